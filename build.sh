@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Quenvel's one entry point:
+#   ./build.sh run [FILE]        install what is missing, build, start Quenvel
+#   ./build.sh test [--sanitize=thread|address]
+#                                install what is missing, build, run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+top=$(pwd)
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev
+  libsqlite3-dev sqlite3 zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb xauth xfonts-base fonts-dejavu-core
+  curl python3 zip unzip openssl libssl-dev w3m nginx-light
+  tango-icon-theme
+)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {   # build folder, extra cmake arguments...
+  local dir=$1; shift
+  cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+cmd=${1:-}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  run)
+    install_missing
+    configure_and_build "$top/build"
+    if [ -x "$top/build/quenvel" ]; then
+      exec "$top/build/quenvel" "$@"
+    fi
+    echo "Quenvel is built, but the program's window is not built yet: there is nothing to start."
+    ;;
+  test)
+    install_missing
+    sanitize=""
+    for a in "$@"; do
+      case "$a" in
+        --sanitize=thread|--sanitize=address) sanitize=${a#--sanitize=} ;;
+        *) echo "unknown option: $a" >&2; exit 2 ;;
+      esac
+    done
+    if [ -n "$sanitize" ]; then
+      dir="$top/build-$sanitize"
+      configure_and_build "$dir" -DQUENVEL_SANITIZE="$sanitize" -DQUENVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+      export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+      export ASAN_OPTIONS="detect_leaks=1"
+      export UBSAN_OPTIONS="print_stacktrace=1"
+      ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE nosanitize ${QUENVEL_TEST_FILTER:+-R "$QUENVEL_TEST_FILTER"}
+    else
+      configure_and_build "$top/build"
+      ctest --test-dir "$top/build" --output-on-failure -j "$(nproc)"
+    fi
+    ;;
+  *)
+    sed -n '2,5p' "$0"
+    exit 2
+    ;;
+esac

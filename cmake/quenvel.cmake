@@ -1,0 +1,34 @@
+# quenvel_library(NAME <target> [DEPS <targets>...])
+#
+# One library per source folder: every *.cpp of the folder except *_test.cpp.
+# Every *_test.cpp of the folder builds into one test executable <target>_tests,
+# registered with CTest test by test. A folder whose tests need a display sets
+# DISPLAY, and its tests run under xvfb-run.
+function(quenvel_library)
+  cmake_parse_arguments(Q "DISPLAY" "NAME" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(tests)
+    list(REMOVE_ITEM sources ${tests})
+  endif()
+  add_library(${Q_NAME} STATIC ${sources})
+  target_include_directories(${Q_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${Q_NAME} PUBLIC ${Q_DEPS})
+  if(tests)
+    add_executable(${Q_NAME}_tests ${tests})
+    target_link_libraries(${Q_NAME}_tests PRIVATE ${Q_NAME} ${Q_TEST_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    add_dependencies(${Q_NAME}_tests quenvel_data)
+    target_compile_definitions(${Q_NAME}_tests PRIVATE
+      QUENVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUENVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    if(Q_DISPLAY)
+      # Discovery and every test run go through xvfb-run.
+      set_target_properties(${Q_NAME}_tests PROPERTIES
+        CROSSCOMPILING_EMULATOR "xvfb-run;-a;-s;-screen 0 1280x1024x24")
+    endif()
+    gtest_discover_tests(${Q_NAME}_tests
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      DISCOVERY_MODE PRE_TEST
+      TEST_PREFIX "${Q_NAME}."
+      PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()

@@ -1,0 +1,67 @@
+#include "core/folders.h"
+
+#include <sys/stat.h>
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#ifndef QUENVEL_INSTALLED_DATA
+#define QUENVEL_INSTALLED_DATA "/usr/local/share/quenvel/"
+#endif
+
+wxString exeFolder;
+wxString dataFolder;
+
+wxString folderOfExecutable(const wxString& exePath) {
+  size_t slash = exePath.find_last_of('/');
+  if (slash == wxString::npos) return "./";
+  return exePath.substr(0, slash + 1);
+}
+
+wxString chooseDataFolder(const wxString& exeFolder, const wxString& userFolder) {
+  wxString beside = exeFolder + "Data/";
+  if (wxDirExists(beside)) return beside;
+  return userFolder;
+}
+
+wxString userDataFolder() {
+  wxString base;
+  if (!wxGetEnv("XDG_DATA_HOME", &base) || base.empty() || base[0] != '/')
+    base = wxGetHomeDir() + "/.local/share";
+  if (!base.EndsWith("/")) base += "/";
+  return base + "quenvel/";
+}
+
+static bool copyMissing(const wxString& from, const wxString& to) {
+  wxDir dir(from);
+  if (!dir.IsOpened()) return false;
+  wxString name;
+  bool ok = true;
+  for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name)) {
+    wxString src = from + name, dst = to + name;
+    if (wxDirExists(src)) {
+      if (!wxDirExists(dst) && !wxMkdir(dst, 0700)) { ok = false; continue; }
+      ok = copyMissing(src + "/", dst + "/") && ok;
+    } else if (!wxFileExists(dst)) {
+      ok = wxCopyFile(src, dst, false) && ok;
+    }
+  }
+  return ok;
+}
+
+bool populateUserDataFolder(const wxString& folder, const wxString& installed) {
+  if (!wxDirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL)) return false;
+  chmod(folder.fn_str(), 0700);
+  if (wxDirExists(installed)) copyMissing(installed, folder);
+  return true;
+}
+
+bool initFolders() {
+  exeFolder = folderOfExecutable(wxStandardPaths::Get().GetExecutablePath());
+  wxString user = userDataFolder();
+  dataFolder = chooseDataFolder(exeFolder, user);
+  if (dataFolder == user) return populateUserDataFolder(user, QUENVEL_INSTALLED_DATA);
+  return true;
+}

@@ -1,0 +1,31 @@
+// Program-wide folders, set once at start-up and read-only afterwards.
+#pragma once
+
+#include <wx/string.h>
+
+// The executable's folder and the data folder, each ending in a path separator.
+extern wxString exeFolder;
+extern wxString dataFolder;
+
+// The folder part of an executable path, cut after its last separator; "./"
+// for a path without one.
+wxString folderOfExecutable(const wxString& exePath);
+
+// Where the data files live: exeFolder + "Data/" when that folder exists,
+// otherwise userFolder (the per-user data folder). Pure: decides, creates
+// nothing.
+wxString chooseDataFolder(const wxString& exeFolder, const wxString& userFolder);
+
+// The per-user data folder: $XDG_DATA_HOME/quenvel/, by default
+// ~/.local/share/quenvel/, with a trailing separator.
+wxString userDataFolder();
+
+// Makes `folder` (mode 0700) and copies into it every file of `installed`
+// (recursively) that it does not hold yet; existing files are never
+// overwritten. Returns false when the folder cannot be made.
+bool populateUserDataFolder(const wxString& folder, const wxString& installed);
+
+// Sets exeFolder and dataFolder for the running executable (the per-user
+// folder is filled from the installed data when it is used). Returns false
+// when no data folder can be had.
+bool initFolders();

@@ -1,0 +1,52 @@
+#include "core/folders.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+TEST(Folders, ExecutableFolderKeepsTheSeparator) {
+  EXPECT_EQ(folderOfExecutable("/usr/bin/quenvel"), "/usr/bin/");
+  EXPECT_EQ(folderOfExecutable("/quenvel"), "/");
+  EXPECT_EQ(folderOfExecutable("quenvel"), "./");
+}
+
+TEST(Folders, DataBesideTheExecutableWins) {
+  // The build tree has Data/ beside its executables.
+  EXPECT_EQ(chooseDataFolder(QUENVEL_BINARY_DIR "/", "/nonexistent/"), QUENVEL_BINARY_DIR "/Data/");
+  EXPECT_EQ(chooseDataFolder("/nonexistent/", "/home/u/.local/share/quenvel/"),
+            "/home/u/.local/share/quenvel/");
+}
+
+TEST(Folders, UserFolderIsFilledWithoutOverwriting) {
+  wxString tmp = wxFileName::CreateTempFileName("qvfold");
+  wxRemoveFile(tmp);
+  wxString installed = tmp + "-inst/", user = tmp + "-user/";
+  ASSERT_TRUE(wxFileName::Mkdir(installed + "html", 0700, wxPATH_MKDIR_FULL));
+  wxFFile(installed + "settings.ini", "w").Write("a=installed\n");
+  wxFFile(installed + "html/page.html", "w").Write("<p>");
+  ASSERT_TRUE(wxFileName::Mkdir(user, 0755, wxPATH_MKDIR_FULL));
+  wxFFile(user + "settings.ini", "w").Write("a=mine\n");
+
+  ASSERT_TRUE(populateUserDataFolder(user, installed));
+  wxString text;
+  wxFFile(user + "settings.ini").ReadAll(&text);
+  EXPECT_EQ(text, "a=mine\n");
+  EXPECT_TRUE(wxFileExists(user + "html/page.html"));
+  struct stat st;
+  ASSERT_EQ(stat(user.fn_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  wxFileName::Rmdir(installed, wxPATH_RMDIR_RECURSIVE);
+  wxFileName::Rmdir(user, wxPATH_RMDIR_RECURSIVE);
+}
+
+TEST(Folders, XdgDataHomeNamesTheUserFolder) {
+  wxString old;
+  bool had = wxGetEnv("XDG_DATA_HOME", &old);
+  wxSetEnv("XDG_DATA_HOME", "/tmp/xdg");
+  EXPECT_EQ(userDataFolder(), "/tmp/xdg/quenvel/");
+  wxSetEnv("XDG_DATA_HOME", "relative");  // not absolute: ignored
+  EXPECT_EQ(userDataFolder(), wxGetHomeDir() + "/.local/share/quenvel/");
+  if (had) wxSetEnv("XDG_DATA_HOME", old); else wxUnsetEnv("XDG_DATA_HOME");
+}
