@@ -1,0 +1,52 @@
+#include "server/httpreader.h"
+
+#include <string>
+
+#include "server/httptext.h"
+
+HttpLineReader::HttpLineReader(HttpByteSource& source) : source_(source) {}
+
+void HttpLineReader::startLine(size_t maxBytes) { budget_ = maxBytes; }
+
+// One byte of the current line; a spent budget fails like a broken socket
+// but leaves the socket alone.
+unsigned char HttpLineReader::nextByte() {
+  if (overLimit_) return 0;
+  if (budget_ == 0) {
+    overLimit_ = true;
+    return 0;
+  }
+  --budget_;
+  return source_.readByte();
+}
+
+unsigned char HttpLineReader::skipSocketBlanks() {
+  for (;;) {
+    unsigned char c = nextByte();
+    if (!ok()) return 0;
+    if (c == ' ' || c == '\t') continue;
+    if (c == '\r') nextByte();  // the LF of the line end, whatever it is
+    return c;
+  }
+}
+
+wxString HttpLineReader::readUntilEnd(bool blanksEnd) {
+  unsigned char c = skipSocketBlanks();
+  if (!ok() || c == '\r' || (!blanksEnd && c == '\n')) return wxString();
+  std::string bytes(1, static_cast<char>(c));
+  for (;;) {
+    c = nextByte();
+    if (!ok() || c == '\n') break;
+    if (blanksEnd && (c == ' ' || c == '\t')) break;
+    if (c == '\r') {
+      nextByte();
+      break;
+    }
+    bytes.push_back(static_cast<char>(c));
+  }
+  return decodeHttpUtf8(bytes);
+}
+
+wxString HttpLineReader::readSocketToken() { return readUntilEnd(true); }
+
+wxString HttpLineReader::readSocketLine() { return readUntilEnd(false); }

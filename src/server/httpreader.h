@@ -1,0 +1,46 @@
+// Reads the request line and the header lines of a request byte by byte, one
+// receive per byte, with a byte budget per line so that no peer can make the
+// server read or hold an unbounded line.
+#pragma once
+
+#include <cstddef>
+#include <wx/string.h>
+
+#include "server/httpstream.h"
+
+class HttpLineReader {
+ public:
+  explicit HttpLineReader(HttpByteSource& source);
+
+  // Starts a new line that may take at most `maxBytes` bytes from the source,
+  // leading blanks and line end included.
+  void startLine(size_t maxBytes);
+
+  // Reads bytes until one is neither blank nor tab and returns it; after a CR
+  // it also takes the byte that follows (the LF) and returns CR. Stops early
+  // (returning 0) when a read fails or the line's budget is spent.
+  unsigned char skipSocketBlanks();
+
+  // The next token: ended by blank, tab, LF (consumed), or CR (consumed with
+  // the byte after it). A CR right after the leading blanks gives the empty
+  // token. Invalid UTF-8 gives the empty string.
+  wxString readSocketToken();
+
+  // The rest of the line: like readSocketToken, but blanks and tabs stay in
+  // it; a CR or LF right after the leading blanks gives the empty line.
+  wxString readSocketLine();
+
+  // True while every read worked and no line has gone over its budget.
+  bool ok() const { return !overLimit_ && source_.state() == httpStreamOk; }
+
+  // True when a line went over its budget (the source itself may still be ok).
+  bool overLimit() const { return overLimit_; }
+
+ private:
+  unsigned char nextByte();
+  wxString readUntilEnd(bool blanksEnd);
+
+  HttpByteSource& source_;
+  size_t budget_ = 0;
+  bool overLimit_ = false;
+};

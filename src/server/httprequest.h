@@ -1,0 +1,72 @@
+// One HTTP/1.0 request as the local page server reads it from a connection:
+// request line, headers, body, the decoded parameters and the kind of URL
+// that selects the handler.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <wx/string.h>
+
+#include "server/httpstream.h"
+
+class HttpLineReader;
+
+// Bounds on what one request may make the server read and hold. A request
+// over a bound is invalid, so the connection closes without an answer.
+inline constexpr size_t httpMaxLineBytes = 8 * 1024;               // request line; each header line (line end included)
+inline constexpr int httpMaxHeaderLines = 100;                      // header lines per request
+inline constexpr int64_t httpMaxBodyBytes = 256 * 1024 * 1024;     // largest "content-length" taken
+
+// The kinds of URL, by the prefix of the path.
+enum HttpUrlKind : int {
+  httpKindNone = 0,     // anything else
+  httpKindDoc = 1,      // "/doc/"
+  httpKindApp = 2,      // "/app/"
+  httpKindSys = 3,      // "/sys/"
+  httpKindOpen = 4,     // "/open/"
+  httpKindAppData = 5,  // "/appdata/"
+  httpKindHelp = 6,     // "/H/"
+  httpKindFile = 7,     // "/file/"
+  httpKindFavicon = 9   // exactly "/favicon.ico"
+};
+
+class HttpRequest {
+ public:
+  // An empty, invalid request (for building one by hand).
+  HttpRequest() = default;
+  // Reads and parses one request (request line, headers, body) from `source`;
+  // valid tells whether all of it was read within the bounds.
+  explicit HttpRequest(HttpByteSource& source);
+
+  // The value of a header by its lower-case name, or "" when absent.
+  wxString header(const wxString& lowerCaseName) const;
+  // The value of a parameter (case-sensitive name), or "" when absent.
+  wxString param(const wxString& name) const;
+  // True when the "connection" header, lower-cased, is exactly "close".
+  bool asksToClose() const;
+
+  // Splits url at its first '?': the query goes into params, the path sets
+  // kind and rest.
+  void classifyPath();
+  // Adds the name=value pairs of a query (split at '&', each part decoded)
+  // to params; a later pair replaces an earlier one; a pair without '='
+  // has the value "true".
+  void parseQuery(const wxString& query);
+
+  wxString method;                      // first token of the request line
+  wxString url;                         // second token, query included
+  wxString rest;                        // path after the kind's prefix, not decoded
+  int kind = httpKindNone;              // HttpUrlKind
+  std::map<wxString, wxString> params;  // from the query, then a form body
+  std::map<wxString, wxString> headers; // by lower-case name; the last one sent wins
+  std::string body;                     // bytes, present only with "content-length"
+  bool valid = false;
+
+ private:
+  bool readRequestLine(HttpLineReader& reader);
+  bool readHeaders(HttpLineReader& reader);
+  bool readBody(HttpByteSource& source);
+  void addHeaderLine(const wxString& line);
+};
