@@ -98,6 +98,9 @@ const RawCase rawCases[] = {
      false, "POST", "/app/x", httpKindApp, "x", {}, {}, {}},
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RawCase& c, std::ostream* out) { *out << c.what; }
+
 class RawRequest : public testing::TestWithParam<RawCase> {};
 
 TEST_P(RawRequest, ParsesAsExpected) {
