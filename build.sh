@@ -67,6 +67,9 @@ case "$cmd" in
       ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE nosanitize ${QUENVEL_TEST_FILTER:+-R "$QUENVEL_TEST_FILTER"}
     else
       configure_and_build "$top/build"
+      # A bounded fuzzing run of the request parser first, so that ctest's
+      # summary stays the last line.
+      QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_http_fuzz.sh" "${QUENVEL_FUZZ_SECONDS:-60}"
       ctest --test-dir "$top/build" --output-on-failure -j "$(nproc)"
     fi
     ;;
