@@ -1,0 +1,21 @@
+// Whole-file reading and crash-safe replacement of a file.
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+// Reads the whole file as bytes; false when it cannot be opened or read.
+bool readWholeFile(const wxString& path, std::string& bytes);
+
+// Writes `bytes` to `path` (created or truncated) and flushes them to disk
+// (fsync); false, with the partial file removed, when any step fails.
+bool writeFileSynced(const wxString& path, const std::string& bytes);
+
+// Replaces the file at `path` by `bytes` so that the path never lacks a whole
+// file: the bytes go to path + ".$$$" (flushed), the current file is kept as
+// path + ".OLD" (a previous ".OLD" is deleted first), and then ".$$$" is
+// renamed over the path in one atomic step. When the backup cannot be made
+// the file at the path stays as it was and ".$$$" keeps the new content.
+// Returns true when the new content is in place.
+bool replaceFileKeepingBackup(const wxString& path, const std::string& bytes);

@@ -1,0 +1,57 @@
+#include "core/utf8text.h"
+
+// Length of the valid UTF-8 sequence at p (at most `left` bytes), 0 when invalid.
+static size_t validSequence(const unsigned char* p, size_t left, wxUint32& cp) {
+  unsigned char c = p[0];
+  size_t n;
+  wxUint32 min;
+  if (c < 0x80) { cp = c; return 1; }
+  if (c >= 0xC2 && c <= 0xDF) { n = 2; cp = c & 0x1F; min = 0x80; }
+  else if (c >= 0xE0 && c <= 0xEF) { n = 3; cp = c & 0x0F; min = 0x800; }
+  else if (c >= 0xF0 && c <= 0xF4) { n = 4; cp = c & 0x07; min = 0x10000; }
+  else return 0;
+  if (n > left) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+static wxString decode(const char* bytes, size_t length, bool strict, bool& ok) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  std::wstring out;
+  out.reserve(length);
+  ok = true;
+  for (size_t i = 0; i < length;) {
+    wxUint32 cp = 0;
+    size_t n = validSequence(p + i, length - i, cp);
+    if (n == 0) {
+      ok = false;
+      if (strict) return wxString();
+      out.push_back(wchar_t(0xFFFD));
+      ++i;
+      continue;
+    }
+    out.push_back(wchar_t(cp));
+    i += n;
+  }
+  return wxString(out);
+}
+
+bool decodeUtf8Strict(const char* bytes, size_t length, wxString& out) {
+  bool ok;
+  out = decode(bytes, length, true, ok);
+  return ok;
+}
+
+wxString decodeUtf8Lossy(const char* bytes, size_t length) {
+  bool ok;
+  return decode(bytes, length, false, ok);
+}
+
+std::string encodeUtf8(const wxString& text) {
+  wxScopedCharBuffer buf = text.utf8_str();
+  return std::string(buf.data(), buf.length());
+}

@@ -1,0 +1,14 @@
+// UTF-8 conversions between byte strings and wide text.
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+// Strict decoding: false (and `out` empty) when the bytes are not valid UTF-8.
+bool decodeUtf8Strict(const char* bytes, size_t length, wxString& out);
+// Decoding that never drops text: every invalid sequence becomes U+FFFD.
+wxString decodeUtf8Lossy(const char* bytes, size_t length);
+inline wxString decodeUtf8Lossy(const std::string& bytes) { return decodeUtf8Lossy(bytes.data(), bytes.size()); }
+// The UTF-8 bytes of the text.
+std::string encodeUtf8(const wxString& text);
