@@ -1,0 +1,85 @@
+#include "core/strutil.h"
+
+#include <cwctype>
+
+static wchar_t lowerChar(wxUniChar c) { return wchar_t(std::towlower(wint_t(c.GetValue()))); }
+
+int findText(const wxString& text, const wxString& pattern, int start, bool caseSensitive) {
+  if (pattern.empty()) return -1;
+  size_t from = start < 0 ? 0 : size_t(start);
+  if (caseSensitive) {
+    size_t at = text.find(pattern, from);
+    return at == wxString::npos ? -1 : int(at);
+  }
+  size_t n = pattern.length();
+  for (size_t i = from; i + n <= text.length(); ++i) {
+    size_t j = 0;
+    while (j < n && lowerChar(text[i + j]) == lowerChar(pattern[j])) ++j;
+    if (j == n) return int(i);
+  }
+  return -1;
+}
+
+int findByte(const char* bytes, int count, unsigned char value) {
+  for (int i = 0; i < count; ++i)
+    if (static_cast<unsigned char>(bytes[i]) == value) return i;
+  return -1;
+}
+
+int splitString(const wxString& text, wxUniChar separator, std::vector<wxString>& out) {
+  int count = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < text.length(); ++i) {
+    if (text[i] != separator) continue;
+    out.push_back(text.substr(start, i - start));
+    ++count;
+    start = i + 1;
+  }
+  if (start < text.length()) {
+    out.push_back(text.substr(start));
+    ++count;
+  }
+  return count;
+}
+
+wxString htmlEscape(const wxString& text) {
+  wxString out;
+  out.reserve(text.length() + 16);
+  for (wxUniChar c : text) {
+    switch (c.GetValue()) {
+      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void appendTextAsHtml(const char* bytes, size_t length, std::string& out) {
+  out.reserve(out.size() + length + length * 3 / 10);
+  for (size_t i = 0; i < length; ++i) {
+    char c = bytes[i];
+    switch (c) {
+      case '\n': out += "<BR>"; break;
+      case '\r': break;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case ' ': out += (!out.empty() && out.back() != ' ') ? " " : "&nbsp;"; break;
+      default: out += c;
+    }
+  }
+  if (out.empty()) out = "<BR>";
+}
+
+void restoreParentPathMarker(wxString& path) { path.Replace("~./", "../"); }
+
+bool isAbsolutePath(const wxString& path) {
+  return (!path.empty() && path[0] == '/') || (path.length() >= 2 && path[1] == ':');
+}
+
+void clampToScreen(int& x, int& y, int displayWidth, int displayHeight) {
+  if (x >= displayWidth - 10 || y >= displayHeight - 10) x = y = 0;
+}

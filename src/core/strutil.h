@@ -1,0 +1,36 @@
+// Text helpers: search, splitting, HTML escaping and path forms.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+// Index of the first occurrence of `pattern` at or after `start`, or -1; an
+// empty pattern is never found. Without case sensitivity both sides are
+// compared lower-cased character by character.
+int findText(const wxString& text, const wxString& pattern, int start, bool caseSensitive);
+// Index of the first of `count` bytes equal to `value`, or -1.
+int findByte(const char* bytes, int count, unsigned char value);
+// Appends the parts of `text` between separators to `out` and returns how many:
+// adjacent separators give empty parts, a final separator adds no empty part,
+// an empty text adds nothing.
+int splitString(const wxString& text, wxUniChar separator, std::vector<wxString>& out);
+
+// The double quote, "&", "<" and ">" as entities; everything else copied.
+wxString htmlEscape(const wxString& text);
+// Appends plain text to HTML: LF "<BR>", CR dropped, & < > as entities, a
+// blank after a blank (or at the start) "&nbsp;"; an `out` still empty at the
+// end becomes "<BR>". Quotes are not escaped.
+void appendTextAsHtml(const char* bytes, size_t length, std::string& out);
+// Turns every "~./" back into "../".
+void restoreParentPathMarker(wxString& path);
+
+// True for a path that begins with "/" or whose second character is ":" (a
+// drive path from a document made on Windows).
+bool isAbsolutePath(const wxString& path);
+
+// A saved window position that lies off the screen goes back to 0, 0: when x
+// is at least displayWidth - 10 or y at least displayHeight - 10, both become 0.
+// Windows pass the display size (wxGetDisplaySize) of the screen they use.
+void clampToScreen(int& x, int& y, int displayWidth, int displayHeight);

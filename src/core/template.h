@@ -1,0 +1,26 @@
+// Template files: every field, a name between two "@", is replaced by a value.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <wx/string.h>
+
+using TemplateValues = std::map<std::string, std::string>;
+
+struct TemplateField {
+  std::string name;   // empty when no pair of "@" is left
+  size_t first = 0;   // index of the first "@"
+  size_t second = 0;  // index of the second "@"
+};
+
+// The next field: the bytes between the first "@" and the next one after it.
+TemplateField nextTemplateField(const char* bytes, size_t length);
+
+// Appends `text` to `out` with fields replaced by their values, verbatim and
+// not expanded again; a name the map lacks gives nothing and is added to the
+// map with an empty value. "@@" ends the expansion: the rest is copied unchanged.
+void expandTemplate(const std::string& text, TemplateValues& values, std::string& out);
+// expandTemplate of the file's bytes; leaves `out` unchanged and returns false
+// when the file cannot be read.
+bool expandTemplateFile(const wxString& path, TemplateValues& values, std::string& out);

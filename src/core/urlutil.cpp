@@ -1,0 +1,92 @@
+#include "core/urlutil.h"
+
+#include <cstring>
+
+#include "core/utf8text.h"
+
+wxString serverBaseUrl;
+
+static bool keptInUrl(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         std::strchr(".:/-_~%?=&", c) != nullptr;
+}
+
+wxString urlEncode(const wxString& text) {
+  std::string bytes = encodeUtf8(text), out;
+  out.reserve(bytes.size() * 3 / 2);
+  static const char hex[] = "0123456789abcdef";
+  for (unsigned char c : bytes) {
+    if (c != 0 && keptInUrl(c)) {
+      out += char(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return wxString::FromAscii(out.c_str());
+}
+
+wxString urlDecode(const wxString& text) { return urlDecodeUtf8(encodeUtf8(text)); }
+
+static int hexValue(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+int hexToInt(const std::string& bytes) {
+  unsigned int value = 0;  // overflow wraps, as it is not detected
+  for (unsigned char c : bytes) value = value * 16 + unsigned(hexValue(c));
+  return int(value);
+}
+
+wxString urlDecodeUtf8(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < bytes.size()) {
+      out += char(hexToInt(bytes.substr(i + 1, 2)));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  size_t end = out.find('\0');
+  if (end == std::string::npos) end = out.size();
+  wxString text;
+  return decodeUtf8Strict(out.data(), end, text) ? text : wxString();
+}
+
+bool isExternalWebUrl(const wxString& url) {
+  if (!serverBaseUrl.empty() && url.StartsWith(serverBaseUrl)) return false;
+  return url.StartsWith("http:") || url.StartsWith("https:") || url.EndsWith(".html") || url.EndsWith(".htm");
+}
+
+bool isViewableFileUrl(const wxString& url) {
+  if (!url.StartsWith("file:")) return true;
+  size_t dot = url.find_last_of('.');
+  if (dot == wxString::npos) return true;
+  wxString ext = url.substr(dot + 1).Lower();
+  static const char* const viewable[] = {"html", "htm", "txt", "jpg", "jpeg", "gif", "png", "bmp", "ico"};
+  for (const char* v : viewable)
+    if (ext == v) return true;
+  return false;
+}
+
+wxString baseDomain(const wxString& host) {
+  size_t last = host.find_last_of('.');
+  if (last == wxString::npos || last == 0) return host;
+  size_t second = host.find_last_of('.', last - 1);
+  if (second == wxString::npos) return host;
+  size_t lastLen = host.length() - last - 1, secondLen = last - second - 1;
+  if (lastLen > 2 || secondLen > 2) return host.substr(second + 1);
+  if (second == 0) return host;
+  size_t third = host.find_last_of('.', second - 1);
+  if (third == wxString::npos) return host;
+  return host.substr(third + 1);
+}

@@ -1,0 +1,30 @@
+// URL encoding and decoding and tests on URLs.
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+// "http://localhost:PORT/" of the page server, set when it starts.
+extern wxString serverBaseUrl;
+
+// Percent-encodes the text's UTF-8 bytes as "%xx" (lower-case hex), except
+// ASCII letters, digits and . : / - _ ~ % ? = & (so encoded text passes unchanged).
+wxString urlEncode(const wxString& text);
+// urlDecodeUtf8 of the text's UTF-8 bytes.
+wxString urlDecode(const wxString& text);
+// "+" becomes a blank, "%" with two more bytes the byte hexToInt of them; the
+// result, up to its first 0 byte, read as strict UTF-8; empty when invalid.
+wxString urlDecodeUtf8(const std::string& bytes);
+// Each byte multiplies by 16 and adds its hex value (0 for a non-hex byte).
+int hexToInt(const std::string& bytes);
+
+// False for addresses of the page server; otherwise true for "http:" and
+// "https:" addresses and for those ending in ".html" or ".htm" (case-sensitive).
+bool isExternalWebUrl(const wxString& url);
+// True for anything but a "file:" URL, for a "file:" URL without a ".", and
+// for one whose extension (lower-cased) the program can show.
+bool isViewableFileUrl(const wxString& url);
+// The registrable part of a host: the last two labels, or the last three when
+// both of those have at most two characters; a shorter host whole.
+wxString baseDomain(const wxString& host);
