@@ -16,6 +16,7 @@ packages=(
   xvfb xauth xfonts-base fonts-dejavu-core
   curl python3 zip unzip openssl libssl-dev w3m nginx-light
   tango-icon-theme
+  poppler-utils
 )
 
 install_missing() {

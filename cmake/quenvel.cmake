@@ -3,9 +3,11 @@
 # One library per source folder: every *.cpp of the folder except *_test.cpp.
 # Every *_test.cpp of the folder builds into one test executable <target>_tests,
 # registered with CTest test by test. A folder whose tests need a display sets
-# DISPLAY, and its tests run under xvfb-run.
+# DISPLAY, and its tests run under xvfb-run. A folder whose test program brings
+# its own main() (one that starts an application object and its event loop)
+# sets OWN_MAIN, and gtest_main is then not linked.
 function(quenvel_library)
-  cmake_parse_arguments(Q "DISPLAY" "NAME" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(Q "DISPLAY;OWN_MAIN" "NAME" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(tests)
@@ -23,7 +25,10 @@ function(quenvel_library)
   endif()
   if(tests)
     add_executable(${Q_NAME}_tests ${tests})
-    target_link_libraries(${Q_NAME}_tests PRIVATE ${Q_NAME} ${Q_TEST_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${Q_NAME}_tests PRIVATE ${Q_NAME} ${Q_TEST_DEPS} GTest::gtest GTest::gmock)
+    if(NOT Q_OWN_MAIN)
+      target_link_libraries(${Q_NAME}_tests PRIVATE GTest::gtest_main)
+    endif()
     add_dependencies(${Q_NAME}_tests quenvel_data)
     target_compile_definitions(${Q_NAME}_tests PRIVATE
       QUENVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUENVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
