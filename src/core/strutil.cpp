@@ -1,8 +1,16 @@
 #include "core/strutil.h"
 
+#include <clocale>
 #include <cwctype>
+#include <locale.h>
 
-static wchar_t lowerChar(wxUniChar c) { return wchar_t(std::towlower(wint_t(c.GetValue()))); }
+// Lower-casing by the Unicode tables of the C library, whatever locale the
+// process runs in (the plain "C" locale lower-cases ASCII only).
+static wchar_t lowerChar(wxUniChar c) {
+  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+  wint_t v = wint_t(c.GetValue());
+  return wchar_t(unicode ? towlower_l(v, unicode) : std::towlower(v));
+}
 
 int findText(const wxString& text, const wxString& pattern, int start, bool caseSensitive) {
   if (pattern.empty()) return -1;

@@ -1,0 +1,89 @@
+#include "core/dateutil.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "core/inifile.h"
+#include "core/inipropsimple.h"
+
+namespace {
+
+// A small text table with the date names and two eras.
+class DateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file = wxFileName::CreateTempFileName("qvdate");
+    ASSERT_TRUE(writeFileSynced(file,
+                                "thuF=Thursday\nthu=Thu\nmarF=March\nmar=Mar\njanF=January\nsun=Sun\n"
+                                "jp_era1=Heisei,1989-01-08\njp_era2=Reiwa,2019-05-01\n"));
+    table = new IniPropSimple(file);
+    saved = constantsIni;
+    constantsIni = table;
+  }
+  void TearDown() override {
+    constantsIni = saved;
+    delete table;
+    wxRemoveFile(file);
+  }
+  wxString file;
+  IniPropSimple* table = nullptr;
+  IniPropSimple* saved = nullptr;
+};
+
+TEST_F(DateTest, PatternCodes) {
+  wxDateTime date(5, wxDateTime::Mar, 2009, 15, 4);  // a Thursday, local time
+  struct Case { const char* pattern; const char* expected; } cases[] = {
+      {"%Y/%M/%D", "2009/03/05"}, {"%d.%m.", "5.3."}, {"%A", "Thursday"}, {"%a %b %B", "Thu Mar March"},
+      {"100%%", "100%"},          {"%q%Z", "qZ"},     {"end%", "end%"},   {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(formatDate(date, c.pattern), c.expected) << c.pattern;
+}
+
+TEST_F(DateTest, JapaneseEraYears) {
+  struct Case { int day; wxDateTime::Month month; int year; const char* expected; } cases[] = {
+      {1, wxDateTime::Jan, 1989, "[]"},       {8, wxDateTime::Jan, 1989, "[Heisei1]"},
+      {1, wxDateTime::Jan, 1990, "[Heisei2]"}, {30, wxDateTime::Apr, 2019, "[Heisei31]"},
+      {1, wxDateTime::May, 2019, "[Reiwa1]"},  {1, wxDateTime::Jan, 2024, "[Reiwa6]"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(formatDate(wxDateTime(c.day, c.month, c.year), "[%g]"), c.expected) << c.year;
+}
+
+TEST_F(DateTest, ErasAndNamesFromTheTable) {
+  std::vector<JapaneseEra> eras;
+  EXPECT_EQ(loadJapaneseEras(eras), 2);
+  ASSERT_EQ(eras.size(), 2u);
+  EXPECT_EQ(eras[1].name, "Reiwa");
+  EXPECT_TRUE(eras[1].start.IsSameDate(wxDateTime(1, wxDateTime::May, 2019)));
+  EXPECT_EQ(monthName(0), "January");
+  EXPECT_EQ(monthName(12), "");
+  EXPECT_EQ(weekdayName(0), "Sun");
+  EXPECT_EQ(weekdayName(1), "");  // not in this table
+}
+
+TEST_F(DateTest, EraWithoutADateIsNeverChosen) {
+  table->set("jp_era3", "Broken");
+  table->set("jp_era4", "Bad,not a date");
+  std::vector<JapaneseEra> eras;
+  EXPECT_EQ(loadJapaneseEras(eras), 4);
+  EXPECT_FALSE(eras[2].start.IsValid());
+  EXPECT_FALSE(eras[3].start.IsValid());
+  EXPECT_EQ(formatDate(wxDateTime(1, wxDateTime::Jan, 2024), "%g"), "Reiwa6");
+}
+
+TEST(UtcTimeText, FormatsAndReadsBackInUtc) {
+  wxDateTime when = wxDateTime(5, wxDateTime::Mar, 2009, 23, 59, 7).FromTimezone(wxDateTime::UTC);
+  EXPECT_EQ(utcTimeText(when), "2009-03-05 23:59:07");
+  wxDateTime back;
+  ASSERT_TRUE(parseUtcTimeText("2009-03-05 23:59:07", back));
+  EXPECT_EQ(back, when);
+  for (const char* bad : {"", "2009-03-05", "2009-13-01 00:00:00", "2009-02-30 00:00:00", "2009-03-05 24:00:00",
+                          "2009-03-05 10:00:00x"})
+    EXPECT_FALSE(parseUtcTimeText(bad, back)) << bad;
+
+  wxString now = utcNowText();
+  ASSERT_TRUE(parseUtcTimeText(now, back));
+  EXPECT_LE(std::abs((wxDateTime::Now() - back).GetSeconds().ToLong()), 2);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "core/template.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "core/inifile.h"
+
+TEST(Template, NextField) {
+  std::string t = "ab@name@cd";
+  TemplateField f = nextTemplateField(t.data(), t.size());
+  EXPECT_EQ(f.name, "name");
+  EXPECT_EQ(f.first, 2u);
+  EXPECT_EQ(f.second, 7u);
+  std::string lone = "a@b";
+  f = nextTemplateField(lone.data(), lone.size());
+  EXPECT_EQ(f.name, "");
+  EXPECT_EQ(f.first, 0u);
+  EXPECT_EQ(f.second, 0u);
+}
+
+TEST(Template, ExpandsFieldsVerbatim) {
+  struct Case { std::string text, expected; } cases[] = {
+      {"<p>@title@</p>", "<p>A&B @body@</p>"},          // values go in verbatim, not expanded again
+      {"x@missing@y", "xy"},                             // unknown name: nothing
+      {"mail a@b", "mail a@b"},                          // a lone "@" is copied
+      {"@@ then @title@", "@@ then @title@"},            // "@@" ends the expansion
+      {"@title@@@@title@", "A&B @body@@@@title@"},
+      {"a @ b\n@title@", "a title@"},                     // any two "@" pair up
+      {"", ""}};
+  for (const Case& c : cases) {
+    TemplateValues values{{"title", "A&B @body@"}};
+    std::string out = "";
+    expandTemplate(c.text, values, out);
+    EXPECT_EQ(out, c.expected) << c.text;
+  }
+  TemplateValues values;
+  std::string out = "kept:";
+  expandTemplate("@new@", values, out);
+  EXPECT_EQ(out, "kept:");
+  ASSERT_TRUE(values.count("new"));
+  EXPECT_EQ(values["new"], "");
+}
+
+TEST(Template, FileThatCannotBeReadAddsNothing) {
+  wxString file = wxFileName::CreateTempFileName("qvtpl");
+  ASSERT_TRUE(writeFileSynced(file, "<b>@v@</b>"));
+  TemplateValues values{{"v", "1"}};
+  std::string out = "x";
+  EXPECT_TRUE(expandTemplateFile(file, values, out));
+  EXPECT_EQ(out, "x<b>1</b>");
+  wxRemoveFile(file);
+  EXPECT_FALSE(expandTemplateFile(file, values, out));
+  EXPECT_EQ(out, "x<b>1</b>");
+}
