@@ -1,0 +1,127 @@
+#include "store/format.h"
+
+#include <string>
+
+#include <wx/crt.h>
+
+#include "core/crypt.h"
+#include "store/dbutil.h"
+
+// ---------------------------------------------------------------- key table
+
+const AttrKey attrKeyTable[64] = {
+    {1, "window"},   {2, "paneTree"}, {3, "paneGroup"}, {4, "paneNotebook"}, {5, "pgs"},
+    {6, "selected"}, {7, "expanded"}, {8, "grps"},      {9, "grp"},          {10, "h_algo"},
+    {11, "c_algo"},  {12, "pwd"},     {13, "comp"},     {14, "appname"},     {15, "appid"},
+    {16, "version"}, {17, "dbid"},    {18, "Tbg"},      {19, "tools"},       {20, "Tbmp"},
+    {21, "Gsize"},   {22, "Gbg"},     {23, "GFname"},   {24, "GFsize"},      {25, "Gfc"},
+    {26, "Ghi"},     {27, "Gsfc"},    {28, "Gshi"},     {29, "Glay"},        {30, "m"},
+    {31, "c"},       {32, "s"},       {33, "i"},        {34, "cap"},         {35, "NFname"},
+    {36, "NFsize"},  {37, "Nfc"},     {38, "Nhi"},      {39, "NFattr"},      {40, "bg"},
+    {41, "Fname"},   {42, "Fsize"},   {43, "fc"},       {44, "Fattr"},       {45, "ro"},
+    {46, "ol"},      {47, "scr"},     {48, "hi"},       {49, "bmp"},         {50, "vert"},
+    {51, "tabs"},    {56, "p"},       {57, "ch"},       {58, "grpsel"},      {59, "grpexp"},
+    {60, "url"},     {61, "sz"},      {62, "editable"}, {63, "charset"},     {52, "ref"},
+    {53, "fname"},   {54, "mtime"},   {55, "ctime"},    {64, "!"},
+};
+
+int32_t attrKeyId(const wxString& name) {
+  for (const AttrKey& key : attrKeyTable)
+    if (name == key.name) return key.id;
+  return 0;
+}
+
+wxString attrKeyName(int32_t id) {
+  for (const AttrKey& key : attrKeyTable)
+    if (key.id == id) return key.name;
+  return wxString();
+}
+
+int32_t blockAttr(bool compressed, bool ciphered, bool flag) {
+  return (compressed ? kAttrCompressed : 0) | (ciphered ? kAttrCiphered : 0) | (flag ? kAttrFlag : 0);
+}
+
+// ---------------------------------------------------------------- tables
+
+int createDocumentTables(sqlite3* db) {
+  int rc = DbUtil::sql_exec(db, DocSql::beginTransaction);
+  if (rc) return rc;
+  rc = DbUtil::sql_exec(db, DocSql::createProject);
+  if (!rc) rc = DbUtil::sql_exec(db, DocSql::createBlock);
+  if (!rc) rc = DbUtil::sql_exec(db, DocSql::commit);
+  if (rc) DbUtil::sql_exec(db, DocSql::rollback);
+  return rc;
+}
+
+// ---------------------------------------------------------------- header text
+
+// A value stays on its own line: line breaks (and a NUL, which would end the
+// UTF-8 conversion of the whole header) become blanks.
+static void appendValue(wxString& out, const wxString& value) {
+  for (wxUniChar c : value) {
+    wxUint32 v = c.GetValue();
+    out += (v == '\n' || v == '\r' || v == 0) ? wxUniChar(' ') : c;
+  }
+}
+
+wxString headerText(const NodeHeader& header) {
+  wxString out;
+  for (const auto& [id, value] : header) {
+    wxString name = attrKeyName(id);
+    if (name.empty()) continue;
+    out += name;
+    out += '=';
+    appendValue(out, value);
+    out += '\n';
+  }
+  return out;
+}
+
+NodeHeader parseHeader(const wxString& text) {
+  NodeHeader header;
+  size_t pos = 0, len = text.length();
+  while (pos < len) {
+    size_t eq = text.find('=', pos);
+    if (eq == wxString::npos) break;
+    size_t lf = text.find('\n', eq + 1);
+    if (lf == wxString::npos) lf = len;
+    int32_t id = attrKeyId(text.substr(pos, eq - pos));
+    if (id > 0) header[id] = text.substr(eq + 1, lf - eq - 1);
+    pos = lf + 1;
+  }
+  return header;
+}
+
+// ---------------------------------------------------------------- password, version
+
+wxString cipherDescription(const wxString& mode) {
+  return wxString(kCipherName) + "," + kHashName + "," + mode;
+}
+
+void splitCipherDescription(const wxString& description, wxString& cipherName, wxString& hashName,
+                            wxString& mode) {
+  wxString* parts[3] = {&cipherName, &hashName, &mode};
+  wxString rest = description;
+  for (wxString* part : parts) {
+    wxString after;
+    wxString token = rest.BeforeFirst(',', &after);
+    *part = token.Trim(true).Trim(false);
+    rest = after;
+  }
+}
+
+wxString passwordCheckValue(const wxString& password, const wxString& dbid) {
+  return md5Hex(password + dbid);
+}
+
+wxString cipherKeyText(const wxString& dbid, const wxString& password, const wxString& created) {
+  return dbid + password + created;
+}
+
+bool isVersionSupported(const wxString& version) {
+  return version.ToStdWstring() <= std::wstring(L"2.0");
+}
+
+bool isCompressionOn(const wxString& compValue) {
+  return wxAtoi(compValue) != 0;
+}
