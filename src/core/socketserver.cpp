@@ -26,6 +26,7 @@ SocketServer::SocketServer(uint16_t port, bool noRetry) {
     port_ = tryPort;
     int outcome = bindOnce(tryPort);
     if (outcome == 0) {
+      bound_ = true;
       setNonBlocking(true);
       state_ = socketOk;
       return;
@@ -75,8 +76,8 @@ int SocketServer::bindOnce(uint16_t port) {
 }
 
 bool SocketServer::listen() {
-  if (::listen(handle_.load(), SOMAXCONN) < 0) {
-    setFailure(errno);
+  if (!bound_ || ::listen(handle_.load(), SOMAXCONN) < 0) {
+    setFailure(bound_ ? errno : EDESTADDRREQ);
     state_ = socketFailed;
     return false;
   }

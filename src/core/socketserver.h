@@ -26,7 +26,9 @@ class SocketServer : public SocketBase {
 
   // The port bound (or last tried).
   uint16_t port() const { return port_; }
-  // Starts listening with the largest backlog allowed; false with state 3.
+  // Starts listening with the largest backlog allowed; false with state 3,
+  // also when no port was bound (the system would otherwise pick any port on
+  // every address for an unbound socket).
   bool listen();
   // One pending connection as a new client (owned by the caller), state 0; or
   // null with state 3, also when none is pending (then isHardError() is false).
@@ -38,4 +40,5 @@ class SocketServer : public SocketBase {
   int bindOnce(uint16_t port);
 
   uint16_t port_ = 0;
+  bool bound_ = false;
 };
