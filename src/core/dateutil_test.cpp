@@ -87,3 +87,25 @@ TEST(UtcTimeText, FormatsAndReadsBackInUtc) {
 }
 
 }  // namespace
+
+// The installation's text table must name every day and month and give every
+// era a start the date parser reads.
+TEST(DateNames, ShippedTextTableIsComplete) {
+  IniPropSimple table(QUENVEL_SOURCE_DIR "/data/constants.ini");
+  ASSERT_TRUE(table.isLoaded());
+  for (const char* key : {"sunF", "monF", "tueF", "wedF", "thuF", "friF", "satF", "sun", "mon", "tue", "wed", "thu",
+                          "fri", "sat", "janF", "febF", "marF", "aprF", "mayF", "junF", "julF", "augF", "sepF",
+                          "octF", "novF", "decF", "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep",
+                          "oct", "nov", "dec"})
+    EXPECT_FALSE(table.get(key).empty()) << key;
+  IniPropSimple* saved = constantsIni;
+  constantsIni = &table;
+  std::vector<JapaneseEra> eras;
+  EXPECT_GE(loadJapaneseEras(eras), 1);
+  for (size_t i = 0; i < eras.size(); ++i) {
+    EXPECT_TRUE(eras[i].start.IsValid()) << eras[i].name;
+    if (i > 0) EXPECT_TRUE(eras[i].start.IsLaterThan(eras[i - 1].start)) << eras[i].name;
+  }
+  EXPECT_EQ(formatDate(wxDateTime(5, wxDateTime::Mar, 2009), "%A, %d %B %Y"), "Thursday, 5 March 2009");
+  constantsIni = saved;
+}

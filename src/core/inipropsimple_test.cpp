@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <thread>
 
 #include <wx/filefn.h>
@@ -145,6 +146,41 @@ TEST_F(IniFileTest, FailedBackupLeavesTheFileAndKeepsTheNewContent) {
   EXPECT_FALSE(ini.save());
   EXPECT_EQ(read(path), "a=1\n");
   EXPECT_EQ(read(path + ".$$$"), "a=2\n");
+}
+
+TEST_F(IniFileTest, TempFileThatCannotBeMadeChangesNothing) {
+  write("a=1\n");
+  IniPropSimple ini(path);
+  ASSERT_TRUE(wxMkdir(path + ".$$$", 0700));  // a folder where the new file should go
+  ini.set("a", "2");
+  EXPECT_FALSE(ini.save());
+  EXPECT_EQ(read(path), "a=1\n");
+  EXPECT_FALSE(wxFileExists(path + ".OLD"));
+}
+
+// A reader (another process, or the program after a crash) must always find
+// a whole file at the path while saves replace it.
+TEST_F(IniFileTest, PathAlwaysHoldsAWholeFileDuringSaves) {
+  std::string big;
+  for (int i = 0; i < 500; ++i) big += wxString::Format("key%03d=value %d\n", i, i).ToStdString();
+  write(big);
+  IniPropSimple ini(path);
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done) {
+      std::string bytes;
+      ASSERT_TRUE(readWholeFile(path, bytes));
+      PropTable table;
+      IniPropSimple::parse(bytes, table);
+      ASSERT_EQ(table.size(), 500u);
+    }
+  });
+  for (int i = 0; i < 50; ++i) {
+    ini.setInt("key000", i);
+    ASSERT_TRUE(ini.save());
+  }
+  done = true;
+  reader.join();
 }
 
 TEST_F(IniFileTest, SaveKeepsThePermissionsOfTheFile) {
