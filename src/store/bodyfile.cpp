@@ -1,0 +1,89 @@
+#include "store/bodyfile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/intl.h>
+#include <wx/strconv.h>
+
+#include "core/inifile.h"
+#include "core/utf8text.h"
+
+bool (*fileReplaceFaultHook)(const char* step) = nullptr;
+
+static bool stepAllowed(const char* step) { return !fileReplaceFaultHook || fileReplaceFaultHook(step); }
+
+static bool localeIsUtf8() {
+  wxFontEncoding enc = wxLocale::GetSystemEncoding();
+  return enc == wxFONTENCODING_UTF8 || enc == wxFONTENCODING_SYSTEM || enc == wxFONTENCODING_DEFAULT ||
+         enc == wxFONTENCODING_MAX;
+}
+
+static wxString fromLocale(const std::string& bytes) {
+  if (bytes.empty()) return wxString();
+  if (!localeIsUtf8()) {
+    wxCSConv conv(wxFONTENCODING_SYSTEM);
+    wxString text(bytes.data(), conv, bytes.size());
+    if (!text.empty()) return text;
+  }
+  return decodeUtf8Lossy(bytes);
+}
+
+static std::string toLocale(const wxString& text) {
+  if (localeIsUtf8()) return encodeUtf8(text);
+  wxCSConv conv(wxFONTENCODING_SYSTEM);
+  std::string out;
+  for (wxUniChar c : text) {
+    wxString one(c);
+    wxCharBuffer b = one.mb_str(conv);
+    if (b.length() == 0 && c.GetValue() != 0)
+      out += '?';
+    else
+      out.append(b.data(), b.length());
+  }
+  return out;
+}
+
+bool readBodyFile(const wxString& path, bool utf8, std::string& body) {
+  std::string bytes;
+  if (!readWholeFile(path, bytes)) return false;
+  body = utf8 ? std::move(bytes) : encodeUtf8(fromLocale(bytes));
+  return true;
+}
+
+static void syncFolderOf(const wxString& path) {
+  size_t slash = path.find_last_of('/');
+  wxString folder = slash == wxString::npos ? wxString(".") : path.substr(0, slash + 1);
+  int fd = ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+static bool syncFile(const wxString& path) {
+  int fd = ::open(path.fn_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+bool replaceFileBySynced(const wxString& temp, const wxString& target) {
+  bool ok = stepAllowed("sync") && syncFile(temp);
+  ok = ok && stepAllowed("rename") && ::rename(temp.fn_str(), target.fn_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.fn_str());
+    return false;
+  }
+  syncFolderOf(target);
+  return true;
+}
+
+bool writeBodyFile(const wxString& path, const wxString& text, bool utf8) {
+  wxString temp = path + ".$$$";
+  if (!writeFileSynced(temp, utf8 ? encodeUtf8(text) : toLocale(text))) return false;
+  struct stat st;
+  if (::stat(path.fn_str(), &st) == 0) ::chmod(temp.fn_str(), st.st_mode & 07777);
+  return replaceFileBySynced(temp, path);
+}

@@ -1,0 +1,323 @@
+// Opening, creating and closing a document; nodes, project values and the
+// loading of headers and bodies. Saving is in databasesave.cpp.
+#include "store/database.h"
+
+#include <algorithm>
+
+#include <sqlite3.h>
+
+#include <wx/filefn.h>
+#include <wx/log.h>
+
+#include "core/dateutil.h"
+#include "core/folders.h"
+#include "core/guid.h"
+#include "core/inipropsimple.h"
+#include "core/propsimple.h"
+#include "core/utf8text.h"
+#include "store/bodyfile.h"
+#include "store/dbutil.h"
+#include "store/format.h"
+
+static int32_t documentSerialCounter = 0;
+
+int32_t nextDocumentSerial() { return ++documentSerialCounter; }
+
+Database::Database(const IniPropSimple* defaults) : defaults(defaults) {}
+
+Database::~Database() { close(); }
+
+// ---------------------------------------------------------------- lifecycle
+
+static wxString columnText(sqlite3_stmt* stmt, int column) {
+  const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return decodeUtf8Lossy(text ? text : "", size_t(sqlite3_column_bytes(stmt, column)));
+}
+
+int Database::open(const wxString& path) {
+  if (db) return 1;
+  fileName = path;
+  if (!wxFileExists(path)) return 1;
+  if (sqlite3_open(path.utf8_str(), &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    db = nullptr;
+    return 1;
+  }
+  isNew = false;
+  sqlite3_stmt* stmt = DbUtil::sql_prepare(db, DocSql::selectProject);
+  if (!stmt) {
+    close();
+    return 4;
+  }
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    int32_t key = attrKeyId(columnText(stmt, 0));
+    if (key > 0) project[key] = columnText(stmt, 1);
+  }
+  if (rc != SQLITE_DONE) wxLogMessage("Database::open Project %d", rc);
+  rc = sqlite3_finalize(stmt);
+  if (rc == SQLITE_BUSY || rc == SQLITE_ERROR) {
+    close();
+    return 1;
+  }
+  projectDirty = false;
+  if (!isVersionSupported(getProjectAttr(Key::version))) {
+    close();
+    return 2;
+  }
+  stmt = DbUtil::sql_prepare(db, DocSql::selectBlocks);
+  if (!stmt) {
+    close();
+    return 4;
+  }
+  styleNodeId = 0;
+  lastNodeId = 1;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    auto node = std::make_unique<Node>(this, uint8_t(sqlite3_column_int(stmt, 1)));
+    node->id = sqlite3_column_int(stmt, 0);
+    node->state = 0;
+    int attr = sqlite3_column_int(stmt, 2);
+    node->compressed = (attr & kAttrCompressed) ? 1 : 0;
+    node->encrypted = (attr & kAttrCiphered) ? 1 : 0;
+    node->flag = (attr & kAttrFlag) ? 1 : 0;
+    if (node->type == kBlockStyleSheet) styleNodeId = node->id;
+    lastNodeId = std::max(lastNodeId, node->id);
+    registerNode(std::move(node));
+  }
+  if (rc != SQLITE_DONE) wxLogMessage("Database::open Block %d", rc);
+  sqlite3_finalize(stmt);
+  serial = nextDocumentSerial();
+  return 0;
+}
+
+std::map<int32_t, wxString> Database::defaultProjectValues() {
+  std::map<int32_t, wxString> values;
+  if (defaults) {
+    for (const auto& [name, value] : defaults->snapshot()) {
+      int32_t key = attrKeyId(name);
+      if (key > 0) values[key] = value;
+    }
+  }
+  // The fixed values come last: no default may give two documents one
+  // "dbid" or make a new document look protected by another's creation time.
+  values[Key::appname] = kAppNameValue;
+  values[Key::appid] = kAppIdValue;
+  values[Key::version] = kFormatVersion;
+  values[Key::dbid] = newGuidString();
+  values[Key::c] = utcNowText();
+  return values;
+}
+
+void Database::initNew() {
+  project = defaultProjectValues();
+  projectDirty = true;
+  lastNodeId = 0;
+  Node* root = newNode(-1);
+  wxString icon = settingsIni ? settingsIni->get("iconRoot") : wxString();
+  if (!icon.empty()) root->setAttr(Key::i, icon);
+  newNode(1);
+  root->setAttr(Key::ch, "2");
+  getStyleNode();
+  serial = nextDocumentSerial();
+  isNew = true;
+}
+
+bool Database::close() {
+  if (db) sqlite3_close(db);
+  db = nullptr;
+  isNew = false;
+  fileName.clear();
+  crypt.reset();
+  project.clear();
+  projectDirty = false;
+  nodes.clear();
+  deleted.clear();
+  pendingWrites.clear();
+  return true;
+}
+
+bool Database::isOpen() const { return isNew || db != nullptr; }
+
+bool Database::isModified() const {
+  if (projectDirty || !deleted.empty()) return true;
+  for (const auto& [id, node] : nodes)
+    if (node->state != 0) return true;
+  return false;
+}
+
+wxString Database::dbid() const { return getProjectAttr(Key::dbid); }
+
+void Database::setCrypt(Crypt* cipher) { crypt.reset(cipher); }
+
+// ---------------------------------------------------------------- nodes
+
+Node* Database::registerNode(std::unique_ptr<Node> node) {
+  Node* raw = node.get();
+  nodes[raw->id] = std::move(node);
+  return raw;
+}
+
+Node* Database::makeNode(uint8_t type) {
+  auto node = std::make_unique<Node>(this, type);
+  node->encrypted = crypt ? 1 : 0;
+  node->id = ++lastNodeId;
+  node->header.emplace();
+  node->setAttr(Key::c, utcNowText());
+  node->setAttr(Key::s, utcNowText());
+  return registerNode(std::move(node));
+}
+
+Node* Database::getNode(int32_t id) {
+  auto it = nodes.find(id);
+  if (it == nodes.end()) return nullptr;
+  Node* node = it->second.get();
+  if (!node->header) readHead(node);
+  return node;
+}
+
+Node* Database::newNode(int32_t parentId) {
+  Node* node = makeNode(kBlockPage);
+  node->setParent(parentId);
+  node->setAttr(Key::ch, wxString());
+  node->setAttr(Key::cap, constantText("a.NewNode"));
+  node->clearBody();
+  node->setAttr(Key::m, "text/html");
+  return node;
+}
+
+Node* Database::newObject(const wxString& mimeType) {
+  Node* node = makeNode(kBlockObject);
+  node->setAttr(Key::ref, "0");
+  node->setAttr(Key::m, mimeType);
+  return node;
+}
+
+Node* Database::getStyleNode() {
+  if (styleNodeId != 0) {
+    // A style sheet that was deleted is made again rather than missing.
+    if (Node* node = getNode(styleNodeId)) return node;
+  }
+  Node* node = makeNode(kBlockStyleSheet);
+  node->setBodyFromFile(dataFolder + "html/customstyles.css");
+  styleNodeId = node->id;
+  return node;
+}
+
+void Database::deleteNode(int32_t id) {
+  auto it = nodes.find(id);
+  if (it == nodes.end()) return;
+  std::unique_ptr<Node> node = std::move(it->second);
+  nodes.erase(it);
+  node->header.reset();
+  node->freeBody();
+  if (node->state & Node::New) return;  // no row yet: gone at once
+  node->state = Node::Deleted;
+  deleted.push_back(std::move(node));
+}
+
+void Database::deleteNodes(const std::vector<int32_t>& ids) {
+  for (int32_t id : ids) deleteNode(id);
+}
+
+Node* Database::objectFrom(NodeMap::iterator it) {
+  while (it != nodes.end() && it->second->type != kBlockObject) ++it;
+  if (it == nodes.end()) {
+    objectCursor = INT32_MAX;
+    return nullptr;
+  }
+  objectCursor = it->first;
+  return getNode(it->first);
+}
+
+Node* Database::firstObject() { return objectFrom(nodes.begin()); }
+
+Node* Database::nextObject() {
+  if (objectCursor == INT32_MAX) return nullptr;
+  return objectFrom(nodes.upper_bound(objectCursor));
+}
+
+// ---------------------------------------------------------------- loading
+
+// Runs a one-column select by id; true with the blob when a row came back.
+bool Database::readRowBlob(const char* sql, int32_t id, std::string& blob, int& rc) {
+  rc = SQLITE_MISUSE;
+  blob.clear();
+  if (!db) return false;
+  sqlite3_stmt* stmt = DbUtil::sql_prepare(db, sql);
+  if (!stmt) return false;
+  sqlite3_bind_int(stmt, 1, id);
+  rc = sqlite3_step(stmt);
+  bool row = rc == SQLITE_ROW;
+  if (row) {
+    const void* bytes = sqlite3_column_blob(stmt, 0);
+    int length = sqlite3_column_bytes(stmt, 0);
+    if (bytes && length > 0) blob.assign(static_cast<const char*>(bytes), size_t(length));
+  }
+  sqlite3_finalize(stmt);
+  return row;
+}
+
+void Database::readHead(Node* node) {
+  std::string blob;
+  int rc;
+  if (readRowBlob(DocSql::selectHeader, node->id, blob, rc)) {
+    node->header = unpackHeaderBytes(blob, crypt.get());
+  } else {
+    if (db) wxLogMessage("Database::readHead %d", rc);
+    node->header.emplace();  // an empty header, never a missing one
+  }
+}
+
+void Database::readBody(Node* node) {
+  if (!node->header) readHead(node);
+  std::string body;
+  if (!node->getAttr(Key::editable).empty()) {
+    wxString path = localPathOfUrl(node);
+    if (!path.empty() && !readBodyFile(path, node->getAttr(Key::charset) == "utf8", body)) body.clear();
+  } else if (db) {
+    std::string blob;
+    int rc;
+    if (!readRowBlob(DocSql::selectBody, node->id, blob, rc)) wxLogMessage("Database::readBody %d", rc);
+    if (!unpackBodyBytes(blob, node->compressed, crypt.get(), body)) {
+      // Keep the stored blob: a later save must not replace it by the
+      // shortened text that did inflate.
+      wxLogMessage("Database::readBody inflate %d", node->id);
+      node->bodyUnreadable = true;
+    }
+  }
+  node->bodyData = std::move(body);
+  node->bodyLength = int32_t(node->bodyData->size());
+}
+
+// ---------------------------------------------------------------- project values
+
+wxString Database::getProjectAttr(int32_t key) const {
+  auto it = project.find(key);
+  return it == project.end() ? wxString() : it->second;
+}
+
+RgbColour Database::getProjectColour(int32_t key) const { return parseColourHex(getProjectAttr(key)); }
+
+int32_t Database::getProjectInt(int32_t key) const { return int32_t(intFromText(getProjectAttr(key))); }
+
+std::vector<int32_t> Database::getProjectIntList(int32_t key) const {
+  std::vector<int> read = intsFromText(getProjectAttr(key));
+  return std::vector<int32_t>(read.begin(), read.end());
+}
+
+void Database::setProjectAttr(int32_t key, const wxString& value) {
+  project[key] = value;
+  projectDirty = true;
+}
+
+void Database::setProjectColour(int32_t key, const RgbColour& colour) { setProjectAttr(key, colourHex(colour)); }
+
+void Database::setProjectInt(int32_t key, int32_t n) { setProjectAttr(key, wxString::Format("%d", n)); }
+
+void Database::setProjectIntList(int32_t key, const std::vector<int32_t>& list) {
+  setProjectAttr(key, textFromInts(list.data(), int(list.size())));
+}
+
+void Database::removeProjectAttr(int32_t key) {
+  if (project.erase(key) > 0) projectDirty = true;
+}

@@ -1,0 +1,196 @@
+// One open document: the SQLite connection to its file, the project values by
+// key id, the registry of its nodes by id, the nodes deleted since the last
+// save and the optional cipher.
+//
+// On disk (one SQLite file): table "project" (name, value) holds the
+// document-wide values by key name; table "block" (id, type, attr, hdr, body)
+// one row per node. hdr is the packed "name=value\n" header text (NULL when
+// empty), body the packed body (zero-length when empty or kept in an
+// external file); attr bit 0 = body compressed, bit 1 = written with a
+// cipher, bit 2 = a carried flag. Packing: zlib for bodies of 150 bytes or
+// more when "comp" is set, then the optional byte reversal and RC4.
+//
+// Crash safety: an in-place save runs in SQLite transactions; every write
+// that makes a whole file (first save, save-a-copy, password change) builds
+// the file beside its target, syncs it and renames it over the target.
+//
+// Storage failures are logged ("Database::method %d" with the SQLite code)
+// and reported by the results; no method throws.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/crypt.h"
+#include "core/rgbcolour.h"
+#include "store/node.h"
+#include "store/search.h"
+
+struct sqlite3;
+class IniPropSimple;
+class StatementCache;
+
+class Database {
+ public:
+  using NodeMap = std::map<int32_t, std::unique_ptr<Node>>;
+
+  // An empty document whose new documents take `defaults` (the project.ini
+  // store; not owned; may be null) as their first project values.
+  explicit Database(const IniPropSimple* defaults);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  wxString fileName;       // empty for a new document never saved
+  sqlite3* db = nullptr;   // null while no file is open
+  int32_t serial = 0;      // process-wide document serial ("dbid" of local URLs)
+  int32_t lastNodeId = 0;  // highest node id handed out
+  bool isNew = false;      // a new document without a file yet
+  bool projectDirty = false;
+  const IniPropSimple* defaults;
+  std::map<int32_t, wxString> project;  // project values by key id
+  std::unique_ptr<Crypt> crypt;         // null: not protected
+  int32_t objectCursor = 0;  // id of the last node the object walk returned
+  NodeMap nodes;
+  std::vector<std::unique_ptr<Node>> deleted;  // saved nodes deleted since the last save
+  int32_t styleNodeId = 0;
+
+  // ---- lifecycle
+  // Opens an existing document and reads its project values and block list.
+  // 0 opened; 1 already open, missing file, SQLite refused it or the project
+  // query ended busy/in error; 2 version newer than "2.0"; 4 not a document.
+  int open(const wxString& path);
+  // Fills an empty Database as a new, unsaved document (root 1, first page 2,
+  // style sheet 3).
+  void initNew();
+  // Closes the file and forgets every value and node; returns true.
+  bool close();
+  // A new document, or a file connection is open.
+  bool isOpen() const;
+  // A project value, a node or the deleted list changed since the last save.
+  bool isModified() const;
+  // The project value "dbid" (the document GUID).
+  wxString dbid() const;
+  // Takes the cipher over (null: none); set before any header is read.
+  void setCrypt(Crypt* cipher);
+
+  // ---- nodes
+  // The registered node with its header loaded; null for an unknown id.
+  Node* getNode(int32_t id);
+  // A new page under `parentId` (not entered in the parent's "ch").
+  Node* newNode(int32_t parentId);
+  // A new stored object of the MIME type, its body not loaded.
+  Node* newObject(const wxString& mimeType);
+  // The style sheet node, made (body from the data folder's
+  // "html/customstyles.css") when the document has none.
+  Node* getStyleNode();
+  // Unregisters a node: a new one is destroyed, a saved one waits on the
+  // deleted list until the next save removes its row.
+  void deleteNode(int32_t id);
+  void deleteNodes(const std::vector<int32_t>& ids);
+  // Walk over the stored objects in id order (headers loaded); null at the end.
+  Node* firstObject();
+  Node* nextObject();
+  // Load a node's header / body from the file (a failed header load leaves
+  // an empty header; a failed body load an empty body).
+  void readHead(Node* node);
+  void readBody(Node* node);
+
+  // ---- project values (key ids of the key table)
+  wxString getProjectAttr(int32_t key) const;
+  RgbColour getProjectColour(int32_t key) const;
+  int32_t getProjectInt(int32_t key) const;
+  std::vector<int32_t> getProjectIntList(int32_t key) const;
+  void setProjectAttr(int32_t key, const wxString& value);
+  void setProjectColour(int32_t key, const RgbColour& colour);
+  void setProjectInt(int32_t key, int32_t n);
+  void setProjectIntList(int32_t key, const std::vector<int32_t>& list);
+  void removeProjectAttr(int32_t key);
+
+  // ---- tree links (walks visit each node once, so a "ch" cycle ends)
+  // Appends id and then its subtree in pre-order through the "ch" lists.
+  void collectSubtree(int32_t id, std::vector<int32_t>& out);
+  // Whether id lies below ancestorId (the ancestor itself does not count).
+  bool isDescendant(int32_t id, int32_t ancestorId);
+  // groupId when it is 1, equals nodeId or is an ancestor of it; else 1.
+  int32_t groupForNode(int32_t nodeId, int32_t groupId);
+  int32_t validDropTarget(int32_t nodeId, int32_t groupId) { return groupForNode(nodeId, groupId); }
+
+  // ---- files and copies
+  // The file path of the node's "file:///" url resolved against the
+  // document's folder; empty for any other url.
+  wxString localPathOfUrl(Node* node);
+  // Makes `dest` a copy of `source` (a node of this document): header with
+  // dest's own "p", without "ch"/"grpsel"/"grpexp", a relative file url
+  // re-based for `destDb` (may be null), and the body.
+  void copyNodeData(Node* source, Node* dest, Database* destDb);
+
+  // ---- saving
+  // Writes the project, the deletions and the changed nodes (creating the
+  // file of a new document). False when there is no file to save into or a
+  // stage failed; then nothing that failed is marked saved.
+  bool saveAll();
+  // Saves, then writes a whole copy of the file to `path` and closes the
+  // connection; true only when the copy is complete and in place. On failure
+  // the document keeps its connection.
+  bool saveCopy(const wxString& path);
+  // Sets (cipher), changes or removes (null) the password: "c_algo" and
+  // "pwd" change and every block is re-enciphered in a copy that replaces
+  // the file. Takes the cipher over. On failure the file and the Database
+  // keep the old password.
+  bool setPassword(Crypt* cipher, const wxString& password);
+  // Reopens the connection to fileName when none is open.
+  bool reopen();
+
+  // ---- search
+  // Hits of `text` in the captions and plain texts of `start` and its subtree.
+  std::vector<SearchHit> search(Node* start, const wxString& text, bool caseSensitive);
+  void searchNode(Node* node, SearchState& state);
+
+  // ---- packing (the pipelines of the file format over this document's cipher)
+  // The body as stored; sets "sz" and gives the compressed flag.
+  std::string packBody(Node* node, uint8_t& compressed);
+  std::string packHeader(const NodeHeader& header);
+
+  // ---- save steps
+  sqlite3* createFile(const wxString& path);
+  bool saveProject();
+  bool exec_delete_blocks();
+  bool saveOneBlock(Node* node);
+
+ private:
+  struct PendingWrite {  // a row written in the open transaction
+    Node* node;
+    uint8_t compressed;
+  };
+  struct StoredRow {  // the stored columns of a row being copied
+    int32_t attr;
+    std::string hdr, body;
+  };
+  std::vector<PendingWrite> pendingWrites;
+
+  Node* registerNode(std::unique_ptr<Node> node);
+  Node* makeNode(uint8_t type);
+  Node* objectFrom(NodeMap::iterator it);
+  std::map<int32_t, wxString> defaultProjectValues();
+  bool readRowBlob(const char* sql, int32_t id, std::string& blob, int& rc);
+  std::string packBodyWith(Node* node, const Crypt* cipher, uint8_t& compressed);
+  bool writeExternalBody(Node* node);
+  bool writeNodeRow(sqlite3* conn, Node* node, const Crypt* cipher, const StoredRow* stored,
+                    StatementCache& cache);
+  void finishWrites(const Crypt* cipher);
+  bool writeBlocks();
+  static int writeProjectRows(sqlite3* conn, const std::map<int32_t, wxString>& values);
+  bool copyNodesInto(sqlite3* copy, const Crypt* cipher, StatementCache& cache);
+  bool buildCopy(const wxString& temp, const Crypt* cipher, const std::map<int32_t, wxString>* values);
+  bool saveNewDocument();
+};
+
+// Counter of document serials; the next open or new document gets the next value.
+int32_t nextDocumentSerial();

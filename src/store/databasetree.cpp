@@ -1,0 +1,149 @@
+// Walks over the "ch" lists, file links relative to the document's folder,
+// and copying a node into another document.
+#include <set>
+
+#include <wx/filename.h>
+#include <wx/regex.h>
+
+#include "core/strutil.h"
+#include "store/database.h"
+#include "store/format.h"
+
+// ---------------------------------------------------------------- tree walks
+
+void Database::collectSubtree(int32_t id, std::vector<int32_t>& out) {
+  // Depth-first with an explicit stack: a deep outline cannot exhaust the
+  // call stack, and a node already visited (a "ch" cycle in a damaged file)
+  // is not entered again.
+  std::set<int32_t> visited;
+  std::vector<int32_t> stack{id};
+  while (!stack.empty()) {
+    int32_t current = stack.back();
+    stack.pop_back();
+    if (!visited.insert(current).second) continue;
+    Node* node = getNode(current);
+    if (!node && current != id) continue;
+    out.push_back(current);
+    if (!node) continue;
+    std::vector<int32_t> children = node->getIntList(Key::ch);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if (!visited.count(*it)) stack.push_back(*it);
+  }
+}
+
+bool Database::isDescendant(int32_t id, int32_t ancestorId) {
+  std::set<int32_t> visited{ancestorId};
+  std::vector<int32_t> stack{ancestorId};
+  while (!stack.empty()) {
+    Node* node = getNode(stack.back());
+    stack.pop_back();
+    if (!node) continue;
+    for (int32_t child : node->getIntList(Key::ch)) {
+      if (child == id) return true;
+      if (visited.insert(child).second) stack.push_back(child);
+    }
+  }
+  return false;
+}
+
+int32_t Database::groupForNode(int32_t nodeId, int32_t groupId) {
+  if (groupId == 1 || groupId == nodeId || isDescendant(nodeId, groupId)) return groupId;
+  return 1;
+}
+
+// ---------------------------------------------------------------- paths
+
+// The path's steps with "." and ".." resolved, as an absolute path.
+static wxString normalizedAbsolute(const wxString& path) {
+  std::vector<wxString> parts, kept;
+  splitString(path, '/', parts);
+  for (const wxString& part : parts) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(part);
+  }
+  wxString out;
+  for (const wxString& part : kept) out += "/" + part;
+  return out.empty() ? wxString("/") : out;
+}
+
+// The folder a relative link of the document is read against: the folder of
+// its file, or the current folder for a document without one.
+static wxString documentFolder(const Database* doc) {
+  wxString cwd = wxGetCwd();
+  if (!doc || doc->fileName.empty()) return normalizedAbsolute(cwd);
+  wxString file = isAbsolutePath(doc->fileName) ? doc->fileName : cwd + "/" + doc->fileName;
+  wxString folder = normalizedAbsolute(file);
+  return folder.BeforeLast('/').empty() ? wxString("/") : folder.BeforeLast('/');
+}
+
+static wxString resolveAgainst(const wxString& relative, const wxString& folder) {
+  return normalizedAbsolute(folder + "/" + relative);
+}
+
+// `target` written relative to `folder` (both absolute and normalised).
+static wxString relativeTo(const wxString& target, const wxString& folder) {
+  std::vector<wxString> t, f;
+  splitString(target, '/', t);
+  splitString(folder, '/', f);
+  auto dropEmpty = [](std::vector<wxString>& v) { std::erase(v, wxString()); };
+  dropEmpty(t);
+  dropEmpty(f);
+  size_t common = 0;
+  while (common < t.size() && common < f.size() && t[common] == f[common]) ++common;
+  wxString out;
+  for (size_t i = common; i < f.size(); ++i) out += "../";
+  for (size_t i = common; i < t.size(); ++i) out += t[i] + (i + 1 < t.size() ? "/" : "");
+  return out;
+}
+
+wxString Database::localPathOfUrl(Node* node) {
+  wxString rest;
+  if (!node->getAttr(Key::url).StartsWith("file:///", &rest)) return wxString();
+  if (isAbsolutePath(rest)) return rest;
+  restoreParentPathMarker(rest);
+  return resolveAgainst(rest, documentFolder(this));
+}
+
+// ---------------------------------------------------------------- copies
+
+// A relative "file:///" or "/file/" url of `source` re-based for `dest`.
+static wxString rebasedUrl(const wxString& url, const Database* source, const Database* dest) {
+  static const wxRegEx pattern("^(file:///|/file/)((.{1,2}).*)", wxRE_ADVANCED);
+  if (!pattern.Matches(url)) return url;
+  wxString prefix = pattern.GetMatch(url, 1), path = pattern.GetMatch(url, 2);
+  if (isAbsolutePath(path)) return url;
+  bool staysRelative = dest && !dest->fileName.empty();
+  // Resolved as written, a "~./" step is a folder name; that survives a
+  // relative result (read back as "../" it leads to the same file) but would
+  // break an absolute one, so there it is turned back into "../" first.
+  if (!staysRelative) restoreParentPathMarker(path);
+  wxString full = resolveAgainst(path, documentFolder(source));
+  if (staysRelative) full = relativeTo(full, documentFolder(dest));
+  full.Replace("\\", "/");
+  full.Replace("../", "~./");
+  return prefix + full;
+}
+
+void Database::copyNodeData(Node* source, Node* dest, Database* destDb) {
+  dest->getAttr(Key::p);    // loads both headers
+  source->getAttr(Key::p);
+  wxString keptParent;
+  auto it = dest->header->find(Key::p);
+  if (it != dest->header->end()) keptParent = it->second;
+  dest->header = *source->header;
+  dest->state |= Node::HeaderChanged;
+  if (!keptParent.empty()) dest->setAttr(Key::p, keptParent);
+  dest->removeAttr(Key::ch);
+  dest->removeAttr(Key::grpsel);
+  dest->removeAttr(Key::grpexp);
+  wxString url = dest->getAttr(Key::url);
+  wxString rebased = rebasedUrl(url, this, destDb);
+  if (rebased != url) dest->setAttr(Key::url, rebased);
+  const std::string& body = source->body();
+  dest->setBodyBuffer(body.data(), body.size());
+  source->releaseBody();
+}

@@ -1,0 +1,199 @@
+#include "store/node.h"
+
+#include <algorithm>
+
+#include <wx/filename.h>
+
+#include "core/dateutil.h"
+#include "core/inifile.h"
+#include "core/mime.h"
+#include "core/propsimple.h"
+#include "core/utf8text.h"
+#include "html/htmltoplain.h"
+#include "store/database.h"
+
+Node::Node(Database* owner, uint8_t type) : type(type), owner(owner) {}
+
+// ---------------------------------------------------------------- properties
+
+NodeHeader& Node::loadedHeader() {
+  if (!header) owner->readHead(this);
+  if (!header) header.emplace();  // never leave a node without a header
+  return *header;
+}
+
+wxString Node::getAttr(int32_t key) {
+  NodeHeader& h = loadedHeader();
+  auto it = h.find(key);
+  if (it != h.end()) return it->second;
+  return owner->getProjectAttr(key);
+}
+
+int32_t Node::getInt(int32_t key) { return int32_t(intFromText(getAttr(key))); }
+
+uint32_t Node::getULong(int32_t key) {
+  wxString text = getAttr(key);
+  size_t pos = 0;
+  while (pos < text.length() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  unsigned long long value = 0;
+  size_t digits = 0;
+  for (; pos < text.length() && text[pos] >= '0' && text[pos] <= '9'; ++pos, ++digits) {
+    value = value * 10 + (text[pos].GetValue() - '0');
+    if (value > 0xFFFFFFFFull) return 0;
+  }
+  return digits > 0 && pos == text.length() ? uint32_t(value) : 0;
+}
+
+RgbColour Node::getColour(int32_t key) { return parseColourHex(getAttr(key)); }
+
+int Node::getIntArray(int32_t key, int32_t* values, int n) {
+  if (n <= 0) return 0;
+  std::vector<int> read = intsFromText(getAttr(key), size_t(n));
+  std::copy(read.begin(), read.end(), values);
+  return int(read.size());
+}
+
+std::vector<int32_t> Node::getIntList(int32_t key) {
+  std::vector<int> read = intsFromText(getAttr(key));
+  return std::vector<int32_t>(read.begin(), read.end());
+}
+
+void Node::setAttr(int32_t key, const wxString& value) {
+  loadedHeader()[key] = value;
+  state |= HeaderChanged;
+}
+
+void Node::setColour(int32_t key, const RgbColour& colour) { setAttr(key, colourHex(colour)); }
+
+void Node::setInt(int32_t key, int32_t n) { setAttr(key, wxString::Format("%d", n)); }
+
+void Node::setIntList(int32_t key, const std::vector<int32_t>& list) {
+  setAttr(key, textFromInts(list.data(), int(list.size())));
+}
+
+void Node::removeAttr(int32_t key) {
+  if (loadedHeader().erase(key) > 0) state |= HeaderChanged;
+}
+
+uint32_t Node::getSize() { return getULong(Key::sz); }
+int32_t Node::getParent() { return getInt(Key::p); }
+void Node::setMime(const wxString& type) { setAttr(Key::m, type); }
+void Node::setParent(int32_t id) { setAttr(Key::p, wxString::Format("%d", id)); }
+
+// ---------------------------------------------------------------- bodies
+
+const std::string& Node::body() {
+  if (!bodyData) owner->readBody(this);
+  if (!bodyData) bodyData.emplace();
+  return *bodyData;
+}
+
+void Node::bodyReplaced() {
+  bodyLength = int32_t(bodyData->size());
+  state |= BodyChanged;
+  setAttr(Key::sz, wxString::Format("%d", bodyLength));
+  setAttr(Key::s, utcNowText());
+}
+
+void Node::setBodyBytes(const std::string& bytes) {
+  bodyData = bytes;
+  bodyReplaced();
+}
+
+void Node::setBodyText(const wxString& text) {
+  size_t end = text.find(wxUniChar(0));
+  bodyData = encodeUtf8(end == wxString::npos ? text : text.Left(end));
+  bodyReplaced();
+}
+
+void Node::setBodyBuffer(const void* bytes, size_t length) {
+  bodyData = std::string(static_cast<const char*>(bytes), length);
+  bodyReplaced();
+}
+
+void Node::setObjectData(std::string&& bytes, const wxString& fileName) {
+  bodyData = std::move(bytes);
+  setAttr(Key::m, mimeTypeOfFile(fileName));
+  setAttr(Key::fname, fileName);
+  setAttr(Key::ref, "1");
+  bodyReplaced();
+}
+
+bool Node::setBodyFromFile(const wxString& path) {
+  std::string bytes;
+  if (!readWholeFile(path, bytes)) return false;
+  bodyData = std::move(bytes);
+  setAttr(Key::m, mimeTypeOfFile(path));
+  setAttr(Key::fname, wxFileName(path).GetFullName());
+  setAttr(Key::ref, "1");
+  bodyReplaced();
+  return true;
+}
+
+void Node::releaseBody() {
+  if (state & (BodyChanged | New)) return;
+  freeBody();
+}
+
+void Node::dropBody() {
+  freeBody();
+  state &= uint8_t(~BodyChanged);
+}
+
+void Node::clearBody() {
+  bodyData.emplace();
+  bodyLength = 0;
+}
+
+void Node::freeBody() {
+  bodyData.reset();
+  bodyLength = 0;
+}
+
+static void noBreakSpacesToBlanks(wxString& text) { text.Replace(wxString(wxUniChar(0xA0)), " "); }
+
+wxString Node::bodyText() {
+  const std::string& bytes = body();
+  wxString text = decodeUtf8Lossy(bytes);
+  noBreakSpacesToBlanks(text);
+  releaseBody();
+  return text;
+}
+
+wxString Node::plainText() {
+  if (getAttr(Key::m) == "text/plain") return bodyText();
+  if (!getAttr(Key::url).empty()) return wxString();
+  HtmlToPlain converter(!getAttr(Key::ol).empty());
+  converter.parse(body());
+  releaseBody();
+  return decodeUtf8Lossy(converter.result);
+}
+
+// ---------------------------------------------------------------- tree links
+
+int32_t Node::editChildren(int32_t child, int op, int32_t other) {
+  std::vector<int32_t> list = getIntList(Key::ch);
+  auto at = std::find(list.begin(), list.end(), child);
+  switch (op) {
+    case 0: list.insert(list.begin(), child); break;
+    case 1: list.push_back(child); break;
+    case 2:
+      if (at != list.end() && at != list.begin()) std::iter_swap(at, at - 1);
+      break;
+    case 3:
+      if (at != list.end() && at + 1 != list.end()) std::iter_swap(at, at + 1);
+      break;
+    case 4: list.insert(std::find(list.begin(), list.end(), other), child); break;
+    case 5: {
+      auto after = std::find(list.begin(), list.end(), other);
+      if (after != list.end()) list.insert(after + 1, child);
+      break;
+    }
+    case 6:
+      if (at != list.end()) list.erase(at);
+      break;
+    default: break;
+  }
+  setIntList(Key::ch, list);
+  return int32_t(list.size());
+}

@@ -1,0 +1,102 @@
+// One block of a document in memory: a page, a stored object or the style
+// sheet. Its header (properties by key id) and its body (bytes) are loaded
+// from the file on first use; a clean body is released again after use.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/rgbcolour.h"
+#include "store/format.h"
+
+class Database;
+
+class Node {
+ public:
+  // State flags; the value Deleted alone marks a node on the deleted list.
+  enum : uint8_t { HeaderChanged = 1, BodyChanged = 2, New = 4, Deleted = 8 };
+  // Made only by its Database: id 0, state New, no header, no body.
+  explicit Node(Database* owner, uint8_t type);
+
+  int32_t id = 0;
+  uint8_t type;
+  uint8_t state = New;
+  uint8_t compressed = 0;  // the stored body blob is zlib-compressed
+  uint8_t encrypted = 0;   // the document had a cipher when the node was made or saved
+  uint8_t flag = 0;        // attr bit 2, carried unchanged
+  std::optional<NodeHeader> header;     // absent until loaded
+  std::optional<std::string> bodyData;  // unpacked body; absent until loaded
+  int32_t bodyLength = 0;
+  Database* owner;
+  // The stored body did not unpack (it did not inflate): a save never
+  // replaces the stored blob of this node, so the damaged data is kept.
+  bool bodyUnreadable = false;
+
+  // ---- properties (the header is loaded on demand)
+  // The header's value, else the project's value of the key, else empty.
+  wxString getAttr(int32_t key);
+  // getAttr read as a whole decimal number (leading blanks allowed); 0 otherwise.
+  int32_t getInt(int32_t key);
+  uint32_t getULong(int32_t key);
+  // "RRGGBB"; the null colour for an empty value.
+  RgbColour getColour(int32_t key);
+  // Fills at most n integers of the list value; returns how many.
+  int getIntArray(int32_t key, int32_t* values, int n);
+  // Every item of the "," list value; an empty value gives an empty list.
+  std::vector<int32_t> getIntList(int32_t key);
+  // Stores the value and marks the header changed.
+  void setAttr(int32_t key, const wxString& value);
+  void setColour(int32_t key, const RgbColour& colour);
+  void setInt(int32_t key, int32_t n);
+  void setIntList(int32_t key, const std::vector<int32_t>& list);
+  // Removes the header value (the project value shows again); marks the
+  // header changed only when there was one.
+  void removeAttr(int32_t key);
+  uint32_t getSize();
+  int32_t getParent();
+  void setMime(const wxString& type);
+  void setParent(int32_t id);
+
+  // ---- bodies
+  // The body bytes, loaded by the owner when absent.
+  const std::string& body();
+  // Replace the body with a copy; mark it changed, set "sz" and "s".
+  void setBodyBytes(const std::string& bytes);
+  void setBodyText(const wxString& text);  // stored as UTF-8 up to the first NUL
+  void setBodyBuffer(const void* bytes, size_t length);
+  // Takes the bytes over as the body of a stored object; sets "sz", "m"
+  // (from the file name), "fname", "ref" 1, "s" and marks the body changed.
+  void setObjectData(std::string&& bytes, const wxString& fileName);
+  // The whole file as the body (as setObjectData, "fname" without folder);
+  // false, changing nothing, when the file cannot be read.
+  bool setBodyFromFile(const wxString& path);
+  // Frees the body unless it is changed or the node is new.
+  void releaseBody();
+  // Frees the body and forgets an unsaved body change.
+  void dropBody();
+  // An empty loaded body; the state stays as it is.
+  void clearBody();
+  // Frees the body whatever the state (after a save).
+  void freeBody();
+  // The body as text (UTF-8, invalid bytes as U+FFFD), no-break spaces as
+  // blanks; then releaseBody.
+  wxString bodyText();
+  // The text a search sees: plain-text pages as they are, link nodes empty,
+  // HTML converted to plain text; then releaseBody.
+  wxString plainText();
+
+  // ---- tree links
+  // Edits the "ch" list: 0 c first, 1 append c, 2 move c up, 3 move c down,
+  // 4 insert c before a (append when a is absent), 5 insert c after a,
+  // 6 remove c. Stores the list and returns its new length.
+  int32_t editChildren(int32_t child, int op, int32_t other);
+
+ private:
+  NodeHeader& loadedHeader();
+  void bodyReplaced();
+};
