@@ -33,17 +33,18 @@ void Crypt::setKey(const wxString& password) {
 }
 
 void Crypt::crypt(unsigned char* out, const unsigned char* in, size_t length) const {
-  unsigned char s[256];
-  std::memcpy(s, rc4State, sizeof s);
-  unsigned i = 0, j = 0;
+  // A word-sized work copy of the state: faster than byte loads and stores.
+  uint32_t s[256];
+  for (int k = 0; k < 256; ++k) s[k] = rc4State[k];
+  uint32_t i = 0, j = 0;
   for (size_t k = 0; k < length; ++k) {
     i = (i + 1) & 0xFF;
-    unsigned char si = s[i];
+    uint32_t si = s[i];
     j = (j + si) & 0xFF;
-    unsigned char sj = s[j];
+    uint32_t sj = s[j];
     s[i] = sj;
     s[j] = si;
-    out[k] = in[k] ^ s[(si + sj) & 0xFF];
+    out[k] = static_cast<unsigned char>(in[k] ^ s[(si + sj) & 0xFF]);
   }
 }
 
