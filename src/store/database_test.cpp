@@ -1,0 +1,312 @@
+// Opening, creating and closing documents; nodes, project values, loading.
+#include "store/database.h"
+
+#include <sqlite3.h>
+
+#include "store/storetestutil.h"
+
+namespace {
+
+const std::string testdata = std::string(QUENVEL_SOURCE_DIR) + "/src/store/testdata/";
+
+class DatabaseModel : public StoreTest {
+ protected:
+  // A file made by the sqlite3 command line from a fixture script.
+  wxString fromScript(const std::string& script) {
+    wxString path = scratch.file(wxString(script) + ".vesk");
+    int status = 0;
+    runCommand("sqlite3 " + shellQuote(path.ToStdString()) + " < " + shellQuote(testdata + script) + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << script;
+    return path;
+  }
+};
+
+TEST_F(DatabaseModel, OpenResultsForBadFiles) {
+  wxString truncated = scratch.file("truncated.vesk");
+  {
+    auto doc = newSavedDocument(truncated);
+    doc->getNode(2)->setBodyText(wxString('x', 20000));
+    ASSERT_TRUE(doc->saveAll());
+  }
+  std::string whole = readFile(truncated);
+  writeFile(truncated, whole.substr(0, 1500));
+
+  struct Case {
+    wxString path;
+    int result;
+    bool keepsName;  // the file name still holds the path afterwards
+  } cases[] = {
+      {scratch.file("missing.vesk"), 1, true},
+      {wxString(testdata + "notsqlite.vesk"), 4, false},
+      {fromScript("noproject.sql"), 4, false},
+      {fromScript("noblock.sql"), 4, false},
+      {fromScript("version21.sql"), 2, false},
+      {truncated, 4, false},
+  };
+  for (const Case& c : cases) {
+    Database doc(defaults.get());
+    EXPECT_EQ(doc.open(c.path), c.result) << c.path;
+    EXPECT_EQ(doc.db, nullptr) << c.path;
+    EXPECT_FALSE(doc.isOpen());
+    EXPECT_EQ(doc.fileName, c.keepsName ? c.path : wxString()) << c.path;
+  }
+}
+
+TEST_F(DatabaseModel, VersionsAcceptedAndRefused) {
+  struct Case {
+    const char* version;  // null: no row
+    int result;
+  } cases[] = {{"1.0", 0}, {"2.0", 0}, {"", 0}, {nullptr, 0}, {"10.0", 0}, {"2.1", 2}, {"3", 2}, {"2.0.1", 2}};
+  int i = 0;
+  for (const Case& c : cases) {
+    wxString path = scratch.file(wxString::Format("v%d.vesk", i++));
+    std::string sql = "create table project (name TEXT, value TEXT);"
+                      "create table block (id INTEGER PRIMARY KEY, type SMALLINT, attr INTEGER, hdr BLOB, body BLOB);";
+    if (c.version) sql += std::string("insert into project values ('version', '") + c.version + "');";
+    sqliteQuery(path, sql);
+    Database doc(defaults.get());
+    EXPECT_EQ(doc.open(path), c.result) << (c.version ? c.version : "(none)");
+  }
+}
+
+TEST_F(DatabaseModel, OpenWhileOpenChangesNothing) {
+  wxString a = scratch.file("a.vesk"), b = scratch.file("b.vesk");
+  newSavedDocument(a);
+  newSavedDocument(b);
+  Database doc(defaults.get());
+  ASSERT_EQ(doc.open(a), 0);
+  int32_t serial = doc.serial;
+  EXPECT_EQ(doc.open(b), 1);
+  EXPECT_EQ(doc.fileName, a);
+  EXPECT_EQ(doc.serial, serial);
+  EXPECT_NE(doc.getNode(2), nullptr);
+}
+
+TEST_F(DatabaseModel, NewDocumentHoldsRootFirstPageAndStyleSheet) {
+  settings->set("iconRoot", "home");
+  defaults->set("comp", "1");
+  defaults->set("bg", "FFEEDD");
+  defaults->set("noSuchKey", "x");
+  // Defaults that would collide with the fixed values lose against them.
+  defaults->set("dbid", "11111111-2222-3333-4444-555555555555");
+  defaults->set("c", "2001-01-01 00:00:00");
+  defaults->set("appname", "other");
+  defaults->set("version", "9.9");
+  Database doc(defaults.get());
+  doc.initNew();
+  EXPECT_TRUE(doc.isOpen());
+  EXPECT_TRUE(doc.isModified());
+  EXPECT_TRUE(doc.isNew);
+  EXPECT_EQ(doc.nodes.size(), 3u);
+
+  Node* root = doc.getNode(1);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->getAttr(Key::p), "-1");
+  EXPECT_EQ(root->getAttr(Key::ch), "2");
+  EXPECT_EQ(root->getAttr(Key::i), "home");
+  EXPECT_EQ(root->getAttr(Key::cap), "New page");
+  Node* first = doc.getNode(2);
+  EXPECT_EQ(first->getAttr(Key::p), "1");
+  EXPECT_EQ(first->getAttr(Key::m), "text/html");
+  EXPECT_EQ(first->state, Node::New | Node::HeaderChanged);
+  Node* style = doc.getStyleNode();
+  EXPECT_EQ(style->id, 3);
+  EXPECT_EQ(style->type, kBlockStyleSheet);
+  EXPECT_EQ(style->body(), "p.note { color: red; }\n");
+  EXPECT_EQ(style->getAttr(Key::fname), "customstyles.css");
+  EXPECT_EQ(doc.getStyleNode(), style);
+
+  EXPECT_EQ(doc.getProjectAttr(Key::appname), "quenvel");
+  EXPECT_EQ(doc.getProjectAttr(Key::appid), "8ef30321-fa50-431a-8960-da9fae855533");
+  EXPECT_EQ(doc.getProjectAttr(Key::version), "2.0");
+  EXPECT_NE(doc.dbid(), "11111111-2222-3333-4444-555555555555");
+  EXPECT_EQ(doc.dbid().length(), 36u);
+  EXPECT_NE(doc.getProjectAttr(Key::c), "2001-01-01 00:00:00");
+  EXPECT_EQ(doc.getProjectAttr(Key::comp), "1");
+  EXPECT_EQ(doc.getProjectAttr(Key::bg), "FFEEDD");
+  EXPECT_EQ(doc.project.size(), 7u);
+
+  Database other(defaults.get());
+  other.initNew();
+  EXPECT_NE(other.dbid(), doc.dbid());
+}
+
+TEST_F(DatabaseModel, SerialsCountUpAndReopenGetsANewOne) {
+  wxString path = scratch.file("s.vesk");
+  newSavedDocument(path);
+  Database a(defaults.get()), b(defaults.get());
+  ASSERT_EQ(a.open(path), 0);
+  ASSERT_EQ(b.open(path), 0);
+  EXPECT_EQ(b.serial, a.serial + 1);
+  int32_t before = a.serial;
+  a.close();
+  EXPECT_EQ(a.serial, before);
+  ASSERT_EQ(a.open(path), 0);
+  EXPECT_EQ(a.serial, b.serial + 1);
+}
+
+TEST_F(DatabaseModel, OpenLoadsHeadersAndBodiesOnDemand) {
+  wxString path = scratch.file("lazy.vesk");
+  {
+    auto doc = newSavedDocument(path);
+    Node* page = doc->getNode(2);
+    page->setAttr(Key::cap, "First");
+    page->setBodyText("<p>hello</p>");
+    ASSERT_TRUE(doc->saveAll());
+  }
+  Database doc(defaults.get());
+  ASSERT_EQ(doc.open(path), 0);
+  EXPECT_EQ(doc.lastNodeId, 3);
+  EXPECT_EQ(doc.styleNodeId, 3);
+  EXPECT_FALSE(doc.isModified());
+  Node* raw = doc.nodes.at(2).get();
+  EXPECT_FALSE(raw->header.has_value());
+  EXPECT_FALSE(raw->bodyData.has_value());
+  Node* page = doc.getNode(2);
+  EXPECT_TRUE(page->header.has_value());
+  EXPECT_EQ(page->getAttr(Key::cap), "First");
+  EXPECT_FALSE(page->bodyData.has_value());
+  EXPECT_EQ(page->body(), "<p>hello</p>");
+  page->releaseBody();
+  EXPECT_FALSE(page->bodyData.has_value());
+  EXPECT_EQ(doc.getNode(42), nullptr);
+  // A new node's id follows the highest stored one.
+  EXPECT_EQ(doc.newNode(1)->id, 4);
+}
+
+TEST_F(DatabaseModel, HeaderThatFailsToLoadIsEmptyNotMissing) {
+  wxString path = scratch.file("gone.vesk");
+  newSavedDocument(path);
+  Database doc(defaults.get());
+  ASSERT_EQ(doc.open(path), 0);
+  doc.project[Key::bg] = "123456";
+  sqliteQuery(path, "delete from block where id=2");  // the row vanishes behind the document's back
+  Node* page = doc.getNode(2);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->header.has_value());
+  EXPECT_TRUE(page->header->empty());
+  EXPECT_EQ(page->getAttr(Key::bg), "123456");
+  EXPECT_EQ(page->body(), "");
+}
+
+TEST_F(DatabaseModel, DeletingNewAndSavedNodes) {
+  wxString path = scratch.file("del.vesk");
+  auto doc = newSavedDocument(path);
+  Node* fresh = doc->newNode(1);
+  int32_t freshId = fresh->id;
+  doc->deleteNode(freshId);
+  EXPECT_EQ(doc->getNode(freshId), nullptr);
+  EXPECT_TRUE(doc->deleted.empty());
+  EXPECT_FALSE(doc->isModified());
+
+  doc->deleteNodes({2});
+  EXPECT_EQ(doc->getNode(2), nullptr);
+  ASSERT_EQ(doc->deleted.size(), 1u);
+  EXPECT_EQ(doc->deleted[0]->state, Node::Deleted);
+  EXPECT_TRUE(doc->isModified());
+  EXPECT_EQ(sqliteQuery(path, "select id from block order by id"), "1\n2\n3\n");
+  ASSERT_TRUE(doc->saveAll());
+  EXPECT_FALSE(doc->isModified());
+  EXPECT_EQ(sqliteQuery(path, "select id from block order by id"), "1\n3\n");
+  // Ids are not handed out again while the document stays open.
+  EXPECT_EQ(doc->newNode(1)->id, freshId + 1);
+}
+
+TEST_F(DatabaseModel, ObjectWalkVisitsStoredObjectsInIdOrder) {
+  Database doc(defaults.get());
+  doc.initNew();
+  EXPECT_EQ(doc.firstObject(), nullptr);
+  EXPECT_EQ(doc.nextObject(), nullptr);
+  Node* a = doc.newObject("image/png");
+  doc.newNode(1);
+  Node* b = doc.newObject("application/pdf");
+  Node* c = doc.newObject("");
+  EXPECT_EQ(a->getAttr(Key::ref), "0");
+  EXPECT_EQ(a->getAttr(Key::m), "image/png");
+  EXPECT_FALSE(a->bodyData.has_value());
+  EXPECT_EQ(doc.firstObject(), a);
+  EXPECT_EQ(doc.nextObject(), b);
+  // Deleting the object under the cursor does not break the walk.
+  doc.deleteNode(b->id);
+  EXPECT_EQ(doc.nextObject(), c);
+  EXPECT_EQ(doc.nextObject(), nullptr);
+  EXPECT_EQ(doc.nextObject(), nullptr);
+  EXPECT_EQ(doc.firstObject(), a);
+}
+
+TEST_F(DatabaseModel, StyleSheetIsMadeOnDemandAndAgainAfterDeletion) {
+  wxString path = fromScript("noblock.sql");
+  sqliteQuery(path, "create table block (id INTEGER PRIMARY KEY, type SMALLINT, attr INTEGER, hdr BLOB, body BLOB);"
+                    "insert into block values (1, 1, 0, NULL, X'')");
+  Database doc(defaults.get());
+  ASSERT_EQ(doc.open(path), 0);
+  EXPECT_EQ(doc.styleNodeId, 0);
+  Node* style = doc.getStyleNode();
+  EXPECT_EQ(style->id, 2);
+  EXPECT_EQ(style->type, kBlockStyleSheet);
+  doc.deleteNode(style->id);
+  Node* again = doc.getStyleNode();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->id, 3);
+
+  // Without a style sheet file the body stays unloaded.
+  dataFolder = scratch.file("nowhere/");
+  Database bare(defaults.get());
+  bare.initNew();
+  EXPECT_FALSE(bare.getStyleNode()->bodyData.has_value());
+}
+
+TEST_F(DatabaseModel, ProjectValuesAndTheirTypedForms) {
+  Database doc(defaults.get());
+  struct IntCase {
+    const char* text;
+    int32_t value;
+  } ints[] = {{"12", 12}, {" 7", 7}, {"-3", -3}, {"12ab", 0}, {"", 0}, {"x", 0}};
+  for (const IntCase& c : ints) {
+    doc.project[Key::Fsize] = c.text;
+    EXPECT_EQ(doc.getProjectInt(Key::Fsize), c.value) << c.text;
+  }
+  EXPECT_EQ(doc.getProjectInt(Key::GFsize), 0);
+  doc.project[Key::Gsize] = "1, 2 ,3";
+  EXPECT_EQ(doc.getProjectIntList(Key::Gsize), (std::vector<int32_t>{1, 2, 3}));
+  doc.project[Key::Gsize] = "1,,2,";
+  EXPECT_EQ(doc.getProjectIntList(Key::Gsize), (std::vector<int32_t>{1, 0, 2}));
+  EXPECT_TRUE(doc.getProjectIntList(Key::grps).empty());
+  EXPECT_FALSE(doc.getProjectColour(Key::Tbg).IsOk());
+  doc.project[Key::Tbg] = "1A2B3C";
+  EXPECT_EQ(doc.getProjectColour(Key::Tbg), RgbColour(0x1A, 0x2B, 0x3C));
+
+  EXPECT_FALSE(doc.projectDirty);
+  doc.removeProjectAttr(Key::window);
+  EXPECT_FALSE(doc.projectDirty);
+  doc.setProjectIntList(Key::window, {10, -20, 300});
+  EXPECT_EQ(doc.getProjectAttr(Key::window), "10,-20,300");
+  EXPECT_TRUE(doc.projectDirty);
+  doc.projectDirty = false;
+  doc.removeProjectAttr(Key::window);
+  EXPECT_TRUE(doc.projectDirty);
+  doc.setProjectColour(Key::Gbg, RgbColour(1, 2, 255));
+  EXPECT_EQ(doc.getProjectAttr(Key::Gbg), "0102FF");
+  doc.setProjectInt(Key::grp, -1);
+  EXPECT_EQ(doc.getProjectAttr(Key::grp), "-1");
+  doc.setProjectIntList(Key::grps, {});
+  EXPECT_EQ(doc.getProjectAttr(Key::grps), "");
+}
+
+TEST_F(DatabaseModel, CloseForgetsEverythingButSerialAndIds) {
+  Database doc(defaults.get());
+  doc.initNew();
+  doc.setCrypt(new Crypt());
+  int32_t serial = doc.serial;
+  EXPECT_TRUE(doc.close());
+  EXPECT_FALSE(doc.isOpen());
+  EXPECT_FALSE(doc.isModified());
+  EXPECT_TRUE(doc.nodes.empty());
+  EXPECT_TRUE(doc.project.empty());
+  EXPECT_EQ(doc.crypt, nullptr);
+  EXPECT_EQ(doc.serial, serial);
+  EXPECT_EQ(doc.lastNodeId, 3);
+  EXPECT_EQ(doc.styleNodeId, 3);
+}
+
+}  // namespace

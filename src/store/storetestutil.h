@@ -1,0 +1,129 @@
+// Shared by the document store tests: a scratch folder, the program-wide
+// stores a document reads, and the sqlite3 command line as an oracle.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "core/crypt.h"
+#include "core/folders.h"
+#include "core/inipropsimple.h"
+#include "store/database.h"
+#include "store/format.h"
+
+// Runs a shell command and returns its standard output.
+inline std::string runCommand(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  int rc = pclose(pipe);
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+inline std::string shellQuote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The sqlite3 command line's answer to one query on the file ("|" between columns).
+inline std::string sqliteQuery(const wxString& file, const std::string& sql) {
+  return runCommand("sqlite3 -batch " + shellQuote(file.ToStdString()) + " " + shellQuote(sql) + " 2>&1");
+}
+
+// A fresh folder under the build tree's scratch area, removed afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = std::string(QUENVEL_BINARY_DIR) + "/scratch-store-XXXXXX";
+    char* made = mkdtemp(pattern.data());
+    path = made ? wxString(made) : wxString();
+  }
+  ~ScratchFolder() {
+    if (!path.empty()) runCommand("rm -rf " + shellQuote(path.ToStdString()));
+  }
+  wxString file(const wxString& name) const { return path + "/" + name; }
+  wxString path;
+};
+
+// Program-wide stores as a document sees them: project.ini defaults, the
+// text table (for "a.NewNode"), the settings and a data folder with a style
+// sheet. The previous globals come back afterwards.
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedSettings = settingsIni;
+    savedProject = projectIni;
+    savedConstants = constantsIni;
+    savedData = dataFolder;
+    settings = std::make_unique<IniPropSimple>(wxString());
+    defaults = std::make_unique<IniPropSimple>(wxString());
+    constants = std::make_unique<IniPropSimple>(wxString());
+    constants->set("a.NewNode", "New page");
+    settingsIni = settings.get();
+    projectIni = defaults.get();
+    constantsIni = constants.get();
+    wxMkdir(scratch.file("data"));
+    wxMkdir(scratch.file("data/html"));
+    writeFile(scratch.file("data/html/customstyles.css"), "p.note { color: red; }\n");
+    dataFolder = scratch.file("data/");
+  }
+  void TearDown() override {
+    settingsIni = savedSettings;
+    projectIni = savedProject;
+    constantsIni = savedConstants;
+    dataFolder = savedData;
+  }
+
+  static void writeFile(const wxString& path, const std::string& bytes) {
+    FILE* f = fopen(path.fn_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+  static std::string readFile(const wxString& path) {
+    std::string out;
+    FILE* f = fopen(path.fn_str(), "rb");
+    if (!f) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    fclose(f);
+    return out;
+  }
+
+  // A keyed cipher for `doc` as the main window makes it.
+  static Crypt* cipherFor(Database& doc, const wxString& password, const wxString& mode) {
+    auto* c = new Crypt();
+    c->setKey(cipherKeyText(doc.dbid(), password, doc.getProjectAttr(Key::c)));
+    c->mode = mode;
+    return c;
+  }
+
+  // A new document saved at `path`.
+  std::unique_ptr<Database> newSavedDocument(const wxString& path) {
+    auto doc = std::make_unique<Database>(defaults.get());
+    doc->initNew();
+    doc->fileName = path;
+    EXPECT_TRUE(doc->saveAll());
+    return doc;
+  }
+
+  ScratchFolder scratch;
+  std::unique_ptr<IniPropSimple> settings, defaults, constants;
+
+ private:
+  IniPropSimple *savedSettings = nullptr, *savedProject = nullptr, *savedConstants = nullptr;
+  wxString savedData;
+};
