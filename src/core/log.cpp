@@ -1,8 +1,6 @@
 #include "core/log.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include <wx/datetime.h>
 #include <wx/ffile.h>
@@ -89,7 +87,7 @@ int Log::Entry() {
       flush();
       passes = 0;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs_));
+    sleepUnlessStopped(intervalMs_);
   }
   return 0;
 }

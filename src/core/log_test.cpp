@@ -132,13 +132,16 @@ TEST(Log, DisablingARunningLogPausesItUntilAForcedLine) {
 
 TEST(Log, DestructorWritesWhatIsLeft) {
   LogFile file;
+  auto start = Clock::now();
   {
     Log log(file.path, 60000);  // the thread will not write in this test's time
     ASSERT_TRUE(log.run());
     log.write("a");
     log.write("b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the thread sleeps
     // No wait(): the destructor must end the thread itself, then write.
   }
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));  // a sleeping log stops at once
   EXPECT_EQ(bodies(file.text()),
             (std::vector<std::string>{"RAW:", "RAW:Log 1.2", "1 a", "2 b", "3 -- write log (1) --"}));
 }

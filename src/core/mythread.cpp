@@ -134,6 +134,12 @@ int MyThread::stop() {
   return result;
 }
 
+void MyThread::sleepUnlessStopped(int milliseconds) {
+  std::unique_lock<std::mutex> lk(lock_);
+  changed_.wait_for(lk, std::chrono::milliseconds(milliseconds),
+                    [this] { return state_ == stateStopRequested; });
+}
+
 void MyThread::endThread() {
   std::unique_lock<std::mutex> lk(lock_);
   if (!joinable_) return;

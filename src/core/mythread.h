@@ -82,6 +82,9 @@ class MyThread {
   virtual int Entry() = 0;
   // Runs after the body has ended (on the thread itself, or in stop()).
   virtual void OnExit() {}
+  // Sleeps for the time given, ending early when a stop is requested, so that
+  // a body sleeping between passes sees the request at once.
+  void sleepUnlessStopped(int milliseconds);
   // Requests a stop and waits, without a time limit, until the platform thread
   // has ended. For destructors of kept objects whose body uses their members.
   void endThread();
