@@ -292,7 +292,9 @@ TEST_F(SettingsTest, AFileThatIsNotADatabaseLeavesAStoreWithoutConnection) {
     EXPECT_EQ(store.getUserPwdList(entries), 0);
     EXPECT_FALSE(store.deleteUserPwds(wxArrayString()));
     store.changeMasterPwd("", "whatever");
-    if (c.writeGarbage) EXPECT_EQ(readBytes(path), std::string(4096, 'Z'));
+    if (c.writeGarbage) {
+      EXPECT_EQ(readBytes(path), std::string(4096, 'Z'));
+    }
   }
 }
 
