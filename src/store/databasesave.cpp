@@ -103,7 +103,7 @@ bool Database::writeNodeRow(sqlite3* conn, Node* node, const Crypt* cipher, cons
 
   uint8_t compressed = node->compressed;
   std::string bodyBlob;
-  bool packBodyNow = (state & (Node::BodyChanged | Node::New)) && !editable && !node->bodyUnreadable;
+  bool packBodyNow = (state & Node::BodyChanged) && !editable && !node->bodyUnreadable;
   if (packBodyNow) {
     bodyBlob = packBodyWith(node, cipher, compressed);
   } else if (stored) {
