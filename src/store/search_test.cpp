@@ -1,0 +1,140 @@
+// Searching captions and plain texts over a subtree.
+#include "store/search.h"
+
+#include "store/storetestutil.h"
+
+namespace {
+
+const std::string testdata = std::string(QUENVEL_SOURCE_DIR) + "/src/store/testdata/";
+
+class DocumentSearch : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    settings->set("maxSearchCount", "100");
+    doc = std::make_unique<Database>(defaults.get());
+    doc->initNew();
+  }
+  // A plain-text page under `parent`.
+  Node* textPage(Node* parent, const wxString& caption, const wxString& text) {
+    Node* n = doc->newNode(parent->id);
+    parent->editChildren(n->id, 1, 0);
+    n->setAttr(Key::cap, caption);
+    n->setMime("text/plain");
+    n->setBodyText(text);
+    return n;
+  }
+  // "node id:hit number:snippet" of every hit.
+  static std::vector<std::string> describe(const std::vector<SearchHit>& hits) {
+    std::vector<std::string> out;
+    for (const SearchHit& h : hits)
+      out.push_back(std::to_string(h.node->id) + ":" + std::to_string(h.hitNumber) + ":" + h.snippet.ToStdString());
+    return out;
+  }
+  std::unique_ptr<Database> doc;
+};
+
+TEST_F(DocumentSearch, CaptionHitThenNumberedTextHitsThenChildren) {
+  Node* root = doc->getNode(1);
+  Node* a = textPage(root, "Apple notes", "one apple, two apples");
+  Node* b = textPage(a, "child", "apple pie");
+  textPage(root, "other", "no fruit here");
+  std::vector<SearchHit> hits = doc->search(root, "apple", false);
+  EXPECT_EQ(describe(hits), (std::vector<std::string>{
+                                std::to_string(a->id) + ":-1:",
+                                std::to_string(a->id) + ":1:one apple, two apples",
+                                std::to_string(a->id) + ":2:one apple, two apples",
+                                std::to_string(b->id) + ":1:apple pie",
+                            }));
+  // Case-sensitive: "Apple" only in the caption.
+  EXPECT_EQ(describe(doc->search(root, "Apple", true)), (std::vector<std::string>{std::to_string(a->id) + ":-1:"}));
+}
+
+TEST_F(DocumentSearch, CaseInsensitiveKeepsTheTextsOwnCase) {
+  Node* n = textPage(doc->getNode(1), "lower caption", "Some WORD and some word");
+  auto hits = describe(doc->search(n, "SOME", false));
+  EXPECT_EQ(hits, (std::vector<std::string>{"4:1:Some WORD and some ", "4:2:Some WORD and some word"}));
+  EXPECT_EQ(describe(doc->search(n, "CAPTION", false)), (std::vector<std::string>{"4:-1:"}));
+}
+
+TEST_F(DocumentSearch, SnippetsStopAtLineFeedsAndUseTheContextLength) {
+  Node* n = textPage(doc->getNode(1), "t", "first line\nfind me here in the middle of a long line\nlast");
+  // Default context 15 (also for 0): after a line feed the snippet starts at the occurrence.
+  settings->set("searchResultLen", "0");
+  EXPECT_EQ(describe(doc->search(n, "find", false)), (std::vector<std::string>{"4:1:find me here in the"}));
+  EXPECT_EQ(describe(doc->search(n, "first", false)), (std::vector<std::string>{"4:1:first line"}));
+  EXPECT_EQ(describe(doc->search(n, "middle", false)),
+            (std::vector<std::string>{"4:1:me here in the middle of a long line"}));
+  settings->set("searchResultLen", "3");
+  EXPECT_EQ(describe(doc->search(n, "middle", false)), (std::vector<std::string>{"4:1:he middle of"}));
+  EXPECT_EQ(describe(doc->search(n, "last", false)), (std::vector<std::string>{"4:1:last"}));
+}
+
+TEST_F(DocumentSearch, LimitIsTestedOnlyBeforeDescending) {
+  Node* top = textPage(doc->getNode(1), "x", "x x");
+  textPage(top, "x", "x");
+  settings->set("maxSearchCount", "1");
+  // Caption and both text hits of the start node; the child is not searched.
+  EXPECT_EQ(doc->search(top, "x", false).size(), 3u);
+  settings->set("maxSearchCount", "0");
+  EXPECT_EQ(doc->search(top, "x", false).size(), 3u);
+  settings->set("maxSearchCount", "4");
+  EXPECT_EQ(doc->search(top, "x", false).size(), 5u);
+}
+
+TEST_F(DocumentSearch, HtmlPagesAreSearchedAsPlainTextAndLinksNotAtAll) {
+  Node* root = doc->getNode(1);
+  Node* html = doc->newNode(1);
+  root->editChildren(html->id, 1, 0);
+  html->setBodyText("<p>bold <b>move</b></p>");
+  Node* link = textPage(root, "bookmark", "move");
+  link->setMime("text/html");
+  link->setAttr(Key::url, "http://example.com/");
+  EXPECT_EQ(describe(doc->search(root, "<b>", false)), std::vector<std::string>{});
+  auto hits = doc->search(root, "move", false);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].node, html);
+}
+
+TEST_F(DocumentSearch, ACycleInTheOutlineEnds) {
+  wxString path = scratch.file("cycle.vesk");
+  runCommand("sqlite3 " + shellQuote(path.ToStdString()) + " < " + shellQuote(testdata + "damaged.sql"));
+  Database damaged(defaults.get());
+  ASSERT_EQ(damaged.open(path), 0);
+  std::vector<SearchHit> hits = damaged.search(damaged.getNode(1), "needle", false);
+  EXPECT_EQ(describe(hits), (std::vector<std::string>{"2:1:alpha needle", "3:1:beta needle"}));
+
+  std::vector<int32_t> subtree;
+  damaged.collectSubtree(1, subtree);
+  EXPECT_EQ(subtree, (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_TRUE(damaged.isDescendant(3, 1));
+  EXPECT_TRUE(damaged.isDescendant(2, 3));
+  EXPECT_FALSE(damaged.isDescendant(1, 2));
+  EXPECT_FALSE(damaged.isDescendant(5, 1));
+  EXPECT_EQ(damaged.groupForNode(3, 2), 2);
+  EXPECT_EQ(damaged.groupForNode(5, 2), 1);
+  damaged.deleteNodes(subtree);
+  ASSERT_TRUE(damaged.saveAll());
+  EXPECT_EQ(sqliteQuery(path, "select id from block order by id"), "5\n6\n");
+}
+
+TEST_F(DocumentSearch, SubtreeWalksOnAHealthyOutline) {
+  Node* root = doc->getNode(1);
+  Node* a = textPage(root, "a", "");
+  Node* b = textPage(a, "b", "");
+  Node* c = textPage(root, "c", "");
+  std::vector<int32_t> ids;
+  doc->collectSubtree(1, ids);
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, a->id, b->id, c->id}));
+  ids.clear();
+  doc->collectSubtree(b->id, ids);
+  EXPECT_EQ(ids, (std::vector<int32_t>{b->id}));
+  EXPECT_FALSE(doc->isDescendant(a->id, a->id));
+  EXPECT_TRUE(doc->isDescendant(b->id, 1));
+  EXPECT_EQ(doc->groupForNode(b->id, a->id), a->id);
+  EXPECT_EQ(doc->groupForNode(a->id, a->id), a->id);
+  EXPECT_EQ(doc->groupForNode(c->id, a->id), 1);
+  EXPECT_EQ(doc->groupForNode(c->id, 1), 1);
+}
+
+}  // namespace
