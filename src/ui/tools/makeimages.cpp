@@ -5,7 +5,7 @@
 //
 // A mapping line is "<target name> = <source path in the theme> [options]";
 // empty lines and lines starting with "#" are skipped. Options:
-//   disabled    the image is turned into its disabled (greyed) look
+//   disabled    the image is turned into its disabled look (grey, lighter)
 //   <W>x<H>     the image is scaled to W by H pixels
 // "zip" writes every target as a stored entry of that name into one archive,
 // in mapping order; "copy" writes every target as a file below the folder.
@@ -78,7 +78,7 @@ bool renderPng(const wxString& themeFolder, const Mapping& m, wxMemoryOutputStre
   if (!wxFileName::FileExists(source) || !image.LoadFile(source, wxBITMAP_TYPE_PNG))
     return fail("cannot load " + source + " for " + m.target);
   if (m.width > 0) image.Rescale(m.width, m.height, wxIMAGE_QUALITY_HIGH);
-  if (m.disabled) image = image.ConvertToDisabled();
+  if (m.disabled) image = image.ConvertToGreyscale().ConvertToDisabled();
   if (!image.SaveFile(out, wxBITMAP_TYPE_PNG)) return fail("cannot encode " + m.target);
   return true;
 }

@@ -1,0 +1,22 @@
+#include "ui/controls/clickablelabel.h"
+
+ClickableLabel::ClickableLabel(wxWindow* parent, wxWindowID id, const wxString& label)
+    : wxStaticText(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, "staticText") {
+  SetForegroundColour(wxColour(0, 0, 255));
+  wxFont font = GetFont();
+  font.SetUnderlined(true);
+  SetFont(font);
+  Bind(wxEVT_LEFT_DOWN, &ClickableLabel::onClick, this, GetId());
+  Bind(wxEVT_ENTER_WINDOW, &ClickableLabel::onEnter, GetId());
+}
+
+void ClickableLabel::onClick(wxMouseEvent&) {
+  wxCommandEvent click(wxEVT_BUTTON, GetId());
+  click.SetEventObject(this);
+  wxQueueEvent(GetParent()->GetEventHandler(), click.Clone());
+}
+
+void ClickableLabel::onEnter(wxMouseEvent& event) {
+  if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow)) window->SetCursor(wxCursor(wxCURSOR_HAND));
+  event.Skip();
+}

@@ -1,0 +1,141 @@
+// Support for the window tests of the ui layer (header only, for *_test.cpp):
+// one application object for the whole test program, started before the
+// first test and ended after the last; a toolkit assertion fails the running
+// test; helpers to run a dialog's modal loop from a script, to let the event
+// loop run, to press keys and buttons and to take a screenshot.
+#pragma once
+
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <wx/wx.h>
+
+#include <wx/dcscreen.h>
+#include <wx/uiaction.h>
+
+#include "core/folders.h"
+#include "core/inipropsimple.h"
+
+namespace guitest {
+
+class TestApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+inline void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                         const wxString& msg) {
+  ADD_FAILURE() << "toolkit assertion " << cond << " " << msg << " at " << file << ":" << line << " in " << func;
+}
+
+class Environment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "quenvel_ui_tests";
+    static char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new TestApp);
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    ASSERT_TRUE(wxTheApp->CallOnInit());
+    delete wxLog::SetActiveTarget(new wxLogStderr);  // never a log window
+    wxSetAssertHandler(failOnAssert);
+    wxInitAllImageHandlers();
+    dataFolder = QUENVEL_BINARY_DIR "/Data/";
+  }
+  void TearDown() override {
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+  }
+};
+
+inline const bool registered = (::testing::AddGlobalTestEnvironment(new Environment), true);
+
+// Fresh, empty settings and text table for one test; the old ones come back
+// at the end of the scope.
+struct ScopedStores {
+  IniPropSimple settings{""}, texts{""};
+  IniPropSimple* oldSettings = settingsIni;
+  IniPropSimple* oldTexts = constantsIni;
+  ScopedStores() { settingsIni = &settings, constantsIni = &texts; }
+  ~ScopedStores() { settingsIni = oldSettings, constantsIni = oldTexts; }
+};
+
+// Lets the event loop handle what is pending, for about `ms` milliseconds.
+inline void pump(int ms = 50) {
+  wxStopWatch watch;
+  do {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  } while (watch.Time() < ms);
+}
+
+// Pumps until `done` holds or `ms` milliseconds have passed; returns `done`.
+inline bool pumpUntil(const std::function<bool()>& done, int ms = 3000) {
+  wxStopWatch watch;
+  while (!done() && watch.Time() < ms) pump(10);
+  return done();
+}
+
+// A code no dialog of the program ends with: the script did not end it.
+constexpr int kTimedOut = -4242;
+
+// Shows `dialog` modally, runs `script` from inside its modal loop once the
+// dialog is on screen, and returns the code the loop ended with. A dialog
+// still open 10 seconds later is ended with kTimedOut.
+inline int runModal(wxDialog& dialog, const std::function<void()>& script) {
+  wxTimer watchdog;
+  watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (dialog.IsModal()) dialog.EndModal(kTimedOut);
+  });
+  watchdog.StartOnce(10000);
+  dialog.CallAfter([&] {
+    pumpUntil([&] { return dialog.IsShownOnScreen(); });
+    pump();
+    script();
+  });
+  return dialog.ShowModal();
+}
+
+// Presses the button with that id the way a click does (its command event).
+inline void clickButton(wxWindow* parent, int id) {
+  wxWindow* button = parent->FindWindow(id);
+  ASSERT_NE(button, nullptr) << "no button " << id;
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+
+// Real input through the X server: moves the pointer over `window`, gives it
+// the focus and types the key.
+inline void typeKey(wxWindow* window, int keyCode) {
+  wxUIActionSimulator sim;
+  sim.MouseMove(window->GetScreenRect().GetLeftTop() + wxPoint(4, 4));
+  window->SetFocus();
+  pump();
+  sim.Char(keyCode);
+  pump();
+}
+
+// The pixels of the screen under `window` (which must be on screen).
+inline wxImage screenshot(wxWindow* window) {
+  wxRect rect = window->GetScreenRect();
+  wxBitmap bitmap(rect.width, rect.height);
+  wxMemoryDC memory(bitmap);
+  wxScreenDC screen;
+  memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  memory.SelectObject(wxNullBitmap);
+  return bitmap.ConvertToImage();
+}
+
+// How many different colours the image holds (up to `enough`).
+inline int colourCount(const wxImage& image, int enough = 16) {
+  std::vector<unsigned long> seen;
+  const unsigned char* p = image.GetData();
+  for (int i = 0; i < image.GetWidth() * image.GetHeight() && int(seen.size()) < enough; ++i, p += 3) {
+    unsigned long rgb = (p[0] << 16) | (p[1] << 8) | p[2];
+    if (std::find(seen.begin(), seen.end(), rgb) == seen.end()) seen.push_back(rgb);
+  }
+  return int(seen.size());
+}
+
+}  // namespace guitest
