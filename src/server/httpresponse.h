@@ -12,6 +12,8 @@
 #include "server/httpstream.h"
 #include "server/httptext.h"
 
+class Node;
+
 class HttpResponse {
  public:
   // Empty status and body; the one header "connection", set to the request's
@@ -40,6 +42,17 @@ class HttpResponse {
   bool send(HttpByteSink& sink);
   // The same with the given time as "date" (seconds since 1970, UTC).
   bool send(HttpByteSink& sink, time_t now);
+
+  // Document pages (docpage.cpp), run under documentStoreLock.
+  // GET "/doc/serial/group/node": the node's page or stored object, or "404 Not Found".
+  void handleDoc();
+  // The body: the page template filled for a "text/html" node.
+  void buildHtmlNodePage(Node* node, long serial, long group);
+  // The body: the page template filled for a "text/plain" node, its text linkified.
+  void buildTextNodePage(Node* node, long serial, long group);
+  // The node's bytes with its MIME type, or "304 Not Modified" when the
+  // request's "if-modified-since" is not older than the node's change time.
+  void sendNodeBlob(Node* node);
 
   const HttpRequest* request;  // not owned
   wxString status;             // as "200 OK"; empty until a handler sets it

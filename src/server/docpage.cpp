@@ -1,0 +1,190 @@
+// The answers to "/doc/serial/group/node": a page built from the page template
+// for HTML and plain-text nodes, the bytes of a stored object otherwise.
+#include <climits>
+#include <vector>
+
+#include <wx/datetime.h>
+
+#include "core/dateutil.h"
+#include "core/folders.h"
+#include "core/inipropsimple.h"
+#include "core/strutil.h"
+#include "core/template.h"
+#include "core/utf8text.h"
+#include "html/linkify.h"
+#include "server/docpage.h"
+#include "server/httpdate.h"
+#include "server/httpresponse.h"
+#include "store/database.h"
+#include "store/format.h"
+#include "store/node.h"
+
+namespace {
+
+// Markup the page carries in outliner mode.
+const char outlinerScript[] = "<script type=\"text/javascript\" src=\"/H/outliner.js\"></script>";
+const char emptyOutlinerText[] =
+    "*<br><div class=\"_node_\"><img src=\"/H/o.gif\" class=\"_btn_\">*</div>";
+const char hoistedStoreStart[] = "\n<div id=\"_esc_\" style=\"display:none\">";
+
+// A text value for the page: HTML-escaped, as UTF-8.
+std::string textValue(const wxString& text) { return toUtf8String(htmlEscape(text)); }
+
+wxString settingText(const wxString& key) { return settingsIni ? settingsIni->get(key) : wxString(); }
+
+// The values both page kinds share.
+TemplateValues commonValues(const HttpRequest* request, Node* node, long serial, long group) {
+  TemplateValues values;
+  wxString keepAlive = settingText("keepAlive");
+  values["title"] = textValue(node->getAttr(Key::cap));
+  values["dbid"] = std::to_string(serial);
+  values["block"] = std::to_string(node->id);
+  values["group"] = std::to_string(group);
+  values["webwin"] = request && request->param("webwin") == "true" ? "true" : "false";
+  values["mode"] = "view";
+  values["keepalive"] = keepAlive.empty() ? std::string("0,0,0") : textValue(keepAlive);
+  values["dropimage"] = textValue(settingText("dropimage"));
+  values["font"] = textValue(node->getAttr(Key::Fname));
+  values["fontsize"] = textValue(node->getAttr(Key::Fsize));
+  values["color"] = textValue(node->getAttr(Key::fc));
+  values["bgcolor"] = textValue(node->getAttr(Key::bg));
+  return values;
+}
+
+std::string outlinerHelpFrame() {
+  return "<iframe id=\"outlinerhelp\" name=\"outlinerhelp\" src=\"/H/outlinerhelp_" +
+         textValue(constantText("lang")) +
+         ".html\" scrolling=\"no\" style=\"display:none;width:100%;height:100%;border:none;position:fixed;"
+         "top:0px;left:0px;\"></iframe>\n";
+}
+
+// The page template filled with the values, or the empty string when the
+// template cannot be read.
+std::string fillPageTemplate(TemplateValues& values) {
+  std::string page;
+  expandTemplateFile(dataFolder + "html/quenvelhtml.html", values, page);
+  return page;
+}
+
+// A whole decimal number (an optional sign, then digits only).
+bool readWholeNumber(const wxString& text, long& value) {
+  if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '+')) return false;
+  return text.ToLong(&value);
+}
+
+// The leading digits of the text as a number; 0 when it starts with none.
+long readLeadingNumber(const wxString& text) {
+  long value = 0;
+  for (wxUniChar c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string toUtf8String(const wxString& text) { return encodeUtf8(text); }
+
+bool parseDocTarget(const wxString& rest, DocTarget& target) {
+  std::vector<wxString> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t slash = rest.find('/', start);
+    parts.push_back(rest.substr(start, slash == wxString::npos ? wxString::npos : slash - start));
+    if (slash == wxString::npos) break;
+    start = slash + 1;
+  }
+  if (parts.size() != 3) return false;
+  if (!readWholeNumber(parts[0], target.serial) || !readWholeNumber(parts[1], target.group)) return false;
+  target.node = readLeadingNumber(parts[2]);
+  return true;
+}
+
+void HttpResponse::handleDoc() {
+  // Node bodies are pasted from the web or received from others: only the
+  // program's own script files may run in these pages.
+  headers["content-security-policy"] = docPageSecurityPolicy;
+  DocTarget target;
+  if (!request || !parseDocTarget(request->rest, target)) {
+    notFound();
+    return;
+  }
+  DocumentStoreGuard guard;
+  Database* document = documentBySerial(target.serial);
+  Node* node = document && target.node > 0 && target.node <= INT32_MAX ? document->getNode(int32_t(target.node)) : nullptr;
+  if (!node) {
+    notFound();
+    return;
+  }
+  const wxString mime = node->getAttr(Key::m);
+  if (mime == "text/plain" || mime == "text/html") {
+    if (mime == "text/plain")
+      buildTextNodePage(node, target.serial, target.group);
+    else
+      buildHtmlNodePage(node, target.serial, target.group);
+    if (body.empty())
+      notFound();  // the installation's page template is missing
+    else
+      setOk("text/html");
+    return;
+  }
+  sendNodeBlob(node);
+}
+
+void HttpResponse::buildHtmlNodePage(Node* node, long serial, long group) {
+  TemplateValues values = commonValues(request, node, serial, group);
+  const wxString ol = node->getAttr(Key::ol);
+  const std::string bodyBytes = node->body();
+  node->releaseBody();
+  const bool hoisted = ol == "H" || ol == "2";
+  if (bodyBytes.empty()) {
+    values["text"] = ol.empty() ? "<br>" : emptyOutlinerText;
+  } else if (hoisted) {
+    values["text"] = "";
+    values["_esc_div"] = hoistedStoreStart;
+    values["_esc_"] = bodyBytes;
+    values["_esc_end"] = "</div>";
+  } else {
+    values["text"] = bodyBytes;
+  }
+  values["mime"] = "text/html";
+  values["textmodified"] = "...";
+  values["outlinerjs"] = ol.empty() ? "" : outlinerScript;
+  values["outlinermode"] = textValue(ol);
+  values["outlinerhelp"] = ol.empty() ? std::string() : outlinerHelpFrame();
+  body = fillPageTemplate(values);
+}
+
+void HttpResponse::buildTextNodePage(Node* node, long serial, long group) {
+  TemplateValues values = commonValues(request, node, serial, group);
+  const std::string& bodyBytes = node->body();
+  std::string html;
+  appendTextAsHtml(bodyBytes.data(), bodyBytes.size(), html);  // an empty body gives "<BR>"
+  node->releaseBody();
+  values["text"] = linkifyText(html);
+  values["mime"] = "text/plain";
+  values["textmodified"] = ".";
+  values["outlinerjs"] = "";
+  values["outlinermode"] = "";
+  values["outlinerhelp"] = "";
+  body = fillPageTemplate(values);
+}
+
+void HttpResponse::sendNodeBlob(Node* node) {
+  const wxString mime = node->getAttr(Key::m);
+  wxDateTime changed;
+  const bool known = parseUtcTimeText(node->getAttr(Key::s), changed);
+  const time_t seconds = known ? time_t(changed.GetTicks()) : 0;
+  if (known) headers["last-modified"] = formatHttpDate(seconds);
+  if (known && request && isNotModifiedSince(seconds, request->header("if-modified-since"))) {
+    setNotModified(mime);
+    return;
+  }
+  body = node->body();
+  node->releaseBody();
+  headers["content-length"] = wxString::Format("%zu", body.size());
+  headers["content-type"] = mime;
+  headers.erase("cache-control");
+  status = "200 OK";
+}

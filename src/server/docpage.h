@@ -1,0 +1,39 @@
+// Helpers of the document pages: the target of a "/doc/" URL, the policy
+// header of node pages, and the document look-up under the store lock.
+#pragma once
+
+#include <string>
+
+#include <wx/string.h>
+
+class Database;
+
+// Node pages run only the program's own script files.
+inline constexpr const char docPageSecurityPolicy[] = "script-src 'self'; object-src 'none'";
+
+// The three parts of "serial/group/node" after "/doc/".
+struct DocTarget {
+  long serial = 0;
+  long group = 0;
+  long node = 0;
+};
+
+// Splits the rest of a "/doc/" URL at '/': exactly three parts, the first two
+// whole decimal numbers, the third read as far as its leading digits go (so
+// "7.png" is node 7; no digit gives 0). False for any other shape.
+bool parseDocTarget(const wxString& rest, DocTarget& target);
+
+// A wide string as UTF-8 bytes.
+std::string toUtf8String(const wxString& text);
+
+// Holds documentStoreLock for its lifetime.
+class DocumentStoreGuard {
+ public:
+  DocumentStoreGuard();
+  ~DocumentStoreGuard();
+  DocumentStoreGuard(const DocumentStoreGuard&) = delete;
+  DocumentStoreGuard& operator=(const DocumentStoreGuard&) = delete;
+};
+
+// The open document with that serial, or null; call it holding the lock.
+Database* documentBySerial(long serial);

@@ -1,0 +1,106 @@
+#include "server/httpserver.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "core/urlutil.h"
+#include "server/httpconnection.h"
+#include "server/peeraccess.h"
+
+uint16_t httpPort = 0;
+
+namespace {
+
+constexpr size_t serverStackSize = 32768;
+
+// A port setting outside the 16-bit range counts as no setting at all.
+uint16_t requestedPort(int port) { return port > 0 && port <= 65535 ? uint16_t(port) : 0; }
+
+}  // namespace
+
+HttpServer::HttpServer(int port)
+    : MyThread(serverStackSize, false), listener_(new SocketServer(requestedPort(port), false)) {
+  httpPort = listener_->port();
+  serverBaseUrl = wxString::Format("http://localhost:%hu/", httpPort);
+}
+
+HttpServer::~HttpServer() {
+  endThread();         // the accept loop adds no connection from here on
+  stopConnections();   // any connection still listed, late ones included
+  listener_->close();
+  delete listener_;
+}
+
+size_t HttpServer::connectionCount() const {
+  std::lock_guard<std::mutex> lock(listLock_);
+  return connections_.size();
+}
+
+void HttpServer::stopConnections() {
+  for (;;) {
+    HttpConnection* connection;
+    {
+      std::lock_guard<std::mutex> lock(listLock_);
+      closing_ = true;
+      if (connections_.empty()) return;
+      connection = connections_.front();
+      connections_.erase(connections_.begin());
+      // Still listed, so its body has not passed its notification yet: the
+      // stop request comes first and stop() below is the one that deletes it.
+      connection->requestStop();
+      connection->closeSocket();
+    }
+    connection->stop();
+  }
+}
+
+void HttpServer::threadFinished(MyThread* thread) {
+  std::lock_guard<std::mutex> lock(listLock_);
+  auto found = std::find(connections_.begin(), connections_.end(), thread);
+  if (found != connections_.end()) connections_.erase(found);
+}
+
+void HttpServer::waitForConnection() {
+  pollfd ready{listener_->handle(), POLLIN, 0};
+  poll(&ready, 1, acceptPollMs);
+}
+
+void HttpServer::admit(SocketClient* client) {
+  uint8_t address[4];
+  uint16_t peerPort;
+  client->getPeer(address, peerPort);
+  if (!isLoopbackPeer(address)) {
+    SocketClient::closeAndDelete(client);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(listLock_);
+  if (closing_ || connections_.size() >= maxConnections) {
+    SocketClient::closeAndDelete(client);
+    return;
+  }
+  HttpConnection* connection = new HttpConnection(client, this);
+  if (!connection->run()) {
+    connection->stop();  // never ran: stop() deletes it, and the socket with it
+    return;
+  }
+  connections_.push_back(connection);
+}
+
+int HttpServer::Entry() {
+  if (!listener_->listen()) return 0;
+  while (!testDestroy()) {
+    SocketClient* client = listener_->accept();
+    if (client) {
+      admit(client);
+    } else if (listener_->isHardError()) {
+      // Out of descriptors and the like: the socket stays readable, so a
+      // poll would not wait. Try again after a pause.
+      usleep(acceptPollMs * 1000);
+    } else {
+      waitForConnection();
+    }
+  }
+  return 0;
+}
