@@ -255,8 +255,16 @@ bool Database::exec_delete_blocks() {
 
 // ---------------------------------------------------------------- whole copies
 
+// A journal left beside a file by a process killed mid-transaction belongs to
+// that file: SQLite would play it back into any new file of the same name, so
+// a file that is made anew or replaced whole must not find one there.
+static void removeJournalsOf(const wxString& path) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlink((path + suffix).fn_str());
+}
+
 sqlite3* Database::createFile(const wxString& path) {
   if (wxFileExists(path) && !wxRemoveFile(path)) return nullptr;
+  removeJournalsOf(path);
   sqlite3* conn = nullptr;
   if (sqlite3_open(path.utf8_str(), &conn) != SQLITE_OK) {
     sqlite3_close(conn);
@@ -328,7 +336,10 @@ bool Database::copyNodesInto(sqlite3* copy, const Crypt* cipher, StatementCache&
 
 bool Database::buildCopy(const wxString& temp, const Crypt* cipher, const std::map<int32_t, wxString>* values) {
   sqlite3* copy = createFile(temp);
-  if (!copy) return false;
+  if (!copy) {
+    ::unlink(temp.fn_str());  // a file whose tables could not be made
+    return false;
+  }
   bool ok = exec(copy, DocSql::beginTransaction);
   if (ok && values) {
     ok = writeProjectRows(copy, *values) == 0;
@@ -352,12 +363,18 @@ bool Database::buildCopy(const wxString& temp, const Crypt* cipher, const std::m
   return true;
 }
 
+// Puts a finished copy in place of `target`.
+static bool replaceByCopy(const wxString& temp, const wxString& target) {
+  removeJournalsOf(target);
+  return replaceFileBySynced(temp, target);
+}
+
 bool Database::saveNewDocument() {
   std::map<int32_t, wxString> values = project;
   values[Key::s] = utcNowText();
   wxString temp = fileName + ".$$$";
   if (!buildCopy(temp, crypt.get(), &values)) return false;
-  if (!replaceFileBySynced(temp, fileName)) {
+  if (!replaceByCopy(temp, fileName)) {
     pendingWrites.clear();
     return false;
   }
@@ -372,7 +389,7 @@ bool Database::saveNewDocument() {
 bool Database::saveCopy(const wxString& path) {
   if ((!isNew && !db) || fileName.empty() || !saveAll()) return false;
   wxString temp = path + ".$$$";
-  if (!buildCopy(temp, crypt.get(), nullptr) || !replaceFileBySynced(temp, path)) return false;
+  if (!buildCopy(temp, crypt.get(), nullptr) || !replaceByCopy(temp, path)) return false;
   sqlite3_close(db);
   db = nullptr;
   deleted.clear();
@@ -401,7 +418,7 @@ bool Database::setPassword(Crypt* cipher, const wxString& password) {
   if (!buildCopy(temp, next.get(), &values)) return false;
   sqlite3_close(db);
   db = nullptr;
-  if (!replaceFileBySynced(temp, fileName)) {
+  if (!replaceByCopy(temp, fileName)) {
     pendingWrites.clear();
     reopen();  // the original is still in place, with the old password
     return false;

@@ -103,6 +103,8 @@ class StoreTest : public ::testing::Test {
     return out;
   }
 
+
+ public:
   // A keyed cipher for `doc` as the main window makes it.
   static Crypt* cipherFor(Database& doc, const wxString& password, const wxString& mode) {
     auto* c = new Crypt();
@@ -110,6 +112,8 @@ class StoreTest : public ::testing::Test {
     c->mode = mode;
     return c;
   }
+
+ protected:
 
   // A new document saved at `path`.
   std::unique_ptr<Database> newSavedDocument(const wxString& path) {
