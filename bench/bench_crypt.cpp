@@ -202,8 +202,10 @@ class RateReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
+      // Single runs, or the mean of repetitions.
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
       auto it = r.counters.find("bytes_per_second");
-      if (it != r.counters.end()) rates[r.benchmark_name()] = it->second.value / 1e6;
+      if (it != r.counters.end()) rates[r.run_name.function_name] = it->second.value / 1e6;
     }
   }
 };
