@@ -1,0 +1,12 @@
+#pragma once
+// The control's helper script in its isolated world: node handles, DOM reads
+// and writes, the editor page protocol and find, each answering in JSON.
+#include <string>
+
+// The helper's source; defines globalThis.__qv once per document.
+const std::string& pageHelperSource();
+// Code that runs one helper call, given as the text of a call on __qv (for
+// example "byId(\"text\")"): answers the call's JSON, or "\u0001" when the
+// helper is missing in the document (then run pageHelperSource() first).
+std::string pageHelperCall(const std::string& call);
+extern const char* const pageHelperMissing;
