@@ -22,6 +22,7 @@ uint16_t requestedPort(int port) { return port > 0 && port <= 65535 ? uint16_t(p
 
 HttpServer::HttpServer(int port)
     : MyThread(serverStackSize, false), listener_(new SocketServer(requestedPort(port), false)) {
+  bound_ = listener_->state() == socketOk;
   httpPort = listener_->port();
   serverBaseUrl = wxString::Format("http://localhost:%hu/", httpPort);
 }

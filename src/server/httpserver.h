@@ -38,7 +38,7 @@ class HttpServer : public MyThread, public IThreadManager {
   // The port bound (or last tried when none could be bound).
   uint16_t port() const { return listener_->port(); }
   // True when a port was bound.
-  bool isBound() const { return listener_->state() == socketOk && listener_->handle() >= 0; }
+  bool isBound() const { return bound_; }
   // How many connections are live now.
   size_t connectionCount() const;
 
@@ -64,4 +64,5 @@ class HttpServer : public MyThread, public IThreadManager {
   std::vector<HttpConnection*> connections_;  // not owned; in order of acceptance
   mutable std::mutex listLock_;               // guards connections_ and closing_
   bool closing_ = false;
+  bool bound_ = false;  // the constructor bound a port
 };

@@ -1,0 +1,233 @@
+// The page server on a real loopback port, with curl and raw sockets as peers.
+#include "server/httpserver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "core/urlutil.h"
+#include "server/testprocess.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long msSince(Clock::time_point start) {
+  return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// Owns a running server and shuts it down in the order exit uses.
+struct RunningServer {
+  // Returns once the accept thread listens (it starts listening on its own
+  // thread, so a connection made at once could be refused).
+  explicit RunningServer(int port = 0) : server(new HttpServer(port)) {
+    server->run();
+    auto start = Clock::now();
+    int probe;
+    while ((probe = connectLoopback(server->port())) < 0 && msSince(start) < 2000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (probe >= 0) close(probe);
+    waitForConnections(0);  // the probe's connection has ended
+  }
+  ~RunningServer() {
+    server->stopConnections();
+    server->stop();
+    delete server;
+  }
+  std::string url(const std::string& path) const { return "http://localhost:" + std::to_string(port()) + path; }
+  uint16_t port() const { return server->port(); }
+  // Waits until the server lists `n` connections (false after 5 s).
+  bool waitForConnections(size_t n) const {
+    auto start = Clock::now();
+    while (server->connectionCount() != n)
+      if (msSince(start) > 5000) return false; else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return true;
+  }
+  HttpServer* server;
+};
+
+std::string curl(const std::string& arguments) { return runCommand("curl -s -m 5 " + arguments).out; }
+
+bool isRandomPort(uint16_t port) { return port >= 20000 && port <= 21999 && port % 1000 != 0; }
+
+TEST(HttpServer, PortFromTheSettingOrRandom) {
+  uint16_t freePort;
+  {
+    RunningServer probe(0);
+    EXPECT_TRUE(isRandomPort(probe.port())) << probe.port();
+    EXPECT_EQ(httpPort, probe.port());
+    EXPECT_EQ(serverBaseUrl, wxString::Format("http://localhost:%hu/", probe.port()));
+    freePort = probe.port();
+  }
+  RunningServer wanted(freePort);
+  EXPECT_EQ(wanted.port(), freePort);
+  RunningServer taken(freePort);  // busy now: a random one instead
+  EXPECT_NE(taken.port(), freePort);
+  EXPECT_TRUE(isRandomPort(taken.port())) << taken.port();
+  EXPECT_TRUE(taken.server->isBound());
+}
+
+TEST(HttpServer, AnswersByKindAndMethod) {
+  RunningServer s;
+  struct Case {
+    const char* arguments;  // after the URL
+    const char* path;
+    const char* expected;   // status code and body
+  } cases[] = {
+      {"", "/sys/x", "404 <!DOCTYPE html>\r\n<html><body>\r\nNot found</body></html>"},
+      {"", "/nothing", "404 <!DOCTYPE html>\r\n<html><body>\r\nNot found</body></html>"},
+      {"", "/Doc/1/1/1", "404 "},
+      {"", "/doc/1/2", "404 "},
+      {"", "/doc/1/2/3/4", "404 "},
+      {"", "/doc/1/x/3", "404 "},
+      {"", "/doc/99/1/1", "404 "},
+      {"-d a=1", "/doc/1/1/1", "200 ERROR"},
+      {"-I", "/doc/1/1/1", "404 "},
+      {"-X DELETE", "/doc/1/1/1", "404 "},
+      {"", "/app/alive?dbid=1", "404 "},
+      {"-I", "/app/alive", "404 "},
+      {"", "/favicon.ico", "404 "},
+  };
+  for (const auto& c : cases) {
+    std::string out = curl(std::string(c.arguments) + " -w '%{http_code} ' -o /dev/null " + s.url(c.path)) +
+                      (std::string(c.arguments) == "-I" ? "" : curl(std::string(c.arguments) + " " + s.url(c.path)));
+    EXPECT_EQ(out.substr(0, strlen(c.expected)), c.expected) << c.arguments << " " << c.path;
+  }
+  // The answer's header block: HTTP/1.0, sorted lower-case names, no
+  // cache-control on "404 Not Found", "connection" echoed or "close".
+  std::string head = curl("-i -H 'Connection: keep-alive' " + s.url("/sys/"));
+  EXPECT_EQ(head.substr(0, 24), "HTTP/1.0 404 Not Found\r\n");
+  EXPECT_NE(head.find("connection: keep-alive\r\ncontent-length: 54\r\ncontent-type: text/html\r\ndate: "),
+            std::string::npos) << head;
+  EXPECT_NE(curl("-i " + s.url("/sys/")).find("connection: close\r\n"), std::string::npos);
+}
+
+TEST(HttpServer, KeepAliveReusesOneConnection) {
+  RunningServer s;
+  CommandResult r = runCommand("curl -s -v -m 5 -H 'Connection: keep-alive' " + s.url("/sys/a") + " " + s.url("/sys/b"));
+  EXPECT_NE(r.err.find("Re-using existing connection"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.size(), 2 * 54u);
+}
+
+// Two requests back to back, stray bytes between them, then one that asks
+// to close in odd letter case: all answered in order, then the server closes.
+TEST(HttpServer, RequestCycleOnOneConnection) {
+  RunningServer s;
+  int fd = connectLoopback(s.port());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(sendText(fd, std::string("GET /sys/1 HTTP/1.0\r\n\r\nGET /doc/1 HTTP/1.1\r\n\r\n\r\n \t\0\x01", 47) +
+                               "GET /x HTTP/1.1\r\nConnection: ClOsE\r\n\r\n"));
+  bool closed = false;
+  std::string answers = receiveUntilQuiet(fd, 3000, &closed);
+  EXPECT_TRUE(closed);
+  size_t count = 0;
+  for (size_t at = answers.find("HTTP/1.0 404"); at != std::string::npos; at = answers.find("HTTP/1.0 404", at + 1))
+    ++count;
+  EXPECT_EQ(count, 3u) << answers;
+  EXPECT_NE(answers.find("connection: ClOsE"), std::string::npos);
+  close(fd);
+}
+
+TEST(HttpServer, HalfRequestThenSilenceGetsNoAnswer) {
+  RunningServer s;
+  int fd = connectLoopback(s.port());
+  ASSERT_TRUE(sendText(fd, "GET /sys/"));
+  auto start = Clock::now();
+  bool closed = false;
+  EXPECT_EQ(receiveUntilQuiet(fd, 5000, &closed), "");
+  EXPECT_TRUE(closed);
+  // Each wait for the peer is bounded by 2000 ms; the request line may wait
+  // once more after a timed-out token, never without end.
+  EXPECT_GE(msSince(start), 1900);
+  EXPECT_LT(msSince(start), 6000);
+  close(fd);
+}
+
+// Peers that may not talk to the server get the connection closed without a byte.
+TEST(HttpServer, RefusedPeersGetNoAnswer) {
+  RunningServer s;
+  const std::string url = s.url("/sys/");
+  struct Case {
+    const char* name;
+    std::string command;
+  } cases[] = {
+      {"another loopback address", "curl -s -i -m 5 --interface 127.0.0.2 " + url},
+      {"a foreign host header", "curl -s -i -m 5 -H 'Host: evil.example:" + std::to_string(s.port()) + "' " + url},
+      {"another port in the host header", "curl -s -i -m 5 -H 'Host: localhost:1' " + url},
+      {"a cross-site request", "curl -s -i -m 5 -H 'Sec-Fetch-Site: cross-site' " + url},
+  };
+  for (const auto& c : cases) {
+    CommandResult r = runCommand(c.command);
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_TRUE(r.exitCode == 52 || r.exitCode == 56) << c.name << ": curl exit " << r.exitCode;
+  }
+  // The program's own browser: a top-level page and its same-origin loads.
+  EXPECT_NE(curl("-i -H 'Sec-Fetch-Site: none' -H 'Host: 127.0.0.1:" + std::to_string(s.port()) + "' " + url)
+                .find("404 Not Found"), std::string::npos);
+  EXPECT_NE(curl("-i -H 'Sec-Fetch-Site: same-origin' " + url).find("404 Not Found"), std::string::npos);
+}
+
+// Loopback is not "this user": a process of another account is refused.
+TEST(HttpServer, ConnectionOfAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run curl as another user";
+  if (runCommand("command -v setpriv").exitCode != 0) GTEST_SKIP() << "setpriv missing";
+  RunningServer s;
+  CommandResult other = runCommand("setpriv --reuid=65534 --regid=65534 --clear-groups curl -s -i -m 5 " + s.url("/sys/"));
+  EXPECT_EQ(other.out, "");
+  EXPECT_TRUE(other.exitCode == 52 || other.exitCode == 56) << other.exitCode << " " << other.err;
+  EXPECT_NE(curl("-i " + s.url("/sys/")).find("404 Not Found"), std::string::npos);
+}
+
+TEST(HttpServer, StopEndsIdleConnectionsQuickly) {
+  RunningServer s;
+  std::vector<int> clients;
+  for (int i = 0; i < 5; ++i) clients.push_back(connectLoopback(s.port()));
+  ASSERT_TRUE(s.waitForConnections(5));
+  auto start = Clock::now();
+  s.server->stopConnections();
+  EXPECT_LT(msSince(start), 1500);
+  EXPECT_EQ(s.server->connectionCount(), 0u);
+  for (int fd : clients) {
+    bool closed = false;
+    EXPECT_EQ(receiveUntilQuiet(fd, 2000, &closed), "");
+    EXPECT_TRUE(closed);
+    close(fd);
+  }
+  // Accepted after the connections were stopped: closed at once, not kept.
+  int late = connectLoopback(s.port());
+  bool closed = false;
+  EXPECT_EQ(receiveUntilQuiet(late, 2000, &closed), "");
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(s.server->connectionCount(), 0u);
+  close(late);
+}
+
+TEST(HttpServer, ConnectionsEndingOnTheirOwnLeaveTheList) {
+  RunningServer s;
+  for (int i = 0; i < 20; ++i) {
+    int fd = connectLoopback(s.port());
+    close(fd);
+  }
+  EXPECT_TRUE(s.waitForConnections(0));
+}
+
+TEST(HttpServer, ConnectionsBeyondTheLimitAreClosed) {
+  RunningServer s;
+  std::vector<int> clients;
+  for (size_t i = 0; i < HttpServer::maxConnections; ++i) clients.push_back(connectLoopback(s.port()));
+  ASSERT_TRUE(s.waitForConnections(HttpServer::maxConnections));
+  int extra = connectLoopback(s.port());
+  bool closed = false;
+  EXPECT_EQ(receiveUntilQuiet(extra, 2000, &closed), "");
+  EXPECT_TRUE(closed);
+  close(extra);
+  // The ones admitted are still served.
+  ASSERT_TRUE(sendText(clients.front(), "GET /sys/ HTTP/1.0\r\nConnection: close\r\n\r\n"));
+  EXPECT_NE(receiveUntilQuiet(clients.front(), 2000).find("404 Not Found"), std::string::npos);
+  for (int fd : clients) close(fd);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Test support: runs a command line through the shell and collects its
+// standard output, standard error and exit code; raw loopback clients.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+struct CommandResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+inline CommandResult runCommand(const std::string& command) {
+  CommandResult result;
+  char errPath[] = "/tmp/quenvel-cmd-XXXXXX";
+  int errFd = mkstemp(errPath);
+  if (errFd >= 0) close(errFd);
+  FILE* pipe = popen((command + " 2>" + errPath).c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+  int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(errPath, std::ios::binary);
+  std::ostringstream text;
+  text << err.rdbuf();
+  result.err = text.str();
+  unlink(errPath);
+  return result;
+}
+
+// A blocking client socket connected to 127.0.0.1:port, -1 on failure.
+inline int connectLoopback(uint16_t port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+inline bool sendText(int fd, const std::string& text) {
+  return send(fd, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+}
+
+// Everything that arrives until the peer closes or `quietMs` pass without a
+// byte; *closed tells whether the peer closed.
+inline std::string receiveUntilQuiet(int fd, int quietMs, bool* closed = nullptr) {
+  std::string bytes;
+  if (closed) *closed = false;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, quietMs) <= 0) return bytes;
+    char buffer[8192];
+    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      if (closed) *closed = true;
+      return bytes;
+    }
+    bytes.append(buffer, size_t(n));
+  }
+}
