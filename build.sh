@@ -61,11 +61,16 @@ case "$cmd" in
     done
     if [ -n "$sanitize" ]; then
       dir="$top/build-$sanitize"
-      configure_and_build "$dir" -DQUENVEL_SANITIZE="$sanitize" -DQUENVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+      # The libraries without a display (core, html, store, server) and their tests.
+      cmake -S "$top" -B "$dir" -G Ninja -DQUENVEL_SANITIZE="$sanitize" -DQUENVEL_BENCH=OFF \
+        -DCMAKE_BUILD_TYPE=Debug >/dev/null
+      cmake --build "$dir" -j "$(nproc)" --target quenvel_data \
+        quenvel_core_tests quenvel_html_tests quenvel_store_tests quenvel_server_tests
       export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
       export ASAN_OPTIONS="detect_leaks=1"
-      export UBSAN_OPTIONS="print_stacktrace=1"
-      ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -LE nosanitize ${QUENVEL_TEST_FILTER:+-R "$QUENVEL_TEST_FILTER"}
+      export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+      ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" \
+        -R "${QUENVEL_TEST_FILTER:-^quenvel_(core|html|store|server)\.}"
     else
       configure_and_build "$top/build"
       # A bounded fuzzing run of the request parser first, so that ctest's
