@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 #include <wx/wx.h>
 
-#include <wx/dcscreen.h>
+#include <gdk/gdk.h>
 #include <wx/uiaction.h>
 
 #include "core/folders.h"
 #include "core/inipropsimple.h"
+
+// Colours read in test failures as their RGB text.
+inline void PrintTo(const wxColour& colour, std::ostream* out) { *out << colour.GetAsString(wxC2S_HTML_SYNTAX); }
 
 namespace guitest {
 
@@ -116,15 +119,35 @@ inline void typeKey(wxWindow* window, int keyCode) {
   pump();
 }
 
-// The pixels of the screen under `window` (which must be on screen).
+// The pixels of the screen under `window` (which must be on screen), read
+// from the X server's root window. (The toolkit's screen DC is not used: on
+// GTK 3 it hands back the screen as it was one repaint earlier.)
 inline wxImage screenshot(wxWindow* window) {
   wxRect rect = window->GetScreenRect();
-  wxBitmap bitmap(rect.width, rect.height);
-  wxMemoryDC memory(bitmap);
-  wxScreenDC screen;
-  memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  memory.SelectObject(wxNullBitmap);
-  return bitmap.ConvertToImage();
+  wxImage image(rect.width, rect.height);
+  GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
+  if (!pixbuf) return image;
+  const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  int stride = gdk_pixbuf_get_rowstride(pixbuf), channels = gdk_pixbuf_get_n_channels(pixbuf);
+  for (int y = 0; y < rect.height; ++y)
+    for (int x = 0; x < rect.width; ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      image.SetRGB(x, y, p[0], p[1], p[2]);
+    }
+  g_object_unref(pixbuf);
+  return image;
+}
+
+// The colour on screen at (x, y) of `window`.
+inline wxColour screenPixel(wxWindow* window, int x, int y) {
+  wxImage shot = screenshot(window);
+  return wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y));
+}
+
+// Pumps until the window shows `colour` at (x, y); returns what it shows.
+inline wxColour waitForPixel(wxWindow* window, int x, int y, const wxColour& colour) {
+  pumpUntil([&] { return screenPixel(window, x, y) == colour; }, 2000);
+  return screenPixel(window, x, y);
 }
 
 // How many different colours the image holds (up to `enough`).
