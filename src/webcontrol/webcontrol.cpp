@@ -124,6 +124,10 @@ WebControl::WebControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     webView->Bind(wxEVT_WEBVIEW_NEWWINDOW, &WebControl::onNewWindow, this);
     registry()[view] = this;
     connectSignals();
+    // The control starts on "about:blank", as a finished page that reported
+    // nothing: wait for wxWebView's first load before anyone can start another.
+    ScriptRunner::waitUntil([this] { return !quiet; }, 3000);
+    quiet = false;
 }
 
 WebControl::~WebControl()
@@ -201,6 +205,11 @@ void WebControl::flushQueue()
 
 void WebControl::onLoadChanged(int loadEvent)
 {
+    if (quiet) {
+        if (loadEvent == WEBKIT_LOAD_FINISHED)
+            quiet = false;
+        return;
+    }
     switch (loadEvent) {
     case WEBKIT_LOAD_STARTED:
         loading = true;
@@ -220,7 +229,6 @@ void WebControl::onLoadChanged(int loadEvent)
         if (!domLoadedSent)
             onDomLoaded();  // documents without DOMContentLoaded (images, text, error pages)
         contentLoaded = true;
-        quiet = false;
         break;
     default:
         break;
@@ -335,7 +343,6 @@ bool WebControl::OpenURI(const wxString& uri, unsigned, const PostData* post)
             return false;
         }
     }
-    quiet = false;
     contentLoaded = false;
     webkit_web_view_load_uri(view, target.utf8_str());
     return true;

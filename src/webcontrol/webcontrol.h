@@ -135,5 +135,5 @@ private:
     } page;
     std::deque<WebEvent> queued;
     bool flushPosted = false;
-    bool quiet = true;   // the first "about:blank" of a new control reports nothing
+    bool quiet = true;   // during the first "about:blank" load, which reports nothing
 };

@@ -1,0 +1,13 @@
+#pragma once
+// Shared helpers of the browser control's tests.
+#include <functional>
+#include <wx/wx.h>
+
+// The shown top-level window the tests put their controls into.
+wxFrame* testFrame();
+// The profile folder the test program gave the engine.
+wxString& testProfileFolder();
+// Runs the main loop until done() holds or timeoutMs passes; true when it held.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// Runs the main loop for ms milliseconds.
+void pumpFor(int ms);
