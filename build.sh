@@ -17,6 +17,7 @@ packages=(
   curl python3 zip unzip openssl libssl-dev w3m nginx-light
   tango-icon-theme
   poppler-utils
+  chromium
 )
 
 install_missing() {

@@ -1,8 +1,14 @@
 // The page server's way into the registry of open documents.
 #include "server/docpage.h"
 
-// Until the registry of open windows exists, no document is open.
-DocumentStoreGuard::DocumentStoreGuard() {}
-DocumentStoreGuard::~DocumentStoreGuard() {}
+#include <climits>
 
-Database* documentBySerial(long serial) { return nullptr; }
+#include "store/docmanager.h"
+
+DocumentStoreGuard::DocumentStoreGuard() { documentStoreLock.lock(); }
+DocumentStoreGuard::~DocumentStoreGuard() { documentStoreLock.unlock(); }
+
+Database* documentBySerial(long serial) {
+  if (!docManager || serial < 1 || serial > INT32_MAX) return nullptr;
+  return docManager->documentById(int32_t(serial));
+}

@@ -1,0 +1,178 @@
+// serve_document as a real program, with curl and headless Chromium as peers.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "server/testprocess.h"
+
+namespace {
+
+// One serve_document process on a fresh fixture document.
+class ServedFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char dir[] = "/tmp/quenvel-serve-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    folder = dir;
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      close(out[1]);
+      const std::string program = QUENVEL_BINARY_DIR "/serve_document";
+      const std::string file = folder + "/fixture.vesk";
+      execl(program.c_str(), program.c_str(), "--fixture", file.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    close(out[1]);
+    output = fdopen(out[0], "r");
+    char line[1024];
+    while (fgets(line, sizeof line, output)) {
+      std::string text(line);
+      if (!text.empty() && text.back() == '\n') text.pop_back();
+      if (text == "ready") break;
+      size_t blank = text.find(' ');
+      if (blank != std::string::npos) lines[text.substr(0, blank)] = text.substr(blank + 1);
+    }
+  }
+  static void TearDownTestSuite() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      pid = 0;
+    }
+    if (output) fclose(output);
+    runCommand("rm -rf '" + folder + "'");
+  }
+  void SetUp() override { ASSERT_TRUE(lines.count("port")) << "serve_document did not start"; }
+
+  static std::string url(const char* name) { return lines[name]; }
+  static std::string origin() { return "http://localhost:" + lines["port"]; }
+
+  static inline pid_t pid = 0;
+  static inline FILE* output = nullptr;
+  static inline std::string folder;
+  static inline std::map<std::string, std::string> lines;
+};
+
+std::string curl(const std::string& arguments) { return runCommand("curl -s -m 10 " + arguments).out; }
+
+// The header block and the body of a curl -i answer.
+struct Answer {
+  std::string head, body;
+};
+Answer fetch(const std::string& arguments) {
+  std::string all = curl("-i " + arguments);
+  size_t end = all.find("\r\n\r\n");
+  if (end == std::string::npos) return {all, ""};
+  return {all.substr(0, end + 2), all.substr(end + 4)};
+}
+
+TEST_F(ServedFixture, HtmlPage) {
+  Answer a = fetch(url("html"));
+  EXPECT_EQ(a.head.substr(0, 17), "HTTP/1.0 200 OK\r\n");
+  EXPECT_NE(a.head.find("cache-control: no-store\r\n"), std::string::npos);
+  EXPECT_NE(a.head.find("content-security-policy: script-src 'self'; object-src 'none'\r\n"), std::string::npos);
+  EXPECT_NE(a.head.find("content-type: text/html\r\n"), std::string::npos);
+  EXPECT_NE(a.head.find("content-length: " + std::to_string(a.body.size()) + "\r\n"), std::string::npos);
+  EXPECT_NE(a.body.find("<title>Fixture page</title>"), std::string::npos);
+  EXPECT_NE(a.body.find("Quenvel fixture</h1>"), std::string::npos);
+  EXPECT_NE(a.body.find("data-dbid=\"" + lines["doc"] + "\" data-block=\"2\" data-group=\"1\""), std::string::npos);
+  EXPECT_NE(a.body.find("style=\"background-color:#E0F0FF\""), std::string::npos);
+  Answer big = fetch(url("big"));
+  EXPECT_GT(big.body.size(), 20000u);
+  EXPECT_NE(big.body.find("<h1>Twenty kilobytes</h1>"), std::string::npos);
+}
+
+TEST_F(ServedFixture, TextPageIsEscapedAndLinkified) {
+  Answer a = fetch(url("text"));
+  EXPECT_NE(a.head.find("content-type: text/html\r\n"), std::string::npos);
+  EXPECT_NE(a.body.find(">Plain &lt;text&gt; &amp; more<BR>see <a href=\"http://example.org/a\">http://example.org/a</a>"
+                        " b<BR>fetch <a href=\"ftp://example.org/f\">ftp://example.org/f</a><BR></div>"),
+            std::string::npos)
+      << a.body;
+  EXPECT_NE(a.body.find("id=\"textmodified\" value=\".\""), std::string::npos);
+}
+
+TEST_F(ServedFixture, StoredObjectAndIfModifiedSince) {
+  Answer a = fetch(url("object"));
+  EXPECT_EQ(a.head.substr(0, 17), "HTTP/1.0 200 OK\r\n");
+  EXPECT_NE(a.head.find("content-type: image/png\r\n"), std::string::npos);
+  EXPECT_NE(a.head.find("last-modified: Tue, 03 Mar 2026 09:05:07 GMT\r\n"), std::string::npos);
+  EXPECT_EQ(a.head.find("cache-control"), std::string::npos);
+  EXPECT_EQ(a.body.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(a.body.size(), 68u);
+  // The extension is ignored: /doc/S/1/5x is the same object.
+  EXPECT_EQ(fetch(origin() + "/doc/" + lines["doc"] + "/1/5x").body, a.body);
+
+  Answer same = fetch("-H 'If-Modified-Since: Tue, 03 Mar 2026 09:05:07 GMT' " + url("object"));
+  EXPECT_EQ(same.head.substr(0, 26), "HTTP/1.0 304 Not Modified\r");
+  EXPECT_NE(same.head.find("content-length: 0\r\n"), std::string::npos);
+  EXPECT_EQ(same.body, "");
+  Answer older = fetch("-H 'If-Modified-Since: Tue, 03 Mar 2026 09:05:06 GMT' " + url("object"));
+  EXPECT_EQ(older.head.substr(0, 17), "HTTP/1.0 200 OK\r\n");
+  // curl's own conditional request, from the answer's time.
+  EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' -z 'Tue, 03 Mar 2026 09:05:07 GMT' " + url("object")), "304");
+}
+
+TEST_F(ServedFixture, NotFoundAnswers) {
+  const std::string doc = origin() + "/doc/" + lines["doc"];
+  for (const std::string& target : {doc + "/1/99", doc + "/1", doc + "/1/2/3", doc + "/x/2",
+                                    origin() + "/doc/999/1/2", origin() + "/sys/", origin() + "/sys/x"})
+    EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + target), "404") << target;
+}
+
+TEST_F(ServedFixture, KeepAliveReusesTheConnection) {
+  CommandResult r = runCommand("curl -s -v -m 10 -H 'Connection: keep-alive' -o /dev/null -o /dev/null " +
+                               url("html") + " " + url("object"));
+  EXPECT_NE(r.err.find("Re-using existing connection"), std::string::npos) << r.err;
+}
+
+TEST_F(ServedFixture, RefusedRequestsGetNoAnswer) {
+  for (const std::string& arguments :
+       {"--interface 127.0.0.2 " + url("html"), "-H 'Host: attacker.example:" + lines["port"] + "' " + url("html"),
+        "-H 'Sec-Fetch-Site: cross-site' " + url("html")}) {
+    CommandResult r = runCommand("curl -s -i -m 10 " + arguments);
+    EXPECT_EQ(r.out, "") << arguments;
+    EXPECT_TRUE(r.exitCode == 52 || r.exitCode == 56) << arguments << ": curl exit " << r.exitCode;
+  }
+}
+
+// Chromium loads the page as the program's browser would (Sec-Fetch-Site
+// "none" for the page, "same-origin" for its style sheets and script) and
+// draws the article: the page's background colour and the heading's colour
+// are both in the picture, among many others from the text.
+TEST_F(ServedFixture, ChromiumRendersThePage) {
+  if (runCommand("command -v chromium").exitCode != 0) GTEST_SKIP() << "chromium is not installed";
+  const std::string profile = folder + "/chromium-profile";
+  const std::string shot = folder + "/page.png";
+  CommandResult r = runCommand(
+      "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+      "--disable-background-networking --disable-component-update --disable-sync --user-data-dir=" + profile +
+      " --screenshot=" + shot + " --window-size=800,600 " + url("html"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  CommandResult stats = runCommand("python3 " QUENVEL_SOURCE_DIR "/tests/pngstats.py " + shot + " E0F0FF 3050C0");
+  ASSERT_EQ(stats.exitCode, 0) << stats.err;
+  std::istringstream in(stats.out);
+  int width = 0, height = 0, colours = 0, background = 0, heading = 0;
+  in >> width >> height >> colours >> background >> heading;
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+  EXPECT_GT(colours, 20) << stats.out;
+  EXPECT_GT(background, 1000) << "the node's background colour";
+  EXPECT_GT(heading, 1000) << "the heading of the node body";
+}
+
+}  // namespace
