@@ -63,6 +63,7 @@ class ImageArchiveTest : public ::testing::Test {
 };
 
 TEST_F(ImageArchiveTest, EntriesDecodeByNameExactly) {
+  wxLogNull quiet;  // the broken entry's decoder complains
   ImageArchive archive(path);
   EXPECT_EQ(archive.entryCount(), 5u);
   wxBitmap red = archive.getBitmap("toolbar/Red.png");
