@@ -1,0 +1,245 @@
+// The document store on a generated document of 100,000 pages (bodies of
+// 2-10 KB of HTML; half the pages stored compressed), each figure beside a
+// peer doing the same work in the same run:
+//   open            Database::open        vs  sqlite3 CLI selecting the block list
+//   save 10,000     Database::saveAll     vs  one C API transaction of the same updates
+//   search 10,000   Database::search      vs  grep -ic over the pages' plain texts in files
+// The document is made once in the working folder ("bench-store.vesk") and reused.
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <wx/filefn.h>
+
+#include "core/inipropsimple.h"
+#include "store/database.h"
+#include "store/format.h"
+
+namespace {
+
+constexpr int kGroups = 10;
+constexpr int kPagesPerGroup = 10000;
+constexpr const char* kDocument = "bench-store.vesk";
+constexpr const char* kTextFolder = "bench-store-text";
+constexpr const char* kWord = "quenvelmark";
+constexpr int kSearchGroup = 5;  // a group stored compressed
+constexpr int kSaveGroup = 6;
+
+const char* const vocabulary[] = {"outline", "page", "note",    "diary",  "browser", "document", "search",
+                                  "export",  "text", "stored",  "file",   "meeting", "summary",  "draft",
+                                  "review",  "plan", "the",     "and",    "with",    "from",     "café",
+                                  "größe",   "list", "project", "agenda", "idea",    "answer",   "question"};
+
+// A page body of 2-10 KB of HTML; every 50th page mentions the search word.
+std::string pageHtml(std::mt19937& random, int index, int variant) {
+  size_t target = 2048 + random() % 8192;
+  std::string html = "<h1>Page " + std::to_string(index) + " v" + std::to_string(variant) + "</h1>\n";
+  while (html.size() < target) {
+    html += "<p>";
+    for (int w = 0; w < 40; ++w) {
+      html += vocabulary[random() % (sizeof vocabulary / sizeof *vocabulary)];
+      html += w % 9 == 8 ? ". " : " ";
+    }
+    if (index % 50 == 0 && html.size() < 600) html += std::string(" <b>") + kWord + "</b>";
+    html += "</p>\n";
+  }
+  return html;
+}
+
+int32_t groupId(int g) { return 4 + g; }  // after root, first page and style sheet
+
+// Makes the document: ten group pages under the root, 10,000 pages in each;
+// groups 0-4 saved with "comp" off, 5-9 with it on.
+void makeDocument() {
+  if (wxFileExists(kDocument)) return;
+  fprintf(stderr, "making %s ...\n", kDocument);
+  IniPropSimple defaults{wxString()};
+  Database doc(&defaults);
+  doc.initNew();
+  doc.fileName = kDocument;
+  std::vector<Node*> groups;
+  for (int g = 0; g < kGroups; ++g) {
+    Node* group = doc.newNode(1);
+    doc.getNode(1)->editChildren(group->id, 1, 0);
+    group->setAttr(Key::cap, wxString::Format("Group %d", g));
+    groups.push_back(group);
+  }
+  if (!doc.saveAll()) abort();
+  std::mt19937 random(1234);
+  for (int g = 0; g < kGroups; ++g) {
+    doc.setProjectInt(Key::comp, g >= kGroups / 2 ? 1 : 0);
+    std::vector<int32_t> children;
+    for (int i = 0; i < kPagesPerGroup; ++i) {
+      Node* page = doc.newNode(groups[g]->id);
+      page->setAttr(Key::cap, wxString::Format("Page %d.%d", g, i));
+      page->setBodyBytes(pageHtml(random, i, 0));
+      children.push_back(page->id);
+    }
+    groups[g]->setIntList(Key::ch, children);
+    if (!doc.saveAll()) abort();
+  }
+}
+
+struct Setup {
+  Setup() {
+    makeDocument();
+    settingsIni = new IniPropSimple(wxString());
+    settingsIni->set("maxSearchCount", "1000000");
+  }
+};
+const Setup& setup() {
+  static Setup s;
+  return s;
+}
+
+std::vector<int32_t> pagesOf(Database& doc, int g) { return doc.getNode(groupId(g))->getIntList(Key::ch); }
+
+// ---------------------------------------------------------------- open
+
+void BM_DatabaseOpen(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    Database doc(nullptr);
+    if (doc.open(kDocument) != 0) state.SkipWithError("open failed");
+    benchmark::DoNotOptimize(doc.nodes.size());
+  }
+}
+BENCHMARK(BM_DatabaseOpen)->Unit(benchmark::kMillisecond);
+
+void BM_Sqlite3CliBlockList(benchmark::State& state) {
+  setup();
+  std::string command = std::string("sqlite3 ") + kDocument + " 'select id, type, attr from block' > /dev/null";
+  for (auto _ : state)
+    if (system(command.c_str()) != 0) state.SkipWithError("sqlite3 failed");
+}
+BENCHMARK(BM_Sqlite3CliBlockList)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- save
+
+void BM_DatabaseSave10000(benchmark::State& state) {
+  setup();
+  Database doc(nullptr);
+  if (doc.open(kDocument) != 0) return state.SkipWithError("open failed");
+  std::vector<int32_t> pages = pagesOf(doc, kSaveGroup);
+  std::mt19937 random(99);
+  int variant = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t i = 0; i < pages.size(); ++i) doc.getNode(pages[i])->setBodyBytes(pageHtml(random, int(i), variant));
+    ++variant;
+    state.ResumeTiming();
+    if (!doc.saveAll()) state.SkipWithError("save failed");
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(pages.size()));
+}
+BENCHMARK(BM_DatabaseSave10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same updates through the C API in one transaction of prepared
+// updates; with `packInside` the packing (zlib) is timed too, as it is in
+// saveAll, otherwise the rows are packed beforehand.
+void sqliteTransaction(benchmark::State& state, bool packInside) {
+  setup();
+  Database doc(nullptr);
+  if (doc.open(kDocument) != 0) return state.SkipWithError("open failed");
+  std::vector<int32_t> pages = pagesOf(doc, kSaveGroup);
+  doc.close();
+  sqlite3* db = nullptr;
+  sqlite3_open(kDocument, &db);
+  std::mt19937 random(77);
+  int variant = 100;
+  struct Row {
+    int32_t id, attr;
+    std::string hdr, body;
+  };
+  auto pack = [](Row& r, const std::string& html) {
+    bool compressed = false;
+    NodeHeader header{{Key::cap, "Page"}, {Key::p, "1"}, {Key::sz, wxString::Format("%zu", html.size())}};
+    r.attr = blockAttr(true, false, false);
+    r.hdr = packHeaderBytes(header, nullptr);
+    r.body = packBodyBytes(html, true, nullptr, compressed);
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<Row> rows;
+    std::vector<std::string> html;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      rows.push_back({pages[i], 0, {}, {}});
+      html.push_back(pageHtml(random, int(i), variant));
+      if (!packInside) pack(rows.back(), html.back());
+    }
+    ++variant;
+    state.ResumeTiming();
+    sqlite3_exec(db, "begin transaction", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "update block set attr=?, hdr=?, body=? where id=?", -1, &stmt, nullptr);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      Row& r = rows[i];
+      if (packInside) pack(r, html[i]);
+      sqlite3_reset(stmt);
+      sqlite3_bind_int(stmt, 1, r.attr);
+      sqlite3_bind_blob(stmt, 2, r.hdr.data(), int(r.hdr.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(stmt, 3, r.body.data(), int(r.body.size()), SQLITE_STATIC);
+      sqlite3_bind_int(stmt, 4, r.id);
+      if (sqlite3_step(stmt) != SQLITE_DONE) state.SkipWithError("update failed");
+    }
+    sqlite3_finalize(stmt);
+    if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+  }
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * int64_t(pages.size()));
+}
+
+void BM_SqliteTransaction10000(benchmark::State& state) { sqliteTransaction(state, false); }
+BENCHMARK(BM_SqliteTransaction10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SqliteTransactionPacking10000(benchmark::State& state) { sqliteTransaction(state, true); }
+BENCHMARK(BM_SqliteTransactionPacking10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---------------------------------------------------------------- search
+
+void BM_DatabaseSearch10000(benchmark::State& state) {
+  setup();
+  Database doc(nullptr);
+  if (doc.open(kDocument) != 0) return state.SkipWithError("open failed");
+  size_t hits = 0;
+  for (auto _ : state) hits = doc.search(doc.getNode(groupId(kSearchGroup)), kWord, false).size();
+  state.counters["hits"] = double(hits);
+  state.SetItemsProcessed(state.iterations() * kPagesPerGroup);
+}
+BENCHMARK(BM_DatabaseSearch10000)->Unit(benchmark::kMillisecond);
+
+// The plain texts of the same pages, one file each, for grep.
+void writePlainTexts() {
+  if (wxDirExists(kTextFolder)) return;
+  wxMkdir(kTextFolder);
+  Database doc(nullptr);
+  doc.open(kDocument);
+  for (int32_t id : pagesOf(doc, kSearchGroup)) {
+    std::string text = doc.getNode(id)->plainText().utf8_string();
+    FILE* f = fopen((std::string(kTextFolder) + "/" + std::to_string(id) + ".txt").c_str(), "wb");
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  }
+}
+
+void BM_GrepCount10000(benchmark::State& state) {
+  setup();
+  writePlainTexts();
+  std::string command = std::string("grep -ic -r ") + kWord + " " + kTextFolder + " > /dev/null";
+  for (auto _ : state)
+    if (system(command.c_str()) > 256) state.SkipWithError("grep failed");
+  state.SetItemsProcessed(state.iterations() * kPagesPerGroup);
+}
+BENCHMARK(BM_GrepCount10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
