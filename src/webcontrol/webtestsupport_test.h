@@ -11,3 +11,10 @@ wxString& testProfileFolder();
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 // Runs the main loop for ms milliseconds.
 void pumpFor(int ms);
+
+// Readable wxString values in test failure messages.
+#include <ostream>
+inline void PrintTo(const wxString& s, std::ostream* os)
+{
+    *os << '"' << s.utf8_str().data() << '"';
+}
