@@ -5,19 +5,25 @@ namespace {
 void answerNotFound(HttpResponse& response) { response.notFound(); }
 void answerError(HttpResponse& response) { response.sendError(); }
 void documentPage(HttpResponse& response) { response.handleDoc(); }
+void appCommand(HttpResponse& response) { response.handleApp(); }
+void appPost(HttpResponse& response) { response.handleAppPost(); }
+void openRequest(HttpResponse& response) { response.handleOpen(); }
+void appDataFile(HttpResponse& response) { response.handleAppData(); }
+void helpFile(HttpResponse& response) { response.handleHelpFile(); }
+void linkedFile(HttpResponse& response) { response.handleFile(); }
+void fileUpload(HttpResponse& response) { response.handleFileUpload(); }
+void favicon(HttpResponse& response) { response.handleFavicon(); }
 
-// The handlers of "/app/", "/open/", "/appdata/", "/H/", "/file/" and
-// "/favicon.ico" take the places that answer "404 Not Found" here.
 const HttpRoute routes[] = {
     {httpKindNone, answerNotFound, answerNotFound, answerNotFound},
     {httpKindDoc, documentPage, answerError, answerNotFound},
-    {httpKindApp, answerNotFound, answerNotFound, answerNotFound},
+    {httpKindApp, appCommand, appPost, answerNotFound},
     {httpKindSys, answerNotFound, answerNotFound, answerNotFound},
-    {httpKindOpen, answerNotFound, answerNotFound, answerNotFound},
-    {httpKindAppData, answerNotFound, answerNotFound, answerNotFound},
-    {httpKindHelp, answerNotFound, answerNotFound, answerNotFound},
-    {httpKindFile, answerNotFound, answerNotFound, answerNotFound},
-    {httpKindFavicon, answerNotFound, answerNotFound, answerNotFound},
+    {httpKindOpen, openRequest, openRequest, openRequest},
+    {httpKindAppData, appDataFile, appDataFile, appDataFile},
+    {httpKindHelp, helpFile, helpFile, helpFile},
+    {httpKindFile, linkedFile, fileUpload, answerNotFound},
+    {httpKindFavicon, favicon, favicon, favicon},
 };
 
 }  // namespace

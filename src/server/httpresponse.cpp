@@ -1,5 +1,8 @@
 #include "server/httpresponse.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "server/httpdate.h"
 
 namespace {
@@ -67,6 +70,17 @@ bool HttpResponse::send(HttpByteSink& sink, time_t now) {
   wxString block = "HTTP/1.0 " + oneLine(status) + "\r\n" + headerText() + "\r\n";
   const wxScopedCharBuffer bytes = block.utf8_str();
   sink.sendAll(bytes.data(), bytes.length());
-  if (!body.empty() && sink.state() == httpStreamOk) sink.sendAll(body.data(), body.size());
+  if (bodyStream) {
+    std::vector<char> chunk(64 * 1024);
+    uint64_t left = bodyStreamLength;
+    while (left > 0 && sink.state() == httpStreamOk) {
+      size_t n = std::fread(chunk.data(), 1, size_t(std::min<uint64_t>(left, chunk.size())), bodyStream.get());
+      if (n == 0) return false;  // the file shrank: the answer is cut short
+      sink.sendAll(chunk.data(), n);
+      left -= n;
+    }
+  } else if (!body.empty() && sink.state() == httpStreamOk) {
+    sink.sendAll(body.data(), body.size());
+  }
   return sink.state() == httpStreamOk;
 }

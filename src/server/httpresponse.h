@@ -3,8 +3,11 @@
 // empty line, body).
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <wx/string.h>
 
@@ -54,8 +57,44 @@ class HttpResponse {
   // request's "if-modified-since" is not older than the node's change time.
   void sendNodeBlob(Node* node);
 
+  // Files, open requests and uploads (filehandler.cpp).
+  // Any method on "/appdata/path": a file of the data folder.
+  void handleAppData();
+  // Any method on "/H/path": a file of the data folder's "html" folder.
+  void handleHelpFile();
+  // Any method on "/favicon.ico": the data folder's "Favicon.ico".
+  void handleFavicon();
+  // GET "/file/path": the file a document links to (see resolveFilePath).
+  void handleFile();
+  // POST "/file/serial/x/name": the body becomes a new stored object of the
+  // document; answers "id.ext", or "ERROR".
+  void handleFileUpload();
+  // Any method on "/open/path": queues "open this link" to the document's window.
+  void handleOpen();
+  // A "/file/" or "/open/" path (still percent-encoded) as a disk path:
+  // relative ones against the folder of the document "dbid" when it is saved.
+  wxString resolveFilePath(const wxString& path) const;
+  // Decodes the path and answers with the regular file there: a text page for
+  // ".txt", the raw bytes otherwise, "304 Not Modified" or "404 Not Found".
+  void sendFile(const wxString& path);
+  // The decoded path's text framed by the data folder's "html/textfile.html".
+  void sendTextFilePage(const wxString& path);
+  // The decoded path's bytes, streamed by send(), with its MIME type.
+  void sendRawFile(const wxString& path);
+
+  // The page command channel (apphandler.cpp).
+  // GET "/app/command": window commands, positions, style sheet, web history,
+  // link mending, object copies and the tip of the day.
+  void handleApp();
+  // POST "/app/stylepreview" and "/app/temppreview": the preview pages.
+  void handleAppPost();
+
   const HttpRequest* request;  // not owned
   wxString status;             // as "200 OK"; empty until a handler sets it
   std::map<wxString, wxString, Utf16Less> headers;
   std::string body;            // bytes
+  // When set, send() streams this many bytes of the open file after the
+  // header block instead of `body` (files are never read whole).
+  std::shared_ptr<std::FILE> bodyStream;
+  uint64_t bodyStreamLength = 0;
 };

@@ -1,0 +1,207 @@
+// The answers that serve files: data-folder files ("/appdata/", "/H/",
+// "/favicon.ico"), files a document links to ("/file/"), uploads that become
+// stored objects (POST "/file/") and open requests ("/open/").
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include <wx/filename.h>
+
+#include "core/folders.h"
+#include "core/mime.h"
+#include "core/strutil.h"
+#include "core/template.h"
+#include "core/urlutil.h"
+#include "server/docpage.h"
+#include "server/httpdate.h"
+#include "server/httpresponse.h"
+#include "server/openfilerequest.h"
+#include "store/database.h"
+#include "store/docmanager.h"
+#include "store/node.h"
+#include "store/windowcommand.h"
+
+namespace {
+
+// The parameter as a decimal number; 0 when absent or not a number.
+long numberParam(const HttpRequest* request, const wxString& name) {
+  long value = 0;
+  if (!request || !request->param(name).ToLong(&value)) return 0;
+  return value;
+}
+
+// True when the decoded text has a ".." segment (between '/' or '\', or at
+// either end), which would lead out of the folder it is joined to.
+bool leavesFolder(const wxString& rest) {
+  const wxString decoded = urlDecode(rest);
+  size_t start = 0;
+  for (size_t i = 0; i <= decoded.length(); ++i) {
+    if (i == decoded.length() || decoded[i] == '/' || decoded[i] == '\\') {
+      if (decoded.substr(start, i - start) == "..") return true;
+      start = i + 1;
+    }
+  }
+  // A rest that does not decode (invalid UTF-8) names no file we serve.
+  return decoded.empty() && !rest.empty();
+}
+
+// The data folder without its trailing separator.
+wxString dataFolderBase() {
+  wxString folder = dataFolder;
+  if (folder.EndsWith("/")) folder.RemoveLast();
+  return folder;
+}
+
+// The folder of a saved document's file, or "" for a document never saved.
+wxString documentFolder(Database* document) {
+  if (!document || document->fileName.empty()) return wxString();
+  return wxFileName(document->fileName).GetPath(wxPATH_GET_VOLUME);
+}
+
+// Opens a regular file for reading without blocking on FIFOs or devices;
+// null (and errno kept) for anything else.
+std::shared_ptr<std::FILE> openRegularFile(const wxString& path, struct stat& info) {
+  int fd = open(path.utf8_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    close(fd);
+    return nullptr;
+  }
+  return std::shared_ptr<std::FILE>(file, std::fclose);
+}
+
+}  // namespace
+
+void HttpResponse::handleAppData() {
+  if (!request || leavesFolder(request->rest)) return notFound();
+  sendFile(dataFolderBase() + request->rest);
+}
+
+void HttpResponse::handleHelpFile() {
+  if (!request || leavesFolder(request->rest)) return notFound();
+  sendFile(dataFolderBase() + "/html/" + request->rest);
+}
+
+void HttpResponse::handleFavicon() { sendFile(dataFolder + "Favicon.ico"); }
+
+void HttpResponse::handleFile() {
+  if (!request) return notFound();
+  sendFile(resolveFilePath(request->rest));
+}
+
+wxString HttpResponse::resolveFilePath(const wxString& path) const {
+  if ((path.length() > 1 && path[1] == ':') || path.StartsWith("//")) return path;
+  wxString relative = path;
+  restoreParentPathMarker(relative);
+  if (!request || request->param("dbid").empty()) return relative;
+  wxString folder;
+  {
+    DocumentStoreGuard guard;
+    folder = documentFolder(documentBySerial(numberParam(request, "dbid")));
+  }
+  if (folder.empty()) return relative;
+  wxFileName name(relative);
+  name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE, folder);
+  wxString resolved = name.GetFullPath();
+  resolved.Replace("\\", "/");
+  return resolved;
+}
+
+void HttpResponse::sendFile(const wxString& path) {
+  const wxString decoded = urlDecode(path);
+  struct stat info;
+  if (decoded.empty() || stat(decoded.utf8_str(), &info) != 0 || !S_ISREG(info.st_mode)) return notFound();
+  const time_t modified = info.st_mtime;
+  headers["last-modified"] = formatHttpDate(modified);
+  if (request && isNotModifiedSince(modified, request->header("if-modified-since"))) {
+    setNotModified(mimeTypeOfFile(decoded));
+    return;
+  }
+  if (decoded.EndsWith(".txt"))
+    sendTextFilePage(decoded);
+  else
+    sendRawFile(decoded);
+}
+
+void HttpResponse::sendTextFilePage(const wxString& path) {
+  struct stat info;
+  std::shared_ptr<std::FILE> file = openRegularFile(path, info);
+  if (!file) return notFound();
+  std::string text;
+  std::vector<char> chunk(64 * 1024);
+  size_t n;
+  while ((n = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) text.append(chunk.data(), n);
+  if (std::ferror(file.get())) return notFound();
+  TemplateValues values;
+  appendTextAsHtml(text.data(), text.size(), values["body"]);
+  body.clear();
+  if (!expandTemplateFile(dataFolder + "html/textfile.html", values, body)) return notFound();
+  setOk("text/html");
+}
+
+void HttpResponse::sendRawFile(const wxString& path) {
+  struct stat info;
+  std::shared_ptr<std::FILE> file = openRegularFile(path, info);
+  if (!file) return notFound();
+  body.clear();
+  bodyStream = file;
+  bodyStreamLength = uint64_t(info.st_size);
+  setOk(mimeTypeOfFile(path));
+  headers["content-length"] = wxString::Format("%llu", (unsigned long long)bodyStreamLength);
+}
+
+void HttpResponse::handleFileUpload() {
+  if (!request) return sendError();
+  std::vector<wxString> parts;
+  splitString(request->rest, '/', parts);
+  if (parts.size() < 3) return sendError();
+  long serial = 0;
+  if (!parts[0].ToLong(&serial)) serial = 0;
+  const wxString fileName = urlDecode(parts[2]);
+  const wxString mime = mimeTypeOfFile(fileName);
+  int32_t id = 0;
+  {
+    DocumentStoreGuard guard;
+    Database* document = documentBySerial(serial);
+    if (!document) return sendError();
+    Node* node = document->newObject(mime);
+    if (!node) return sendError();
+    node->setObjectData(std::string(request->body), fileName);
+    id = node->id;
+  }
+  body = wxString::Format("%ld.%s", long(id), extensionForMime(mime)).utf8_string();
+  setOk("text/plain");
+}
+
+void HttpResponse::handleOpen() {
+  if (!request) return sendError();
+  const long serial = numberParam(request, "dbid");
+  const wxString& rest = request->rest;
+  wxString path;
+  if (rest.StartsWith("%3c") && rest.EndsWith("%3e") && rest.length() >= 6)
+    path = rest.Mid(3, rest.length() - 6);
+  else
+    path = resolveFilePath(rest);
+  wxString workDir = request->param("wdir");
+  DocumentStoreGuard guard;
+  if (workDir == ".") {
+    const wxString folder = documentFolder(documentBySerial(serial));
+    if (!folder.empty()) workDir = folder;
+  }
+  wxEvtHandler* window =
+      docManager && serial > 0 && serial <= INT32_MAX ? docManager->windowDataById(int32_t(serial)) : nullptr;
+  if (!window) return sendError();
+  WindowCommand command;
+  command.id = openFileCommandId;
+  command.clientData = new OpenFileRequest(path, request->param("args"), workDir);
+  postWindowCommand(window, command);
+  sendOk();
+}

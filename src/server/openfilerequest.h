@@ -1,0 +1,17 @@
+// The record that command 1415 ("open this link or file") carries to a main
+// window as its client data; the receiving window deletes it.
+#pragma once
+
+#include <wx/string.h>
+
+struct OpenFileRequest {
+  OpenFileRequest(const wxString& path, const wxString& args, const wxString& workDir)
+      : path(path), args(args), workDir(workDir) {}
+
+  wxString path;     // still percent-encoded as in the URL; the receiver decodes it
+  wxString args;     // arguments for a program to start; may be empty
+  wxString workDir;  // the working folder; may be empty
+};
+
+// The id of the menu command that opens a link or file.
+inline constexpr int openFileCommandId = 1415;
