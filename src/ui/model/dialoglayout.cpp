@@ -29,6 +29,12 @@ int resultForButton(int id) {
   }
 }
 
+int okCancelResult(int id) {
+  if (id == kIdOk) return kResultOk;
+  if (id == kIdCancel) return kResultCancel;
+  return id;
+}
+
 wxString messageIconName(long style) {
   if (style & kStyleInformation) return "Info.png";
   if (style & kStyleQuestion) return "Question.png";

@@ -53,6 +53,10 @@ inline bool buttonRowHasLine(long flags) { return (flags & kStyleNoLine) == 0; }
 // 16 for Cancel, 2 for Yes, 8 for No, the id itself for any other button.
 int resultForButton(int id);
 
+// The code the shared OK/Cancel handler ends a dialog with: 4 for OK, 16 for
+// Cancel, the id itself for any other button.
+int okCancelResult(int id);
+
 // The message icon's image name: the first of information, question, error,
 // warning whose bit is set; "Info.png" when none is.
 wxString messageIconName(long style);

@@ -39,6 +39,9 @@ TEST(StandardButtons, LineUnlessNoLineBit) {
 TEST(ResultForButton, FlagsForStandardButtonsIdForOthers) {
   const int cases[][2] = {{5100, 4}, {5101, 16}, {5103, 2}, {5104, 8}, {5113, 5113}, {7, 7}};
   for (const auto& c : cases) EXPECT_EQ(resultForButton(c[0]), c[1]) << c[0];
+  EXPECT_EQ(okCancelResult(5100), 4);
+  EXPECT_EQ(okCancelResult(5101), 16);
+  EXPECT_EQ(okCancelResult(5103), 5103);  // the shared OK/Cancel handler knows no Yes
 }
 
 TEST(MessageIconName, FirstOfInfoQuestionErrorWarningWins) {
