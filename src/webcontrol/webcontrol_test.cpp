@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 #include <wx/filename.h>
 #include <wx/ffile.h>
+#include <wx/uiaction.h>
 #include "testserver_test.h"
 #include "webcontrol/webcontrol.h"
 #include "webtestsupport_test.h"
@@ -235,7 +236,7 @@ TEST_F(WebControlTest, ScriptsRunFromInsideNotificationHandlersDoNotHang)
     };
     auto onTitle = [&](WebEvent& event) {
         // A script that itself waits for a nested script run.
-        inTitle = control->GetDOMDocument().GetElementById("text").GetFirstChild().GetNodeValue();
+        inTitle = control->GetDOMDocument().GetElementsByTagName("title").Item(0).GetFirstChild().GetNodeValue();
         event.Skip();
     };
     testFrame()->Bind(WEB_EVT_DOM_CONTENT_LOADED, onLoaded, 67);
@@ -245,7 +246,7 @@ TEST_F(WebControlTest, ScriptsRunFromInsideNotificationHandlersDoNotHang)
     testFrame()->Unbind(WEB_EVT_TITLE_CHANGE, onTitle, 67);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(inLoaded, "ABC");
-    EXPECT_EQ(inTitle, "article");
+    EXPECT_EQ(inTitle, "Protocol");
 }
 
 TEST_F(WebControlTest, LocationTitleAndLoadedArriveInOrderAndInPageChangesAreLocations)
@@ -265,6 +266,167 @@ TEST_F(WebControlTest, LocationTitleAndLoadedArriveInOrderAndInPageChangesAreLoc
     ASSERT_TRUE(pumpUntil([&] { return count("location") == 1; }));
     EXPECT_EQ(events, std::vector<wxString>{"location " + server.url("/titled#part2")});
     EXPECT_TRUE(control->IsContentLoaded());
+}
+
+TEST_F(WebControlTest, PointerOverALinkGivesStatusTextAndAClickNamesTheLink)
+{
+    server.route("/links", "<html><body style=\"margin:0\">"
+                           "<a id=\"a\" href=\"/target\" style=\"display:block;width:300px;height:100px\">go</a>"
+                           "<div style=\"height:400px\"></div></body></html>");
+    server.route("/target", "<html><body>target</body></html>");
+    ASSERT_TRUE(load(server.url("/links")));
+    wxUIActionSimulator sim;
+    wxPoint origin = control->ClientToScreen(wxPoint(0, 0));
+    sim.MouseMove(origin + wxPoint(50, 300));
+    pumpFor(100);
+    sim.MouseMove(origin + wxPoint(50, 50));
+    ASSERT_TRUE(pumpUntil([&] { return count("status " + server.url("/target")) == 1; }));
+    sim.MouseClick();
+    ASSERT_TRUE(pumpUntil([&] { return count("leftdown") == 1; }));
+    EXPECT_EQ(count("leftdown " + server.url("/target")), 1u);
+    ASSERT_TRUE(pumpUntil([&] { return count("location " + server.url("/target")) == 1; }));
+    sim.MouseMove(origin + wxPoint(50, 300));
+    EXPECT_TRUE(pumpUntil([&] { return !events.empty() && events.back() == "status "; }));
+}
+
+TEST_F(WebControlTest, FindSelectsTheNextHitWithTheFlagsGiven)
+{
+    server.route("/find", "<html><body><p id=\"p\">apple Apple banana apple</p></body></html>");
+    ASSERT_TRUE(load(server.url("/find")));
+    auto selectionStart = [&] {
+        return control->RunScript("String(window.getSelection().anchorOffset) + ':' + window.getSelection()").value;
+    };
+    unsigned caseFlags = WEB_FIND_WRAP | WEB_FIND_SEARCH_FRAMES | WEB_FIND_MATCH_CASE;
+    ASSERT_TRUE(control->Find("apple", caseFlags));
+    EXPECT_EQ(selectionStart(), "0:apple");
+    ASSERT_TRUE(control->Find("apple", caseFlags));
+    EXPECT_EQ(selectionStart(), "19:apple") << "match case skips \"Apple\"";
+    ASSERT_TRUE(control->Find("apple", caseFlags));
+    EXPECT_EQ(selectionStart(), "0:apple") << "wrapped around";
+    ASSERT_TRUE(control->Find("apple", WEB_FIND_SEARCH_FRAMES));
+    EXPECT_EQ(selectionStart(), "6:Apple") << "without match case";
+    ASSERT_TRUE(control->Find("apple", WEB_FIND_SEARCH_FRAMES | WEB_FIND_BACKWARDS));
+    EXPECT_EQ(selectionStart(), "0:apple");
+    EXPECT_FALSE(control->Find("apple", WEB_FIND_SEARCH_FRAMES | WEB_FIND_BACKWARDS)) << "no wrap";
+    EXPECT_FALSE(control->Find("cherry", caseFlags));
+    EXPECT_FALSE(control->Find("", caseFlags));
+}
+
+// Records what a download reports.
+struct RecordingListener : WebProgressListener {
+    std::vector<wxString> calls;
+    int64_t lastSoFar = -2, lastTotal = -2;
+    void onStart(const wxString& url, const wxString& path) override { calls.push_back("start " + url); }
+    void onFinished() override { calls.push_back("finished"); }
+    void onFailed(const wxString&) override { calls.push_back("failed"); }
+    void onProgress(int64_t soFar, int64_t total) override
+    {
+        lastSoFar = soFar;
+        lastTotal = total;
+    }
+};
+
+std::string binaryBytes(size_t n)
+{
+    std::string bytes(n, '\0');
+    for (size_t i = 0; i < n; ++i)
+        bytes[i] = char((i * 7919 + (i >> 8)) & 0xFF);
+    return bytes;
+}
+
+TEST_F(WebControlTest, DownloadIsSavedToTheChosenPathWithTheServedBytes)
+{
+    std::string bytes = binaryBytes(300000);
+    server.route("/file.bin", [bytes](const TestRequest&) {
+        TestResponse r;
+        r.contentType = "application/octet-stream";
+        r.body = bytes;
+        r.headers.push_back("Content-Disposition: attachment; filename=\"data.bin\"");
+        return r;
+    });
+    wxString target = wxFileName::CreateTempFileName("quenvel-download");
+    RecordingListener listener;
+    wxString suggested;
+    auto onDownload = [&](WebEvent& event) {
+        suggested = event.GetFilename();
+        event.SetDownloadTarget(target);
+        event.SetDownloadListener(&listener);
+        event.SetDownloadAction(WEB_DOWNLOAD_SAVE_TO_PATH);
+    };
+    testFrame()->Bind(WEB_EVT_INIT_DOWNLOAD, onDownload, 67);
+    control->OpenURI(server.url("/file.bin"));
+    bool finished = pumpUntil([&] { return !listener.calls.empty() && listener.calls.back() == "finished"; });
+    testFrame()->Unbind(WEB_EVT_INIT_DOWNLOAD, onDownload, 67);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(suggested, "data.bin");
+    EXPECT_EQ(listener.calls.front(), "start " + server.url("/file.bin"));
+    EXPECT_EQ(listener.lastSoFar, int64_t(bytes.size()));
+    EXPECT_EQ(listener.lastTotal, int64_t(bytes.size()));
+    wxFFile file(target, "rb");
+    wxString contents;
+    std::string saved(bytes.size() + 1, '\0');
+    size_t n = file.Read(saved.data(), saved.size());
+    saved.resize(n);
+    EXPECT_TRUE(saved == bytes);
+    file.Close();
+    wxRemoveFile(target);
+}
+
+TEST_F(WebControlTest, ContentTheHandlerRefusesIsOfferedAsADownloadAndUndecidedDownloadsStop)
+{
+    server.route("/doc.pdf", [](const TestRequest&) {
+        TestResponse r;
+        r.contentType = "application/pdf";
+        r.body = "%PDF-1.4 not really";
+        return r;
+    });
+    std::vector<wxString> asked;
+    auto onShould = [&](WebEvent& event) {
+        asked.push_back(event.GetContentType());
+        if (event.GetContentType() == "application/pdf")
+            event.SetShouldHandle(false);
+        else
+            event.Skip();
+    };
+    wxString downloadUrl;
+    auto onDownload = [&](WebEvent& event) { downloadUrl = event.GetURL(); };  // no action: cancelled
+    testFrame()->Bind(WEB_EVT_SHOULD_HANDLE_CONTENT, onShould, 67);
+    testFrame()->Bind(WEB_EVT_INIT_DOWNLOAD, onDownload, 67);
+    control->OpenURI(server.url("/doc.pdf"));
+    bool offered = pumpUntil([&] { return !downloadUrl.empty(); });
+    pumpFor(200);
+    testFrame()->Unbind(WEB_EVT_SHOULD_HANDLE_CONTENT, onShould, 67);
+    testFrame()->Unbind(WEB_EVT_INIT_DOWNLOAD, onDownload, 67);
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(asked, std::vector<wxString>{"application/pdf"});
+    EXPECT_EQ(downloadUrl, server.url("/doc.pdf"));
+    EXPECT_NE(control->GetCurrentURI(), server.url("/doc.pdf"));
+}
+
+wxString pdfInfo(const wxString& path)
+{
+    wxArrayString output;
+    wxExecute("pdfinfo " + path, output, wxEXEC_SYNC | wxEXEC_NODISABLE);
+    for (const wxString& line : output)
+        if (line.StartsWith("Page size:"))
+            return line.AfterFirst(':').Trim(false).BeforeFirst(' ') + " x " +
+                   line.AfterFirst('x').Trim(false).BeforeFirst(' ');
+    return "no page size";
+}
+
+TEST_F(WebControlTest, PrintToFileWritesAPdfOfTheChosenPageSize)
+{
+    server.route("/print", "<html><body><h1>Printed page</h1></body></html>");
+    ASSERT_TRUE(load(server.url("/print")));
+    wxString path = wxFileName::CreateTempFileName("quenvel-print") + ".pdf";
+    control->SetPageSettings(5, 7, 0.5, 0.5, 0.5, 0.5);
+    ASSERT_TRUE(control->PrintToFile(path));
+    EXPECT_EQ(pdfInfo(path), "360 x 504");
+    wxRemoveFile(path);
+    control->SetPageSettings(7, 5, 0.4, 0.4, 0.4, 0.4);   // wider than high: landscape
+    ASSERT_TRUE(control->PrintToFile(path));
+    EXPECT_EQ(pdfInfo(path), "504 x 360");
+    wxRemoveFile(path);
 }
 
 } // namespace
