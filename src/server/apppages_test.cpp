@@ -1,0 +1,86 @@
+// The tip of the day: lines of a scratch tips file, the counter and the
+// start-up switch in the settings.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "server/handlertest.h"
+
+using handlertest::HandlerWorld;
+
+namespace {
+
+class TipOfDay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ifstream in(dataFolder + "html/tipofday.html", std::ios::binary);
+    std::ostringstream page;
+    page << in.rdbuf();
+    world.scratch.write("data/html/tipofday.html", page.str());
+    dataFolder = world.scratch.file("data/");
+    world.constants->set("s.TipOfDayFile", "tips.txt");
+  }
+  void tips(const std::string& text) { world.scratch.write("data/tips.txt", text); }
+  // The tip shown by the page (the text of its "tip" paragraph).
+  std::string tip(const std::string& query = "") {
+    const std::string page = world.wire("/app/tipofday?dbid=0" + query);
+    const std::string start = "<p class=\"tip\">";
+    size_t from = page.find(start);
+    if (from == std::string::npos) return "no page: " + page;
+    from += start.size();
+    return page.substr(from, page.find("</p>", from) - from);
+  }
+  std::string setting(const char* key) { return world.settings->get(key).utf8_string(); }
+  HandlerWorld world;
+};
+
+TEST_F(TipOfDay, PlainRequestsWalkTheTipsAndWrapAtAHashLine) {
+  tips("off\non\nthird\nfourth\nfifth & <b>\n#last\nafter\n");
+  EXPECT_EQ(tip(), "third");
+  EXPECT_EQ(setting("tipOfDay"), "4");
+  EXPECT_EQ(tip(), "fourth");
+  EXPECT_EQ(setting("tipOfDay"), "5");
+  EXPECT_EQ(tip(), "fifth &amp; &lt;b&gt;");
+  EXPECT_EQ(tip(), "#last");
+  EXPECT_EQ(setting("tipOfDay"), "3");
+  world.settings->set("tipOfDay", "1");  // below 3 counts as 3
+  EXPECT_EQ(tip(), "third");
+}
+
+TEST_F(TipOfDay, ShowSwitchesTheStartupDisplayWithoutAdvancing) {
+  tips("shown when off\r\nshown when on\r\nthird\r\n");
+  world.settings->set("tipOfDay", "3");
+  const std::string off = world.wire("/app/tipofday?dbid=0&show=no");
+  EXPECT_NE(off.find("<p class=\"tip\">shown when off</p>"), std::string::npos) << off;
+  EXPECT_NE(off.find("show=yes\">Show tips at start-up<"), std::string::npos) << off;
+  EXPECT_EQ(setting("tipOnStartup"), "no");
+  EXPECT_EQ(setting("tipOfDay"), "3");
+
+  const std::string on = world.wire("/app/tipofday?dbid=0&show=yes");
+  EXPECT_NE(on.find("<p class=\"tip\">shown when on</p>"), std::string::npos) << on;
+  EXPECT_NE(on.find("show=no\">Do not show tips at start-up<"), std::string::npos) << on;
+  EXPECT_EQ(setting("tipOnStartup"), "yes");
+  EXPECT_EQ(tip(), "third");  // CR LF ends give no trailing CR
+}
+
+TEST_F(TipOfDay, PastTheEndOfTheFile) {
+  tips("a\nb\nthird\nlast without LF");
+  world.settings->set("tipOfDay", "4");
+  EXPECT_EQ(tip(), "last without LF");
+  EXPECT_EQ(tip(), "last without LF");  // count goes on: 6
+  EXPECT_EQ(setting("tipOfDay"), "6");
+  tips("a\nb\nthird\n");
+  EXPECT_EQ(tip(), "");
+  EXPECT_EQ(setting("tipOfDay"), "7");
+}
+
+TEST_F(TipOfDay, MissingTipsFileAnswersErrorAndChangesNothing) {
+  world.settings->set("tipOfDay", "5");
+  EXPECT_EQ(world.wire("/app/tipofday?dbid=0"), "200 OK ERROR");
+  EXPECT_EQ(world.wire("/app/tipofday?dbid=0&show=no"), "200 OK ERROR");
+  EXPECT_EQ(setting("tipOfDay"), "5");
+  EXPECT_EQ(setting("tipOnStartup"), "");
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Test support for the handlers: open documents registered with a DocManager
+// whose windows record the commands queued to them, the installation's data
+// files, a scratch settings file, and requests answered without a socket.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+
+#include "core/folders.h"
+#include "core/inipropsimple.h"
+#include "server/httpdispatch.h"
+#include "server/httpresponse.h"
+#include "server/openfilerequest.h"
+#include "store/database.h"
+#include "store/docmanager.h"
+#include "store/windowcommand.h"
+
+namespace handlertest {
+
+// Queued events need the toolkit's application object, made once.
+inline void ensureToolkit() {
+  static wxInitializer* init = new wxInitializer;
+  (void)init;
+}
+
+// One queued command as the window saw it; an OpenFileRequest payload is
+// copied and deleted, as the real window does.
+struct Got {
+  Got(int id = 0, int intValue = 0, std::string text = {}, std::string path = {}, std::string args = {},
+      std::string workDir = {})
+      : id(id), intValue(intValue), text(std::move(text)), path(std::move(path)), args(std::move(args)),
+        workDir(std::move(workDir)) {}
+  int id = 0;
+  int intValue = 0;
+  std::string text;
+  std::string path, args, workDir;
+  bool operator==(const Got&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Got& g) {
+  return out << "{" << g.id << " " << g.intValue << " '" << g.text << "' '" << g.path << "' '" << g.args << "' '"
+             << g.workDir << "'}";
+}
+
+class RecordingWindow : public wxEvtHandler {
+ public:
+  RecordingWindow() {
+    Bind(EVT_WINDOW_COMMAND, [this](WindowCommandEvent& e) {
+      const WindowCommand& c = e.command();
+      Got g{c.id, c.intValue, c.text.utf8_string()};
+      if (c.id == openFileCommandId) {
+        auto* request = static_cast<OpenFileRequest*>(c.clientData);
+        g.path = request->path.utf8_string();
+        g.args = request->args.utf8_string();
+        g.workDir = request->workDir.utf8_string();
+        delete request;
+      }
+      got.push_back(g);
+    });
+  }
+  // Handles what was queued and returns it, clearing the record.
+  std::vector<Got> take() {
+    wxTheApp->ProcessPendingEvents();
+    return std::exchange(got, {});
+  }
+  std::vector<Got> got;
+};
+
+// A scratch folder under the temporary folder, removed at the end.
+struct ScratchFolder {
+  ScratchFolder() {
+    char pattern[] = "/tmp/quenvel-hnd-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~ScratchFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const {
+    wxFileName::Mkdir(wxFileName(file(name)).GetPath(), 0700, wxPATH_MKDIR_FULL);
+    std::ofstream(file(name), std::ios::binary) << bytes;
+  }
+  std::string path;
+};
+
+// Mutes the toolkit's asserts while the registry (a timer) is made and
+// deleted: the base library without an event loop has no timer to give it.
+struct QuietTimer {
+  QuietTimer() {
+    ensureToolkit();
+    previous = wxSetAssertHandler(nullptr);
+  }
+  ~QuietTimer() { wxSetAssertHandler(previous); }
+  wxAssertHandler_t previous = nullptr;
+};
+
+// The program-wide stores and registry the handlers use, set up for a test
+// and put back afterwards: documents 1 (saved as <scratch>/docs/n.vesk) and
+// 2 (saved as <scratch>/other/m.vesk) in windows, document 3 never saved and
+// without a window.
+class HandlerWorld {
+ public:
+  HandlerWorld() {
+    ensureToolkit();
+    dataFolder = QUENVEL_BINARY_DIR "/Data/";
+    scratch.write("settings.ini", "webHistoryPerPage=50\n");
+    settings = std::make_unique<IniPropSimple>(scratch.file("settings.ini"));
+    constants = std::make_unique<IniPropSimple>(dataFolder + "constants.ini");
+    oldSettings = std::exchange(settingsIni, settings.get());
+    oldConstants = std::exchange(constantsIni, constants.get());
+    oldManager = std::exchange(docManager, &manager);
+    open(doc1, 1, scratch.file("docs/n.vesk"));
+    open(doc2, 2, scratch.file("other/m.vesk"));
+    open(doc3, 3, "");
+    manager.addWindow(&window1);
+    manager.setDocument(&window1, &doc1);
+    manager.addWindow(&window2);
+    manager.setDocument(&window2, &doc2);
+    window1.take();
+    window2.take();
+    wxSetAssertHandler(quiet.previous);
+  }
+  ~HandlerWorld() {
+    wxSetAssertHandler(nullptr);  // until the registry is gone
+    docManager = oldManager;
+    settingsIni = oldSettings;
+    constantsIni = oldConstants;
+    window1.take();
+    window2.take();
+  }
+
+  // The answer to a request for `target`, as the dispatch table gives it.
+  HttpResponse answer(const std::string& target, const std::string& method = "GET", const std::string& body = "",
+                      const std::map<wxString, wxString>& headers = {}) {
+    requests.push_back(std::make_unique<HttpRequest>());
+    HttpRequest& request = *requests.back();
+    request.method = method;
+    request.url = wxString::FromUTF8(target);
+    request.body = body;
+    request.headers = headers;
+    request.valid = true;
+    request.classifyPath();
+    HttpResponse response(&request);
+    dispatchRequest(response);
+    return response;
+  }
+  // The status and, after a blank, the body bytes as they go on the wire.
+  std::string wire(const std::string& target, const std::string& method = "GET", const std::string& body = "") {
+    HttpResponse response = answer(target, method, body);
+    MemoryByteSink sink;
+    response.send(sink);
+    size_t end = sink.bytes.find("\r\n\r\n");
+    return response.status.utf8_string() + " " + (end == std::string::npos ? "" : sink.bytes.substr(end + 4));
+  }
+
+  ScratchFolder scratch;
+  // The registry's autosave timer has no implementation in the base library
+  // without an event loop; it is never started here, so its asserts are muted while it is
+  // made and deleted.
+  QuietTimer quiet;
+  DocManager manager;
+  Database doc1{nullptr}, doc2{nullptr}, doc3{nullptr};
+  RecordingWindow window1, window2;
+  std::unique_ptr<IniPropSimple> settings, constants;
+
+ private:
+  static void open(Database& doc, int32_t serial, const std::string& fileName) {
+    doc.initNew();
+    doc.serial = serial;
+    doc.fileName = wxString::FromUTF8(fileName);
+  }
+  std::vector<std::unique_ptr<HttpRequest>> requests;
+  IniPropSimple* oldSettings = nullptr;
+  IniPropSimple* oldConstants = nullptr;
+  DocManager* oldManager = nullptr;
+};
+
+}  // namespace handlertest
