@@ -159,10 +159,15 @@ class Database {
   std::string packHeader(const NodeHeader& header);
 
   // ---- save steps
+  // A new document file with its two tables (a file already there, and any
+  // journal beside it, is deleted first); null on failure.
   sqlite3* createFile(const wxString& path);
+  // Rewrites the project table in one transaction; false (rolled back, the
+  // project still flagged as changed) on failure.
   bool saveProject();
+  // Deletes the rows of the deleted nodes in one transaction; false (rolled
+  // back, the list kept) on failure.
   bool exec_delete_blocks();
-  bool saveOneBlock(Node* node);
 
  private:
   struct PendingWrite {  // a row written in the open transaction
@@ -174,6 +179,11 @@ class Database {
     std::string hdr, body;
   };
   std::vector<PendingWrite> pendingWrites;
+
+  // Writes the node's row inside the open transaction; false when the row
+  // (or its external file) could not be written. The node is marked saved
+  // only when the transaction commits.
+  bool saveOneBlock(Node* node);
 
   Node* registerNode(std::unique_ptr<Node> node);
   Node* makeNode(uint8_t type);
