@@ -32,6 +32,8 @@ class ServedFixture : public ::testing::Test {
       close(out[1]);
       const std::string program = QUENVEL_BINARY_DIR "/serve_document";
       const std::string file = folder + "/fixture.vesk";
+      // Times on the wire are GMT whatever the machine's zone.
+      setenv("TZ", "Asia/Tokyo", 1);
       execl(program.c_str(), program.c_str(), "--fixture", file.c_str(), (char*)nullptr);
       _exit(127);
     }

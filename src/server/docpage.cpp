@@ -58,14 +58,6 @@ std::string outlinerHelpFrame() {
          "top:0px;left:0px;\"></iframe>\n";
 }
 
-// The page template filled with the values, or the empty string when the
-// template cannot be read.
-std::string fillPageTemplate(TemplateValues& values) {
-  std::string page;
-  expandTemplateFile(dataFolder + "html/quenvelhtml.html", values, page);
-  return page;
-}
-
 // A whole decimal number (an optional sign, then digits only).
 bool readWholeNumber(const wxString& text, long& value) {
   if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '+')) return false;
@@ -110,32 +102,39 @@ void HttpResponse::handleDoc() {
     notFound();
     return;
   }
-  DocumentStoreGuard guard;
-  Database* document = documentBySerial(target.serial);
-  Node* node = document && target.node > 0 && target.node <= INT32_MAX ? document->getNode(int32_t(target.node)) : nullptr;
-  if (!node) {
-    notFound();
-    return;
+  TemplateValues values;
+  {
+    // The document is read under the lock; the template file is filled
+    // after it is released, so that pages are built side by side.
+    DocumentStoreGuard guard;
+    Database* document = documentBySerial(target.serial);
+    Node* node = document && target.node > 0 && target.node <= INT32_MAX ? document->getNode(int32_t(target.node))
+                                                                         : nullptr;
+    if (!node) {
+      notFound();
+      return;
+    }
+    const wxString mime = node->getAttr(Key::m);
+    if (mime == "text/plain") {
+      values = textNodePageValues(request, node, target.serial, target.group);
+    } else if (mime == "text/html") {
+      values = htmlNodePageValues(request, node, target.serial, target.group);
+    } else {
+      sendNodeBlob(node);
+      return;
+    }
   }
-  const wxString mime = node->getAttr(Key::m);
-  if (mime == "text/plain" || mime == "text/html") {
-    if (mime == "text/plain")
-      buildTextNodePage(node, target.serial, target.group);
-    else
-      buildHtmlNodePage(node, target.serial, target.group);
-    if (body.empty())
-      notFound();  // the installation's page template is missing
-    else
-      setOk("text/html");
-    return;
-  }
-  sendNodeBlob(node);
+  body = fillNodePage(values);
+  if (body.empty())
+    notFound();  // the installation's page template is missing
+  else
+    setOk("text/html");
 }
 
-void HttpResponse::buildHtmlNodePage(Node* node, long serial, long group) {
+TemplateValues htmlNodePageValues(const HttpRequest* request, Node* node, long serial, long group) {
   TemplateValues values = commonValues(request, node, serial, group);
   const wxString ol = node->getAttr(Key::ol);
-  const std::string bodyBytes = node->body();
+  std::string bodyBytes = node->body();
   node->releaseBody();
   const bool hoisted = ol == "H" || ol == "2";
   if (bodyBytes.empty()) {
@@ -143,20 +142,20 @@ void HttpResponse::buildHtmlNodePage(Node* node, long serial, long group) {
   } else if (hoisted) {
     values["text"] = "";
     values["_esc_div"] = hoistedStoreStart;
-    values["_esc_"] = bodyBytes;
+    values["_esc_"] = std::move(bodyBytes);
     values["_esc_end"] = "</div>";
   } else {
-    values["text"] = bodyBytes;
+    values["text"] = std::move(bodyBytes);
   }
   values["mime"] = "text/html";
   values["textmodified"] = "...";
   values["outlinerjs"] = ol.empty() ? "" : outlinerScript;
   values["outlinermode"] = textValue(ol);
   values["outlinerhelp"] = ol.empty() ? std::string() : outlinerHelpFrame();
-  body = fillPageTemplate(values);
+  return values;
 }
 
-void HttpResponse::buildTextNodePage(Node* node, long serial, long group) {
+TemplateValues textNodePageValues(const HttpRequest* request, Node* node, long serial, long group) {
   TemplateValues values = commonValues(request, node, serial, group);
   const std::string& bodyBytes = node->body();
   std::string html;
@@ -168,7 +167,23 @@ void HttpResponse::buildTextNodePage(Node* node, long serial, long group) {
   values["outlinerjs"] = "";
   values["outlinermode"] = "";
   values["outlinerhelp"] = "";
-  body = fillPageTemplate(values);
+  return values;
+}
+
+std::string fillNodePage(TemplateValues& values) {
+  std::string page;
+  expandTemplateFile(dataFolder + "html/quenvelhtml.html", values, page);
+  return page;
+}
+
+void HttpResponse::buildHtmlNodePage(Node* node, long serial, long group) {
+  TemplateValues values = htmlNodePageValues(request, node, serial, group);
+  body = fillNodePage(values);
+}
+
+void HttpResponse::buildTextNodePage(Node* node, long serial, long group) {
+  TemplateValues values = textNodePageValues(request, node, serial, group);
+  body = fillNodePage(values);
 }
 
 void HttpResponse::sendNodeBlob(Node* node) {

@@ -6,7 +6,11 @@
 
 #include <wx/string.h>
 
+#include "core/template.h"
+
 class Database;
+class HttpRequest;
+class Node;
 
 // Node pages run only the program's own script files.
 inline constexpr const char docPageSecurityPolicy[] = "script-src 'self'; object-src 'none'";
@@ -22,6 +26,15 @@ struct DocTarget {
 // whole decimal numbers, the third read as far as its leading digits go (so
 // "7.png" is node 7; no digit gives 0). False for any other shape.
 bool parseDocTarget(const wxString& rest, DocTarget& target);
+
+// The template values of a node's HTML page or plain-text page (the text
+// HTML-escaped and linkified): the node's properties, its body (loaded, then
+// released) and the request's "webwin". Call them holding documentStoreLock.
+TemplateValues htmlNodePageValues(const HttpRequest* request, Node* node, long serial, long group);
+TemplateValues textNodePageValues(const HttpRequest* request, Node* node, long serial, long group);
+// The data folder's page template "html/quenvelhtml.html" filled with the
+// values; empty when the template cannot be read. Needs no lock.
+std::string fillNodePage(TemplateValues& values);
 
 // A wide string as UTF-8 bytes.
 std::string toUtf8String(const wxString& text);

@@ -155,8 +155,6 @@ TEST_F(DocPageTest, TextPageEscapesAndLinkifies) {
 }
 
 TEST_F(DocPageTest, StoredObjectAndItsConditionalAnswer) {
-  setenv("TZ", "Asia/Tokyo", 1);  // the answer must not depend on the machine's zone
-  tzset();
   Node* object = document.newObject("image/png");
   object->setBodyBytes(std::string("\x89PNG\r\n\x1a\n\0rest", 13));
   object->setAttr(Key::s, "2026-03-03 09:05:07");
@@ -190,8 +188,6 @@ TEST_F(DocPageTest, StoredObjectAndItsConditionalAnswer) {
   unknown.sendNodeBlob(object);
   EXPECT_EQ(unknown.status, "200 OK");
   EXPECT_EQ(unknown.headers.count("last-modified"), 0u);
-  unsetenv("TZ");
-  tzset();
 }
 
 }  // namespace

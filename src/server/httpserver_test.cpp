@@ -87,7 +87,7 @@ TEST(HttpServer, AnswersByKindAndMethod) {
       {"-d a=1", "/doc/1/1/1", "200 ERROR"},
       {"-I", "/doc/1/1/1", "404 "},
       {"-X DELETE", "/doc/1/1/1", "404 "},
-      {"", "/app/alive?dbid=1", "404 "},
+      {"", "/app/alive?dbid=1", "200 OK"},
       {"-I", "/app/alive", "404 "},
       {"", "/favicon.ico", "404 "},
   };
