@@ -101,7 +101,7 @@ struct QuietTimer {
   wxAssertHandler_t previous = nullptr;
 };
 
-// The program-wide stores and registry the handlers use, set up for a test
+// The data folder, the program-wide stores and the registry the handlers use, set up for a test
 // and put back afterwards: documents 1 (saved as <scratch>/docs/n.vesk) and
 // 2 (saved as <scratch>/other/m.vesk) in windows, document 3 never saved and
 // without a window.
@@ -109,7 +109,7 @@ class HandlerWorld {
  public:
   HandlerWorld() {
     ensureToolkit();
-    dataFolder = QUENVEL_BINARY_DIR "/Data/";
+    oldDataFolder = std::exchange(dataFolder, QUENVEL_BINARY_DIR "/Data/");
     scratch.write("settings.ini", "webHistoryPerPage=50\n");
     settings = std::make_unique<IniPropSimple>(scratch.file("settings.ini"));
     constants = std::make_unique<IniPropSimple>(dataFolder + "constants.ini");
@@ -130,6 +130,7 @@ class HandlerWorld {
   ~HandlerWorld() {
     wxSetAssertHandler(nullptr);  // until the registry is gone
     docManager = oldManager;
+    dataFolder = oldDataFolder;
     settingsIni = oldSettings;
     constantsIni = oldConstants;
     window1.take();
@@ -180,6 +181,7 @@ class HandlerWorld {
   IniPropSimple* oldSettings = nullptr;
   IniPropSimple* oldConstants = nullptr;
   DocManager* oldManager = nullptr;
+  wxString oldDataFolder;
 };
 
 }  // namespace handlertest

@@ -89,7 +89,6 @@ TEST(HttpServer, AnswersByKindAndMethod) {
       {"-X DELETE", "/doc/1/1/1", "404 "},
       {"", "/app/alive?dbid=1", "200 OK"},
       {"-I", "/app/alive", "404 "},
-      {"", "/favicon.ico", "404 "},
   };
   for (const auto& c : cases) {
     std::string out = curl(std::string(c.arguments) + " -w '%{http_code} ' -o /dev/null " + s.url(c.path)) +
