@@ -1,0 +1,12 @@
+// The program's entry: the application object is MyApp (app/app.h).
+#include <wx/wx.h>
+
+#include "app/app.h"
+
+wxIMPLEMENT_APP_NO_MAIN(MyApp);
+
+int main(int argc, char** argv) {
+  wxSetAssertHandler(nullptr);
+  wxLog::SetLogLevel(wxLOG_Info);
+  return wxEntry(argc, argv);
+}

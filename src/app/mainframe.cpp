@@ -1,0 +1,330 @@
+#include "app/mainframe.h"
+
+#include <mutex>
+
+#include <wx/filename.h>
+
+#include "app/panes.h"
+#include "app/startupmessage.h"
+#include "app/tabpage.h"
+#include "core/folders.h"
+#include "core/inipropsimple.h"
+#include "core/log.h"
+#include "core/recentlist.h"
+#include "server/httpserver.h"
+#include "store/database.h"
+#include "store/docmanager.h"
+#include "store/format.h"
+#include "store/node.h"
+#include "ui/controls/articlepane.h"
+#include "ui/controls/imagearchive.h"
+#include "ui/controls/toolbarart.h"
+#include "ui/controls/treeiconlist.h"
+
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+  EVT_MENU(MainFrame::cmdOpenDocument, MainFrame::onHandedOver)
+  EVT_MENU(MainFrame::cmdTipOfDay, MainFrame::onTipOfDay)
+  EVT_MENU(wxID_EXIT, MainFrame::onExit)
+  EVT_TIMER(MainFrame::tipTimerId, MainFrame::onTipTimer)
+  EVT_CLOSE(MainFrame::onClose)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+constexpr size_t maxTabTitle = 30;
+
+wxColour toColour(const RgbColour& colour) {
+  if (!colour.IsOk()) return wxNullColour;
+  return wxColour(colour.red, colour.green, colour.blue);
+}
+
+const char* const paneKeys[] = {"paneTree", "paneGroup", "paneNotebook"};
+const char* const paneNames[] = {"tree", "group", "notebook"};
+
+}  // namespace
+
+MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSize& size)
+    : wxFrame(nullptr, wxID_ANY, title, position, size, wxDEFAULT_FRAME_STYLE, "frame"), tipTimer(this, tipTimerId) {
+  if (treeIcons && treeIcons->GetImageCount() > 0) {
+    wxIcon icon;
+    icon.CopyFromBitmap(treeIcons->bitmap("quenvel"));
+    SetIcon(icon);
+  }
+  db = new Database(projectIni);
+  buildMenuBar();
+  manager.SetManagedWindow(this);
+  {
+    ImageArchive images(dataFolder + "toolbar.zip");
+    buildMainToolbar();
+    nav = new Navigator(this, this, db, images);
+    groups = new GroupContainer(this, wxID_ANY, this, db);
+  }
+  book = new wxAuiNotebook(this, notebookId, wxDefaultPosition, wxDefaultSize,
+                           wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
+                               wxAUI_NB_WINDOWLIST_BUTTON | wxNO_BORDER);
+  article = new ArticlePane(this, book);
+  book->AddPage(new TabPage(book, this, db, 1), constantText("t.NewTab"), false);
+  manager.SetDockSizeConstraint(0.5, 0.333);
+  addPanes();
+  applyWindowSetting();
+  manager.SetFlags(manager.GetFlags() | wxAUI_MGR_LIVE_RESIZE);
+  manager.GetArtProvider()->SetMetric(wxAUI_DOCKART_SASH_SIZE, 3);
+  manager.GetArtProvider()->SetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE, 0);
+  applyColours();
+  manager.Update();
+  if (docManager) docManager->addWindow(this);
+  Bind(wxEVT_KEY_DOWN, &MainFrame::onKeyDown, this);
+}
+
+MainFrame::~MainFrame() {
+  {
+    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    if (docManager) docManager->removeWindow(this);
+    delete db;
+    db = nullptr;
+  }
+  storeLayout();
+  manager.UnInit();
+}
+
+void MainFrame::buildMenuBar() {
+  auto* file = new wxMenu;
+  recentMenu = new wxMenu;
+  file->AppendSubMenu(recentMenu, constantText("m.RecentFiles").empty() ? wxString("Recent files")
+                                                                        : constantText("m.RecentFiles"));
+  file->AppendSeparator();
+  file->Append(wxID_EXIT);
+  auto* bar = new wxMenuBar;
+  bar->Append(file, wxGetStockLabel(wxID_FILE));
+  SetMenuBar(bar);
+}
+
+void MainFrame::buildMainToolbar() {
+  mainToolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
+  auto* art = new ToolbarArt;
+  art->setColourFromSettings(true);
+  mainToolbar->SetArtProvider(art);
+  mainToolbar->Realize();
+}
+
+void MainFrame::addPanes() {
+  wxAuiPaneInfo panes[3];
+  bool stored = settingsIni && !settingsIni->get("paneTree").empty();
+  if (stored) {
+    for (int i = 0; i < 3; ++i) {
+      wxString text = settingsIni->get(paneKeys[i]);
+      manager.LoadPaneInfo(text, panes[i]);
+      panes[i].Name(paneNames[i]);
+    }
+  } else {
+    panes[0].Left().BestSize(200, 200).Floatable().Dockable().Movable().Caption(constantText("t.Navigator"));
+    panes[1].Left().BestSize(200, 200).Floatable().Dockable().Movable().Caption(constantText("t.Category"));
+    panes[2].CentrePane().PaneBorder(true).Resizable();
+    for (int i = 0; i < 3; ++i) panes[i].Name(paneNames[i]);
+  }
+  manager.AddPane(mainToolbar, wxAuiPaneInfo()
+                                   .Name("maintoolbar")
+                                   .ToolbarPane()
+                                   .Top()
+                                   .LeftDockable(false)
+                                   .RightDockable(false)
+                                   .TopDockable(false)
+                                   .BottomDockable(false)
+                                   .Floatable(false));
+  manager.AddPane(nav, panes[0]);
+  manager.AddPane(groups, panes[1]);
+  manager.AddPane(article, panes[2]);
+}
+
+void MainFrame::applyWindowSetting() {
+  if (!settingsIni) return;
+  int values[9] = {0};
+  if (settingsIni->getInts("window", values, 9) != 9) return;
+  if (values[7] == 0) book->SetTabCtrlHeight(0);
+  if (values[8] == 0) manager.GetPane("maintoolbar").Hide();
+}
+
+void MainFrame::applyColours() {
+  if (!settingsIni) return;
+  wxColour caption = toColour(settingsIni->getColour("c.caption"));
+  if (caption.IsOk()) manager.GetArtProvider()->SetColour(wxAUI_DOCKART_INACTIVE_CAPTION_COLOUR, caption);
+  wxColour background = toColour(settingsIni->getColour("c.toolbar"));
+  if (background.IsOk()) manager.GetArtProvider()->SetColour(wxAUI_DOCKART_BACKGROUND_COLOUR, background);
+  wxColour tab = toColour(settingsIni->getColour("c.tab"));
+  if (tab.IsOk()) book->SetArtProvider(new TabArt(tab));
+}
+
+void MainFrame::storeLayout() {
+  if (!settingsIni || IsMaximized() || IsIconized()) return;
+  wxPoint position = GetPosition();
+  wxSize size = GetSize();
+  int fresh[9] = {position.x, position.y, size.x, size.y, 0, 0, 0,
+                  book->GetTabCtrlHeight() > 1 ? 1 : 0, manager.GetPane("maintoolbar").IsShown() ? 1 : 0};
+  std::vector<int> stored = settingsIni->getIntVector("window");
+  bool differs = stored.size() < 9;
+  for (size_t i = 0; !differs && i < 9; ++i) differs = stored[i] != fresh[i];
+  if (differs) settingsIni->setInts("window", fresh, 9);
+  wxWindow* windows[3] = {nav, groups, article};
+  for (int i = 0; i < 3; ++i) {
+    wxAuiPaneInfo& pane = manager.GetPane(windows[i]);
+    if (!pane.IsOk()) continue;
+    pane.BestSize(windows[i]->GetSize());
+    wxString text = manager.SavePaneInfo(pane);
+    if (text != settingsIni->get(paneKeys[i])) settingsIni->set(paneKeys[i], text);
+  }
+}
+
+int MainFrame::defaultTipDuration() {
+  if (settingsIni) {
+    wxString text = settingsIni->get("tipDuration");
+    long ms = 0;
+    if (!text.empty() && text.ToLong(&ms)) return int(ms);
+  }
+  return 5000;
+}
+
+void MainFrame::showTip(const wxString& text, int milliseconds) {
+  article->setTip(text);
+  tipTimer.StartOnce(milliseconds == 0 ? defaultTipDuration() : milliseconds);
+}
+
+void MainFrame::onTipTimer(wxTimerEvent&) { article->hideTip(); }
+
+wxString MainFrame::shortenTitle(const wxString& title) {
+  return title.length() <= maxTabTitle ? title : title.Left(maxTabTitle - 3) + "...";
+}
+
+TabPage* MainFrame::currentPage() {
+  int selected = book->GetSelection();
+  return selected == wxNOT_FOUND ? nullptr : dynamic_cast<TabPage*>(book->GetPage(selected));
+}
+
+TreePanel* MainFrame::treePanel() { return nav->treePanel(); }
+
+TabPage* MainFrame::newTab(bool select) {
+  auto* page = new TabPage(book, this, db, 1);
+  int selected = book->GetSelection();
+  if (selected == wxNOT_FOUND)
+    book->AddPage(page, constantText("t.NewTab"), select);
+  else
+    book->InsertPage(selected + 1, page, constantText("t.NewTab"), select);
+  return page;
+}
+
+void MainFrame::showWelcomeInCurrentTab() {
+  int selected = book->GetSelection();
+  if (selected == wxNOT_FOUND) return;
+  if (treeIcons) book->SetPageBitmap(selected, treeIcons->bitmap("quenvel"));
+  book->SetPageText(selected, constantText("s.Welcome"));
+}
+
+void MainFrame::showNodeInCurrentTab(Node* node) {
+  int selected = book->GetSelection();
+  if (selected == wxNOT_FOUND || !node) return;
+  if (treeIcons) book->SetPageBitmap(selected, treeIcons->bitmap(node->getAttr(Key::i)));
+  book->SetPageText(selected, shortenTitle(node->getAttr(Key::cap)));
+}
+
+void MainFrame::setCurrentTabTitle(const wxString& title) {
+  int selected = book->GetSelection();
+  if (selected != wxNOT_FOUND) book->SetPageText(selected, shortenTitle(title));
+}
+
+void MainFrame::setCurrentTabBitmap(const wxBitmap& bitmap) {
+  int selected = book->GetSelection();
+  if (selected != wxNOT_FOUND) book->SetPageBitmap(selected, bitmap);
+}
+
+int MainFrame::refreshTabsOfNode(Node* node) {
+  int count = 0;
+  for (size_t i = 0; node && i < book->GetPageCount(); ++i) {
+    auto* page = dynamic_cast<TabPage*>(book->GetPage(i));
+    if (!page || page->node() != node) continue;
+    if (treeIcons) book->SetPageBitmap(i, treeIcons->bitmap(node->getAttr(Key::i)));
+    book->SetPageText(i, shortenTitle(node->getAttr(Key::cap)));
+    ++count;
+  }
+  return count;
+}
+
+void MainFrame::showWelcomePage() {
+  if (book->GetSelection() == wxNOT_FOUND && book->GetPageCount() > 0) book->SetSelection(0);
+  TabPage* page = currentPage();
+  if (!page) page = newTab(true);
+  page->showWelcomePage();
+  showWelcomeInCurrentTab();
+}
+
+MainFrame* MainFrame::windowShowing(const wxString& path) const {
+  if (!docManager) return nullptr;
+  for (size_t i = 0; i < docManager->count(); ++i) {
+    auto* window = dynamic_cast<MainFrame*>(docManager->window(i));
+    if (window && window->db && window->db->isOpen() && !window->db->fileName.empty() &&
+        wxFileName(window->db->fileName).SameAs(wxFileName(path)))
+      return window;
+  }
+  return nullptr;
+}
+
+bool MainFrame::openFile(const wxString& path) {
+  int result;
+  {
+    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    result = db->open(path);
+    if (result == 0 && docManager) {
+      docManager->setDocument(this, db);
+      docManager->setTitle(this, path);
+    }
+  }
+  if (result != 0) {
+    const char* key = result == 2 ? "s.OpenErrorVersion" : result == 4 ? "s.OpenErrorNotQuenvel" : "s.OpenErrorNotFound";
+    wxString text = constantText(key);
+    if (appLog) appLog->write(wxString::Format("open %d: %s", result, path));
+    shellMessageBox(text.empty() ? path : text, constantText("s.Title"), wxOK | wxICON_ERROR, this);
+    return false;
+  }
+  SetTitle(wxFileName(path).GetFullName() + " - " + constantText("s.Title"));
+  if (recentFiles && recentFiles->add(path) && docManager) docManager->broadcast1428();
+  return true;
+}
+
+void MainFrame::openDocument(const wxString& path) {
+  if (path.empty()) {
+    MainFrame* target = db->isOpen() ? new MainFrame(constantText("s.Title"), wxDefaultPosition, GetSize()) : this;
+    if (target != this) target->Show();
+    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    target->db->initNew();
+    if (docManager) docManager->setDocument(target, target->db);
+    return;
+  }
+  if (MainFrame* shown = windowShowing(path)) {
+    shown->Raise();
+    return;
+  }
+  if (!db->isOpen()) {
+    openFile(path);
+    return;
+  }
+  auto* window = new MainFrame(constantText("s.Title"), wxDefaultPosition, GetSize());
+  window->Show();
+  if (!window->openFile(path)) window->Close();
+}
+
+void MainFrame::onHandedOver(wxCommandEvent& event) {
+  Raise();
+  openDocument(event.GetString());
+}
+
+void MainFrame::onTipOfDay(wxCommandEvent&) {
+  newTab(true)->openUrl(wxString::Format("http://localhost:%d/app/tipofday?dbid=0", int(httpPort)));
+}
+
+void MainFrame::onExit(wxCommandEvent&) {
+  for (wxWindow* window : wxTopLevelWindows) window->Close();
+}
+
+void MainFrame::onClose(wxCloseEvent& event) {
+  Destroy();
+}
+
+void MainFrame::onKeyDown(wxKeyEvent& event) { event.Skip(); }
