@@ -1,0 +1,129 @@
+// The real program under Xvfb: start-up to the welcome page and a clean
+// exit, the single-instance hand-over, a busy first instance, and missing
+// ini files. Every run uses a private installation and runtime folder.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+#include <gtest/gtest.h>
+#include <wx/init.h>
+#include <wx/snglinst.h>
+#include <wx/utils.h>
+
+#include "apptestsupport_test.h"
+#include "core/folders.h"
+#include "store/database.h"
+
+namespace {
+
+constexpr int startMs = 90000;  // a cold WebKit start under a loaded machine
+const char* const welcomeLoaded = "quenvel: welcome page loaded";
+
+// The welcome page's header colour (bonvenon.css), seen only when WebKit drew the page.
+constexpr unsigned welcomeHeaderColour = 0x2d5a88;
+
+std::string makeDocument(const std::string& path, const std::string& dataFolderPath) {
+  wxInitializer toolkit;
+  dataFolder = wxString::FromUTF8(dataFolderPath);
+  Database document(nullptr);
+  document.initNew();
+  document.fileName = wxString::FromUTF8(path);
+  EXPECT_TRUE(document.saveAll());
+  return path;
+}
+
+TEST(ProgramRunTest, StartsWithWelcomePageAndExitsCleanlyOnCloseRequest) {
+  PrivateInstall install;
+  std::string projectBefore = readFile(install.data + "project.ini");
+  ProgramRun first(install, {});
+  ASSERT_TRUE(first.waitForText(welcomeLoaded, startMs)) << first.errorText();
+  // Give WebKit a moment to paint what it has loaded.
+  long matching = 0;
+  size_t distinct = 0;
+  for (int i = 0; i < 40 && matching < 2000; ++i) {
+    usleep(250000);
+    screenStatistics(welcomeHeaderColour, 6, matching, distinct);
+  }
+  EXPECT_GT(matching, 2000) << "the welcome page's header is not on the screen";
+  EXPECT_GT(distinct, 10u) << "the screen is blank";
+
+  first.terminate();
+  ASSERT_TRUE(first.waitForExit(30000)) << "no exit after the close request: " << first.errorText();
+  EXPECT_EQ(first.exitCode(), 0) << first.errorText();
+  EXPECT_TRUE(fileExists(install.data + "LOG.txt"));
+  EXPECT_NE(readFile(install.data + "LOG.txt").find("Quenvel started"), std::string::npos);
+  EXPECT_TRUE(fileExists(install.data + "Settings.sql"));
+  EXPECT_TRUE(fileExists(install.data + "WebHistory.sql"));
+  std::string settings = readFile(install.data + "settings.ini");
+  EXPECT_NE(settings.find("tipOfDay=3"), std::string::npos) << "first start stores tipOfDay = 3";
+  EXPECT_NE(settings.find("window="), std::string::npos) << "the window layout is stored on close";
+  EXPECT_NE(settings.find("paneTree="), std::string::npos);
+  EXPECT_EQ(readFile(install.data + "project.ini"), projectBefore) << "project.ini is never written";
+  EXPECT_FALSE(fileExists(install.runtime + "/Quenvel-" + std::string(wxGetUserId().utf8_str()))) << "the instance lock outlives the program";
+}
+
+TEST(ProgramRunTest, SecondStartHandsItsRelativeDocumentOverAndEnds) {
+  PrivateInstall install;
+  std::string folder = install.root + "/docs";
+  mkdir(folder.c_str(), 0700);
+  std::string document = makeDocument(folder + "/notes.vesk", install.data);
+  ProgramRun first(install, {});
+  ASSERT_TRUE(first.waitForText(welcomeLoaded, startMs)) << first.errorText();
+
+  // Relative to the second process's working folder, not the first's.
+  auto started = std::chrono::steady_clock::now();
+  ProgramRun second(install, {"notes.vesk"}, folder);
+  ASSERT_TRUE(second.waitForExit(15000)) << second.errorText();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_EQ(second.errorText().find("Sorry"), std::string::npos) << second.errorText();
+
+  usleep(1500000);  // the first instance opens the document from its queue
+  first.terminate();
+  ASSERT_TRUE(first.waitForExit(30000)) << first.errorText();
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_NE(readFile(install.data + "settings.ini").find("recentfile1=" + document), std::string::npos)
+      << readFile(install.data + "settings.ini") << first.errorText();
+}
+
+TEST(ProgramRunTest, BusyFirstInstanceGivesTheBusyMessageWithinSeconds) {
+  PrivateInstall install;
+  wxInitializer toolkit;
+  // A "first instance" that holds the lock and accepts connections but never answers.
+  wxSingleInstanceChecker holder;
+  ASSERT_TRUE(holder.Create("Quenvel-" + wxGetUserId(), install.runtime + "/"));
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socketPath = install.runtime + "/Quenvel";
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+
+  auto started = std::chrono::steady_clock::now();
+  ProgramRun second(install, {"some.vesk"});
+  ASSERT_TRUE(second.waitForExit(20000)) << "the second instance waits on a silent server";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_NE(second.errorText().find("Sorry, Quenvel was launched by the administrator, or may be too busy to "
+                                    "respond.\nPlease close any Quenvel windows and retry."),
+            std::string::npos)
+      << second.errorText();
+  EXPECT_FALSE(fileExists(install.data + "LOG.txt")) << "a second instance creates no log";
+  close(listener);
+}
+
+TEST(ProgramRunTest, MissingIniFilesEndStartUpWithTheMessageAndTheLogLine) {
+  PrivateInstall install;
+  unlink((install.data + "settings.ini").c_str());
+  unlink((install.data + "constants.ini").c_str());
+  ProgramRun run(install, {});
+  ASSERT_TRUE(run.waitForExit(30000));
+  EXPECT_NE(run.exitCode(), 0);
+  const std::string lines = "Settings.ini file not found.\nConstants.ini file not found.\n";
+  EXPECT_NE(run.errorText().find("Quenvel: " + lines), std::string::npos) << run.errorText();
+  EXPECT_NE(readFile(install.data + "LOG.txt").find(lines), std::string::npos) << readFile(install.data + "LOG.txt");
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "apptestsupport_test.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+long long nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+PrivateInstall::PrivateInstall() {
+  char pattern[] = "/tmp/quenvel-apptest-XXXXXX";
+  root = mkdtemp(pattern);
+  program = root + "/quenvel";
+  data = root + "/Data/";
+  runtime = root + "/run";
+  std::string built = std::string(QUENVEL_BINARY_DIR) + "/quenvel";
+  if (link(built.c_str(), program.c_str()) != 0) run("cp '" + built + "' '" + program + "'");
+  run("cp -r '" + std::string(QUENVEL_BINARY_DIR) + "/Data' '" + root + "/Data'");
+  mkdir(runtime.c_str(), 0700);
+}
+
+PrivateInstall::~PrivateInstall() {
+  if (!std::getenv("QUENVEL_KEEP_TEST_FOLDERS")) run("rm -rf '" + root + "'");
+}
+
+ProgramRun::ProgramRun(const PrivateInstall& install, const std::vector<std::string>& args,
+                       const std::string& workingFolder) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(entry);
+  }
+  env.push_back("XDG_RUNTIME_DIR=" + install.runtime);
+  env.push_back("QUENVEL_NONINTERACTIVE=1");
+  env.push_back("QUENVEL_TRACE_STARTUP=1");
+  // WebKit as root under Xvfb: no sandbox (bubblewrap cannot start), no GPU compositing.
+  env.push_back("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1");
+  env.push_back("WEBKIT_DISABLE_COMPOSITING_MODE=1");
+  std::vector<char*> envp, argv;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argStore{install.program};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  for (auto& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  std::string folder = workingFolder.empty() ? install.root : workingFolder;
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  if (posix_spawn(&pid, install.program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  errFd = fds[0];
+  fcntl(errFd, F_SETFL, O_NONBLOCK);
+}
+
+ProgramRun::~ProgramRun() {
+  if (pid > 0 && !ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  if (errFd >= 0) close(errFd);
+}
+
+void ProgramRun::readAvailable(int timeoutMs) {
+  pollfd p{errFd, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(errFd, buffer, sizeof buffer)) > 0) err.append(buffer, size_t(n));
+}
+
+bool ProgramRun::waitForText(const std::string& text, int timeoutMs) {
+  long long end = nowMs() + timeoutMs;
+  while (err.find(text) == std::string::npos) {
+    long long left = end - nowMs();
+    if (left <= 0 || (ended && errFd < 0)) return false;
+    readAvailable(int(std::min<long long>(left, 100)));
+    if (!ended) waitForExit(0);
+  }
+  return true;
+}
+
+bool ProgramRun::waitForExit(int timeoutMs) {
+  if (ended) return true;
+  long long end = nowMs() + timeoutMs;
+  for (;;) {
+    int raw = 0;
+    if (pid > 0 && waitpid(pid, &raw, WNOHANG) == pid) {
+      ended = true;
+      status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      readAvailable(0);
+      return true;
+    }
+    if (nowMs() >= end) return false;
+    readAvailable(50);
+  }
+}
+
+void ProgramRun::terminate() {
+  if (pid > 0 && !ended) kill(pid, SIGTERM);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool fileExists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+void screenStatistics(unsigned colour, int tolerance, long& matching, size_t& distinct) {
+  matching = 0;
+  distinct = 0;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, root, &attributes);
+  XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  std::set<unsigned long> colours;
+  if (image) {
+    auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
+    for (int y = 0; y < attributes.height; ++y)
+      for (int x = 0; x < attributes.width; ++x) {
+        unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+        if (x % 4 == 0 && y % 4 == 0) colours.insert(pixel);
+        if (near(int(pixel >> 16), int(colour >> 16)) && near(int((pixel >> 8) & 255), int((colour >> 8) & 255)) &&
+            near(int(pixel & 255), int(colour & 255)))
+          ++matching;
+      }
+    XDestroyImage(image);
+  }
+  distinct = colours.size();
+  XCloseDisplay(display);
+}
