@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <thread>
 
 #include "core/crypt.h"
@@ -128,6 +129,25 @@ TEST_F(HandlerPeer, UploadedPngComesBackByteIdentical) {
   EXPECT_EQ(curl("-o " + back + " -w '%{http_code} %{content_type}'", "/doc/1/1/" + id), "200 image/png");
   EXPECT_EQ(runCommand("cmp " + world.scratch.file("pic.png") + " " + back).exitCode, 0);
   EXPECT_EQ(curl("--data-binary @" + world.scratch.file("pic.png"), "/file/1/pic.png"), "ERROR");
+
+  // Uploads at the same time each get an object of their own.
+  const int32_t before = world.doc1.lastNodeId;
+  std::string command;
+  for (int i = 0; i < 8; ++i)
+    command += "curl -s -m 10 -o " + world.scratch.file("up" + std::to_string(i)) + " --data-binary @" +
+               world.scratch.file("pic.png") + " '" + base + "/file/1/0/p" + std::to_string(i) + ".png' & ";
+  runCommand(command + "wait");
+  std::set<std::string> ids, got;
+  for (int i = 0; i < 8; ++i) {
+    const int32_t id = before + 1 + i;
+    ids.insert(std::to_string(id) + ".png");
+    got.insert(runCommand("cat " + world.scratch.file("up" + std::to_string(i))).out);
+    Node* node = world.doc1.getNode(id);
+    ASSERT_NE(node, nullptr) << id;
+    EXPECT_EQ(node->body(), png) << id;
+  }
+  EXPECT_EQ(got, ids);
+  EXPECT_EQ(world.doc1.lastNodeId, before + 8);
 }
 
 TEST_F(HandlerPeer, FileRoutes) {
