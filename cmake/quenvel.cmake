@@ -5,7 +5,9 @@
 # registered with CTest test by test. A folder whose tests need a display sets
 # DISPLAY, and its tests run under xvfb-run. A folder whose test program brings
 # its own main() (one that starts an application object and its event loop)
-# sets OWN_MAIN, and gtest_main is then not linked.
+# sets OWN_MAIN, and gtest_main is then not linked. A folder without DISPLAY is
+# built against the toolkit's base library alone (wxUSE_GUI=0), so a GUI header
+# there fails to compile.
 function(quenvel_library)
   cmake_parse_arguments(Q "DISPLAY;OWN_MAIN" "NAME" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -17,6 +19,9 @@ function(quenvel_library)
     add_library(${Q_NAME} STATIC ${sources})
     target_include_directories(${Q_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${Q_NAME} PUBLIC ${Q_DEPS})
+    if(NOT Q_DISPLAY)
+      target_compile_definitions(${Q_NAME} PRIVATE wxUSE_GUI=0)
+    endif()
   else()
     # A folder whose first source is still to come.
     add_library(${Q_NAME} INTERFACE)
@@ -26,6 +31,9 @@ function(quenvel_library)
   if(tests)
     add_executable(${Q_NAME}_tests ${tests})
     target_link_libraries(${Q_NAME}_tests PRIVATE ${Q_NAME} ${Q_TEST_DEPS} GTest::gtest GTest::gmock)
+    if(NOT Q_DISPLAY)
+      target_compile_definitions(${Q_NAME}_tests PRIVATE wxUSE_GUI=0)
+    endif()
     if(NOT Q_OWN_MAIN)
       target_link_libraries(${Q_NAME}_tests PRIVATE GTest::gtest_main)
     endif()

@@ -14,7 +14,11 @@ function(_quenvel_wx_target name libs)
   set(incs "")
   set(opts "")
   foreach(f IN LISTS cxxflags)
-    if(f MATCHES "^-D(.*)")
+    if(f STREQUAL "-DwxUSE_GUI=0")
+      # Kept out of the interface: a GUI target that also links a base-only
+      # library must not inherit it. Base-only libraries set it themselves
+      # (quenvel_library BASE_ONLY).
+    elseif(f MATCHES "^-D(.*)")
       list(APPEND defs "${CMAKE_MATCH_1}")
     elseif(f MATCHES "^-I(.*)")
       list(APPEND incs "${CMAKE_MATCH_1}")
