@@ -5,9 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <wx/intl.h>
-#include <wx/strconv.h>
 
+#include "core/codepage.h"
 #include "core/inifile.h"
 #include "core/utf8text.h"
 
@@ -15,41 +14,10 @@ bool (*fileReplaceFaultHook)(const char* step) = nullptr;
 
 static bool stepAllowed(const char* step) { return !fileReplaceFaultHook || fileReplaceFaultHook(step); }
 
-static bool localeIsUtf8() {
-  wxFontEncoding enc = wxLocale::GetSystemEncoding();
-  return enc == wxFONTENCODING_UTF8 || enc == wxFONTENCODING_SYSTEM || enc == wxFONTENCODING_DEFAULT ||
-         enc == wxFONTENCODING_MAX;
-}
-
-static wxString fromLocale(const std::string& bytes) {
-  if (bytes.empty()) return wxString();
-  if (!localeIsUtf8()) {
-    wxCSConv conv(wxFONTENCODING_SYSTEM);
-    wxString text(bytes.data(), conv, bytes.size());
-    if (!text.empty()) return text;
-  }
-  return decodeUtf8Lossy(bytes);
-}
-
-static std::string toLocale(const wxString& text) {
-  if (localeIsUtf8()) return encodeUtf8(text);
-  wxCSConv conv(wxFONTENCODING_SYSTEM);
-  std::string out;
-  for (wxUniChar c : text) {
-    wxString one(c);
-    wxCharBuffer b = one.mb_str(conv);
-    if (b.length() == 0 && c.GetValue() != 0)
-      out += '?';
-    else
-      out.append(b.data(), b.length());
-  }
-  return out;
-}
-
 bool readBodyFile(const wxString& path, bool utf8, std::string& body) {
   std::string bytes;
   if (!readWholeFile(path, bytes)) return false;
-  body = utf8 ? std::move(bytes) : encodeUtf8(fromLocale(bytes));
+  body = utf8 ? std::move(bytes) : encodeUtf8(decodeSystemCodePage(bytes));
   return true;
 }
 
@@ -82,7 +50,7 @@ bool replaceFileBySynced(const wxString& temp, const wxString& target) {
 
 bool writeBodyFile(const wxString& path, const wxString& text, bool utf8) {
   wxString temp = path + ".$$$";
-  if (!writeFileSynced(temp, utf8 ? encodeUtf8(text) : toLocale(text))) return false;
+  if (!writeFileSynced(temp, utf8 ? encodeUtf8(text) : encodeSystemCodePage(text))) return false;
   struct stat st;
   if (::stat(path.fn_str(), &st) == 0) ::chmod(temp.fn_str(), st.st_mode & 07777);
   return replaceFileBySynced(temp, path);

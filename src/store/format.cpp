@@ -1,6 +1,7 @@
 #include "store/format.h"
 
 #include <string>
+#include <vector>
 
 #include <wx/crt.h>
 
@@ -25,9 +26,22 @@ const AttrKey attrKeyTable[64] = {
     {53, "fname"},   {54, "mtime"},   {55, "ctime"},    {64, "!"},
 };
 
+// The names as wide strings, made once: comparing a wxString with a char
+// pointer converts the pointer on every comparison, and header parsing looks
+// up every line.
+static const std::vector<wxString>& wideKeyNames() {
+  static const std::vector<wxString> names = [] {
+    std::vector<wxString> v;
+    for (const AttrKey& key : attrKeyTable) v.emplace_back(key.name);
+    return v;
+  }();
+  return names;
+}
+
 int32_t attrKeyId(const wxString& name) {
-  for (const AttrKey& key : attrKeyTable)
-    if (name == key.name) return key.id;
+  const std::vector<wxString>& names = wideKeyNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return attrKeyTable[i].id;
   return 0;
 }
 
