@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Start-up benchmark: time from process start to the welcome page loaded,
+for quenvel and for a minimal wxWebView program that loads the same page
+from a file, alternating in the same run. Run under Xvfb:
+
+  xvfb-run -a -s "-screen 0 1280x1024x24" python3 startup_bench.py BUILD_DIR [RUNS]
+
+Each quenvel run uses a fresh private copy of the data folder (a first start)
+and a private runtime folder, and ends with a close request (SIGTERM)."""
+import os, shutil, signal, statistics, subprocess, sys, tempfile, time
+
+build = os.path.abspath(sys.argv[1])
+runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+
+env = dict(os.environ)
+env.update(QUENVEL_NONINTERACTIVE="1", QUENVEL_TRACE_STARTUP="1",
+           WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS="1", WEBKIT_DISABLE_COMPOSITING_MODE="1")
+
+
+def timed(argv, marker, cwd, extra_env):
+    e = dict(env, **extra_env)
+    start = time.monotonic()
+    p = subprocess.Popen(argv, cwd=cwd, env=e, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL)
+    seen = None
+    for line in p.stderr:
+        if marker in line.decode(errors="replace"):
+            seen = time.monotonic() - start
+            break
+    p.send_signal(signal.SIGTERM)
+    try:
+        p.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+    return seen
+
+
+def quenvel_once():
+    root = tempfile.mkdtemp(prefix="quenvel-bench-")
+    try:
+        try:
+            os.link(os.path.join(build, "quenvel"), os.path.join(root, "quenvel"))
+        except OSError:
+            shutil.copy2(os.path.join(build, "quenvel"), os.path.join(root, "quenvel"))
+        shutil.copytree(os.path.join(build, "Data"), os.path.join(root, "Data"))
+        run = os.path.join(root, "run")
+        os.mkdir(run, 0o700)
+        return timed([os.path.join(root, "quenvel")], "quenvel: welcome page loaded", root,
+                     {"XDG_RUNTIME_DIR": run})
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def minimal_once():
+    page = os.path.join(build, "Data", "html", "bonvenon.html")
+    return timed([os.path.join(build, "quenvel_minimal_webview"), page], "minimal: page loaded", build, {})
+
+
+results = {"quenvel": [], "minimal wxWebView": []}
+for _ in range(runs):
+    results["quenvel"].append(quenvel_once())
+    results["minimal wxWebView"].append(minimal_once())
+for name, values in results.items():
+    ok = [v * 1000 for v in values if v is not None]
+    if ok:
+        print(f"{name:18s} runs {len(ok)}/{len(values)}  median {statistics.median(ok):7.1f} ms"
+              f"  min {min(ok):7.1f} ms  max {max(ok):7.1f} ms")
+    else:
+        print(f"{name:18s} no run reached the page")
