@@ -170,8 +170,6 @@ bool MyApp::OnInit() {
   setWindowCommandPoster(postMenuCommand);
   socketStartup();
   initMimeTypes();
-  docManager = new DocManager;  // the server's connections look documents up in it
-  docManager->setHandlerResolver(currentHandlerOf);
   httpServer = new HttpServer(int(settingsIni->getInt("port")));
   httpServer->run();
   appLog->write(wxString::Format("Quenvel started; page server on port %u", unsigned(httpPort)));
@@ -185,6 +183,10 @@ bool MyApp::OnInit() {
   addImageHandler(new wxPNGHandler);
   addImageHandler(new wxICOHandler);
   treeIcons = new TreeIconList(dataFolder, "treeicons.txt");
+
+  // 15. The window registry (the page server finds it before any page asks).
+  docManager = new DocManager;
+  docManager->setHandlerResolver(currentHandlerOf);
 
   // 16.-19. The first window, its document or the welcome page, autosave, tip.
   openFirstWindow();
