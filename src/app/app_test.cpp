@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,56 @@ TEST(ProgramRunTest, StartsWithWelcomePageAndExitsCleanlyOnCloseRequest) {
   EXPECT_NE(settings.find("paneTree="), std::string::npos);
   EXPECT_EQ(readFile(install.data + "project.ini"), projectBefore) << "project.ini is never written";
   EXPECT_FALSE(fileExists(install.runtime + "/Quenvel-" + std::string(wxGetUserId().utf8_str()))) << "the instance lock outlives the program";
+}
+
+// One start and close per case: the settings appended to "settings.ini"
+// before the start, and texts that "settings.ini" must or must not hold after exit.
+TEST(ProgramRunTest, StartUpAndCloseFollowTheSettings) {
+  struct Case {
+    const char* name;
+    std::string settings;
+    std::vector<std::string> present, absent;
+    bool logExpected;
+  } cases[] = {
+      {"tabs hidden by the eighth value stay hidden",
+       "window=0,0,900,650,0,0,0,0,1\n", {"window=0,0,900,650,0,0,0,0,1\n"}, {}, true},
+      {"eight values hide nothing",
+       "window=0,0,900,650,0,0,0,0\n", {"window=0,0,900,650,0,0,0,1,1\n"}, {}, true},
+      {"the toolbar hidden by the ninth value stays hidden",
+       "window=0,0,900,650,0,0,0,1,0\n", {"window=0,0,900,650,0,0,0,1,0\n"}, {}, true},
+      {"tipOnStartup no leaves tipOfDay alone", "tipOnStartup=no\n", {}, {"tipOfDay="}, true},
+      {"a set tipOfDay is kept", "tipOfDay=7\n", {"tipOfDay=7\n"}, {"tipOfDay=3"}, true},
+      {"log 0 writes no log", "log=0\n", {}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateInstall install;
+    {
+      std::ofstream settings(install.data + "settings.ini", std::ios::app);
+      settings << "\n" << c.settings;
+    }
+    ProgramRun run(install, {});
+    ASSERT_TRUE(run.waitForText(welcomeLoaded, startMs)) << run.errorText();
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+    EXPECT_EQ(run.exitCode(), 0);
+    std::string settings = readFile(install.data + "settings.ini");
+    for (const std::string& text : c.present) EXPECT_NE(settings.find(text), std::string::npos) << text << "\n" << settings;
+    for (const std::string& text : c.absent) EXPECT_EQ(settings.find(text), std::string::npos) << text << "\n" << settings;
+    EXPECT_EQ(fileExists(install.data + "LOG.txt"), c.logExpected);
+  }
+}
+
+TEST(ProgramRunTest, CommandLineDocumentOpensAndJoinsTheRecentFiles) {
+  PrivateInstall install;
+  std::string document = makeDocument(install.root + "/first.vesk", install.data);
+  ProgramRun run(install, {"first.vesk"});
+  usleep(3000000);
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  EXPECT_NE(readFile(install.data + "settings.ini").find("recentfile1=" + document), std::string::npos);
+  EXPECT_EQ(run.errorText().find("welcome page loaded"), std::string::npos) << "a document replaces the welcome page";
 }
 
 TEST(ProgramRunTest, SecondStartHandsItsRelativeDocumentOverAndEnds) {
