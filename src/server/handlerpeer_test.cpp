@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -55,14 +56,25 @@ class HandlerPeer : public ::testing::Test {
     return runCommand("curl -s -m 10 --path-as-is " + arguments + " '" + base + path + "'").out;
   }
 
+  // The documents as the main thread sees them: under the store lock, which
+  // the connection threads take too.
+  template <typename Read>
+  auto locked(Read read) {
+    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+    return read();
+  }
+
   HandlerWorld world;
   HttpServer* server = nullptr;
   std::string base;
 };
 
 TEST_F(HandlerPeer, EveryPageCommand) {
-  world.doc1.newObject("image/png")->setObjectData(pngImage(), "one.png");
-  const int32_t object = world.doc1.lastNodeId;
+  const int32_t object = locked([&] {
+    world.doc1.newObject("image/png")->setObjectData(pngImage(), "one.png");
+    return world.doc1.lastNodeId;
+  });
+  const int32_t copyId = locked([&] { return world.doc2.lastNodeId + 1; });
   struct Case {
     std::string path;
     std::string answer;
@@ -85,7 +97,7 @@ TEST_F(HandlerPeer, EveryPageCommand) {
       {"/app/getPosBfHoist?dbid=1&block=4", "240", {}},
       {"/app/getPosBfHoist?dbid=1&block=4", "0", {}},
       {"/app/mendpath?dbid=2&olddbid=1&path=/file/img/a.png", "*/file/~./docs/img/a.png", {}},
-      {"/app/copyimg?dbid=2&srcdbid=1&srcnode=" + std::to_string(object), std::to_string(world.doc2.lastNodeId + 1) + ".png", {}},
+      {"/app/copyimg?dbid=2&srcdbid=1&srcnode=" + std::to_string(object), std::to_string(copyId) + ".png", {}},
       {"/app/copyimg?dbid=2&srcdbid=1&srcnode=999", "ERROR", {}},
       {"/app/stylesheet?dbid=99", "ERROR", {}},
       {"/app/Save?dbid=1", "ERROR", {}},
@@ -97,7 +109,7 @@ TEST_F(HandlerPeer, EveryPageCommand) {
     EXPECT_EQ(world.window1.take(), c.toWindow1) << c.path;
   }
   EXPECT_EQ(world.manager.scrollPosition(1, 4), std::make_optional(std::make_pair(1, 2)));
-  EXPECT_EQ(world.doc2.getNode(world.doc2.lastNodeId)->body(), pngImage());
+  EXPECT_EQ(locked([&] { return world.doc2.getNode(copyId)->body(); }), pngImage());
 
   // The style sheet as a stored object, then its conditional answer.
   const std::string head = curl("-i", "/app/stylesheet?dbid=1");
@@ -124,14 +136,14 @@ TEST_F(HandlerPeer, UploadedPngComesBackByteIdentical) {
   world.scratch.write("pic.png", png);
   const std::string id = curl("-H 'Content-Type: image/png' --data-binary @" + world.scratch.file("pic.png"),
                               "/file/1/0/pic.png");
-  EXPECT_EQ(id, std::to_string(world.doc1.lastNodeId) + ".png");
+  EXPECT_EQ(id, std::to_string(locked([&] { return world.doc1.lastNodeId; })) + ".png");
   const std::string back = world.scratch.file("back.png");
   EXPECT_EQ(curl("-o " + back + " -w '%{http_code} %{content_type}'", "/doc/1/1/" + id), "200 image/png");
   EXPECT_EQ(runCommand("cmp " + world.scratch.file("pic.png") + " " + back).exitCode, 0);
   EXPECT_EQ(curl("--data-binary @" + world.scratch.file("pic.png"), "/file/1/pic.png"), "ERROR");
 
   // Uploads at the same time each get an object of their own.
-  const int32_t before = world.doc1.lastNodeId;
+  const int32_t before = locked([&] { return world.doc1.lastNodeId; });
   std::string command;
   for (int i = 0; i < 8; ++i)
     command += "curl -s -m 10 -o " + world.scratch.file("up" + std::to_string(i)) + " --data-binary @" +
@@ -142,12 +154,13 @@ TEST_F(HandlerPeer, UploadedPngComesBackByteIdentical) {
     const int32_t id = before + 1 + i;
     ids.insert(std::to_string(id) + ".png");
     got.insert(runCommand("cat " + world.scratch.file("up" + std::to_string(i))).out);
-    Node* node = world.doc1.getNode(id);
-    ASSERT_NE(node, nullptr) << id;
-    EXPECT_EQ(node->body(), png) << id;
+    EXPECT_EQ(locked([&] {
+      Node* node = world.doc1.getNode(id);
+      return node ? node->body() : std::string("no node");
+    }), png) << id;
   }
   EXPECT_EQ(got, ids);
-  EXPECT_EQ(world.doc1.lastNodeId, before + 8);
+  EXPECT_EQ(locked([&] { return world.doc1.lastNodeId; }), before + 8);
 }
 
 TEST_F(HandlerPeer, FileRoutes) {
