@@ -16,6 +16,19 @@
 
 namespace {
 
+// A free port from the system's ephemeral range.
+int freeSystemPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
 // One serve_document process on a fresh fixture document.
 class ServedFixture : public ::testing::Test {
  protected:
@@ -34,7 +47,10 @@ class ServedFixture : public ::testing::Test {
       const std::string file = folder + "/fixture.vesk";
       // Times on the wire are GMT whatever the machine's zone.
       setenv("TZ", "Asia/Tokyo", 1);
-      execl(program.c_str(), program.c_str(), "--fixture", file.c_str(), (char*)nullptr);
+      // A port the system reports free: the random draw of two servers that
+      // start in the same second (parallel ctest runs) can meet.
+      const std::string port = std::to_string(freeSystemPort());
+      execl(program.c_str(), program.c_str(), "--port", port.c_str(), "--fixture", file.c_str(), (char*)nullptr);
       _exit(127);
     }
     close(out[1]);

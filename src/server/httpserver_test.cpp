@@ -19,11 +19,26 @@ long msSince(Clock::time_point start) {
   return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
+// A port the system reports free (from its ephemeral range, so apart from
+// the range of random draws that servers of other test programs running at
+// the same time may make).
+int freeSystemPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
 // Owns a running server and shuts it down in the order exit uses.
 struct RunningServer {
   // Returns once the accept thread listens (it starts listening on its own
   // thread, so a connection made at once could be refused).
-  explicit RunningServer(int port = 0) : server(new HttpServer(port)) {
+  explicit RunningServer(int port = freeSystemPort()) : server(new HttpServer(port)) {
     server->run();
     auto start = Clock::now();
     int probe;
