@@ -1,6 +1,7 @@
 // The page command channel: GET "/app/command" from the page script, and the
 // two preview pages that dialogs POST to "/app/".
 #include <climits>
+#include <utility>
 
 #include <wx/filename.h>
 #include <wx/regex.h>
@@ -32,16 +33,6 @@ long numberParam(const HttpRequest* request, const wxString& name) {
 
 int32_t serialOf(long value) { return value > 0 && value <= INT32_MAX ? int32_t(value) : 0; }
 int32_t int32Of(long value) { return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : int32_t(value); }
-
-// The menu commands a page queues to its document's main window.
-struct WindowCommandRow {
-  const char* name;
-  int id;
-};
-const WindowCommandRow windowCommands[] = {
-    {"togglemode", 1418}, {"save", 5003},   {"backward", 1419},       {"forward", 1420},
-    {"switchpane", 1421}, {"mouseWheel", 1297}, {"insertDateTime", 1422}, {"pasteText", 1210},
-};
 
 // Queues the command to the window of the document; false when none shows it.
 bool queueToWindow(long serial, const WindowCommand& command) {
@@ -89,92 +80,138 @@ wxString mendLinkPath(const wxString& encodedPath, long dbid, long olddbid) {
   return path;
 }
 
+namespace {
+
+// One command of the channel: it fills the answer; dbid is the document serial.
+using AppCommand = void (*)(HttpResponse& response, long dbid);
+
+void alive(HttpResponse& response, long) { response.sendOk(); }
+
+void showNode(HttpResponse& response, long dbid) {
+  WindowCommand c;
+  c.id = 1416;
+  c.text = response.request->param("group") + "/" + response.request->param("block");
+  queueToWindow(dbid, c) ? response.sendOk() : response.sendError();
+}
+
+void styleSheet(HttpResponse& response, long dbid) {
+  DocumentStoreGuard guard;
+  Database* document = documentBySerial(dbid);
+  Node* node = document ? document->getStyleNode() : nullptr;
+  node ? response.sendNodeBlob(node) : response.sendError();
+}
+
+// The web history guards its own database: no store lock here.
+void webHistory(HttpResponse& response, long dbid) {
+  if (!webHistoryStore) return response.sendError();
+  const HttpRequest* request = response.request;
+  const wxString text = urlDecode(request->param("searchfor"));
+  if (!text.empty())
+    response.body = webHistoryStore->search(serialOf(dbid), text.Lower());
+  else
+    response.body = webHistoryStore->getHistoryHtml(serialOf(dbid), int32Of(numberParam(request, "offset")),
+                                                    int32Of(settingsIni ? settingsIni->getInt("webHistoryPerPage") : 0));
+  response.setOk("text/html");
+}
+
+void mendPath(HttpResponse& response, long dbid) {
+  const HttpRequest* request = response.request;
+  response.body = toUtf8String(mendLinkPath(request->param("path"), dbid, numberParam(request, "olddbid")));
+  response.setOk("text/plain");
+}
+
+// A copy of another open document's stored object; its new id, or 0.
+int32_t copyObject(long dbid, long sourceSerial, long sourceId, wxString& mime) {
+  DocumentStoreGuard guard;
+  Database* target = documentBySerial(dbid);
+  Database* source = documentBySerial(sourceSerial);
+  Node* node = target && source && sourceId > 0 && sourceId <= INT32_MAX ? source->getNode(int32_t(sourceId)) : nullptr;
+  if (!node) return 0;
+  mime = node->getAttr(Key::m);
+  const wxString fileName = node->getAttr(Key::fname);
+  const std::string bytes = node->body();
+  node->releaseBody();
+  Node* copy = target->newObject(mime);
+  if (!copy) return 0;
+  copy->setAttr(Key::fname, fileName);
+  copy->setBodyBuffer(bytes.data(), bytes.size());
+  return copy->id;
+}
+
+void copyImage(HttpResponse& response, long dbid) {
+  wxString mime;
+  const int32_t id = copyObject(dbid, numberParam(response.request, "srcdbid"),
+                                numberParam(response.request, "srcnode"), mime);
+  if (!id) return response.sendError();
+  response.body = wxString::Format("%ld.%s", long(id), extensionForMime(mime)).utf8_string();
+  response.setOk("text/plain");
+}
+
+// The plain window commands, by id.
+template <int id>
+void windowCommand(HttpResponse& response, long dbid) {
+  WindowCommand c;
+  c.id = id;
+  if (id == 1297) c.intValue = int32Of(numberParam(response.request, "delta"));
+  queueToWindow(dbid, c) ? response.sendOk() : response.sendError();
+}
+
+void setScrollPos(HttpResponse& response, long dbid) {
+  const HttpRequest* request = response.request;
+  if (docManager)
+    docManager->setScrollPosition(serialOf(dbid), int32Of(numberParam(request, "block")),
+                                  int32Of(numberParam(request, "xpos")), int32Of(numberParam(request, "ypos")));
+  response.sendOk();
+}
+
+void setPosBeforeHoist(HttpResponse& response, long dbid) {
+  const HttpRequest* request = response.request;
+  if (docManager)
+    docManager->setHoistPosition(serialOf(dbid), int32Of(numberParam(request, "block")),
+                                 int32Of(numberParam(request, "ypos")));
+  response.sendOk();
+}
+
+void getPosBeforeHoist(HttpResponse& response, long dbid) {
+  const int32_t block = int32Of(numberParam(response.request, "block"));
+  response.body = std::to_string(docManager ? docManager->takeHoistPosition(serialOf(dbid), block) : 0);
+  response.setOk("text/plain");
+}
+
+void tipOfDay(HttpResponse& response, long) {
+  std::string page;
+  if (!buildTipOfDayPage(response.request->param("show"), page)) return response.sendError();
+  response.body = std::move(page);
+  response.setOk("text/html");
+}
+
+// The commands in the order they are tested; names compared case-sensitively.
+const std::pair<const char*, AppCommand> appCommands[] = {
+    {"alive", alive},
+    {"shownode", showNode},
+    {"stylesheet", styleSheet},
+    {"webhistory", webHistory},
+    {"mendpath", mendPath},
+    {"copyimg", copyImage},
+    {"togglemode", windowCommand<1418>},
+    {"save", windowCommand<5003>},  // int 0: the user's save, not an autosave
+    {"backward", windowCommand<1419>},
+    {"forward", windowCommand<1420>},
+    {"switchpane", windowCommand<1421>},
+    {"mouseWheel", windowCommand<1297>},
+    {"insertDateTime", windowCommand<1422>},
+    {"pasteText", windowCommand<1210>},
+    {"setScrollPos", setScrollPos},
+    {"setPosBfHoist", setPosBeforeHoist},
+    {"getPosBfHoist", getPosBeforeHoist},
+    {"tipofday", tipOfDay},
+};
+
+}  // namespace
+
 void HttpResponse::handleApp() {
   if (!request) return sendError();
-  const wxString& command = request->rest;
-  const long dbid = numberParam(request, "dbid");
-
-  if (command == "alive") return sendOk();
-  if (command == "shownode") {
-    WindowCommand c;
-    c.id = 1416;
-    c.text = request->param("group") + "/" + request->param("block");
-    return queueToWindow(dbid, c) ? sendOk() : sendError();
-  }
-  if (command == "stylesheet") {
-    DocumentStoreGuard guard;
-    Database* document = documentBySerial(dbid);
-    Node* node = document ? document->getStyleNode() : nullptr;
-    if (!node) return sendError();
-    return sendNodeBlob(node);
-  }
-  if (command == "webhistory") {
-    if (!webHistoryStore) return sendError();
-    const wxString text = urlDecode(request->param("searchfor"));
-    if (!text.empty())
-      body = webHistoryStore->search(serialOf(dbid), text.Lower());
-    else
-      body = webHistoryStore->getHistoryHtml(serialOf(dbid), int32Of(numberParam(request, "offset")),
-                                            int32Of(settingsIni ? settingsIni->getInt("webHistoryPerPage") : 0));
-    return setOk("text/html");
-  }
-  if (command == "mendpath") {
-    body = toUtf8String(mendLinkPath(request->param("path"), dbid, numberParam(request, "olddbid")));
-    return setOk("text/plain");
-  }
-  if (command == "copyimg") {
-    int32_t id = 0;
-    wxString mime;
-    {
-      DocumentStoreGuard guard;
-      Database* target = documentBySerial(dbid);
-      Database* source = documentBySerial(numberParam(request, "srcdbid"));
-      const long sourceId = numberParam(request, "srcnode");
-      Node* node = target && source && sourceId > 0 && sourceId <= INT32_MAX ? source->getNode(int32_t(sourceId)) : nullptr;
-      if (!node) return sendError();
-      mime = node->getAttr(Key::m);
-      const wxString fileName = node->getAttr(Key::fname);
-      const std::string bytes = node->body();
-      node->releaseBody();
-      Node* copy = target->newObject(mime);
-      if (!copy) return sendError();
-      copy->setAttr(Key::fname, fileName);
-      copy->setBodyBuffer(bytes.data(), bytes.size());
-      id = copy->id;
-    }
-    body = wxString::Format("%ld.%s", long(id), extensionForMime(mime)).utf8_string();
-    return setOk("text/plain");
-  }
-  for (const WindowCommandRow& row : windowCommands) {
-    if (command != row.name) continue;
-    WindowCommand c;
-    c.id = row.id;
-    if (row.id == 1297) c.intValue = int32Of(numberParam(request, "delta"));
-    return queueToWindow(dbid, c) ? sendOk() : sendError();
-  }
-  if (command == "setScrollPos") {
-    if (docManager)
-      docManager->setScrollPosition(serialOf(dbid), int32Of(numberParam(request, "block")),
-                                    int32Of(numberParam(request, "xpos")), int32Of(numberParam(request, "ypos")));
-    return sendOk();
-  }
-  if (command == "setPosBfHoist") {
-    if (docManager)
-      docManager->setHoistPosition(serialOf(dbid), int32Of(numberParam(request, "block")),
-                                   int32Of(numberParam(request, "ypos")));
-    return sendOk();
-  }
-  if (command == "getPosBfHoist") {
-    int32_t position =
-        docManager ? docManager->takeHoistPosition(serialOf(dbid), int32Of(numberParam(request, "block"))) : 0;
-    body = std::to_string(position);
-    return setOk("text/plain");
-  }
-  if (command == "tipofday") {
-    std::string page;
-    if (!buildTipOfDayPage(request->param("show"), page)) return sendError();
-    body = std::move(page);
-    return setOk("text/html");
-  }
+  for (const auto& [name, command] : appCommands)
+    if (request->rest == name) return command(*this, numberParam(request, "dbid"));
   sendError();
 }
