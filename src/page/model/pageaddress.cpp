@@ -1,0 +1,62 @@
+#include "page/model/pageaddress.h"
+
+#include <wx/filename.h>
+#include <wx/regex.h>
+
+#include "core/strutil.h"
+
+wxString nodePageUrl(uint16_t port, long serial, long group, long node) {
+  return wxString::Format("http://localhost:%hu/doc/%ld/%ld/%ld", port, serial, group, node);
+}
+
+namespace {
+
+// A "file:///" or "/file/" link's path, absolute and with '/' separators;
+// false when url is neither.
+bool localFilePath(const wxString& url, const wxString& documentFile, wxString& path) {
+  static const wxRegEx pattern("(^file:///|^/file/)((.{1,2}).*)", wxRE_ADVANCED);
+  if (!pattern.IsValid() || !pattern.Matches(url)) return false;
+  path = pattern.GetMatch(url, 2);
+  const wxString head = pattern.GetMatch(url, 3);
+  if (head.length() < 2 || (head[1] != ':' && head != "//")) {
+    restoreParentPathMarker(path);
+    wxFileName name(path);
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE,
+                   wxFileName(documentFile).GetPath());
+    path = name.GetFullPath();
+  }
+  path.Replace("\\", "/");
+  return true;
+}
+
+}  // namespace
+
+wxString articleUrl(const ArticleAddress& a) {
+  if (a.url.empty() || !a.editable.empty())
+    return nodePageUrl(a.port, a.serial, a.group, a.node) + a.anchor;
+  if (a.url.StartsWith("node:"))
+    return wxString::Format("http://localhost:%hu/doc/%ld/%ld/", a.port, a.serial, a.group) + a.url.AfterFirst(':');
+  if (a.url.StartsWith("/")) return wxString::Format("http://localhost:%hu", a.port) + a.url;
+  wxString path;
+  if (localFilePath(a.url, a.documentFile, path)) {
+    if (path.Lower().EndsWith(".txt")) return wxString::Format("http://localhost:%hu/file/", a.port) + path;
+    return "file:///" + path;
+  }
+  return a.url;
+}
+
+bool isOwnNodePage(const wxString& uri, uint16_t port, long serial, long node) {
+  const wxString prefix = wxString::Format("http://localhost:%hu/doc/", port);
+  if (!uri.StartsWith(prefix)) return false;
+  wxString rest = uri.Mid(prefix.length());
+  rest = rest.BeforeFirst('#').BeforeFirst('?');
+  const wxString serialPart = rest.BeforeFirst('/');
+  rest = rest.AfterFirst('/');
+  const wxString groupPart = rest.BeforeFirst('/');
+  const wxString nodePart = rest.AfterFirst('/');
+  long s = 0, g = 0, n = 0;
+  auto number = [](const wxString& text, long& out) {
+    return !text.empty() && text.find_first_not_of("0123456789") == wxString::npos && text.ToLong(&out);
+  };
+  return number(serialPart, s) && number(groupPart, g) && number(nodePart, n) && s == serial && n == node;
+}

@@ -1,0 +1,118 @@
+#include "page/model/pageserializer.h"
+
+namespace {
+
+void appendEscaped(wxString& out, const wxString& text, bool lineBreaks) {
+  for (wxUniChar c : text) {
+    switch (c.GetValue()) {
+      case '\n':
+        if (lineBreaks)
+          out += "<br>";
+        else
+          out += '\n';
+        break;
+      case '\r': break;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+}
+
+void appendAttributeValue(wxString& out, const wxString& value) {
+  for (wxUniChar c : value) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
+  }
+}
+
+// Elements whose text the page never parses as markup.
+bool isRawTextElement(const wxString& name) { return name == "style" || name == "script"; }
+
+void appendHtml(wxString& out, const DomTree& element) {
+  const wxString name = element.name.Lower();
+  if (name == "br") {
+    out += "<br>";
+    return;
+  }
+  out += '<';
+  out += name;
+  const bool image = name == "img";
+  for (const auto& [attribute, value] : element.attributes) {
+    if (attribute.StartsWith("_")) continue;
+    if (image && attribute.Lower() == "src" && value.Find('?') != wxNOT_FOUND) {
+      out += " _src=\"";
+      appendAttributeValue(out, value.BeforeFirst('?'));
+      out += '"';
+      continue;
+    }
+    out += ' ';
+    out += attribute;
+    out += "=\"";
+    appendAttributeValue(out, value);
+    out += '"';
+  }
+  out += '>';
+  if (image || name == "hr" || name == "input") return;
+  const bool raw = isRawTextElement(name);
+  for (const DomTree& child : element.children) {
+    if (child.type == 1)
+      appendHtml(out, child);
+    else if (child.type == 3) {
+      if (raw)
+        out += child.value;
+      else
+        appendEscaped(out, child.value, false);
+    }
+  }
+  out += "</";
+  out += name;
+  out += '>';
+}
+
+void appendPlain(wxString& out, const DomTree& element) {
+  if (element.name.Lower() == "br") {
+    out += '\n';
+    return;
+  }
+  for (const DomTree& child : element.children) {
+    if (child.type == 1)
+      appendPlain(out, child);
+    else if (child.type == 3) {
+      for (wxUniChar c : child.value) out += c == 0xA0 ? wxUniChar(' ') : c;
+    }
+  }
+}
+
+}  // namespace
+
+wxString domToHtml(const DomTree& element) {
+  wxString out;
+  appendHtml(out, element);
+  return out;
+}
+
+wxString domToPlainText(const DomTree& element) {
+  wxString out;
+  appendPlain(out, element);
+  return out;
+}
+
+wxString escapeHtmlText(const wxString& text, bool lineBreaks) {
+  wxString out;
+  out.reserve(text.length() * 13 / 10);
+  appendEscaped(out, text, lineBreaks);
+  return out;
+}
+
+wxString innerPart(const wxString& html) {
+  const int open = html.Find('>');
+  const int close = html.Find('<', true);
+  if (open == wxNOT_FOUND || close == wxNOT_FOUND || close <= open) return html;
+  return html.Mid(open + 1, close - open - 1);
+}
