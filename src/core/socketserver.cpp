@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <ctime>
+
+#include "core/guid.h"
 
 void SocketClient::closeAndDelete(SocketClient* client) {
   if (!client) return;
@@ -14,12 +14,19 @@ void SocketClient::closeAndDelete(SocketClient* client) {
   delete client;
 }
 
+// A port number from the system's random source: a generator seeded by the
+// clock gives two programs started in the same second the same sequence.
+static uint16_t randomServerPort() {
+  uint16_t r = 0;
+  systemRandomBytes(&r, sizeof r);
+  return uint16_t(r % 2000 + 20000);
+}
+
 SocketServer::SocketServer(uint16_t port, bool noRetry) {
-  std::srand(unsigned(std::time(nullptr)));
   for (int attempt = 0; attempt < bindAttemptLimit; ++attempt) {
     uint16_t tryPort = port;
     if (port == 0 || attempt > 0) {
-      tryPort = uint16_t(std::rand() % 2000 + 20000);
+      tryPort = randomServerPort();
       if (tryPort % 1000 == 0) continue;  // 20000 and 21000 are never used
     }
     close();  // the socket of a failed attempt
