@@ -1,0 +1,33 @@
+// What the outline tree and the navigation pane need of their main window
+// beyond IGetPanel: the current page's shown node and its actions, and the
+// groups bar's current group. The main window implements it beside IGetPanel;
+// the tree finds it by casting its IGetPanel (none found: the calls are skipped).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class Node;
+
+class TreeHost {
+ public:
+  virtual ~TreeHost() = default;
+  // The node the current page shows; null for a page without a node or no page.
+  virtual Node* currentPageNode() = 0;
+  // The current page stores its edited article in its node (TabPage::saveArticle).
+  virtual void saveCurrentArticle() = 0;
+  // The current page shows the node, in the group of `groupNodeId` (TabPage::showNode).
+  virtual void showNodeInCurrentPage(Node* node, int32_t groupNodeId) = 0;
+  // The current page reloads what it shows (TabPage::reload).
+  virtual void reloadCurrentPage() = 0;
+  // Address box, Reload, Back and Forward of the current page (TabPage::enableNavigation).
+  virtual void enableCurrentPageNavigation(bool enable) = 0;
+  // The current page's browser control takes the keyboard focus (TabPage::focusWebControl).
+  virtual void focusCurrentPage() = 0;
+  // The groups bar's current group root; null when no group is selected.
+  virtual Node* currentGroupNode() = 0;
+  // The remembered selected node id of the current group (0 when none).
+  virtual int32_t currentGroupSelection() = 0;
+  // The remembered expanded node ids of the current group, in order.
+  virtual std::vector<int32_t> currentGroupExpanded() = 0;
+};

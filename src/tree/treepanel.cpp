@@ -1,0 +1,280 @@
+#include "tree/treepanel.h"
+
+#include "app/igetpanel.h"
+#include "store/database.h"
+#include "store/format.h"
+#include "store/node.h"
+#include "tree/navigator.h"
+#include "tree/treehost.h"
+#include "ui/controls/treeiconlist.h"
+
+namespace {
+
+wxColour toColour(const RgbColour& c) { return c.valid ? wxColour(c.red, c.green, c.blue) : wxNullColour; }
+
+wxFont fontOf(const OutlineLook& look) {
+  int size = look.pointSize > 0 ? look.pointSize : wxNORMAL_FONT->GetPointSize();
+  return wxFont(size, wxFONTFAMILY_DEFAULT, look.style.italic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL,
+                look.style.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL, look.style.underline, look.faceName,
+                wxFONTENCODING_DEFAULT);
+}
+
+}  // namespace
+
+std::pair<wxString, int> nodeTitleAndIcon(Node* node) {
+  if (!node) return {wxString(), 0};
+  return {node->getAttr(Key::cap), treeIcons ? treeIcons->indexOf(node->getAttr(Key::i)) : 0};
+}
+
+wxBEGIN_EVENT_TABLE(TreePanel, wxTreeCtrl)
+  EVT_TREE_ITEM_EXPANDING(TreePanel::treeId, TreePanel::onItemExpanding)
+  EVT_TREE_ITEM_COLLAPSED(TreePanel::treeId, TreePanel::onItemCollapsed)
+  EVT_TREE_SEL_CHANGED(TreePanel::treeId, TreePanel::onSelChanged)
+  EVT_TREE_ITEM_ACTIVATED(TreePanel::treeId, TreePanel::onItemActivated)
+wxEND_EVENT_TABLE()
+
+TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, Database* database)
+    : wxTreeCtrl(parent, treeId, wxDefaultPosition, wxDefaultSize, wxTR_HAS_BUTTONS | wxTR_EDIT_LABELS,
+                 wxDefaultValidator, "treeCtrl"),
+      getPanel(getPanel),
+      database(database) {
+  if (treeIcons) SetImageList(treeIcons);  // shared, not owned
+}
+
+TreePanel::~TreePanel() = default;
+
+TreeHost* TreePanel::host() const { return dynamic_cast<TreeHost*>(getPanel); }
+
+Node* TreePanel::nodeOf(const wxTreeItemId& item) const {
+  if (!item.IsOk()) return nullptr;
+  auto* data = static_cast<TreeItem*>(GetItemData(item));
+  return data ? data->node : nullptr;
+}
+
+wxTreeItemId TreePanel::appendItem(const wxTreeItemId& parent, Node* node, bool hasChildren) {
+  auto [title, image] = nodeTitleAndIcon(node);
+  wxTreeItemId item = AppendItem(parent, title, image, -1, new TreeItem(node));
+  applyNodeLook(item, node);
+  if (hasChildren) SetItemHasChildren(item, true);
+  return item;
+}
+
+void TreePanel::loadTree(Node* groupRoot) {
+  Freeze();
+  if (GetRootItem().IsOk()) DeleteAllItems();
+  if (groupRoot) {
+    auto [title, image] = nodeTitleAndIcon(groupRoot);
+    wxTreeItemId root = AddRoot(title, image, -1, new TreeItem(groupRoot));
+    applyNodeLook(root, groupRoot);
+    int count = loadChildren(root);
+    SetItemHasChildren(root, count > 0);
+    if (count > 0) Expand(root);
+    if (TreeHost* h = host())
+      for (int32_t id : h->currentGroupExpanded()) findItem(id, true);
+  }
+  Thaw();
+  navigationMode = false;
+  setNavigatorMode(false);
+}
+
+int TreePanel::loadChildren(const wxTreeItemId& item) {
+  Node* node = nodeOf(item);
+  if (!node) return 0;
+  // The nodes of the item and its ancestors: a "ch" cycle must not show them again.
+  std::vector<int32_t> ancestors;
+  for (wxTreeItemId up = item; up.IsOk(); up = GetItemParent(up))
+    if (Node* n = nodeOf(up)) ancestors.push_back(n->id);
+  int count = 0;
+  for (const OutlineEntry& entry : outlineLevel(database, node, ancestors)) {
+    appendItem(item, entry.node, entry.hasChildren);
+    ++count;
+  }
+  return count;
+}
+
+void TreePanel::openItem(const wxTreeItemId& item) {
+  if (GetChildrenCount(item, false) == 0) loadChildren(item);
+  if (GetChildrenCount(item, false) > 0) Expand(item);
+}
+
+void TreePanel::onItemExpanding(wxTreeEvent& event) {
+  wxTreeItemId item = event.GetItem();
+  if (item.IsOk() && GetChildrenCount(item, false) == 0) loadChildren(item);
+}
+
+void TreePanel::onItemCollapsed(wxTreeEvent& event) {
+  wxTreeItemId item = event.GetItem();
+  if (!item.IsOk() || GetChildrenCount(item, false) == 0) return;
+  DeleteChildren(item);
+  SetItemHasChildren(item, true);  // loaded afresh from "ch" at the next expand
+}
+
+wxTreeItemId TreePanel::findItem(int32_t id, bool expand) {
+  wxTreeItemId current = GetRootItem();
+  Node* rootNode = nodeOf(current);
+  if (!rootNode) return wxTreeItemId();
+  auto path = pathFromRoot(database, id, rootNode->id);
+  if (!path) return wxTreeItemId();
+  for (int32_t step : *path) {
+    if (!IsExpanded(current)) openItem(current);
+    wxTreeItemIdValue cookie;
+    wxTreeItemId child = GetFirstChild(current, cookie);
+    while (child.IsOk()) {
+      Node* n = nodeOf(child);
+      if (n && n->id == step) break;
+      child = GetNextChild(current, cookie);
+    }
+    if (!child.IsOk()) return wxTreeItemId();
+    current = child;
+  }
+  if (expand && !IsExpanded(current)) openItem(current);
+  return current;
+}
+
+wxTreeItemId TreePanel::findItemOfNode(const wxTreeItemId& start, Node* node) {
+  if (!start.IsOk()) return wxTreeItemId();
+  if (nodeOf(start) == node) return start;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = GetFirstChild(start, cookie); child.IsOk(); child = GetNextChild(start, cookie)) {
+    wxTreeItemId found = findItemOfNode(child, node);
+    if (found.IsOk()) return found;
+  }
+  return wxTreeItemId();
+}
+
+void TreePanel::selectNode(Node* node, bool postWhenMissing) {
+  TreeHost* h = host();
+  bool fromGroup = false;
+  int32_t id;
+  if (node) {
+    id = node->id;
+  } else {
+    fromGroup = true;
+    id = h ? h->currentGroupSelection() : 0;
+    Node* root = nodeOf(GetRootItem());
+    if ((!database || !database->getNode(id)) && root) id = root->id;
+  }
+  wxTreeItemId item = findItem(id, false);
+  if (item.IsOk()) {
+    SelectItem(item);
+    // The page may show another node although the item was selected already.
+    Node* shown = h ? h->currentPageNode() : nullptr;
+    if (shown != node) {
+      wxTreeEvent changed(wxEVT_TREE_SEL_CHANGED, this, item);
+      GetEventHandler()->ProcessEvent(changed);
+    }
+    EnsureVisible(item);
+  } else if (fromGroup) {
+    wxTreeItemId root = GetRootItem();
+    if (root.IsOk()) {
+      SelectItem(root);
+      EnsureVisible(root);
+    }
+  } else if (postWhenMissing && getPanel && getPanel->getFrame()) {
+    wxCommandEvent post(wxEVT_MENU, cmdShowNodeGroup);
+    post.SetExtraLong(id);
+    getPanel->getFrame()->GetEventHandler()->AddPendingEvent(post);
+  }
+}
+
+Node* TreePanel::getSelectedNode() { return nodeOf(GetSelection()); }
+
+void TreePanel::collectExpanded(const wxTreeItemId& item, std::vector<int32_t>& ids) {
+  if (IsExpanded(item))
+    if (Node* n = nodeOf(item)) ids.push_back(n->id);
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+    collectExpanded(child, ids);
+}
+
+void TreePanel::collectExpandedIds(std::vector<int32_t>& ids, int32_t& selectedId) {
+  if (GetRootItem().IsOk()) collectExpanded(GetRootItem(), ids);
+  if (Node* n = getSelectedNode()) selectedId = n->id;
+}
+
+void TreePanel::onSelChanged(wxTreeEvent& event) {
+  if (navigationMode || !event.GetItem().IsOk()) return;
+  TreeHost* h = host();
+  if (!h) return;
+  h->saveCurrentArticle();
+  Node* group = h->currentGroupNode();
+  Node* node = nodeOf(event.GetItem());
+  if (group && node) h->showNodeInCurrentPage(node, group->id);
+}
+
+void TreePanel::onItemActivated(wxTreeEvent& event) {
+  if (navigationMode) {
+    if (getPanel && getPanel->navigator()) getPanel->navigator()->toggleNavMode();
+  } else if (TreeHost* h = host()) {
+    h->reloadCurrentPage();
+  }
+}
+
+StyleFlags TreePanel::styleFlags(Node* node) { return node ? styleFlagsOf(node->getAttr(Key::NFattr)) : StyleFlags{}; }
+
+void TreePanel::applyNodeLook(const wxTreeItemId& item, Node* node) {
+  OutlineLook look = nodeLook(node);
+  SetItemFont(item, fontOf(look));
+  SetItemTextColour(item, toColour(look.text));
+  SetItemBackgroundColour(item, toColour(look.background));
+}
+
+void TreePanel::applyDocumentLook() {
+  OutlineLook look = documentLook(database);
+  SetBackgroundColour(look.background.valid ? toColour(look.background) : *wxWHITE);
+  SetForegroundColour(toColour(look.text));
+  SetFont(fontOf(look));
+}
+
+void TreePanel::restyle(const wxTreeItemId& item) {
+  applyNodeLook(item, nodeOf(item));
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+    restyle(child);
+}
+
+void TreePanel::reapplyLook() {
+  Freeze();
+  OutlineLook look = documentLook(database);
+  SetFont(fontOf(look));
+  SetForegroundColour(toColour(look.text));
+  if (GetRootItem().IsOk()) restyle(GetRootItem());
+  SetBackgroundColour(look.background.valid ? toColour(look.background) : *wxWHITE);
+  Thaw();
+  Refresh(true);
+}
+
+void TreePanel::setTreeBackgroundColour(const wxColour& colour) {
+  if (database) database->setProjectColour(Key::Tbg, RgbColour(colour.Red(), colour.Green(), colour.Blue()));
+  SetBackgroundColour(colour);
+  Refresh(true);
+}
+
+Node* TreePanel::setItemTitleAndIcon(const wxTreeItemId& item, const wxString& title, const wxString& iconName) {
+  Node* node = nodeOf(item);
+  if (!node) return nullptr;
+  node->setAttr(Key::cap, title);
+  SetItemText(item, title);
+  if (!iconName.empty()) {
+    node->setAttr(Key::i, iconName);
+    SetItemImage(item, treeIcons ? treeIcons->indexOf(iconName) : 0);
+  }
+  if (item == GetSelection() && getPanel) getPanel->showNodeInCurrentTab(node);
+  return node;
+}
+
+void TreePanel::clear() {
+  DeleteAllItems();
+  SetBackgroundColour(*wxWHITE);
+  navigationMode = false;
+  setNavigatorMode(false);
+}
+
+bool TreePanel::toggleNavigationMode() {
+  navigationMode = !navigationMode;
+  return navigationMode;
+}
+
+void TreePanel::setNavigatorMode(bool on) {
+  if (getPanel && getPanel->navigator()) getPanel->navigator()->setNavMode(on);
+}

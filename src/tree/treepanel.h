@@ -1,0 +1,113 @@
+// The outline tree: one group of the open document as a tree control, its
+// root item the group's root node. Items are made lazily: an item's children
+// are loaded when it expands and discarded when it collapses. Selecting an
+// item shows its node in the current page (through TreeHost) unless the tree
+// is in navigation mode.
+#pragma once
+
+#include <wx/wx.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <wx/treectrl.h>
+
+#include "tree/model/outline.h"
+
+class IGetPanel;
+class TreeHost;
+class Database;
+class Node;
+
+// The data of every item: the node it shows (owned by the Database).
+class TreeItem : public wxTreeItemData {
+ public:
+  explicit TreeItem(Node* node) : node(node) {}
+  Node* node;
+};
+
+// The node's caption and the icon-list index of its icon name (0 when unknown).
+std::pair<wxString, int> nodeTitleAndIcon(Node* node);
+
+class TreePanel : public wxTreeCtrl {
+ public:
+  enum { treeId = 10, cmdShowNodeGroup = 1424 };
+
+  // The control (id 10, name "treeCtrl") over the shared node icon list.
+  TreePanel(wxWindow* parent, IGetPanel* getPanel, Database* database);
+  ~TreePanel() override;
+
+  // Rebuilds the tree for a group: the root item, its children, the group's
+  // remembered expanded branches; navigation mode off.
+  void loadTree(Node* groupRoot);
+  // Inserts the child items of `item` from its node's "ch"; returns how many.
+  int loadChildren(const wxTreeItemId& item);
+  // The item of the node with `id` in the shown group, loading and expanding
+  // its ancestors (and itself with `expand`); invalid when not in the group.
+  wxTreeItemId findItem(int32_t id, bool expand);
+  // Depth-first search of the loaded items from `start` for the node's item.
+  wxTreeItemId findItemOfNode(const wxTreeItemId& start, Node* node);
+  // Selects the node's item (null: the group's remembered one, else the root)
+  // and has the page show it; a node of another group posts command 1424
+  // (extra long = node id) to the main window when `postWhenMissing`.
+  void selectNode(Node* node, bool postWhenMissing);
+  // The node of the selected item; null when nothing is selected.
+  Node* getSelectedNode();
+  // The node of an item; null for an invalid item or one without data.
+  Node* nodeOf(const wxTreeItemId& item) const;
+  // Ids of the expanded items (depth first, root first) and the selected id
+  // (left unchanged when nothing is selected).
+  void collectExpandedIds(std::vector<int32_t>& ids, int32_t& selectedId);
+
+  // Font and colours of one item from its node.
+  void applyNodeLook(const wxTreeItemId& item, Node* node);
+  static StyleFlags styleFlags(Node* node);
+  // Background, text colour and font of the control from the document.
+  void applyDocumentLook();
+  // The control's look and every loaded item's look again.
+  void reapplyLook();
+  // Stores `colour` as the document's "Tbg" and shows it.
+  void setTreeBackgroundColour(const wxColour& colour);
+  // Sets the node's caption (and its icon when `iconName` is not empty) and
+  // shows both in the item; the selected item's tab is relabelled.
+  Node* setItemTitleAndIcon(const wxTreeItemId& item, const wxString& title, const wxString& iconName);
+  // Empties the tree (document closed): white background, navigation mode off.
+  void clear();
+
+  // Flips the navigation mode flag and returns the new value.
+  bool toggleNavigationMode();
+  bool isNavigationMode() const { return navigationMode; }
+
+  IGetPanel* panel() const { return getPanel; }
+  Database* document() const { return database; }
+
+  // Event handlers of the control (id 10).
+  void onItemExpanding(wxTreeEvent& event);
+  void onItemCollapsed(wxTreeEvent& event);
+  void onSelChanged(wxTreeEvent& event);
+  void onItemActivated(wxTreeEvent& event);
+
+ private:
+  wxTreeItemId appendItem(const wxTreeItemId& parent, Node* node, bool hasChildren);
+  // Loads the children when the item holds none and expands it when it has some.
+  void openItem(const wxTreeItemId& item);
+  void restyle(const wxTreeItemId& item);
+  void collectExpanded(const wxTreeItemId& item, std::vector<int32_t>& ids);
+  void setNavigatorMode(bool on);
+  TreeHost* host() const;
+
+  IGetPanel* getPanel;
+  Database* database;
+
+ public:
+  // The item of the last right-click while a command is pending (node commands).
+  wxTreeItemId contextItem;
+  // The ids made by the last copy from another document (old id, new id).
+  std::vector<std::pair<int32_t, int32_t>> idMap;
+
+ private:
+  bool navigationMode = false;
+
+  wxDECLARE_EVENT_TABLE();
+};
