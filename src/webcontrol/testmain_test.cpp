@@ -29,6 +29,8 @@ class TestApp : public wxApp {
 public:
     bool OnInit() override
     {
+        delete wxLog::SetActiveTarget(new wxLogStderr);  // no modal log windows in tests
+        wxInitAllImageHandlers();
         frame = new wxFrame(nullptr, wxID_ANY, "webcontrol tests", wxPoint(0, 0), wxSize(900, 700));
         frame->Show();
         return true;

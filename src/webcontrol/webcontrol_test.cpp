@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 #include <wx/filename.h>
+#include <wx/clipbrd.h>
 #include <wx/ffile.h>
+#include <wx/mstream.h>
 #include <wx/uiaction.h>
 #include "testserver_test.h"
 #include "webcontrol/webcontrol.h"
@@ -427,6 +429,178 @@ TEST_F(WebControlTest, PrintToFileWritesAPdfOfTheChosenPageSize)
     ASSERT_TRUE(control->PrintToFile(path));
     EXPECT_EQ(pdfInfo(path), "504 x 360");
     wxRemoveFile(path);
+}
+
+TEST_F(WebControlTest, EmulatedPostHandsTheBodyToTheServerThroughTheHook)
+{
+    std::map<std::string, std::string> parked;
+    server.route("/preview", [&parked](const TestRequest& request) {
+        TestResponse r;
+        std::string token = request.target.substr(request.target.find("_post=") + 6);
+        r.body = "<html><body><pre id=\"body\">" + parked[token] + "</pre></body></html>";
+        return r;
+    });
+    PostData post{"p { color: red } /* \xC3\xA9 */", "text/plain"};
+    EXPECT_FALSE(control->OpenURI(server.url("/preview"), 0, &post)) << "no hook: no load";
+    WebControl::SetPostHook([&parked](const wxString& url, const PostData& data) {
+        parked["t1"] = data.contentType + "|" + data.body;
+        return url + "?_post=t1";
+    });
+    ASSERT_TRUE(control->OpenURI(server.url("/preview"), 0, &post));
+    bool loaded = pumpUntil([&] { return count("loaded") == 1; });
+    WebControl::SetPostHook(PostHook());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(control->GetDOMDocument().GetElementById("body").GetFirstChild().GetNodeValue(),
+              wxString::FromUTF8("text/plain|p { color: red } /* \xC3\xA9 */"));
+    std::vector<TestRequest> seen = server.requests();
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const TestRequest& r) {
+        return r.method == "GET" && r.target == "/preview?_post=t1";
+    }));
+}
+
+TEST_F(WebControlTest, CookiePreferenceDecidesWhetherCookiesAreKeptInTheProfile)
+{
+    server.route("/set", [](const TestRequest& request) {
+        TestResponse r;
+        std::string name = request.target.substr(request.target.find('?') + 1);
+        r.headers.push_back("Set-Cookie: " + name + "=1; Path=/; Max-Age=3600");
+        r.body = "<html><body>set</body></html>";
+        return r;
+    });
+    server.route("/check", "<html><body>check</body></html>");
+    std::string last;
+    auto cookieHeaderAfter = [&](const std::string& name) {
+        EXPECT_TRUE(load(server.url("/set?" + name)));
+        EXPECT_TRUE(load(server.url("/check")));
+        for (const TestRequest& r : server.requests())
+            if (r.target == "/check")
+                last = r.header("cookie");
+        return last;
+    };
+    WebControl::SetIntPref("network.cookie.cookieBehavior", 0);
+    EXPECT_NE(cookieHeaderAfter("kept").find("kept=1"), std::string::npos);
+    EXPECT_TRUE(pumpUntil([] { return wxFileName::FileExists(testProfileFolder() + "/cookies.sqlite"); }));
+    WebControl::SetIntPref("network.cookie.cookieBehavior", 2);
+    EXPECT_EQ(cookieHeaderAfter("refused").find("refused=1"), std::string::npos);
+    WebControl::SetIntPref("network.cookie.cookieBehavior", 0);
+}
+
+TEST_F(WebControlTest, ManualProxyPreferencesSendWebRequestsThroughTheProxyButNotLocalOnes)
+{
+    TestHttpServer proxy;
+    proxy.fallback([](const TestRequest& request) {
+        TestResponse r;
+        r.body = "<html><body id=\"via\">proxied " + request.target + "</body></html>";
+        return r;
+    });
+    WebControl::SetStringPref("network.proxy.http", "127.0.0.1");
+    WebControl::SetIntPref("network.proxy.http_port", proxy.port());
+    WebControl::SetIntPref("network.proxy.type", 1);
+    bool loaded = load("http://quenvel-proxy-test.invalid/page");
+    wxString shown = control->GetDOMDocument().GetElementById("via").GetFirstChild().GetNodeValue();
+    server.route("/local", "<html><body>local</body></html>");
+    bool localLoaded = load(server.url("/local"));
+    WebControl::SetIntPref("network.proxy.type", 0);
+    ASSERT_TRUE(loaded);
+    std::vector<TestRequest> seen = proxy.requests();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].target, "http://quenvel-proxy-test.invalid/page");
+    EXPECT_EQ(shown, "proxied http://quenvel-proxy-test.invalid/page");
+    EXPECT_TRUE(localLoaded);
+    for (const TestRequest& r : seen)
+        EXPECT_EQ(r.target.find("127.0.0.1"), std::string::npos) << "loopback requests never go through the proxy";
+}
+
+TEST_F(WebControlTest, SnapshotOfARenderedPageIsNotBlank)
+{
+    server.route("/red", "<html><body style=\"margin:0;background:#ff0000\">"
+                         "<div style=\"width:200px;height:200px;background:#0000ff\"></div></body></html>");
+    ASSERT_TRUE(load(server.url("/red")));
+    pumpFor(200);
+    wxImage shot = control->TakeSnapshot();
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_GE(shot.GetWidth(), 700);
+    EXPECT_EQ(shot.GetBlue(50, 50), 255);
+    EXPECT_EQ(shot.GetRed(50, 50), 0);
+    EXPECT_EQ(shot.GetRed(500, 400), 255);
+    EXPECT_EQ(shot.GetBlue(500, 400), 0);
+}
+
+TEST_F(WebControlTest, TextZoomSelectionQueriesAndViewSource)
+{
+    server.route("/text", "<html><body><p id=\"p\">some text</p><div id=\"e\" contenteditable>edit</div></body></html>");
+    ASSERT_TRUE(load(server.url("/text")));
+    EXPECT_TRUE(control->SetTextZoom(1.25));
+    EXPECT_DOUBLE_EQ(control->GetTextZoom(), 1.25);
+    EXPECT_FALSE(control->SetTextZoom(0));
+
+    EXPECT_FALSE(control->CanCopySelection());
+    control->RunScript("getSelection().selectAllChildren(document.getElementById('p'))");
+    EXPECT_TRUE(pumpUntil([&] { return control->CanCopySelection(); }));
+    EXPECT_FALSE(control->CanCutSelection()) << "the selection is not editable";
+    control->RunScript("var e = document.getElementById('e'); e.focus(); getSelection().selectAllChildren(e)");
+    EXPECT_TRUE(pumpUntil([&] { return control->CanCutSelection() && control->CanPaste(); }));
+
+    events.clear();
+    control->ViewSource();
+    ASSERT_TRUE(pumpUntil([&] { return count("loaded") == 1; }));
+    EXPECT_EQ(events.front(), "location view-source:" + server.url("/text"));
+    EXPECT_TRUE(control->RunScript("document.body.textContent").value.Contains("contenteditable>edit</div>"));
+}
+
+TEST_F(WebControlTest, FaviconNotificationBringsTheSiteIcon)
+{
+    wxImage icon(32, 32);
+    icon.SetRGB(wxRect(0, 0, 32, 32), 0, 128, 0);
+    wxMemoryOutputStream png;
+    icon.SaveFile(png, wxBITMAP_TYPE_PNG);
+    std::string bytes(png.GetLength(), '\0');
+    png.CopyTo(bytes.data(), bytes.size());
+    server.route("/icon.png", [bytes](const TestRequest&) {
+        TestResponse r;
+        r.contentType = "image/png";
+        r.body = bytes;
+        return r;
+    });
+    server.route("/withicon", "<html><head><link rel=\"icon\" href=\"/icon.png\"></head><body>x</body></html>");
+    ASSERT_TRUE(load(server.url("/withicon")));
+    ASSERT_TRUE(pumpUntil([&] { return count("favicon") >= 1; }));
+    wxImage favicon = control->GetFavIcon();
+    ASSERT_TRUE(favicon.IsOk());
+    EXPECT_EQ(favicon.GetGreen(favicon.GetWidth() / 2, favicon.GetHeight() / 2), 128);
+}
+
+TEST_F(WebControlTest, ContextMenuNamesWhatIsUnderThePointerAndItsLinkCanBeCopied)
+{
+    server.route("/menu", "<html><body style=\"margin:0\"><a href=\"/linked\" "
+                          "style=\"display:block;width:300px;height:100px\">link</a></body></html>");
+    ASSERT_TRUE(load(server.url("/menu")));
+    WebHitInfo hit;
+    bool menu = false;
+    auto onMenu = [&](WebEvent& event) {
+        menu = true;
+        hit = event.GetHit();
+    };
+    testFrame()->Bind(WEB_EVT_CONTEXT_MENU, onMenu, 67);
+    wxUIActionSimulator sim;
+    sim.MouseMove(control->ClientToScreen(wxPoint(40, 40)));
+    pumpFor(100);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    bool shown = pumpUntil([&] { return menu; });
+    testFrame()->Unbind(WEB_EVT_CONTEXT_MENU, onMenu, 67);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(hit.linkUri, server.url("/linked"));
+    EXPECT_TRUE(control->CanCopyLinkLocation());
+    EXPECT_FALSE(control->CanCopyImageLocation());
+    control->CopyLinkLocation();
+    wxString clip;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject text;
+        if (wxTheClipboard->GetData(text))
+            clip = text.GetText();
+        wxTheClipboard->Close();
+    }
+    EXPECT_EQ(clip, server.url("/linked"));
 }
 
 } // namespace
