@@ -166,6 +166,26 @@ TEST(ProgramRunTest, BusyFirstInstanceGivesTheBusyMessageWithinSeconds) {
   close(listener);
 }
 
+// A crashed instance leaves its socket file behind; the next start takes the name over.
+TEST(ProgramRunTest, StaleSocketFileOfACrashedInstanceIsTakenOver) {
+  PrivateInstall install;
+  int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socketPath = install.runtime + "/Quenvel";
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(stale);  // the file stays, nobody listens
+  ProgramRun first(install, {});
+  ASSERT_TRUE(first.waitForText(welcomeLoaded, startMs)) << first.errorText();
+  EXPECT_EQ(first.errorText().find("Failed to create an IPC service."), std::string::npos);
+  ProgramRun second(install, {});
+  ASSERT_TRUE(second.waitForExit(15000));
+  EXPECT_EQ(second.errorText().find("Sorry"), std::string::npos) << second.errorText();
+  first.terminate();
+  ASSERT_TRUE(first.waitForExit(30000));
+}
+
 TEST(ProgramRunTest, MissingIniFilesEndStartUpWithTheMessageAndTheLogLine) {
   PrivateInstall install;
   unlink((install.data + "settings.ini").c_str());
