@@ -237,13 +237,14 @@ TEST_F(WebControlTest, ScriptsRunFromInsideNotificationHandlersDoNotHang)
         event.Skip();
     };
     auto onTitle = [&](WebEvent& event) {
-        // A script that itself waits for a nested script run.
-        inTitle = control->GetDOMDocument().GetElementsByTagName("title").Item(0).GetFirstChild().GetNodeValue();
+        // Scripts run while another notification's script waits, too.
+        if (!event.GetString().empty())
+            inTitle = control->GetDOMDocument().GetElementsByTagName("title").Item(0).GetFirstChild().GetNodeValue();
         event.Skip();
     };
     testFrame()->Bind(WEB_EVT_DOM_CONTENT_LOADED, onLoaded, 67);
     testFrame()->Bind(WEB_EVT_TITLE_CHANGE, onTitle, 67);
-    bool loaded = load(server.url("/protocol"));
+    bool loaded = load(server.url("/protocol")) && pumpUntil([&] { return !inTitle.empty(); });
     testFrame()->Unbind(WEB_EVT_DOM_CONTENT_LOADED, onLoaded, 67);
     testFrame()->Unbind(WEB_EVT_TITLE_CHANGE, onTitle, 67);
     ASSERT_TRUE(loaded);
