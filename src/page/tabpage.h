@@ -1,0 +1,120 @@
+// A page of the main window's notebook: shows a node of the open document as
+// the page the local server builds for it (edited by the page script) or any
+// web address, in its own browser control. It switches between view and edit
+// mode, keeps the tab's history combo, speaks the editor page protocol with
+// the page script and saves the edited article back into the node.
+//
+// The protocol is spoken only to the shown node's own page
+// ("/doc/<serial>/<group>/<node>" of this document on this server): on any
+// other page every command is a no-op, writes fail and reads are empty, so a
+// foreign page is never read into a node. Main thread only.
+#pragma once
+
+#include <functional>
+
+#include <wx/aui/auibar.h>
+#include <wx/wx.h>
+
+#include "webcontrol/iwebcontrol.h"
+
+class ComboUrlHistory;
+class Database;
+class IGetPanel;
+class Node;
+class WebEvent;
+
+class TabPage : public wxPanel {
+ public:
+  enum { browserId = 67, toolView = 1, toolEdit = 2, toolBack = 3, toolForward = 4, toolReload = 5, historyId = 6 };
+  // Makes the page's browser control as a child of the page with the id 67.
+  using ControlFactory = std::function<IWebControl*(wxWindow* parent, wxWindowID id)>;
+
+  // The page in the notebook, for the main window `owner` (not owned) and its
+  // document (not owned, may be null), showing nodes under groupId. Without a
+  // factory the control is the WebKit WebControl. Mode view, no node.
+  TabPage(wxWindow* notebook, IGetPanel* owner, Database* document, int groupId,
+          const ControlFactory& makeControl = ControlFactory());
+  ~TabPage() override;
+
+  // ---- showing pages
+  // Shows the node under groupId (see the class comment); null forgets the node.
+  void showNode(Node* node, int groupId);
+  // Reloads the shown node's page; nothing without a node.
+  void reload();
+  // Leaves edit mode and opens any address (no post data); the node stays set.
+  void openUrl(const wxString& url);
+  // Clears the page and its history and opens the server's welcome page.
+  void showWelcomePage();
+  // Clears the page, keeping the history, and opens "about:blank".
+  void showBlank();
+  void setGroup(int groupId);
+  void setHistoryLimit(int count);
+  // Text appended once ("#name") to the next node address.
+  void setPendingAnchor(const wxString& anchor) { pendingAnchor = anchor; }
+  // The address the node is shown at (anchor not included).
+  wxString nodeUrl(Node* node) const;
+
+  // ---- modes
+  void toggleEditMode();
+  void switchToEdit();
+  void switchToView();
+  // Flips the shown node's "ro" while its own page is shown.
+  void toggleLock();
+  bool isEditMode() const { return mode == 1; }
+  bool isNodeEditable();
+  bool isWebPageShown();
+  bool isPlainDocument();
+  wxString getCurrentUrl() const;
+  void focusWebControl();
+
+  // ---- editor page protocol (no-ops away from the node's own page)
+  // Writes the command into "cmd" and clicks "btnCmd" (the script runs inside the click).
+  void sendCommand(const wxString& command);
+  // Writes the "value" attribute of the element; false when it is missing.
+  bool setElementValue(const wxString& id, const wxString& value);
+  // The "value" attribute of the element; empty when it is missing.
+  wxString getElementValue(const wxString& id);
+  // Empties "param1", sends the query and reads its answer from "param1",
+  // polling up to ten times 20 ms; empty when the page does not answer.
+  wxString queryValue(const wxString& command);
+  // The protocol may be spoken: a node is shown and the control shows its page.
+  bool speaksProtocol() const;
+
+  // ---- saving
+  // A node is shown, its page has "textmodified" and it holds a '*'.
+  bool isTextModified();
+  // Takes the edited article out of a modified node page into the node;
+  // true when the node now reflects the page (and the page is clean again).
+  bool saveArticle();
+
+  Node* node() const { return shownNode; }
+  int group() const { return groupId; }
+  IWebControl* browser() const { return web; }
+  const wxBitmap& tabIcon() const { return icon; }
+
+ private:
+  void buildPageToolbar();
+  void loadArticle(bool busyCursor);
+  void applyLockState();
+  void updateToolbars();
+  void updateHistoryButtons();
+  void clearPage(bool clearHistory);
+  void setBrowserCursor(const wxCursor& cursor);
+  void onDomLoaded(WebEvent& event);
+  void onTool(wxCommandEvent& event);
+  void onHistoryChoice(wxCommandEvent& event);
+
+  IGetPanel* owner;
+  Database* document;
+  IWebControl* web = nullptr;
+  wxAuiToolBar* pageToolbar = nullptr;
+  ComboUrlHistory* history = nullptr;
+  wxBoxSizer* sizer = nullptr;
+  int mode = 0;
+  Node* shownNode = nullptr;
+  int groupId;
+  bool ownPage = false;
+  wxBitmap icon;
+  wxString searchText;
+  wxString pendingAnchor;
+};
