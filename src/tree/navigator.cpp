@@ -71,4 +71,5 @@ bool Navigator::toggleNavMode() {
 void Navigator::onNavMode(wxCommandEvent&) { toggleNavMode(); }
 
 // The node commands are the tree's own command ids: the event goes on unchanged.
-void Navigator::onTreeCommand(wxCommandEvent& event) { tree->GetEventHandler()->ProcessEvent(event); }
+// Locally only: an id the tree does not handle must not come back up to this pane.
+void Navigator::onTreeCommand(wxCommandEvent& event) { tree->ProcessWindowEventLocally(event); }

@@ -1,0 +1,60 @@
+// Support for the tree's window tests: a main window stand-in that records
+// what the tree asks of the page and the groups bar, over a real document.
+#pragma once
+
+#include <vector>
+
+#include "app/igetpanel.h"
+#include "store/database.h"
+#include "store/format.h"
+#include "tree/navigator.h"
+#include "tree/treehost.h"
+#include "tree/treepanel.h"
+#include "ui/controls/guitest.h"
+#include "ui/controls/imagearchive.h"
+#include "ui/controls/treeiconlist.h"
+
+class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
+ public:
+  explicit FakeMain(Database* db) : wxFrame(nullptr, wxID_ANY, "tree", wxPoint(20, 20), wxSize(300, 500)) {
+    nav = new Navigator(this, this, db, archive);
+    Show();
+  }
+  // IGetPanel
+  wxFrame* getFrame() override { return this; }
+  TabPage* currentPage() override { return nullptr; }
+  GroupContainer* groupContainer() override { return nullptr; }
+  TreePanel* treePanel() override { return nav->treePanel(); }
+  Navigator* navigator() override { return nav; }
+  TabPage* newTab(bool) override { return nullptr; }
+  void showWelcomeInCurrentTab() override {}
+  void showNodeInCurrentTab(Node* node) override { tabNodes.push_back(node); }
+  void setCurrentTabTitle(const wxString&) override {}
+  void setCurrentTabBitmap(const wxBitmap&) override {}
+  int refreshTabsOfNode(Node*) override { return 0; }
+  // TreeHost
+  Node* currentPageNode() override { return shown; }
+  void saveCurrentArticle() override { ++saves; }
+  void showNodeInCurrentPage(Node* node, int32_t groupNodeId) override {
+    shown = node;
+    shownGroup = groupNodeId;
+    ++shows;
+  }
+  void reloadCurrentPage() override { ++reloads; }
+  void enableCurrentPageNavigation(bool enable) override { pageNavigation = enable; }
+  void focusCurrentPage() override { ++focuses; }
+  Node* currentGroupNode() override { return group; }
+  int32_t currentGroupSelection() override { return groupSelection; }
+  std::vector<int32_t> currentGroupExpanded() override { return groupExpanded; }
+
+  ImageArchive archive{QUENVEL_BINARY_DIR "/Data/toolbar.zip"};
+  Navigator* nav;
+  Node* shown = nullptr;
+  int32_t shownGroup = 0;
+  int saves = 0, shows = 0, reloads = 0, focuses = 0;
+  bool pageNavigation = true;
+  std::vector<Node*> tabNodes;
+  Node* group = nullptr;
+  int32_t groupSelection = 0;
+  std::vector<int32_t> groupExpanded;
+};
