@@ -1,0 +1,128 @@
+// The page script of a node page: carries out the commands the program
+// writes into "cmd" when it clicks "btnCmd", and keeps the page's state in
+// the "value" attributes of the protocol elements ("textmodified",
+// "param1".."param5"). Loaded as an external file (the page's policy allows
+// no inline code).
+//
+// Commands are entries of the table `commands`: name -> function(params),
+// where params(i) reads "param<i>". A command the table lacks does nothing.
+// The outliner script, when the page loads one, can hook in through
+// window.quenvelPage.outliner (an object with saveHoisted()).
+(function () {
+  "use strict";
+
+  const byId = (id) => document.getElementById(id);
+  const article = () => byId("text");
+  const isPlainText = document.body.dataset.mime === "text/plain";
+
+  function value(id) {
+    const e = byId(id);
+    return e ? e.getAttribute("value") || "" : "";
+  }
+  function setValue(id, v) {
+    const e = byId(id);
+    if (e) e.setAttribute("value", v);
+  }
+  const params = (i) => value("param" + i);
+
+  // The change flag: "." clean / "*" changed on a plain-text page; on an HTML
+  // page three characters, the second one '*' when the article changed.
+  function markModified() {
+    if (isPlainText) {
+      setValue("textmodified", "*");
+      return;
+    }
+    let flag = value("textmodified");
+    if (flag.length !== 3) flag = "...";
+    setValue("textmodified", flag[0] + "*" + flag[2]);
+  }
+
+  function isEditing() {
+    const a = article();
+    return !!a && a.isContentEditable;
+  }
+
+  // Inserts plain text at the caret, each line feed as a line break (a br),
+  // which is what the text serialiser turns back into a line feed.
+  function insertPlainText(text) {
+    const lines = text.replace(/\r\n?/g, "\n").split("\n");
+    lines.forEach((line, i) => {
+      if (i > 0) document.execCommand("insertLineBreak");
+      if (line) document.execCommand("insertText", false, line);
+    });
+  }
+
+  // On a plain-text page the article holds only texts and br elements:
+  // Enter makes a line break rather than a new block, pasted and dropped
+  // content goes in as text, and formatting is refused.
+  function onBeforeInput(e) {
+    if (!isPlainText) return;
+    const type = e.inputType || "";
+    if (type === "insertParagraph") {
+      e.preventDefault();
+      document.execCommand("insertLineBreak");
+    } else if (type === "insertFromPaste" || type === "insertFromDrop") {
+      const data = e.dataTransfer ? e.dataTransfer.getData("text/plain") : "";
+      e.preventDefault();
+      if (data) insertPlainText(data);
+    } else if (type.startsWith("format")) {
+      e.preventDefault();
+    }
+  }
+
+  function setEditable(on) {
+    const a = article();
+    if (!a) return;
+    a.contentEditable = on ? "true" : "false";
+    document.body.dataset.mode = on ? "edit" : "view";
+    if (on) a.focus();
+  }
+
+  function fontSizeCss(size) {
+    return /^\d+(\.\d+)?$/.test(size) ? size + "pt" : size;
+  }
+
+  const commands = {
+    editMode() {
+      setEditable(true);
+    },
+    viewMode() {
+      setEditable(false);
+    },
+    // In the outliner modes the whole article is kept in "_esc_"; an outliner
+    // that shows only a part of it writes the whole back there.
+    saveHoistedNode() {
+      const outliner = window.quenvelPage.outliner;
+      if (outliner && typeof outliner.saveHoisted === "function") outliner.saveHoisted(byId("_esc_"));
+    },
+    setDefaultFont() {
+      const a = article();
+      if (!a) return;
+      a.style.fontFamily = value("curFont");
+      a.style.fontSize = fontSizeCss(value("curFontsize"));
+    },
+    setDefaultTextColor() {
+      const a = article();
+      if (a) a.style.color = "#" + value("curColor");
+    },
+    setDefaultBGColor() {
+      document.body.style.backgroundColor = "#" + value("curBgcolor");
+    },
+  };
+
+  function runCommand() {
+    const name = value("cmd");
+    const command = Object.prototype.hasOwnProperty.call(commands, name) ? commands[name] : null;
+    if (command) command(params);
+  }
+
+  window.quenvelPage = { commands, params, setValue, value, markModified, insertPlainText, isEditing, outliner: null };
+
+  const button = byId("btnCmd");
+  if (button) button.addEventListener("click", runCommand);
+  const a = article();
+  if (a) {
+    a.addEventListener("beforeinput", onBeforeInput);
+    a.addEventListener("input", markModified);
+  }
+})();

@@ -1,0 +1,15 @@
+// Shared helpers of the page view's tests.
+#pragma once
+
+#include <functional>
+#include <ostream>
+
+#include <wx/wx.h>
+
+// The shown top-level window the tests put their pages into.
+wxFrame* testFrame();
+// Runs the main loop until done() holds or timeoutMs passes; true when it held.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+void pumpFor(int ms);
+
+inline void PrintTo(const wxString& s, std::ostream* os) { *os << '"' << s.utf8_str().data() << '"'; }
