@@ -1,0 +1,268 @@
+// The tab page with the real browser engine against the running page server
+// and a document saved in a temporary folder: a node page is loaded,
+// switched to edit mode, typed into through the page, and saved back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include <wx/filename.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "core/folders.h"
+#include "core/inipropsimple.h"
+#include "core/socketbase.h"
+#include "page/tabpage.h"
+#include "pagetestsupport_test.h"
+#include "server/httpserver.h"
+#include "store/database.h"
+#include "store/docmanager.h"
+#include "store/format.h"
+#include "store/node.h"
+#include "webcontrol/webcontrol.h"
+
+namespace {
+
+class WebKitPage : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dataFolder = QUENVEL_BINARY_DIR "/Data/";
+    char pattern[] = "/tmp/quenvel-page-XXXXXX";
+    folder = new std::string(mkdtemp(pattern));
+    std::ofstream(*folder + "/settings.ini") << "keepAlive=0,0,0\n";
+    settingsIni = new IniPropSimple(wxString::FromUTF8(*folder + "/settings.ini"));
+    constantsIni = new IniPropSimple(dataFolder + "constants.ini");
+    docManager = new DocManager;
+    window = new wxEvtHandler;
+    document = new Database(nullptr);
+    document->initNew();
+    document->serial = 1;
+    document->fileName = wxString::FromUTF8(*folder + "/notes.vesk");
+    ASSERT_TRUE(document->saveAll());
+    docManager->addWindow(window);
+    docManager->setDocument(window, document);
+    server = new HttpServer(0);
+    ASSERT_TRUE(server->isBound());
+    server->run();
+  }
+  static void TearDownTestSuite() {
+    server->stopConnections();
+    server->stop();
+    delete server;
+    docManager->removeWindow(window);
+    delete document;
+    delete docManager;
+    docManager = nullptr;
+    delete window;
+    std::system(("rm -rf '" + *folder + "'").c_str());
+  }
+
+  void SetUp() override {
+    page = new TabPage(testFrame(), nullptr, document, 1);
+    testFrame()->SetSizer(new wxBoxSizer(wxVERTICAL));
+    testFrame()->GetSizer()->Add(page, 1, wxEXPAND);
+    testFrame()->Layout();
+    node = document->getNode(2);
+  }
+  void TearDown() override {
+    testFrame()->SetSizer(nullptr);
+    page->Destroy();
+    pumpFor(50);
+  }
+
+  // Shows the node (fresh page) and waits until its script is running.
+  void load(const wxString& mime, const std::string& body) {
+    node->setAttr(Key::m, mime);
+    node->setBodyBytes(body);
+    page->showBlank();
+    ASSERT_TRUE(pumpUntil([&] { return page->browser()->IsContentLoaded(); }));
+    page->showNode(node, 1);
+    waitForScript();
+  }
+  void reloadPage() {
+    page->reload();
+    waitForScript();
+  }
+  void waitForScript() {
+    // The page script runs at the end of the body, before the content counts as loaded.
+    const wxString url = page->nodeUrl(node);
+    ASSERT_TRUE(pumpUntil([&] {
+      return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
+             script("document.readyState !== 'loading' && !!document.getElementById('textmodified')") == "true";
+    })) << page->getCurrentUrl();
+  }
+  wxString script(const wxString& code) {
+    ScriptResult r = page->browser()->RunScript(code);
+    return r.ok ? r.value : "error: " + r.error;
+  }
+  // The caret at the end of the article, as after a click behind its last word.
+  void caretToEnd() {
+    script(
+        "(() => { const t = document.getElementById('text'); t.focus();"
+        " const r = document.createRange(); r.selectNodeContents(t); r.collapse(false);"
+        " const s = getSelection(); s.removeAllRanges(); s.addRange(r); return true; })()");
+  }
+  void typeText(const wxString& text) {
+    script("document.execCommand('insertText', false, " + jsonLiteral(text) + ")");
+  }
+  // Enter as the keyboard gives it: a key press and release sent to the
+  // engine's view widget.
+  void pressEnter() {
+    GtkWidget* view = findWebView(static_cast<GtkWidget*>(page->browser()->GetWindow()->GetHandle()));
+    ASSERT_NE(view, nullptr);
+    gtk_widget_grab_focus(view);
+    pumpFor(50);
+    GdkDisplay* display = gtk_widget_get_display(view);
+    GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), GDK_KEY_Return, &keys, &count);
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+      GdkEvent* event = gdk_event_new(type);
+      event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+      event->key.send_event = TRUE;
+      event->key.time = GDK_CURRENT_TIME;
+      event->key.keyval = GDK_KEY_Return;
+      event->key.hardware_keycode = count > 0 ? keys[0].keycode : 36;
+      event->key.state = 0;
+      gdk_event_set_device(event, keyboard);
+      gtk_widget_event(view, event);
+      gdk_event_free(event);
+    }
+    g_free(keys);
+    pumpFor(300);
+  }
+  static GtkWidget* findWebView(GtkWidget* widget) {
+    if (!widget) return nullptr;
+    if (WEBKIT_IS_WEB_VIEW(widget)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = findWebView(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+  }
+  static wxString jsonLiteral(const wxString& text) {
+    wxString out = "\"";
+    for (wxUniChar c : text) {
+      if (c == '"' || c == '\\') out += '\\';
+      if (c == '\n')
+        out += "\\n";
+      else
+        out += c;
+    }
+    return out + "\"";
+  }
+  std::string body() { return node->body(); }
+
+  static std::string* folder;
+  static wxEvtHandler* window;
+  static Database* document;
+  static HttpServer* server;
+  TabPage* page = nullptr;
+  Node* node = nullptr;
+};
+
+std::string* WebKitPage::folder = nullptr;
+wxEvtHandler* WebKitPage::window = nullptr;
+Database* WebKitPage::document = nullptr;
+HttpServer* WebKitPage::server = nullptr;
+
+TEST_F(WebKitPage, HtmlEditWithNonAsciiAndEnterIsSavedAndStable) {
+  load("text/html", "<style>p > b { color: #a00 }</style><p>Hello <b>bold</b></p>");
+  EXPECT_FALSE(page->isTextModified());
+  EXPECT_FALSE(page->saveArticle());
+  page->switchToEdit();
+  ASSERT_TRUE(page->isEditMode());
+  EXPECT_EQ(script("document.getElementById('text').isContentEditable"), "true");
+  caretToEnd();
+  typeText(wxString::FromUTF8(" Grüße € 日本 <&>"));
+  pressEnter();
+  typeText("second line");
+  EXPECT_TRUE(page->isTextModified());
+  ASSERT_TRUE(page->saveArticle());
+  const std::string saved = body();
+  EXPECT_NE(saved.find("<style>p > b { color: #a00 }</style>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Grüße € 日本 &lt;&amp;&gt;"), std::string::npos) << saved;
+  const size_t first = saved.find("Grüße"), second = saved.find("second line");
+  ASSERT_NE(second, std::string::npos) << saved;
+  EXPECT_NE(saved.substr(first, second - first).find('<'), std::string::npos)
+      << "Enter separates the lines: " << saved;
+  EXPECT_FALSE(page->isTextModified());
+  EXPECT_FALSE(page->saveArticle());
+
+  // Loaded again and saved again, the article stays as it was.
+  reloadPage();
+  EXPECT_TRUE(page->isEditMode());
+  EXPECT_EQ(script("document.getElementById('text').isContentEditable"), "true") << "edit mode survives a load";
+  caretToEnd();
+  typeText("x");
+  script("document.execCommand('delete')");
+  ASSERT_TRUE(page->saveArticle());
+  EXPECT_EQ(body(), saved);
+}
+
+TEST_F(WebKitPage, PlainTextRoundTripsExactly) {
+  const std::string original = "first line\n\n  two  blanks\tand a tab \nÜnïcödé € 日本 & <tag> \"q\"\n"
+                               "see http://example.org/x here\nlast";
+  load("text/plain", original);
+  page->switchToEdit();
+  caretToEnd();
+  typeText("x");
+  script("document.execCommand('delete')");
+  ASSERT_TRUE(page->isTextModified());
+  ASSERT_TRUE(page->saveArticle());
+  EXPECT_EQ(body(), original);
+
+  // Enter at the end and a new line typed through the page.
+  caretToEnd();
+  pressEnter();
+  typeText(wxString::FromUTF8("añadido"));
+  ASSERT_TRUE(page->saveArticle());
+  EXPECT_EQ(body(), original + "\nañadido");
+
+  reloadPage();
+  caretToEnd();
+  typeText("x");
+  script("document.execCommand('delete')");
+  ASSERT_TRUE(page->saveArticle());
+  EXPECT_EQ(body(), original + "\nañadido");
+}
+
+TEST_F(WebKitPage, ViewModeAndForeignPage) {
+  load("text/html", "<p>mine</p>");
+  page->switchToEdit();
+  page->switchToView();
+  EXPECT_EQ(script("document.getElementById('text').isContentEditable"), "false");
+  // A page of another node (what a "node:" link shows) is not this node's page.
+  Node* other = document->getNode(1);
+  (void)other;
+  page->openUrl(wxString::Format("http://localhost:%hu/doc/1/1/3", httpPort));
+  ASSERT_TRUE(pumpUntil([&] { return page->browser()->IsContentLoaded(); }));
+  EXPECT_FALSE(page->speaksProtocol());
+  EXPECT_FALSE(page->saveArticle());
+  EXPECT_EQ(body(), "<p>mine</p>");
+}
+
+// The time of a save of a 1 MB article; run with --gtest_also_run_disabled_tests.
+TEST_F(WebKitPage, DISABLED_SaveOfAOneMegabyteArticle) {
+  std::string article;
+  for (int i = 0; article.size() < 1000000; ++i)
+    article += "<p>Paragraph " + std::to_string(i) + " with <b>bold</b>, <i>italic</i> and ünïcödé text.</p>";
+  load("text/html", article);
+  page->switchToEdit();
+  caretToEnd();
+  typeText("!");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(page->saveArticle());
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("saveArticle of %zu bytes: %.1f ms\n", article.size(), ms);
+  EXPECT_EQ(body().size(), article.size() + 1);
+}
+
+}  // namespace
