@@ -212,18 +212,39 @@ void TreePanel::onItemActivated(wxTreeEvent& event) {
 
 StyleFlags TreePanel::styleFlags(Node* node) { return node ? styleFlagsOf(node->getAttr(Key::NFattr)) : StyleFlags{}; }
 
+bool TreePanel::sameFont(const OutlineLook& a, const OutlineLook& b) {
+  return a.style == b.style && a.pointSize == b.pointSize && a.faceName == b.faceName;
+}
+
 void TreePanel::applyNodeLook(const wxTreeItemId& item, Node* node) {
   OutlineLook look = nodeLook(node);
-  SetItemFont(item, fontOf(look));
+  if (controlFontSet && sameFont(look, controlLook)) {
+    // The control's own font is this font: the item shows it without a font of its
+    // own, which spares the control measuring the item's text again (large levels).
+    if (GetItemFont(item).IsOk()) SetItemFont(item, wxNullFont);
+  } else {
+    // Sibling items mostly share one font: keep the last one made (fonts are shared by reference).
+    if (!lastFont.IsOk() || !sameFont(look, lastLook)) {
+      lastFont = fontOf(look);
+      lastLook = look;
+    }
+    SetItemFont(item, lastFont);
+  }
   SetItemTextColour(item, toColour(look.text));
   SetItemBackgroundColour(item, toColour(look.background));
+}
+
+void TreePanel::setControlFont(const OutlineLook& look) {
+  SetFont(fontOf(look));
+  controlLook = look;
+  controlFontSet = true;
 }
 
 void TreePanel::applyDocumentLook() {
   OutlineLook look = documentLook(database);
   SetBackgroundColour(look.background.valid ? toColour(look.background) : *wxWHITE);
   SetForegroundColour(toColour(look.text));
-  SetFont(fontOf(look));
+  setControlFont(look);
 }
 
 void TreePanel::restyle(const wxTreeItemId& item) {
@@ -236,7 +257,7 @@ void TreePanel::restyle(const wxTreeItemId& item) {
 void TreePanel::reapplyLook() {
   Freeze();
   OutlineLook look = documentLook(database);
-  SetFont(fontOf(look));
+  setControlFont(look);
   SetForegroundColour(toColour(look.text));
   if (GetRootItem().IsOk()) restyle(GetRootItem());
   SetBackgroundColour(look.background.valid ? toColour(look.background) : *wxWHITE);

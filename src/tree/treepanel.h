@@ -95,6 +95,8 @@ class TreePanel : public wxTreeCtrl {
   void restyle(const wxTreeItemId& item);
   void collectExpanded(const wxTreeItemId& item, std::vector<int32_t>& ids);
   void setNavigatorMode(bool on);
+  void setControlFont(const OutlineLook& look);
+  static bool sameFont(const OutlineLook& a, const OutlineLook& b);
   TreeHost* host() const;
 
   IGetPanel* getPanel;
@@ -108,6 +110,12 @@ class TreePanel : public wxTreeCtrl {
 
  private:
   bool navigationMode = false;
+  // The font of the last item styled and the look it was made from.
+  wxFont lastFont;
+  OutlineLook lastLook;
+  // The look the control's font was made from, once the document's look is applied.
+  OutlineLook controlLook;
+  bool controlFontSet = false;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -207,7 +207,12 @@ TEST_F(TreePanelTest, LookAndIconsComeFromNodeAndDocument) {
   ASSERT_GT(icons.indexOf("bookmark"), 0);
 
   wxTreeItemId ia = itemOf(a), ib = itemOf(b);
-  wxFont fa = tree->GetItemFont(ia), fb = tree->GetItemFont(ib);
+  // What an item is drawn with: its own font, else the control's.
+  auto shownFont = [&](const wxTreeItemId& item) {
+    wxFont f = tree->GetItemFont(item);
+    return f.IsOk() ? f : tree->GetFont();
+  };
+  wxFont fa = shownFont(ia), fb = shownFont(ib);
   EXPECT_EQ(fa.GetWeight(), wxFONTWEIGHT_BOLD);
   EXPECT_TRUE(fa.GetUnderlined());
   EXPECT_EQ(fa.GetStyle(), wxFONTSTYLE_NORMAL);
@@ -220,9 +225,16 @@ TEST_F(TreePanelTest, LookAndIconsComeFromNodeAndDocument) {
   EXPECT_EQ(tree->GetItemImage(ib), 0);
   EXPECT_EQ(tree->GetBackgroundColour(), wxColour(0xF0, 0xE0, 0xD0));
 
-  a->setAttr(Key::NFattr, "");
+  a->removeAttr(Key::NFattr);
   tree->reapplyLook();
-  EXPECT_EQ(tree->GetItemFont(ia).GetWeight(), wxFONTWEIGHT_NORMAL);
+  EXPECT_EQ(shownFont(ia).GetWeight(), wxFONTWEIGHT_NORMAL);
+  EXPECT_EQ(shownFont(ia).GetPointSize(), 15);
+  a->removeAttr(Key::NFsize);
+  db.setProjectAttr(Key::NFattr, "U");  // the document's look changes: items follow
+  tree->reapplyLook();
+  EXPECT_TRUE(shownFont(ia).GetUnderlined());
+  EXPECT_TRUE(shownFont(ib).GetUnderlined());
+  EXPECT_EQ(shownFont(ib).GetStyle(), wxFONTSTYLE_NORMAL);
 
   tree->setTreeBackgroundColour(wxColour(1, 2, 3));
   EXPECT_EQ(db.getProjectColour(Key::Tbg), RgbColour(1, 2, 3));
