@@ -16,6 +16,7 @@
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/socketbase.h"
+#include "page/model/pageserializer.h"
 #include "page/tabpage.h"
 #include "pagetestsupport_test.h"
 #include "server/httpserver.h"
@@ -262,6 +263,16 @@ TEST_F(WebKitPage, DISABLED_SaveOfAOneMegabyteArticle) {
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("saveArticle of %zu bytes: %.1f ms\n", article.size(), ms);
+  // Its parts: reading the article's tree out of the page, and serialising it.
+  auto t0 = std::chrono::steady_clock::now();
+  DomTree tree;
+  ASSERT_TRUE(page->browser()->GetDOMDocument().GetElementById("text").GetTree(tree));
+  auto t1 = std::chrono::steady_clock::now();
+  const wxString html = domToHtml(tree);
+  auto t2 = std::chrono::steady_clock::now();
+  std::printf("  tree read %.1f ms, serialised %.1f ms\n",
+              std::chrono::duration<double, std::milli>(t1 - t0).count(),
+              std::chrono::duration<double, std::milli>(t2 - t1).count());
   EXPECT_EQ(body().size(), article.size() + 1);
 }
 
