@@ -1,0 +1,144 @@
+#include "app/documentsession.h"
+
+#include <memory>
+#include <mutex>
+
+#include <wx/filename.h>
+
+#include "core/crypt.h"
+#include "store/database.h"
+#include "store/docmanager.h"
+#include "store/format.h"
+
+namespace {
+
+// A cipher for the document keyed from the password as every protected document is.
+std::unique_ptr<Crypt> keyedCipher(Database* doc, const wxString& password, const wxString& mode) {
+  auto cipher = std::make_unique<Crypt>();
+  cipher->setKey(cipherKeyText(doc->dbid(), password, doc->getProjectAttr(Key::c)));
+  cipher->mode = mode;
+  return cipher;
+}
+
+}  // namespace
+
+wxString DocumentSession::openErrorKey(int code) {
+  switch (code) {
+    case 0: return {};
+    case 2: return "s.OpenErrorVersion";
+    case 4: return "s.OpenErrorNotQuenvel";
+    default: return "s.OpenErrorNotFound";
+  }
+}
+
+DocumentSession::OpenResult DocumentSession::open(const wxString& path, const PasswordPrompt& prompt) {
+  wxString check, cipherName, hashName, mode;
+  {
+    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    int code = doc->open(path);
+    if (code != 0) return {Open::failed, openErrorKey(code)};
+    check = doc->getProjectAttr(Key::pwd);
+    if (check.empty()) return {Open::opened, {}};
+    splitCipherDescription(doc->getProjectAttr(Key::c_algo), cipherName, hashName, mode);
+    if (!isKnownCryptAlgorithm(hashName) || !isKnownCryptAlgorithm(cipherName)) {
+      doc->close();
+      return {Open::unsupported, "s.pwd.notSupported"};
+    }
+  }
+  // The dialog runs without the lock: the document is not yet registered, so
+  // no page server thread can reach it.
+  wxString password;
+  bool confirmed = prompt && prompt(password);
+  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  if (!confirmed) {
+    doc->close();
+    return {Open::cancelled, {}};
+  }
+  std::unique_ptr<Crypt> cipher = keyedCipher(doc, password, mode);
+  cipher->cipherName = cipherName;
+  cipher->hashName = hashName;
+  doc->setCrypt(cipher.release());
+  return {Open::opened, {}};
+}
+
+DocumentSession::Save DocumentSession::save(const FileNamePrompt& askName, bool& named) {
+  named = false;
+  {
+    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    if (!doc->isModified()) return Save::notModified;
+    if (!doc->fileName.empty()) return doc->saveAll() ? Save::saved : Save::failed;
+  }
+  wxString path = askName ? askName() : wxString();
+  if (path.empty()) return Save::noFileName;
+  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  doc->fileName = path;
+  named = true;
+  if (doc->saveAll()) return Save::saved;
+  return Save::failed;
+}
+
+wxString DocumentSession::saveTipKey(Save result, bool user) {
+  if (!user) return {};
+  if (result == Save::saved) return "s.Saved";
+  if (result == Save::notModified) return "s.NotModified";
+  return {};
+}
+
+bool DocumentSession::saveAs(const wxString& path) {
+  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  if (path.empty() || doc->fileName.empty()) return false;
+  wxString old = doc->fileName;
+  if (!doc->saveCopy(path)) return false;
+  // saveCopy leaves the document without a connection; it goes on in the copy.
+  doc->fileName = path;
+  if (doc->reopen()) return true;
+  doc->fileName = old;
+  doc->reopen();
+  return false;
+}
+
+bool DocumentSession::setPassword(const wxString& password, const wxString& mode) {
+  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  Crypt* cipher = password.empty() ? nullptr : keyedCipher(doc, password, mode).release();
+  return doc->setPassword(cipher, password);
+}
+
+DocumentSession::CloseResult DocumentSession::close(wxChar askFlag, const SaveQuestion& ask,
+                                                    const FileNamePrompt& askName, bool& named) {
+  named = false;
+  int code = 2;
+  bool modified;
+  {
+    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    if (!doc->isOpen()) return {8, {}};
+    modified = doc->isModified();
+  }
+  if (modified) {
+    int answer = askFlag == '0' ? (ask ? ask() : 16) : 2;
+    if (answer == 16) return {16, {}};
+    if (answer == 8) {
+      code = 8;
+    } else {
+      Save saved = save(askName, named);
+      if (saved == Save::failed) return {16, "s.SaveFailed"};
+      if (saved == Save::noFileName) {
+        if (askFlag != '1') return {16, {}};
+        code = 8;
+      }
+    }
+  }
+  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  doc->close();
+  return {code, {}};
+}
+
+wxString DocumentSession::canonicalPath(const wxString& path) {
+  wxFileName name(path);
+  name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE | wxPATH_NORM_SHORTCUT);
+  return name.GetFullPath();
+}
+
+bool DocumentSession::samePath(const wxString& a, const wxString& b) {
+  if (a.empty() || b.empty()) return false;
+  return canonicalPath(a) == canonicalPath(b);
+}

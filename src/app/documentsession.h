@@ -1,0 +1,67 @@
+// The document side of a main window's open, save, save-as, password and
+// close commands, without any window: it decides what happens to the
+// Database and answers with a result and the text-table key of what the user
+// is to be told. The window supplies the dialogs as callbacks and does the
+// showing. Every change of the document is made under documentStoreLock,
+// never while a callback (a dialog) runs.
+#pragma once
+
+#include <functional>
+
+#include <wx/string.h>
+
+class Database;
+
+class DocumentSession {
+ public:
+  explicit DocumentSession(Database* document) : doc(document) {}
+
+  enum class Open { opened, failed, cancelled, unsupported };
+  struct OpenResult {
+    Open status;
+    wxString messageKey;  // empty when opened or cancelled
+  };
+  // Asks the document's password; true with the confirmed password, false when cancelled.
+  using PasswordPrompt = std::function<bool(wxString& password)>;
+  // Opens the file into the (closed) document; a protected one is keyed from
+  // the prompted password before any header is read. On any failure the
+  // document is closed again.
+  OpenResult open(const wxString& path, const PasswordPrompt& prompt);
+  // The text key of a Database::open result (empty for 0).
+  static wxString openErrorKey(int code);
+
+  enum class Save { saved, notModified, noFileName, failed };
+  // Asks a file name for a document that has none; empty when cancelled.
+  using FileNamePrompt = std::function<wxString()>;
+  // Saves a modified document in its file; `named` is set when the prompt
+  // gave the document its (first) file name.
+  Save save(const FileNamePrompt& askName, bool& named);
+  // The tip after a save: "s.Saved" / "s.NotModified" for the user's save
+  // (`user`), nothing for an autosave or a failure.
+  static wxString saveTipKey(Save result, bool user);
+  // Writes a copy to `path`, then continues on it (file name and reopened
+  // connection). False, with the document still on its old file, on failure.
+  bool saveAs(const wxString& path);
+  // Sets, changes or (empty password) removes the password; a new cipher
+  // takes `mode` (the setting "cryptopt").
+  bool setPassword(const wxString& password, const wxString& mode);
+
+  struct CloseResult {
+    int code;             // 2 closed (saved or unchanged), 8 closed unsaved or nothing open, 16 stays open
+    wxString messageKey;  // set when a failed save kept the document open
+  };
+  // Asks whether to save changes; 2 Yes, 8 No, 16 Cancel.
+  using SaveQuestion = std::function<int()>;
+  // Closes the document as the 4th flag of the setting "save" asks ('0' ask,
+  // '1' save and close even when no file name is given, other: save). A save
+  // that fails always keeps the document open: nothing is discarded unsaid.
+  CloseResult close(wxChar askFlag, const SaveQuestion& ask, const FileNamePrompt& askName, bool& named);
+
+  // The path made absolute and normalized (links resolved) for comparing.
+  static wxString canonicalPath(const wxString& path);
+  // Whether the two paths name the same file.
+  static bool samePath(const wxString& a, const wxString& b);
+
+ private:
+  Database* doc;
+};

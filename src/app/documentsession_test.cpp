@@ -1,0 +1,209 @@
+// The document decisions of the main window against real documents in a
+// scratch folder; the sqlite3 command line reads back what was written.
+#include "app/documentsession.h"
+
+#include <sqlite3.h>
+
+#include <wx/filefn.h>
+
+#include "store/storetestutil.h"
+
+namespace {
+
+class DocumentSessionTest : public StoreTest {
+ protected:
+  // A saved document whose root caption is `caption`, protected when `password` is given.
+  wxString makeDocument(const wxString& name, const wxString& caption, const wxString& password = {}) {
+    wxString path = scratch.file(name);
+    auto doc = newSavedDocument(path);
+    doc->getNode(1)->setAttr(Key::cap, caption);
+    EXPECT_TRUE(doc->saveAll());
+    if (!password.empty()) EXPECT_TRUE(doc->setPassword(cipherFor(*doc, password, "rr"), password));
+    return path;
+  }
+  static void makeReadOnly(Database& doc) { sqlite3_exec(doc.db, "PRAGMA query_only=1", nullptr, nullptr, nullptr); }
+  static DocumentSession::PasswordPrompt answer(const wxString& password, int* asked = nullptr) {
+    return [=](wxString& out) {
+      if (asked) ++*asked;
+      out = password;
+      return !password.empty();
+    };
+  }
+};
+
+TEST_F(DocumentSessionTest, OpenFailuresNameTheirTextsAndLeaveTheDocumentClosed) {
+  wxString newer = makeDocument("newer.vesk", "x");
+  sqliteQuery(newer, "update project set value='3.0' where name='version'");
+  wxString foreign = scratch.file("foreign.vesk");
+  sqliteQuery(foreign, "create table other(a)");
+  struct Case { wxString path; const char* key; } cases[] = {
+      {scratch.file("missing.vesk"), "s.OpenErrorNotFound"},
+      {newer, "s.OpenErrorVersion"},
+      {foreign, "s.OpenErrorNotQuenvel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Database doc(defaults.get());
+    auto result = DocumentSession(&doc).open(c.path, answer("never"));
+    EXPECT_EQ(result.status, DocumentSession::Open::failed);
+    EXPECT_EQ(result.messageKey, c.key);
+    EXPECT_FALSE(doc.isOpen());
+  }
+}
+
+TEST_F(DocumentSessionTest, ProtectedDocumentIsReadWithThePromptedPasswordOrClosed) {
+  wxString path = makeDocument("secret.vesk", "Hidden caption", "s3cret");
+  ASSERT_EQ(sqliteQuery(path, "select count(*) from project where name='pwd' and value<>''"), "1\n");
+  {
+    Database doc(defaults.get());
+    int asked = 0;
+    auto result = DocumentSession(&doc).open(path, answer("s3cret", &asked));
+    ASSERT_EQ(result.status, DocumentSession::Open::opened);
+    EXPECT_EQ(asked, 1);
+    ASSERT_NE(doc.crypt, nullptr);
+    EXPECT_EQ(doc.crypt->mode, "rr");
+    EXPECT_EQ(doc.getNode(1)->getAttr(Key::cap), "Hidden caption");
+  }
+  {
+    Database doc(defaults.get());
+    auto result = DocumentSession(&doc).open(path, answer(""));
+    EXPECT_EQ(result.status, DocumentSession::Open::cancelled);
+    EXPECT_TRUE(result.messageKey.empty());
+    EXPECT_FALSE(doc.isOpen());
+  }
+  sqliteQuery(path, "update project set value='des,md5,rr' where name='c_algo'");
+  {
+    Database doc(defaults.get());
+    int asked = 0;
+    auto result = DocumentSession(&doc).open(path, answer("s3cret", &asked));
+    EXPECT_EQ(result.status, DocumentSession::Open::unsupported);
+    EXPECT_EQ(result.messageKey, "s.pwd.notSupported");
+    EXPECT_EQ(asked, 0) << "no password is asked for a cipher that cannot be read";
+    EXPECT_FALSE(doc.isOpen());
+  }
+}
+
+TEST_F(DocumentSessionTest, SaveWritesOnlyAModifiedDocumentAndNamesANewOne) {
+  wxString path = makeDocument("plain.vesk", "Root");
+  Database doc(defaults.get());
+  DocumentSession session(&doc);
+  ASSERT_EQ(session.open(path, nullptr).status, DocumentSession::Open::opened);
+  bool named = true;
+  auto never = []() -> wxString { ADD_FAILURE() << "a named document is never asked for a name"; return {}; };
+  EXPECT_EQ(session.save(never, named), DocumentSession::Save::notModified);
+  EXPECT_EQ(DocumentSession::saveTipKey(DocumentSession::Save::notModified, true), "s.NotModified");
+  EXPECT_EQ(DocumentSession::saveTipKey(DocumentSession::Save::saved, true), "s.Saved");
+  EXPECT_EQ(DocumentSession::saveTipKey(DocumentSession::Save::saved, false), "") << "autosave shows no tip";
+  doc.setProjectInt(Key::grp, 42);
+  EXPECT_EQ(session.save(never, named), DocumentSession::Save::saved);
+  EXPECT_FALSE(named);
+  EXPECT_EQ(sqliteQuery(path, "select value from project where name='grp'"), "42\n");
+
+  Database fresh(defaults.get());
+  fresh.initNew();
+  DocumentSession newSession(&fresh);
+  EXPECT_EQ(newSession.save([] { return wxString(); }, named), DocumentSession::Save::noFileName);
+  EXPECT_TRUE(fresh.isOpen());
+  wxString target = scratch.file("named.vesk");
+  EXPECT_EQ(newSession.save([&] { return target; }, named), DocumentSession::Save::saved);
+  EXPECT_TRUE(named);
+  EXPECT_EQ(fresh.fileName, target);
+  EXPECT_EQ(sqliteQuery(target, "select count(*) from block where id=1"), "1\n");
+}
+
+TEST_F(DocumentSessionTest, CloseFollowsTheAnswerAndNeverDropsAFailedSave) {
+  struct Case {
+    const char* name;
+    wxChar flag;
+    int answer;      // the question's answer (flag '0')
+    bool readOnly;   // the save fails
+    bool newDocument;  // without a file; its name prompt is cancelled
+    int code;
+    const char* key;
+    bool stillOpen;
+  } cases[] = {
+      {"cancel keeps it open", '0', 16, false, false, 16, "", true},
+      {"no closes unsaved", '0', 8, false, false, 8, "", false},
+      {"yes saves and closes", '0', 2, false, false, 2, "", false},
+      {"flag 2 saves without asking", '2', 0, false, false, 2, "", false},
+      {"a failed save keeps it open and says so", '2', 0, true, false, 16, "s.SaveFailed", true},
+      {"flag 1 does not drop a failed save either", '1', 0, true, false, 16, "s.SaveFailed", true},
+      {"flag 1 closes a new document whose name is not given", '1', 0, false, true, 8, "", false},
+      {"flag 2 keeps a new document whose name is not given", '2', 0, false, true, 16, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wxString path = makeDocument(wxString("close-") + c.name + ".vesk", "Root");
+    Database doc(defaults.get());
+    DocumentSession session(&doc);
+    if (c.newDocument) {
+      doc.initNew();
+    } else {
+      ASSERT_EQ(session.open(path, nullptr).status, DocumentSession::Open::opened);
+      if (c.readOnly) makeReadOnly(doc);
+    }
+    doc.setProjectInt(Key::grp, 7);
+    int asked = 0;
+    bool named = false;
+    auto result = session.close(
+        c.flag, [&] { ++asked; return c.answer; }, [] { return wxString(); }, named);
+    EXPECT_EQ(result.code, c.code);
+    EXPECT_EQ(result.messageKey, c.key);
+    EXPECT_EQ(asked, c.flag == '0' ? 1 : 0);
+    EXPECT_EQ(doc.isOpen(), c.stillOpen);
+    if (c.stillOpen) EXPECT_TRUE(doc.isModified()) << "the changes are still there";
+    if (!c.newDocument)
+      EXPECT_EQ(sqliteQuery(path, "select count(*) from project where name='grp' and value='7'"),
+                c.code == 2 ? "1\n" : "0\n");
+  }
+  Database empty(defaults.get());
+  bool named = false;
+  EXPECT_EQ(DocumentSession(&empty).close('0', nullptr, nullptr, named).code, 8);
+}
+
+TEST_F(DocumentSessionTest, SaveAsContinuesInTheCopyAndLeavesTheOriginal) {
+  wxString path = makeDocument("original.vesk", "Root");
+  Database doc(defaults.get());
+  DocumentSession session(&doc);
+  ASSERT_EQ(session.open(path, nullptr).status, DocumentSession::Open::opened);
+  wxString copy = scratch.file("copy.vesk");
+  ASSERT_TRUE(session.saveAs(copy));
+  EXPECT_EQ(doc.fileName, copy);
+  doc.setProjectInt(Key::grp, 9);
+  bool named = false;
+  EXPECT_EQ(session.save(nullptr, named), DocumentSession::Save::saved);
+  EXPECT_EQ(sqliteQuery(copy, "select value from project where name='grp'"), "9\n");
+  EXPECT_EQ(sqliteQuery(path, "select count(*) from project where name='grp'"), "0\n");
+  EXPECT_FALSE(session.saveAs(scratch.file("no-such-folder/x.vesk")));
+  EXPECT_EQ(doc.fileName, copy) << "a failed copy leaves the document on its file";
+  EXPECT_NE(doc.db, nullptr);
+}
+
+TEST_F(DocumentSessionTest, PasswordSetHereOpensOnlyWithThatPassword) {
+  wxString path = makeDocument("topass.vesk", "Guarded");
+  {
+    Database doc(defaults.get());
+    DocumentSession session(&doc);
+    ASSERT_EQ(session.open(path, nullptr).status, DocumentSession::Open::opened);
+    ASSERT_TRUE(session.setPassword("letmein", "rr"));
+  }
+  EXPECT_EQ(sqliteQuery(path, "select count(*) from block where attr & 2 = 0"), "0\n") << "every row is enciphered";
+  Database doc(defaults.get());
+  ASSERT_EQ(DocumentSession(&doc).open(path, answer("letmein")).status, DocumentSession::Open::opened);
+  EXPECT_EQ(doc.getNode(1)->getAttr(Key::cap), "Guarded");
+  ASSERT_TRUE(DocumentSession(&doc).setPassword("", ""));
+  EXPECT_EQ(sqliteQuery(path, "select count(*) from block where attr & 2 <> 0"), "0\n") << "the password is removed";
+  Database plain(defaults.get());
+  ASSERT_EQ(DocumentSession(&plain).open(path, nullptr).status, DocumentSession::Open::opened);
+  EXPECT_EQ(plain.getNode(1)->getAttr(Key::cap), "Guarded");
+}
+
+TEST(DocumentSessionPathTest, PathsAreComparedCanonically) {
+  wxString cwd = wxGetCwd();
+  EXPECT_TRUE(DocumentSession::samePath(cwd + "/docs/../a.vesk", cwd + "/a.vesk"));
+  EXPECT_TRUE(DocumentSession::samePath("a.vesk", cwd + "/./a.vesk"));
+  EXPECT_FALSE(DocumentSession::samePath(cwd + "/a.vesk", cwd + "/b.vesk"));
+  EXPECT_FALSE(DocumentSession::samePath("", ""));
+}
+
+}  // namespace
