@@ -125,6 +125,13 @@ TEST_F(TreePanelTest, SelectionShowsTheNodeInTheCurrentPage) {
   tree->selectNode(x, false);
   EXPECT_EQ(main->shows, shows + 1) << "the page shows it already";
 
+  // Collapsing a branch that holds the selection drops its items safely.
+  tree->Collapse(itemOf(a));
+  EXPECT_FALSE(itemOf(x).IsOk());
+  Node* after = tree->getSelectedNode();
+  EXPECT_TRUE(after == nullptr || after == a) << (after ? after->getAttr(Key::cap) : wxString());
+  tree->selectNode(x, false);
+
   // Without a current group the page stores its edits but shows nothing new.
   main->group = nullptr;
   tree->SelectItem(itemOf(a));
