@@ -55,7 +55,7 @@ static bool keepBackup(const wxString& path, const wxString& backup) {
   return wxCopyFile(path, backup, true);
 }
 
-static void syncFolderOf(const wxString& path) {
+void syncFolderOf(const wxString& path) {
   size_t slash = path.find_last_of('/');
   wxString folder = slash == wxString::npos ? wxString(".") : path.substr(0, slash + 1);
   int fd = ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -12,6 +12,10 @@ bool readWholeFile(const wxString& path, std::string& bytes);
 // (fsync); false, with the partial file removed, when any step fails.
 bool writeFileSynced(const wxString& path, const std::string& bytes);
 
+// Flushes the folder entry of `path` (after a rename into it), so the rename
+// survives a crash. Best effort: a folder that cannot be opened is skipped.
+void syncFolderOf(const wxString& path);
+
 // Replaces the file at `path` by `bytes` so that the path never lacks a whole
 // file: the bytes go to path + ".$$$" (flushed), the current file is kept as
 // path + ".OLD" (a previous ".OLD" is deleted first), and then ".$$$" is

@@ -21,15 +21,6 @@ bool readBodyFile(const wxString& path, bool utf8, std::string& body) {
   return true;
 }
 
-static void syncFolderOf(const wxString& path) {
-  size_t slash = path.find_last_of('/');
-  wxString folder = slash == wxString::npos ? wxString(".") : path.substr(0, slash + 1);
-  int fd = ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 static bool syncFile(const wxString& path) {
   int fd = ::open(path.fn_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return false;
