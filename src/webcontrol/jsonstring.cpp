@@ -1,25 +1,8 @@
 #include "webcontrol/jsonstring.h"
 
-namespace {
+#include "core/utf8text.h"
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
+namespace {
 
 void appendEscaped(std::string& out, char32_t c)
 {
@@ -38,7 +21,7 @@ void appendEscaped(std::string& out, char32_t c)
     if (c > 0x10FFFF)
         c = 0xFFFD;
     if (!escape) {
-        appendUtf8(out, c);
+        appendUtf8CodePoint(out, c);
         return;
     }
     out += "\\u";

@@ -1,5 +1,8 @@
 #include "webcontrol/jsonvalue.h"
+
 #include <cstdlib>
+
+#include "core/utf8text.h"
 
 namespace {
 
@@ -20,24 +23,6 @@ struct Reader {
             return false;
         i += n;
         return true;
-    }
-    static void appendUtf8(std::string& out, unsigned c)
-    {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
     }
     bool hex4(unsigned& c)
     {
@@ -85,7 +70,7 @@ struct Reader {
         }
         if (c >= 0xD800 && c < 0xE000)
             c = 0xFFFD;  // a lone surrogate cannot be UTF-8
-        appendUtf8(out, c);
+        appendUtf8CodePoint(out, char32_t(c));
         return true;
     }
     bool string(std::string& out)
