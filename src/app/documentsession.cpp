@@ -97,6 +97,15 @@ bool DocumentSession::saveAs(const wxString& path) {
   return false;
 }
 
+bool DocumentSession::saveCopyTo(const wxString& path) {
+  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  if (path.empty() || DocumentSession::samePath(path, doc->fileName)) return false;
+  bool done = doc->saveCopy(path);
+  // saveCopy leaves the document without a connection; it continues in its own file.
+  if (!doc->db) doc->reopen();
+  return done;
+}
+
 bool DocumentSession::setPassword(const wxString& password, const wxString& mode) {
   std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
   Crypt* cipher = password.empty() ? nullptr : keyedCipher(doc, password, mode).release();
@@ -127,6 +136,7 @@ DocumentSession::CloseResult DocumentSession::close(wxChar askFlag, const SaveQu
       }
     }
   }
+  if (beforeClose) beforeClose();
   std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
   doc->close();
   return {code, {}};

@@ -42,6 +42,8 @@ class DocumentSession {
   // Writes a copy to `path`, then continues on it (file name and reopened
   // connection). False, with the document still on its old file, on failure.
   bool saveAs(const wxString& path);
+  // Writes a copy to `path`; the document stays on its own file.
+  bool saveCopyTo(const wxString& path);
   // Sets, changes or (empty password) removes the password; a new cipher
   // takes `mode` (the setting "cryptopt").
   bool setPassword(const wxString& password, const wxString& mode);
@@ -56,6 +58,9 @@ class DocumentSession {
   // '1' save and close even when no file name is given, other: save). A save
   // that fails always keeps the document open: nothing is discarded unsaid.
   CloseResult close(wxChar askFlag, const SaveQuestion& ask, const FileNamePrompt& askName, bool& named);
+
+  // Runs just before close() closes the document (the window lets go of its nodes).
+  std::function<void()> beforeClose;
 
   // The path made absolute and normalized (links resolved) for comparing.
   static wxString canonicalPath(const wxString& path);

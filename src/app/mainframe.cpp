@@ -6,7 +6,7 @@
 
 #include "app/panes.h"
 #include "app/startupmessage.h"
-#include "app/tabpage.h"
+#include "page/tabpage.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/log.h"
@@ -24,6 +24,13 @@
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
   EVT_MENU(MainFrame::cmdOpenDocument, MainFrame::onHandedOver)
   EVT_MENU(MainFrame::cmdTipOfDay, MainFrame::onTipOfDay)
+  EVT_MENU(MainFrame::cmdOpen, MainFrame::onOpen)
+  EVT_MENU(MainFrame::cmdCloseDocument, MainFrame::onCloseDocument)
+  EVT_MENU(MainFrame::cmdNew, MainFrame::onNew)
+  EVT_MENU(MainFrame::cmdSave, MainFrame::onSave)
+  EVT_MENU(MainFrame::cmdSaveAs, MainFrame::onSaveAs)
+  EVT_MENU(MainFrame::cmdPassword, MainFrame::onPassword)
+  EVT_MENU(MainFrame::cmdOpenLink, MainFrame::onOpenLink)
   EVT_MENU(wxID_EXIT, MainFrame::onExit)
   EVT_TIMER(MainFrame::tipTimerId, MainFrame::onTipTimer)
   EVT_CLOSE(MainFrame::onClose)
@@ -63,7 +70,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
                            wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
                                wxAUI_NB_WINDOWLIST_BUTTON | wxNO_BORDER);
   article = new ArticlePane(this, book);
-  book->AddPage(new TabPage(book, this, db, 1), constantText("t.NewTab"), false);
+  book->AddPage(makePage(), constantText("t.NewTab"), false);
   manager.SetDockSizeConstraint(0.5, 0.333);
   addPanes();
   applyWindowSetting();
@@ -74,6 +81,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
   manager.Update();
   if (docManager) docManager->addWindow(this);
   Bind(wxEVT_KEY_DOWN, &MainFrame::onKeyDown, this);
+  bindOutlineCommands();
 }
 
 MainFrame::~MainFrame() {
@@ -89,6 +97,12 @@ MainFrame::~MainFrame() {
 
 void MainFrame::buildMenuBar() {
   auto* file = new wxMenu;
+  file->Append(cmdNew, wxGetStockLabel(wxID_NEW));
+  file->Append(cmdOpen, wxGetStockLabel(wxID_OPEN));
+  file->Append(cmdSave, wxGetStockLabel(wxID_SAVE));
+  file->Append(cmdSaveAs, wxGetStockLabel(wxID_SAVEAS));
+  file->Append(cmdCloseDocument, wxGetStockLabel(wxID_CLOSE));
+  file->AppendSeparator();
   recentMenu = new wxMenu;
   file->AppendSubMenu(recentMenu, constantText("m.RecentFiles").empty() ? wxString("Recent files")
                                                                         : constantText("m.RecentFiles"));
@@ -155,7 +169,7 @@ void MainFrame::applyColours() {
 }
 
 void MainFrame::storeLayout() {
-  if (!settingsIni || IsMaximized() || IsIconized()) return;
+  if (!settingsIni || keepLayoutSetting || IsMaximized() || IsIconized()) return;
   wxPoint position = GetPosition();
   wxSize size = GetSize();
   int fresh[9] = {position.x, position.y, size.x, size.y, 0, 0, 0,
@@ -202,7 +216,7 @@ TabPage* MainFrame::currentPage() {
 TreePanel* MainFrame::treePanel() { return nav->treePanel(); }
 
 TabPage* MainFrame::newTab(bool select) {
-  auto* page = new TabPage(book, this, db, 1);
+  TabPage* page = makePage();
   int selected = book->GetSelection();
   if (selected == wxNOT_FOUND)
     book->AddPage(page, constantText("t.NewTab"), select);
@@ -255,61 +269,6 @@ void MainFrame::showWelcomePage() {
   showWelcomeInCurrentTab();
 }
 
-MainFrame* MainFrame::windowShowing(const wxString& path) const {
-  if (!docManager) return nullptr;
-  for (size_t i = 0; i < docManager->count(); ++i) {
-    auto* window = dynamic_cast<MainFrame*>(docManager->window(i));
-    if (window && window->db && window->db->isOpen() && !window->db->fileName.empty() &&
-        wxFileName(window->db->fileName).SameAs(wxFileName(path)))
-      return window;
-  }
-  return nullptr;
-}
-
-bool MainFrame::openFile(const wxString& path) {
-  int result;
-  {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
-    result = db->open(path);
-    if (result == 0 && docManager) {
-      docManager->setDocument(this, db);
-      docManager->setTitle(this, path);
-    }
-  }
-  if (result != 0) {
-    const char* key = result == 2 ? "s.OpenErrorVersion" : result == 4 ? "s.OpenErrorNotQuenvel" : "s.OpenErrorNotFound";
-    wxString text = constantText(key);
-    if (appLog) appLog->write(wxString::Format("open %d: %s", result, path));
-    shellMessageBox(text.empty() ? path : text, constantText("s.Title"), wxOK | wxICON_ERROR, this);
-    return false;
-  }
-  SetTitle(wxFileName(path).GetFullName() + " - " + constantText("s.Title"));
-  if (recentFiles && recentFiles->add(path) && docManager) docManager->broadcast1428();
-  return true;
-}
-
-void MainFrame::openDocument(const wxString& path) {
-  if (path.empty()) {
-    MainFrame* target = db->isOpen() ? new MainFrame(constantText("s.Title"), wxDefaultPosition, GetSize()) : this;
-    if (target != this) target->Show();
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
-    target->db->initNew();
-    if (docManager) docManager->setDocument(target, target->db);
-    return;
-  }
-  if (MainFrame* shown = windowShowing(path)) {
-    shown->Raise();
-    return;
-  }
-  if (!db->isOpen()) {
-    openFile(path);
-    return;
-  }
-  auto* window = new MainFrame(constantText("s.Title"), wxDefaultPosition, GetSize());
-  window->Show();
-  if (!window->openFile(path)) window->Close();
-}
-
 void MainFrame::onHandedOver(wxCommandEvent& event) {
   Raise();
   openDocument(event.GetString());
@@ -321,10 +280,6 @@ void MainFrame::onTipOfDay(wxCommandEvent&) {
 
 void MainFrame::onExit(wxCommandEvent&) {
   for (wxWindow* window : wxTopLevelWindows) window->Close();
-}
-
-void MainFrame::onClose(wxCloseEvent& event) {
-  Destroy();
 }
 
 void MainFrame::onKeyDown(wxKeyEvent& event) { event.Skip(); }

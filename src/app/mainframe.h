@@ -10,17 +10,21 @@
 #include <wx/timer.h>
 
 #include "app/igetpanel.h"
+#include "tree/treehost.h"
 
 class ArticlePane;
 class Database;
 class SearchList;
 
-class MainFrame : public wxFrame, public IGetPanel {
+class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
  public:
   // Window ids of the notebook and the tip timer.
   enum { notebookId = 1, tipTimerId = 1434 };
-  // Menu commands this window answers in its least form.
-  enum { cmdTipOfDay = 1311, cmdOpenDocument = 1426 };
+  // Menu commands this window answers.
+  enum {
+    cmdOpen = 5000, cmdCloseDocument = 5001, cmdNew = 5002, cmdSave = 5003, cmdSaveAs = 5004,
+    cmdPassword = 1205, cmdTipOfDay = 1311, cmdOpenLink = 1415, cmdOpenDocument = 1426
+  };
 
   // Builds the window (not shown; the caller shows it) and registers it with docManager.
   MainFrame(const wxString& title, const wxPoint& position, const wxSize& size);
@@ -29,10 +33,26 @@ class MainFrame : public wxFrame, public IGetPanel {
 
   // Shows the text in the tip line for `milliseconds` (0: "tipDuration", else 5000).
   void showTip(const wxString& text, int milliseconds);
-  // Opens the document at `path`: raises a window that already shows it,
-  // opens it here when this window shows none, else in a new window; an
-  // empty path makes a new document.
-  void openDocument(const wxString& path);
+  // Opens the document at `path`: raises a window that already shows it
+  // (paths compared canonically), opens it here when this window shows
+  // none, else in a new window; an empty path makes a new document.
+  bool openDocument(const wxString& path);
+  // Opens the file into this window, which has no open document: open
+  // errors and the password are handled here; false leaves it empty.
+  bool openFile(const wxString& path);
+  // Closes the document, asking to save changes as the setting "save" says:
+  // 2 closed, 8 closed unsaved (or none open), 16 still open (cancelled, or
+  // its save failed, which is told to the user).
+  int askSaveChanges();
+  // Saves a modified document in its file, asking a file name first when it has none.
+  bool save();
+  // Commits the page and the window state, then writes a copy to `path`; the window keeps its file.
+  bool saveTo(const wxString& path);
+  // Writes the window's position, size and panes and the pages' scroll
+  // positions into the document, as the setting "save" asks.
+  void saveWindowState();
+  // The window that shows the file at `path`, or null.
+  static MainFrame* windowShowing(const wxString& path);
   // The current tab shows the welcome page.
   void showWelcomePage();
 
@@ -57,6 +77,23 @@ class MainFrame : public wxFrame, public IGetPanel {
   void setCurrentTabBitmap(const wxBitmap& bitmap) override;
   int refreshTabsOfNode(Node* node) override;
 
+  // TreeHost (the outline tree's way to the current page and the groups bar)
+  Node* currentPageNode() override;
+  void saveCurrentArticle() override;
+  void showNodeInCurrentPage(Node* node, int32_t groupNodeId) override;
+  void reloadCurrentPage() override;
+  void enableCurrentPageNavigation(bool enable) override;
+  void focusCurrentPage() override;
+  Node* currentGroupNode() override;
+  int32_t currentGroupSelection() override;
+  std::vector<int32_t> currentGroupExpanded() override;
+
+  // The document is open: the outline takes its look, its tools and its
+  // group's tree, and the current page shows the selected node.
+  void documentOpened();
+  // The document is about to close: the outline and the pages let go of its nodes.
+  void documentClosing();
+
  private:
   void buildMenuBar();
   void buildMainToolbar();
@@ -64,9 +101,40 @@ class MainFrame : public wxFrame, public IGetPanel {
   void applyWindowSetting();
   void applyColours();
   void storeLayout();
-  // Opens the file into this window's (closed) document; false on an open error.
-  bool openFile(const wxString& path);
-  MainFrame* windowShowing(const wxString& path) const;
+  // The password of the document being opened; false when cancelled.
+  bool askPassword(wxString& password);
+  // The file name to save under, from the save dialog; empty when cancelled
+  // or when another window shows that file.
+  wxString askSaveFileName();
+  // Title, docManager and recent files follow a new file name of the document.
+  void takeFileName(const wxString& path);
+  // The window from the document's stored layout.
+  void restoreWindowFromDocument();
+  // The empty window: welcome tab only, no search results, no browser windows.
+  void resetToEmpty();
+  // Shows a message box; returns its code. Non-interactive runs print the
+  // text on standard error and answer No to a question, else OK.
+  int message(const wxString& key, long style);
+
+  void onOpen(wxCommandEvent& event);
+  void onCloseDocument(wxCommandEvent& event);
+  void onNew(wxCommandEvent& event);
+  void onSave(wxCommandEvent& event);
+  void onSaveAs(wxCommandEvent& event);
+  void onPassword(wxCommandEvent& event);
+  void onOpenLink(wxCommandEvent& event);
+
+  // Outline and page commands: show a node of another group (1424, extra
+  // long = node id), toggle edit mode (1418), toggle navigation mode (1421, F5).
+  enum { cmdShowNodeGroup = 1424, cmdToggleEdit = 1418, cmdNavMode = 1421 };
+  // A new page of this window's notebook.
+  TabPage* makePage();
+  void bindOutlineCommands();
+  void onShowNodeGroup(wxCommandEvent& event);
+  void onToggleEdit(wxCommandEvent& event);
+  void onNavMode(wxCommandEvent& event);
+  void onPageChanging(wxAuiNotebookEvent& event);
+  void onPageChanged(wxAuiNotebookEvent& event);
 
   void onHandedOver(wxCommandEvent& event);
   void onTipOfDay(wxCommandEvent& event);
@@ -86,6 +154,8 @@ class MainFrame : public wxFrame, public IGetPanel {
   wxAuiToolBar* mainToolbar = nullptr;
   wxTimer tipTimer;
   Database* db = nullptr;
+  bool closing = false;            // the window goes: no welcome page after its document
+  bool keepLayoutSetting = false;  // a window made for a failed open leaves "settings.ini" alone
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,409 @@
+// The main window's document commands: open (with the password), new,
+// save, save as, password, close, and the window state kept in the document.
+// What happens to the document is decided by DocumentSession; this file
+// adds the dialogs, the window and docManager.
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "app/documentsession.h"
+#include "app/mainframe.h"
+#include "app/panes.h"
+#include "app/startupmessage.h"
+#include "page/tabpage.h"
+#include "core/folders.h"
+#include "core/inipropsimple.h"
+#include "core/recentlist.h"
+#include "core/strutil.h"
+#include "core/urlutil.h"
+#include "server/openfilerequest.h"
+#include "store/database.h"
+#include "store/docmanager.h"
+#include "store/format.h"
+#include "ui/controls/articlepane.h"
+#include "ui/dialogs/messagebox.h"
+#include "ui/dialogs/passworddialog.h"
+
+namespace {
+
+const char* const documentWildcard = "Quenvel files (*.vesk)|*.vesk|All files (*.*)|*.*";
+const char* const paneKeyNames[] = {"paneTree", "paneGroup", "paneNotebook"};
+const int32_t paneKeys[] = {Key::paneTree, Key::paneGroup, Key::paneNotebook};
+
+// Character `position` (from 1) of the setting "save"; '0' when missing.
+wxChar saveFlag(size_t position) {
+  wxString flags = settingsIni ? settingsIni->get("save") : wxString();
+  return flags.length() >= position ? flags[position - 1] : wxChar('0');
+}
+
+bool keepsOwnLayout() { return settingsIni && settingsIni->getInt("currentWinPosSizeOnOpen") != 0; }
+
+void addToRecentFiles(const wxString& path) {
+  if (recentFiles && recentFiles->add(path) && docManager) docManager->broadcast1428();
+}
+
+}  // namespace
+
+MainFrame* MainFrame::windowShowing(const wxString& path) {
+  if (!docManager || path.empty()) return nullptr;
+  for (size_t i = 0; i < docManager->count(); ++i) {
+    auto* window = dynamic_cast<MainFrame*>(docManager->window(i));
+    if (window && window->db && window->db->isOpen() && DocumentSession::samePath(window->db->fileName, path))
+      return window;
+  }
+  return nullptr;
+}
+
+int MainFrame::message(const wxString& key, long style) {
+  wxString text = constantText(key);
+  if (text.empty()) text = key;
+  if (isNonInteractive()) {
+    std::fprintf(stderr, "quenvel: %s\n", static_cast<const char*>(text.utf8_str()));
+    // Nothing waits for a click: the question to save is answered No (it is
+    // on standard error), so that a scripted run ends when it is told to.
+    return (style & wxNO) ? wxNO : wxOK;
+  }
+  return myMessageBox(text, constantText("s.Title"), style, this);
+}
+
+bool MainFrame::askPassword(wxString& password) {
+  if (isNonInteractive()) {
+    std::fprintf(stderr, "quenvel: the document asks for its password\n");
+    return false;
+  }
+  PasswordDialog dialog(this, kPasswordOpen, db);
+  if (dialog.ShowModal() != wxOK) return false;
+  password = dialog.getPassword();
+  return true;
+}
+
+bool MainFrame::openDocument(const wxString& path) {
+  if (path.empty()) {
+    MainFrame* target = this;
+    if (db->isOpen()) {
+      int window[4] = {0, 0, 1000, 700};
+      if (settingsIni) settingsIni->getInts("window", window, 4);
+      wxSize display = wxGetDisplaySize();
+      clampToScreen(window[0], window[1], display.x, display.y);
+      target = new MainFrame(constantText("s.Title"), wxPoint(window[0], window[1]), wxSize(window[2], window[3]));
+      target->Show();
+    }
+    target->SetTitle(constantText("s.Title-New"));
+    {
+      std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+      target->db->initNew();
+      if (docManager) docManager->setDocument(target, target->db);
+    }
+    target->documentOpened();
+    if (TabPage* page = target->currentPage()) page->SetFocus();
+    return true;
+  }
+  if (MainFrame* shown = windowShowing(path)) {
+    if (shown->IsIconized()) shown->Iconize(false);
+    shown->Raise();
+    return true;
+  }
+  MainFrame* target = db->isOpen() ? new MainFrame(constantText("s.Title"), wxPoint(0, 0), wxSize(400, 400)) : this;
+  if (!target->openFile(path)) {
+    if (target != this) {
+      target->keepLayoutSetting = true;
+      target->Destroy();
+    } else {
+      showWelcomePage();
+    }
+    return false;
+  }
+  target->Show();
+  if (TabPage* page = target->currentPage()) page->SetFocus();
+  return true;
+}
+
+bool MainFrame::openFile(const wxString& path) {
+  DocumentSession::OpenResult result{DocumentSession::Open::failed, {}};
+  {
+    wxBusyCursor busy;
+    result = DocumentSession(db).open(path, [this](wxString& password) { return askPassword(password); });
+  }
+  if (result.status != DocumentSession::Open::opened) {
+    if (!result.messageKey.empty()) message(result.messageKey, wxOK | wxICON_ERROR);
+    return false;
+  }
+  {
+    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    if (docManager) {
+      docManager->setTitle(this, DocumentSession::canonicalPath(path));
+      docManager->setDocument(this, db);
+    }
+  }
+  SetTitle(constantText("s.Title-") + path);
+  if (!keepsOwnLayout()) restoreWindowFromDocument();
+  documentOpened();
+  addToRecentFiles(path);
+  // QUENVEL_TRACE_STARTUP: scripted runs and the window tests wait for this line.
+  if (std::getenv("QUENVEL_TRACE_STARTUP")) {
+    std::fprintf(stderr, "quenvel: document opened\n");
+    std::fflush(stderr);
+  }
+  return true;
+}
+
+void MainFrame::restoreWindowFromDocument() {
+  std::vector<int32_t> values = db->getProjectIntList(Key::window);
+  if (values.empty()) return;
+  values.resize(std::max<size_t>(values.size(), 9), 0);
+  size_t count = db->getProjectIntList(Key::window).size();
+  int x = values[0], y = values[1];
+  wxSize display = wxGetDisplaySize();
+  clampToScreen(x, y, display.x, display.y);
+  SetSize(x, y, values[2], values[3]);
+  if (count >= 6) {
+    if (values[5] == 1 && !IsMaximized()) Maximize(true);
+    if (values[5] == 0 && IsMaximized()) Maximize(false);
+  }
+  if (count >= 9) {
+    book->SetTabCtrlHeight(values[7] == 1 ? -1 : 0);
+    manager.GetPane("maintoolbar").Show(values[8] == 1);
+  }
+  wxAuiPaneInfo panes[3];
+  wxWindow* windows[3] = {nav, groups, article};
+  if (!db->getProjectAttr(Key::paneTree).empty()) {
+    for (int i = 0; i < 3; ++i) manager.LoadPaneInfo(db->getProjectAttr(paneKeys[i]), panes[i]);
+  } else {
+    // A document of the older layout: widths and heights only.
+    int hiddenWidth = std::max(200, GetSize().x / 3);
+    panes[0].Left().BestSize(values[4] > 2 ? values[4] : hiddenWidth, 200).Show(values[4] > 2);
+    bool groupShown = count >= 7 && values[6] >= 3;
+    panes[1].Left().BestSize(groupShown ? 200 : hiddenWidth, groupShown ? values[6] : 200).Show(groupShown);
+    panes[2].CentrePane();
+  }
+  for (wxWindow* window : windows) manager.DetachPane(window);
+  manager.Update();
+  const char* names[] = {"tree", "group", "notebook"};
+  for (int i = 0; i < 3; ++i) panes[i].Name(names[i]);
+  panes[0].Floatable().PinButton(false).Dockable().Movable().Caption(constantText("t.Navigator"));
+  panes[1].Floatable().PinButton(false).Dockable().Movable().MaximizeButton(false).Caption(constantText("t.Category"));
+  for (int i = 0; i < 3; ++i) manager.AddPane(windows[i], panes[i]);
+  manager.Update();
+}
+
+void MainFrame::saveWindowState() {
+  if (!db->isOpen()) return;
+  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  if (!IsIconized() && !keepsOwnLayout() && saveFlag(1) == '1') {
+    std::vector<int32_t> stored = db->getProjectIntList(Key::window);
+    auto storedAt = [&](size_t i) { return i < stored.size() ? stored[i] : 0; };
+    wxPoint position = GetPosition();
+    wxSize size = GetSize();
+    std::vector<int32_t> fresh = {position.x, position.y, size.x, size.y, storedAt(4), IsMaximized() ? 1 : 0,
+                                  storedAt(6), book->GetTabCtrlHeight() >= 2 ? 1 : 0,
+                                  manager.GetPane("maintoolbar").IsShown() ? 1 : 0};
+    if (fresh != stored) {
+      // Maximized since the last store: keep the size from before, so that restoring finds it.
+      if (stored.size() >= 7 && stored[5] == 0 && IsMaximized())
+        for (size_t i = 0; i < 7; ++i) fresh[i] = i == 5 ? 1 : stored[i];
+      db->setProjectIntList(Key::window, fresh);
+    }
+    wxWindow* windows[3] = {nav, groups, article};
+    for (int i = 0; i < 3; ++i) {
+      wxAuiPaneInfo& pane = manager.GetPane(windows[i]);
+      if (!pane.IsOk()) continue;
+      if (i == 2 || pane.IsShown()) pane.BestSize(windows[i]->GetSize());
+      wxString text = manager.SavePaneInfo(pane);
+      if (text != db->getProjectAttr(paneKeys[i])) db->setProjectAttr(paneKeys[i], text);
+    }
+  }
+  if (!docManager) return;
+  std::optional<ScrollMap> positions = docManager->scrollPositionsOf(db->serial);
+  if (!positions) return;
+  for (const auto& [nodeId, place] : *positions) {
+    Node* node = db->getNode(nodeId);
+    if (!node) continue;
+    wxString value = place.first == 0 && place.second == 0 ? wxString()
+                                                            : wxString::Format("%d,%d", place.first, place.second);
+    if (node->getAttr(Key::scr) == value) continue;
+    if (value.empty())
+      node->removeAttr(Key::scr);
+    else
+      node->setAttr(Key::scr, value);
+  }
+}
+
+wxString MainFrame::askSaveFileName() {
+  if (isNonInteractive()) return {};
+  wxFileDialog dialog(this, constantText("s.EnterFilename"), wxString(), wxString(), documentWildcard,
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  dialog.SetFilterIndex(0);
+  if (dialog.ShowModal() != wxID_OK) return {};
+  wxString path = dialog.GetPath();
+  if (wxFileName(path).GetExt().empty()) path += ".vesk";
+  MainFrame* shown = windowShowing(path);
+  if (shown && shown != this) {
+    message("s.FileInUse", wxOK | wxICON_ERROR);
+    return {};
+  }
+  return path;
+}
+
+void MainFrame::takeFileName(const wxString& path) {
+  SetTitle(constantText("s.Title-") + path);
+  {
+    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    if (docManager) docManager->setTitle(this, DocumentSession::canonicalPath(path));
+  }
+  addToRecentFiles(path);
+}
+
+bool MainFrame::save() {
+  bool named = false;
+  DocumentSession::Save result;
+  {
+    wxBusyCursor busy;
+    result = DocumentSession(db).save([this] { return askSaveFileName(); }, named);
+  }
+  if (named) takeFileName(db->fileName);
+  return result == DocumentSession::Save::saved || result == DocumentSession::Save::notModified;
+}
+
+bool MainFrame::saveTo(const wxString& path) {
+  if (TabPage* page = currentPage()) page->saveArticle();
+  saveWindowState();
+  wxBusyCursor busy;
+  return DocumentSession(db).saveCopyTo(path);
+}
+
+int MainFrame::askSaveChanges() {
+  if (!db->isOpen()) return 8;
+  if (TabPage* page = currentPage()) page->saveArticle();
+  saveWindowState();
+  bool named = false;
+  DocumentSession session(db);
+  session.beforeClose = [this] { documentClosing(); };
+  DocumentSession::CloseResult result = session.close(
+      saveFlag(4),
+      [this] { return message("s.SaveChanges?", wxYES_NO | wxCANCEL | wxICON_QUESTION); },
+      [this] { return askSaveFileName(); }, named);
+  if (named) takeFileName(db->fileName);
+  if (result.code == 16) {
+    if (!result.messageKey.empty()) message(result.messageKey, wxOK | wxICON_ERROR);
+    return 16;
+  }
+  resetToEmpty();
+  return result.code;
+}
+
+void MainFrame::resetToEmpty() {
+  documentClosing();
+  {
+    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    if (docManager) docManager->clearWindow(this);
+    if (db->isOpen()) db->close();
+  }
+  if (closing) return;
+  while (book->GetPageCount() > 1) book->DeletePage(book->GetPageCount() - 1);
+  book->SetSelection(0);
+  showWelcomePage();
+  book->SetWindowStyleFlag(book->GetWindowStyleFlag() & ~wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
+  // Browser windows opened from the document go with it.
+  wxWindowList children = GetChildren();
+  for (wxWindow* child : children)
+    if (child->GetName() == "webwindow") child->Destroy();
+  SetTitle(constantText("s.Title"));
+}
+
+void MainFrame::onOpen(wxCommandEvent&) {
+  wxFileDialog dialog(this, wxGetStockLabel(wxID_OPEN, wxSTOCK_NOFLAGS), wxString(), wxString(),
+                      documentWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dialog.ShowModal() == wxID_OK) openDocument(dialog.GetPath());
+}
+
+void MainFrame::onNew(wxCommandEvent&) { openDocument(wxString()); }
+
+void MainFrame::onCloseDocument(wxCommandEvent&) { askSaveChanges(); }
+
+void MainFrame::onSave(wxCommandEvent& event) {
+  if (!db->isOpen()) return;
+  bool user = event.GetInt() == 0;
+  if (TabPage* page = currentPage()) page->saveArticle();
+  bool named = false;
+  DocumentSession::Save result;
+  {
+    wxBusyCursor busy;
+    // An autosave never opens a dialog: a document without a file waits for the user.
+    result = DocumentSession(db).save(user ? DocumentSession::FileNamePrompt([this] { return askSaveFileName(); })
+                                           : DocumentSession::FileNamePrompt(),
+                                      named);
+  }
+  if (named) takeFileName(db->fileName);
+  wxString tip = DocumentSession::saveTipKey(result, user);
+  if (!tip.empty()) showTip(constantText(tip), 0);
+  if (user && result == DocumentSession::Save::failed) message("s.SaveError", wxOK | wxICON_ERROR);
+}
+
+void MainFrame::onSaveAs(wxCommandEvent&) {
+  if (!db->isOpen()) return;
+  if (db->fileName.empty()) {
+    if (TabPage* page = currentPage()) page->saveArticle();
+    save();
+    return;
+  }
+  wxString path = askSaveFileName();
+  if (path.empty() || DocumentSession::samePath(path, db->fileName)) return;
+  if (TabPage* page = currentPage()) page->saveArticle();
+  saveWindowState();
+  bool done;
+  {
+    wxBusyCursor busy;
+    done = DocumentSession(db).saveAs(path);
+  }
+  if (done)
+    takeFileName(path);
+  else
+    message("s.SaveError", wxOK | wxICON_ERROR);
+}
+
+void MainFrame::onPassword(wxCommandEvent&) {
+  if (!db->isOpen()) return;
+  PasswordDialog dialog(this, db->getProjectAttr(Key::pwd).empty() ? kPasswordNew : kPasswordChange, db);
+  if (dialog.ShowModal() != wxOK) return;
+  wxString mode = settingsIni ? settingsIni->get("cryptopt") : wxString();
+  bool done;
+  {
+    wxBusyCursor busy;
+    done = DocumentSession(db).setPassword(dialog.getPassword(), mode);
+  }
+  if (!done) message("s.SaveError", wxOK | wxICON_ERROR);
+}
+
+void MainFrame::onOpenLink(wxCommandEvent& event) {
+  std::unique_ptr<OpenFileRequest> request(static_cast<OpenFileRequest*>(event.GetClientData()));
+  event.SetClientData(nullptr);
+  if (!request) return;
+  const wxString& path = request->path;
+  if (path.EndsWith(".vesk") || path.EndsWith(".r7db")) {
+    openDocument(urlDecode(path));
+    return;
+  }
+  bool launched;
+  if (path.StartsWith("http:") || path.StartsWith("https:")) {
+    launched = wxLaunchDefaultBrowser(path);
+  } else {
+    wxString file = urlDecode(path);
+    if (file.StartsWith("file://")) file = file.Mid(7);
+    launched = wxLaunchDefaultApplication(file);
+  }
+  if (!launched) message("s.OpenError", wxOK | wxICON_ERROR);
+}
+
+void MainFrame::onClose(wxCloseEvent& event) {
+  closing = true;
+  if (askSaveChanges() == 16 && event.CanVeto()) {
+    closing = false;
+    event.Veto();
+    return;
+  }
+  Destroy();
+}

@@ -1,0 +1,117 @@
+// The main window's document commands in the real program under Xvfb: open
+// failures and the password step from the command line, one window per file
+// whatever the path's spelling, and a close whose save fails.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+#include "apptestsupport_test.h"
+#include "core/folders.h"
+#include "store/database.h"
+#include "store/format.h"
+#include "store/storetestutil.h"
+
+namespace {
+
+constexpr int startMs = 90000;
+const char* const welcomeLoaded = "quenvel: welcome page loaded";
+const char* const documentOpened = "quenvel: document opened";
+
+// A saved document at `path`; protected by `password` when one is given.
+void makeDocument(const std::string& path, const std::string& data, const wxString& password = {}) {
+  wxInitializer toolkit;
+  dataFolder = wxString::FromUTF8(data);
+  Database document(nullptr);
+  document.initNew();
+  document.fileName = wxString::FromUTF8(path);
+  ASSERT_TRUE(document.saveAll());
+  if (!password.empty()) {
+    auto* cipher = new Crypt();
+    cipher->setKey(cipherKeyText(document.dbid(), password, document.getProjectAttr(Key::c)));
+    ASSERT_TRUE(document.setPassword(cipher, password));
+  }
+}
+
+TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
+  struct Case {
+    const char* name;
+    std::string sql;  // applied to the saved document
+    bool missing, protectedDoc;
+    std::string told;
+  } cases[] = {
+      {"missing file", "", true, false, "the file is missing or is not a database"},
+      {"newer version", "update project set value='9.0' where name='version'", false, false,
+       "made by a newer version of Quenvel"},
+      {"not a document", "drop table project", false, false, "is not a Quenvel document"},
+      {"unknown cipher", "update project set value='des,md5,' where name='c_algo'", false, true,
+       "protected by a cipher that this version cannot read"},
+      {"password not given", "", false, true, "the document asks for its password"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateInstall install;
+    std::string path = install.root + "/doc.vesk";
+    if (!c.missing) makeDocument(path, install.data, c.protectedDoc ? "s3cret" : "");
+    if (!c.sql.empty()) sqliteQuery(path, c.sql);
+    ProgramRun run(install, {path});
+    ASSERT_TRUE(run.waitForText(welcomeLoaded, startMs)) << run.errorText();
+    EXPECT_NE(run.errorText().find(c.told), std::string::npos) << run.errorText();
+    EXPECT_EQ(run.errorText().find(documentOpened), std::string::npos);
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(readFile(install.data + "settings.ini").find("recentfile1="), std::string::npos)
+        << "a failed open joins no list";
+  }
+}
+
+TEST(DocumentWindowTest, AFileIsOpenedOnceWhateverThePathSpelling) {
+  PrivateInstall install;
+  std::string folder = install.root + "/docs";
+  mkdir(folder.c_str(), 0700);
+  std::string path = folder + "/notes.vesk";
+  makeDocument(path, install.data);
+  ProgramRun first(install, {path});
+  ASSERT_TRUE(first.waitForText(documentOpened, startMs)) << first.errorText();
+  // Handed over twice more: relative from its folder, and through "..".
+  ProgramRun relative(install, {"notes.vesk"}, folder);
+  ASSERT_TRUE(relative.waitForExit(15000));
+  ProgramRun dotted(install, {folder + "/../docs/./notes.vesk"});
+  ASSERT_TRUE(dotted.waitForExit(15000));
+  usleep(2000000);
+  first.terminate();
+  ASSERT_TRUE(first.waitForExit(30000)) << first.errorText();
+  size_t opened = 0;
+  for (size_t at = first.errorText().find(documentOpened); at != std::string::npos;
+       at = first.errorText().find(documentOpened, at + 1))
+    ++opened;
+  EXPECT_EQ(opened, 1u) << first.errorText();
+  std::string settings = readFile(install.data + "settings.ini");
+  EXPECT_NE(settings.find("recentfile1=" + path), std::string::npos) << settings;
+  EXPECT_EQ(settings.find("recentfile2="), std::string::npos) << "a second window took the file\n" << settings;
+}
+
+// The folder of the open document disappears, so its save cannot make its journal.
+TEST(DocumentWindowTest, CloseWhoseSaveFailsKeepsTheWindowAndSaysSo) {
+  PrivateInstall install;
+  {
+    std::ofstream settings(install.data + "settings.ini", std::ios::app);
+    settings << "\nsave=1101000000\n";  // write the window state; save without asking, close even unsaved
+  }
+  std::string folder = install.root + "/docs";
+  mkdir(folder.c_str(), 0700);
+  std::string path = folder + "/notes.vesk";
+  makeDocument(path, install.data);
+  ProgramRun run(install, {path});
+  ASSERT_TRUE(run.waitForText(documentOpened, startMs)) << run.errorText();
+  runCommand("rm -rf '" + folder + "'");
+  run.terminate();
+  EXPECT_TRUE(run.waitForText("could not be saved, so it stays open", 30000)) << run.errorText();
+  EXPECT_FALSE(run.waitForExit(3000)) << "the window went with its unsaved document";
+}
+
+}  // namespace
