@@ -17,6 +17,8 @@
 #include "apptestsupport_test.h"
 #include "core/folders.h"
 #include "store/database.h"
+#include "store/format.h"
+#include "store/node.h"
 
 namespace {
 
@@ -115,6 +117,50 @@ TEST(ProgramRunTest, CommandLineDocumentOpensAndJoinsTheRecentFiles) {
   EXPECT_EQ(run.exitCode(), 0) << run.errorText();
   EXPECT_NE(readFile(install.data + "settings.ini").find("recentfile1=" + document), std::string::npos);
   EXPECT_EQ(run.errorText().find("welcome page loaded"), std::string::npos) << "a document replaces the welcome page";
+}
+
+// Colours read off the screen: the outline's background ("Tbg") and the root
+// page's background ("bg"), each seen only when the tree and the page drew them.
+constexpr unsigned outlineColour = 0x1ec83c;
+constexpr unsigned rootPageColour = 0xc83c1e;
+
+TEST(ProgramRunTest, OpenedDocumentShowsItsOutlineAndTheSelectedPageFromTheServer) {
+  PrivateInstall install;
+  std::string path = install.root + "/outline.vesk";
+  {
+    wxInitializer toolkit;
+    dataFolder = wxString::FromUTF8(install.data);
+    Database document(nullptr);
+    document.initNew();  // root 1 over page 2
+    document.setProjectColour(Key::Tbg, RgbColour(0x1e, 0xc8, 0x3c));
+    Node* root = document.getNode(1);
+    root->setAttr(Key::cap, "Root");
+    root->setColour(Key::bg, RgbColour(0xc8, 0x3c, 0x1e));
+    root->setBodyText("<p>root page</p>");
+    Node* second = document.getNode(2);
+    second->setAttr(Key::cap, "Second level");
+    Node* third = document.newNode(2);
+    third->setAttr(Key::cap, "Third level");
+    second->setAttr(Key::ch, wxString::Format("%d", third->id));
+    document.fileName = wxString::FromUTF8(path);
+    ASSERT_TRUE(document.saveAll());
+  }
+  ProgramRun run(install, {path});
+  // Opening selects the group's root in the tree, and the page follows the selection.
+  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
+  EXPECT_NE(run.errorText().find("/1/1"), std::string::npos) << "the root node is shown: " << run.errorText();
+  long outline = 0, page = 0;
+  size_t distinct = 0;
+  for (int i = 0; i < 40 && (outline < 2000 || page < 2000); ++i) {
+    usleep(250000);
+    screenStatistics(outlineColour, 6, outline, distinct);
+    screenStatistics(rootPageColour, 6, page, distinct);
+  }
+  EXPECT_GT(outline, 2000) << "the outline does not show the document's look";
+  EXPECT_GT(page, 2000) << "the root page's background is not on the screen";
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
 }
 
 TEST(ProgramRunTest, SecondStartHandsItsRelativeDocumentOverAndEnds) {
