@@ -179,6 +179,24 @@ TEST_F(DocumentSessionTest, SaveAsContinuesInTheCopyAndLeavesTheOriginal) {
   EXPECT_NE(doc.db, nullptr);
 }
 
+TEST_F(DocumentSessionTest, CopyToLeavesTheDocumentOnItsOwnFile) {
+  wxString path = makeDocument("kept.vesk", "Root");
+  Database doc(defaults.get());
+  DocumentSession session(&doc);
+  ASSERT_EQ(session.open(path, nullptr).status, DocumentSession::Open::opened);
+  doc.setProjectInt(Key::grp, 5);
+  wxString copy = scratch.file("backup.vesk");
+  ASSERT_TRUE(session.saveCopyTo(copy));
+  EXPECT_EQ(doc.fileName, path);
+  EXPECT_EQ(sqliteQuery(copy, "select value from project where name='grp'"), "5\n");
+  doc.setProjectInt(Key::grp, 6);
+  bool named = false;
+  EXPECT_EQ(session.save(nullptr, named), DocumentSession::Save::saved) << "the connection to the own file is back";
+  EXPECT_EQ(sqliteQuery(path, "select value from project where name='grp'"), "6\n");
+  EXPECT_EQ(sqliteQuery(copy, "select value from project where name='grp'"), "5\n");
+  EXPECT_FALSE(session.saveCopyTo(path)) << "a copy onto the document's own file is refused";
+}
+
 TEST_F(DocumentSessionTest, PasswordSetHereOpensOnlyWithThatPassword) {
   wxString path = makeDocument("topass.vesk", "Guarded");
   {
