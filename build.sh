@@ -18,6 +18,7 @@ packages=(
   tango-icon-theme
   poppler-utils
   chromium
+  xdotool
 )
 
 install_missing() {

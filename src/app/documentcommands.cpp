@@ -73,7 +73,12 @@ int MainFrame::message(const wxString& key, long style) {
 bool MainFrame::askPassword(wxString& password) {
   if (isNonInteractive()) {
     std::fprintf(stderr, "quenvel: the document asks for its password\n");
-    return false;
+    // Scripted runs (the window tests) may give the password in the
+    // environment; it is never printed.
+    const char* given = std::getenv("QUENVEL_TEST_PASSWORD");
+    if (!given || !*given) return false;
+    password = wxString::FromUTF8(given);
+    return true;
   }
   PasswordDialog dialog(this, kPasswordOpen, db);
   if (dialog.ShowModal() != wxOK) return false;

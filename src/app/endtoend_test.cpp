@@ -1,0 +1,176 @@
+// One whole session of the real program under Xvfb, driven by real input:
+// a protected document of three levels is opened with its password, a page of
+// the third level is picked in the tree by key presses, put into edit mode,
+// typed into, saved and closed; the file then holds exactly the typed text.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <regex>
+
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+#include "apptestsupport_test.h"
+#include "core/crypt.h"
+#include "core/folders.h"
+#include "store/database.h"
+#include "store/format.h"
+#include "store/node.h"
+#include "store/storetestutil.h"
+
+namespace {
+
+constexpr int startMs = 90000;
+const char* const password = "Pässwort 7";
+
+struct Fixture {
+  int32_t first = 2, second = 0, third = 0;
+};
+
+// Root, a first-level page with a second-level page below it and a
+// third-level page below that one; protected by `password`.
+Fixture makeDocument(const std::string& path, const std::string& data) {
+  wxInitializer toolkit;
+  dataFolder = wxString::FromUTF8(data);
+  Fixture f;
+  Database doc(nullptr);
+  doc.initNew();
+  doc.fileName = wxString::FromUTF8(path);
+  Node* first = doc.getNode(f.first);
+  first->setAttr(Key::cap, "First level");
+  first->setBodyText("<p>first body</p>");
+  Node* second = doc.newNode(f.first);
+  f.second = second->id;
+  second->setAttr(Key::cap, "Second level");
+  second->setBodyText("<p>second body</p>");
+  first->setAttr(Key::ch, wxString::Format("%d", f.second));
+  Node* third = doc.newNode(f.second);
+  f.third = third->id;
+  third->setAttr(Key::cap, "Third level");
+  second->setAttr(Key::ch, wxString::Format("%d", f.third));
+  EXPECT_TRUE(doc.saveAll());
+  auto* cipher = new Crypt();
+  cipher->setKey(cipherKeyText(doc.dbid(), wxString::FromUTF8(password), doc.getProjectAttr(Key::c)));
+  EXPECT_TRUE(doc.setPassword(cipher, wxString::FromUTF8(password)));
+  return f;
+}
+
+// Every node's caption, parent and children ("cap|p|ch") and body as the document model reads them with the password.
+std::map<int32_t, std::pair<std::string, std::string>> readDocument(const std::string& path, const std::string& data) {
+  wxInitializer toolkit;
+  dataFolder = wxString::FromUTF8(data);
+  std::map<int32_t, std::pair<std::string, std::string>> out;
+  Database doc(nullptr);
+  if (doc.open(wxString::FromUTF8(path)) != 0) return out;
+  wxString cipherName, hashName, mode;
+  splitCipherDescription(doc.getProjectAttr(Key::c_algo), cipherName, hashName, mode);
+  auto* cipher = new Crypt();
+  cipher->setKey(cipherKeyText(doc.dbid(), wxString::FromUTF8(password), doc.getProjectAttr(Key::c)));
+  cipher->cipherName = cipherName;
+  cipher->hashName = hashName;
+  cipher->mode = mode;
+  doc.setCrypt(cipher);
+  for (int32_t id = 1; id <= doc.lastNodeId; ++id)
+    if (Node* node = doc.getNode(id)) {
+      doc.readBody(node);
+      out[id] = {(node->getAttr(Key::cap) + "|" + node->getAttr(Key::p) + "|" + node->getAttr(Key::ch)).utf8_string(),
+                 node->bodyText().utf8_string()};
+    }
+  return out;
+}
+
+std::string xdotool(const std::string& args) { return runCommand("xdotool " + args + " 2>&1"); }
+
+std::string lastPageUrl(const std::string& err) {
+  const std::string mark = "quenvel: node page loaded ";
+  size_t at = err.rfind(mark);
+  if (at == std::string::npos) return {};
+  at += mark.size();
+  return err.substr(at, err.find('\n', at) - at);
+}
+
+std::string stripTags(const std::string& html) { return std::regex_replace(html, std::regex("<[^>]*>"), ""); }
+
+TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
+  PrivateInstall install;
+  std::string path = install.root + "/protected.vesk";
+  Fixture f = makeDocument(path, install.data);
+  auto before = readDocument(path, install.data);
+  ASSERT_EQ(before.size(), 5u);
+
+  setenv("QUENVEL_TEST_PASSWORD", password, 1);
+  ProgramRun run(install, {path});
+  unsetenv("QUENVEL_TEST_PASSWORD");
+  ASSERT_TRUE(run.waitForText("quenvel: document opened", startMs)) << run.errorText();
+  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
+  // ".../doc/<document>/<group>/": the pages of the nodes follow it.
+  std::string shown = lastPageUrl(run.errorText());
+  std::string pageOf = shown.substr(0, shown.rfind('/') + 1);
+  auto pageLoaded = [&](int32_t id) { return "quenvel: node page loaded " + pageOf + std::to_string(id) + "\n"; };
+
+  std::string window = xdotool("search --onlyvisible --name 'protected'");
+  ASSERT_FALSE(window.empty());
+  window = window.substr(0, window.find('\n'));
+  xdotool("windowfocus --sync " + window);
+  // The window has the default layout at 0,0: the tree on the left, the
+  // page with its toolbar on the right. A click on the first-level item,
+  // then the keys open the levels below and go down to the third.
+  xdotool("mousemove 100 111 click 1");
+  ASSERT_TRUE(run.waitForText(pageLoaded(f.first), 20000)) << run.errorText();
+  xdotool("key Right Down");
+  ASSERT_TRUE(run.waitForText(pageLoaded(f.second), 20000)) << run.errorText();
+  xdotool("key Right Down");
+  ASSERT_TRUE(run.waitForText(pageLoaded(f.third), 20000)) << run.errorText();
+  usleep(500000);
+  // The page toolbar's edit tool, a click into the page, and the typing:
+  // a paragraph of non-ASCII text and a line break.
+  xdotool("mousemove 243 84 click 1");
+  usleep(1000000);
+  xdotool("mousemove 600 130 click 1");
+  usleep(500000);
+  xdotool("type --delay 60 'Grüße – ñ 日本'");
+  xdotool("key Return");
+  xdotool("type --delay 60 'zweite Zeile'");
+  usleep(1000000);
+
+  // Tree and page on the screen: mostly the white page, with text and icons.
+  long white = 0;
+  size_t distinct = 0;
+  screenStatistics(0xFFFFFF, 8, white, distinct);
+  EXPECT_GT(white, 200000) << "no page on the screen";
+  EXPECT_GT(distinct, 20u) << "a blank screen";
+
+  // Saved through the File menu's keys; the close then asks about nothing
+  // of the text, and its question is answered No.
+  xdotool("key alt+f");
+  usleep(700000);
+  xdotool("key s");
+  usleep(2000000);
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0);
+  EXPECT_EQ(run.errorText().find(password), std::string::npos) << "the password was shown";
+
+  // The rows are there (sqlite3 reads the file), headers and bodies enciphered.
+  EXPECT_EQ(sqliteQuery(path, "select count(*) from block"), "5\n");
+  std::string stored = sqliteQuery(path, "select hex(hdr) || hex(body) from block");
+  EXPECT_EQ(stored.find("7A7765697465205A65696C65"), std::string::npos) << "typed text in the clear";
+  EXPECT_EQ(stored.find("5468697264206C6576656C"), std::string::npos) << "a caption in the clear";
+
+  auto after = readDocument(path, install.data);
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [id, node] : before) {
+    SCOPED_TRACE(id);
+    if (id == f.third) {
+      EXPECT_EQ(after[id].first, node.first);
+      const std::string& body = after[id].second;
+      EXPECT_EQ(stripTags(body), "Grüße – ñ 日本zweite Zeile") << body;
+      EXPECT_TRUE(std::regex_search(body, std::regex("日本(</p>|</div>)?(<br>|<div>|<p>)zweite Zeile"))) << body;
+    } else {
+      EXPECT_EQ(after[id], node) << "a node that was not edited changed";
+    }
+  }
+}
+
+}  // namespace
