@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "server/httpresponse.h"
+#include "core/testcommand.h"
 
 namespace {
 
@@ -122,16 +123,7 @@ class LoopbackServer {
   std::thread thread_;
 };
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
+std::string run(const std::string& command) { return runCommand(command); }
 
 class CurlPeer : public testing::Test {
  protected:

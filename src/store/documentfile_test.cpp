@@ -15,6 +15,7 @@
 #include "core/crypt.h"
 #include "store/dbutil.h"
 #include "store/format.h"
+#include "core/testcommand.h"
 
 namespace {
 
@@ -22,16 +23,7 @@ const char* const kDbid = "3b8e4a9c-2f61-4d0b-8c7e-5a1f9d2e6b40";
 const char* const kCreated = "2024-05-06 07:08:09";
 const char* const kPassword = "p\xc3\xa4ss";
 
-std::string run(const wxString& command) {
-  std::string out;
-  FILE* p = popen(command.utf8_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+std::string run(const wxString& command) { return runCommand(std::string(command.utf8_str())); }
 
 wxString quoted(const wxString& s) { return "'" + s + "'"; }
 

@@ -12,6 +12,7 @@
 
 #include "core/crypt.h"
 #include "core/utf8text.h"
+#include "core/testcommand.h"
 
 namespace {
 
@@ -52,13 +53,7 @@ class SettingsTest : public ::testing::Test {
   std::string sqlite(const std::string& sql) {
     const std::string script = folder + "/script.sql";
     std::ofstream(script) << sql << "\n";
-    FILE* pipe = popen(("sqlite3 -batch '" + path + "' < '" + script + "'").c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
+    return runCommand("sqlite3 -batch '" + path + "' < '" + script + "'");
   }
 
   std::string folder, path;

@@ -15,27 +15,9 @@
 #include "core/crypt.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
+#include "core/testcommand.h"
 #include "store/database.h"
 #include "store/format.h"
-
-// Runs a shell command and returns its standard output.
-inline std::string runCommand(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  int rc = pclose(pipe);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
-
-inline std::string shellQuote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 // The sqlite3 command line's answer to one query on the file ("|" between columns).
 inline std::string sqliteQuery(const wxString& file, const std::string& sql) {
