@@ -42,6 +42,21 @@ inline CommandResult runCommand(const std::string& command) {
 }
 
 // A blocking client socket connected to 127.0.0.1:port, -1 on failure.
+// A port the system reports free, from its ephemeral range, so apart from the
+// range of random draws that servers of other test programs running at the
+// same time may make.
+inline int freeSystemPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
 inline int connectLoopback(uint16_t port) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
