@@ -11,8 +11,10 @@
 #include <wx/utils.h>
 
 #include "app/documentsession.h"
+#include "app/savedtabs.h"
 #include "app/mainframe.h"
-#include "app/panes.h"
+#include "tree/groupcontainer.h"
+#include "tree/navigator.h"
 #include "app/startupmessage.h"
 #include "page/tabpage.h"
 #include "core/folders.h"
@@ -103,7 +105,7 @@ bool MainFrame::openDocument(const wxString& path) {
       target->db->initNew();
       if (docManager) docManager->setDocument(target, target->db);
     }
-    target->documentOpened();
+    target->documentOpened(false);
     if (TabPage* page = target->currentPage()) page->SetFocus();
     return true;
   }
@@ -146,7 +148,7 @@ bool MainFrame::openFile(const wxString& path) {
   }
   SetTitle(constantText("s.Title-") + path);
   if (!keepsOwnLayout()) restoreWindowFromDocument();
-  documentOpened();
+  documentOpened(true);
   addToRecentFiles(path);
   // QUENVEL_TRACE_STARTUP: scripted runs and the window tests wait for this line.
   if (std::getenv("QUENVEL_TRACE_STARTUP")) {
@@ -221,20 +223,42 @@ void MainFrame::saveWindowState() {
       if (text != db->getProjectAttr(paneKeys[i])) db->setProjectAttr(paneKeys[i], text);
     }
   }
-  if (!docManager) return;
-  std::optional<ScrollMap> positions = docManager->scrollPositionsOf(db->serial);
-  if (!positions) return;
-  for (const auto& [nodeId, place] : *positions) {
-    Node* node = db->getNode(nodeId);
-    if (!node) continue;
-    wxString value = place.first == 0 && place.second == 0 ? wxString()
-                                                            : wxString::Format("%d,%d", place.first, place.second);
-    if (node->getAttr(Key::scr) == value) continue;
-    if (value.empty())
-      node->removeAttr(Key::scr);
-    else
-      node->setAttr(Key::scr, value);
+  std::optional<ScrollMap> positions;
+  if (docManager) positions = docManager->scrollPositionsOf(db->serial);
+  if (positions)
+    for (const auto& [nodeId, place] : *positions) {
+      Node* node = db->getNode(nodeId);
+      if (!node) continue;
+      wxString value = place.first == 0 && place.second == 0
+                           ? wxString()
+                           : wxString::Format("%d,%d", place.first, place.second);
+      if (node->getAttr(Key::scr) == value) continue;
+      if (value.empty())
+        node->removeAttr(Key::scr);
+      else
+        node->setAttr(Key::scr, value);
+    }
+  // The tabs, and the group the window shows.
+  std::vector<TabState> tabs;
+  int selectedTab = book->GetSelection();
+  for (size_t i = 0; i < book->GetPageCount(); ++i) {
+    auto* page = dynamic_cast<TabPage*>(book->GetPage(i));
+    if (!page) continue;
+    TabState tab;
+    tab.group = page->group();
+    tab.nodeMode = page->isNodeMode();
+    tab.node = page->node() ? page->node()->id : 0;
+    tab.address = page->getCurrentUrl();
+    tab.selected = int(i) == selectedTab;
+    tabs.push_back(tab);
   }
+  wxString list = formatSavedTabs(tabs, serverBaseUrl, saveFlag(5) == '1');
+  Node* group = groups->currentGroupNode();
+  if (list.empty() && group) list = wxString::Format("%ld/%ld", long(group->id), long(group->getInt(Key::grpsel)));
+  bool keepTabs = saveFlag(2) == '1';
+  if (keepTabs && list != db->getProjectAttr(Key::pgs)) db->setProjectAttr(Key::pgs, list);
+  groups->save();
+  if (keepTabs && group && group->id != db->getProjectInt(Key::grp)) db->setProjectInt(Key::grp, group->id);
 }
 
 wxString MainFrame::askSaveFileName() {

@@ -114,4 +114,89 @@ TEST(DocumentWindowTest, CloseWhoseSaveFailsKeepsTheWindowAndSaysSo) {
   EXPECT_FALSE(run.waitForExit(3000)) << "the window went with its unsaved document";
 }
 
+// A document whose window kept two tabs: node A of the root group and node B
+// of group G (under G), the second selected.
+struct TabsFixture {
+  int32_t a = 0, g = 0, b = 0;
+};
+
+TabsFixture makeTabsDocument(const std::string& path, const std::string& data, const std::string& tabs) {
+  wxInitializer toolkit;
+  dataFolder = wxString::FromUTF8(data);
+  TabsFixture f;
+  Database doc(nullptr);
+  doc.initNew();
+  doc.fileName = wxString::FromUTF8(path);
+  Node* root = doc.getNode(1);
+  Node* a = doc.getNode(2);
+  a->setAttr(Key::cap, "A");
+  a->setBodyText("<p>page A</p>");
+  Node* g = doc.newNode(1);
+  g->setAttr(Key::cap, "G");
+  root->editChildren(g->id, 1, 0);
+  Node* b = doc.newNode(g->id);
+  b->setAttr(Key::cap, "B");
+  b->setBodyText("<p>page B</p>");
+  g->editChildren(b->id, 1, 0);
+  f = {a->id, g->id, b->id};
+  doc.setProjectAttr(Key::grps, wxString::Format("1,%d", g->id));
+  wxString list = wxString::FromUTF8(tabs);
+  list.Replace("A", wxString::Format("%d", a->id));
+  list.Replace("G", wxString::Format("%d", g->id));
+  list.Replace("B", wxString::Format("%d", b->id));
+  doc.setProjectAttr(Key::pgs, list);
+  EXPECT_TRUE(doc.saveAll());
+  return f;
+}
+
+std::string projectValue(const std::string& path, const std::string& name) {
+  std::string value = sqliteQuery(wxString::FromUTF8(path), "select value from project where name='" + name + "'");
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
+  struct Case {
+    const char* name;
+    const char* save;    // the setting
+    const char* tabs;    // "pgs" stored before
+    int pages;           // node pages that load at start
+    const char* after;   // "pgs" after the close
+    const char* group;   // "grp" after the close ("G" or "1"; empty: never written)
+  } cases[] = {
+      {"two node tabs, the second selected", "1102000000", "1/A,G/B*", 2, "1/A,G/B*", "G"},
+      {"a deleted node gives an empty tab that stays selected", "1102000000", "1/A,1/999*", 1, "1/A", "1"},
+      {"without the tab flags nothing of it is written", "0002000000", "1/A,G/B*", 2, "1/A,G/B*", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateInstall install;
+    {
+      std::ofstream settings(install.data + "settings.ini", std::ios::app);
+      settings << "\nsave=" << c.save << "\n";  // 4th flag 2: save without asking
+    }
+    std::string path = install.root + "/tabs.vesk";
+    TabsFixture f = makeTabsDocument(path, install.data, c.tabs);
+    ProgramRun run(install, {path});
+    ASSERT_TRUE(run.waitForText(documentOpened, startMs)) << run.errorText();
+    std::string pageA = wxString::Format("/1/%d\n", f.a).ToStdString();
+    std::string pageB = wxString::Format("/%d/%d\n", f.g, f.b).ToStdString();
+    ASSERT_TRUE(run.waitForText(pageA, 30000)) << run.errorText();
+    if (c.pages == 2) {
+      ASSERT_TRUE(run.waitForText(pageB, 30000)) << run.errorText();
+    }
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+    wxString after = c.after;
+    after.Replace("A", wxString::Format("%d", f.a));
+    after.Replace("G", wxString::Format("%d", f.g));
+    after.Replace("B", wxString::Format("%d", f.b));
+    EXPECT_EQ(projectValue(path, "pgs"), after.ToStdString());
+    std::string group = std::string(c.group) == "G" ? std::to_string(f.g) : c.group;
+    EXPECT_EQ(projectValue(path, "grp"), group);
+    EXPECT_EQ(projectValue(path, "grps"), "1," + std::to_string(f.g));
+    EXPECT_EQ(projectValue(path, "window").empty(), c.save[0] != '1');
+  }
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 #include "app/mainframe.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include <wx/filename.h>
 
-#include "app/panes.h"
+#include "tree/groupcontainer.h"
+#include "tree/navigator.h"
 #include "app/startupmessage.h"
 #include "page/tabpage.h"
 #include "core/folders.h"
@@ -65,12 +67,16 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
     buildMainToolbar();
     nav = new Navigator(this, this, db, images);
     groups = new GroupContainer(this, wxID_ANY, this, db);
+    if (isNonInteractive())
+      groups->warn = [](const wxString& key) {
+        std::fprintf(stderr, "quenvel: %s\n", static_cast<const char*>(constantText(key).utf8_str()));
+      };
   }
   book = new wxAuiNotebook(this, notebookId, wxDefaultPosition, wxDefaultSize,
                            wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
                                wxAUI_NB_WINDOWLIST_BUTTON | wxNO_BORDER);
   article = new ArticlePane(this, book);
-  book->AddPage(makePage(), constantText("t.NewTab"), false);
+  book->AddPage(makePage(0), constantText("t.NewTab"), false);
   manager.SetDockSizeConstraint(0.5, 0.333);
   addPanes();
   applyWindowSetting();
@@ -216,7 +222,8 @@ TabPage* MainFrame::currentPage() {
 TreePanel* MainFrame::treePanel() { return nav->treePanel(); }
 
 TabPage* MainFrame::newTab(bool select) {
-  TabPage* page = makePage();
+  Node* group = groups->currentGroupNode();
+  TabPage* page = makePage(group ? group->id : 0);
   int selected = book->GetSelection();
   if (selected == wxNOT_FOUND)
     book->AddPage(page, constantText("t.NewTab"), select);

@@ -88,9 +88,11 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   int32_t currentGroupSelection() override;
   std::vector<int32_t> currentGroupExpanded() override;
 
-  // The document is open: the outline takes its look, its tools and its
-  // group's tree, and the current page shows the selected node.
-  void documentOpened();
+  // The document is open: the groups bar and the outline take it; one
+  // opened from a file gets its stored tabs back, a new one shows its root.
+  void documentOpened(bool fromFile);
+  // The tabs (and the group) stored in the document, into a window that has one page.
+  void restoreTabs();
   // The document is about to close: the outline and the pages let go of its nodes.
   void documentClosing();
 
@@ -127,8 +129,10 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   // Outline and page commands: show a node of another group (1424, extra
   // long = node id), toggle edit mode (1418), toggle navigation mode (1421, F5).
   enum { cmdShowNodeGroup = 1424, cmdToggleEdit = 1418, cmdNavMode = 1421 };
-  // A new page of this window's notebook.
-  TabPage* makePage();
+  // A new page of this window's notebook, showing nodes under the group.
+  TabPage* makePage(int32_t groupId);
+  // The tab at `index` gets the node's icon and shortened caption.
+  void labelTab(size_t index, Node* node);
   void bindOutlineCommands();
   void onShowNodeGroup(wxCommandEvent& event);
   void onToggleEdit(wxCommandEvent& event);

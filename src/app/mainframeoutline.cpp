@@ -6,7 +6,13 @@
 #include <mutex>
 
 #include "app/mainframe.h"
-#include "app/panes.h"
+#include "app/savedtabs.h"
+#include "core/urlutil.h"
+#include "tree/navigator.h"
+#include "tree/treepanel.h"
+#include "core/inipropsimple.h"
+#include "ui/controls/treeiconlist.h"
+#include "tree/groupcontainer.h"
 #include "page/tabpage.h"
 #include "store/database.h"
 #include "store/docmanager.h"
@@ -15,7 +21,7 @@
 
 namespace {
 
-// The document's root node: the tree's group while the groups bar has none.
+// The document's root node, always one of its groups.
 constexpr int32_t rootNodeId = 1;
 
 // QUENVEL_TRACE_STARTUP makes finished pages print a line on standard error:
@@ -39,8 +45,8 @@ void tracePageLoaded(const wxString& uri) {
 
 }  // namespace
 
-TabPage* MainFrame::makePage() {
-  auto* page = new TabPage(book, this, db, rootNodeId);
+TabPage* MainFrame::makePage(int32_t groupId) {
+  auto* page = new TabPage(book, this, db, groupId);
   IWebControl* web = page->browser();
   web->GetWindow()->Bind(WEB_EVT_DOM_CONTENT_LOADED, [web](WebEvent& event) {
     event.Skip();
@@ -61,24 +67,94 @@ void MainFrame::bindOutlineCommands() {
 
 // ---------------------------------------------------------------- the document
 
-void MainFrame::documentOpened() {
-  TreePanel* tree = treePanel();
-  tree->applyDocumentLook();
+void MainFrame::documentOpened(bool fromFile) {
+  groups->rebuild();
+  treePanel()->applyDocumentLook();
   nav->enableTools(true);
-  tree->loadTree(currentGroupNode());
-  tree->selectNode(nullptr, false);
-  // Selecting the item a fresh tree already holds selected changes nothing:
-  // the page is given the node here.
-  Node* selected = tree->getSelectedNode();
-  Node* group = currentGroupNode();
-  if (selected && group && currentPageNode() != selected) showNodeInCurrentPage(selected, group->id);
+  if (fromFile) {
+    restoreTabs();
+    return;
+  }
+  // A new document has no groups yet: its root is the first, so that its outline shows.
+  if (!groups->hasGroup(rootNodeId)) groups->addGroupAtEnd(rootNodeId);
+  groups->showNodeInGroup(rootNodeId, nullptr);
+}
+
+void MainFrame::labelTab(size_t index, Node* node) {
+  if (!node || index >= book->GetPageCount()) return;
+  if (treeIcons) book->SetPageBitmap(index, treeIcons->bitmap(node->getAttr(Key::i)));
+  book->SetPageText(index, shortenTitle(node->getAttr(Key::cap)));
+}
+
+void MainFrame::restoreTabs() {
+  wxString text;
+  int32_t storedGroup;
+  {
+    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    text = db->getProjectAttr(Key::pgs);
+    storedGroup = db->getProjectInt(Key::grp);
+  }
+  if (text.empty()) {
+    int32_t group = storedGroup;
+    if (group == 0) {
+      // The root is added only when it is not a group already: opening a
+      // document is no reason to warn about a duplicate group.
+      if (!groups->hasGroup(rootNodeId)) groups->addGroupAtEnd(rootNodeId);
+      group = rootNodeId;
+    }
+    groups->showNodeInGroup(group, nullptr);
+  } else {
+    std::vector<SavedTab> tabs = parseSavedTabs(text);
+    int selectIndex = -1;
+    for (size_t k = 0; k < tabs.size(); ++k) {
+      const SavedTab& tab = tabs[k];
+      Node* node = nullptr;
+      {
+        std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+        if (tab.node >= 1) node = db->getNode(tab.node);
+      }
+      wxString address = savedTabAddress(tab.address, serverBaseUrl);
+      bool nodeTab = node && address.empty();
+      if (k == 0) {
+        TabPage* page = dynamic_cast<TabPage*>(book->GetPage(0));
+        if (nodeTab) {
+          groups->showNodeInGroup(tab.group, node);
+          labelTab(0, node);
+        } else if (!address.empty() && page) {
+          groups->showGroupInTree(tab.group);
+          page->setGroup(tab.group);
+          page->openUrl(address);
+        }
+      } else {
+        TabPage* page = makePage(tab.group);
+        book->AddPage(page, constantText("t.NewTab"), false);
+        if (nodeTab) {
+          page->showNode(node, tab.group);
+          labelTab(book->GetPageCount() - 1, node);
+        } else if (!address.empty()) {
+          page->openUrl(address);
+        }
+      }
+      if (tab.selected) selectIndex = int(k);
+    }
+    if (book->GetPageCount() > 1)
+      book->SetWindowStyleFlag(book->GetWindowStyleFlag() | wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
+    if (selectIndex > 0 && size_t(selectIndex) < book->GetPageCount()) book->SetSelection(size_t(selectIndex));
+  }
+  // A stored group that is no longer on the bar leaves no group selected:
+  // the outline then shows the whole document rather than nothing.
+  if (!groups->currentGroupNode()) {
+    if (!groups->hasGroup(rootNodeId)) groups->addGroupAtEnd(rootNodeId);
+    groups->showGroupInTree(rootNodeId);
+  }
 }
 
 void MainFrame::documentClosing() {
+  groups->clearSelection();
   treePanel()->clear();
   nav->enableTools(false);
   for (size_t i = 0; i < book->GetPageCount(); ++i)
-    if (auto* page = dynamic_cast<TabPage*>(book->GetPage(i))) page->showNode(nullptr, rootNodeId);
+    if (auto* page = dynamic_cast<TabPage*>(book->GetPage(i))) page->showNode(nullptr, 0);
 }
 
 // ---------------------------------------------------------------- TreeHost
@@ -110,15 +186,11 @@ void MainFrame::focusCurrentPage() {
   if (TabPage* page = currentPage()) page->focusWebControl();
 }
 
-// The groups bar holds no groups yet: the tree shows the whole document.
-Node* MainFrame::currentGroupNode() {
-  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
-  return db && db->isOpen() ? db->getNode(rootNodeId) : nullptr;
-}
+Node* MainFrame::currentGroupNode() { return groups->currentGroupNode(); }
 
-int32_t MainFrame::currentGroupSelection() { return 0; }
+int32_t MainFrame::currentGroupSelection() { return groups->currentGroupSelection(); }
 
-std::vector<int32_t> MainFrame::currentGroupExpanded() { return {}; }
+std::vector<int32_t> MainFrame::currentGroupExpanded() { return groups->currentGroupExpanded(); }
 
 // ---------------------------------------------------------------- commands
 
@@ -151,5 +223,7 @@ void MainFrame::onPageChanging(wxAuiNotebookEvent& event) {
 void MainFrame::onPageChanged(wxAuiNotebookEvent& event) {
   event.Skip();
   TabPage* page = currentPage();
-  if (page && page->node() && !treePanel()->isNavigationMode()) treePanel()->selectNode(page->node(), false);
+  if (!page || !db->isOpen()) return;
+  if (page->group() > 0) groups->showGroupInTree(page->group());
+  if (page->node() && !treePanel()->isNavigationMode()) treePanel()->selectNode(page->node(), false);
 }

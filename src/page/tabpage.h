@@ -64,6 +64,8 @@ class TabPage : public wxPanel {
   bool isNodeEditable();
   bool isWebPageShown();
   bool isPlainDocument();
+  // A node is shown and the control was given its own page (not another address).
+  bool isNodeMode() const { return shownNode && ownPage; }
   wxString getCurrentUrl() const;
   void focusWebControl();
 

@@ -155,22 +155,18 @@ void TreePanel::selectNode(Node* node, bool postWhenMissing) {
     if ((!database || !database->getNode(id)) && root) id = root->id;
   }
   wxTreeItemId item = findItem(id, false);
+  // A remembered node that is no longer under the group: the group's root.
+  if (!item.IsOk() && fromGroup) item = GetRootItem();
   if (item.IsOk()) {
     SelectItem(item);
     // The page may show another node although the item was selected already.
     Node* shown = h ? h->currentPageNode() : nullptr;
-    if (shown != node) {
+    if (shown != nodeOf(item)) {
       wxTreeEvent changed(wxEVT_TREE_SEL_CHANGED, this, item);
       GetEventHandler()->ProcessEvent(changed);
     }
     EnsureVisible(item);
-  } else if (fromGroup) {
-    wxTreeItemId root = GetRootItem();
-    if (root.IsOk()) {
-      SelectItem(root);
-      EnsureVisible(root);
-    }
-  } else if (postWhenMissing && getPanel && getPanel->getFrame()) {
+  } else if (!fromGroup && postWhenMissing && getPanel && getPanel->getFrame()) {
     wxCommandEvent post(wxEVT_MENU, cmdShowNodeGroup);
     post.SetExtraLong(id);
     getPanel->getFrame()->GetEventHandler()->AddPendingEvent(post);

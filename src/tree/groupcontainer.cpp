@@ -1,0 +1,325 @@
+#include "tree/groupcontainer.h"
+
+#include <algorithm>
+
+#include "app/igetpanel.h"
+#include "core/inipropsimple.h"
+#include "store/database.h"
+#include "store/format.h"
+#include "store/node.h"
+#include "tree/treehost.h"
+#include "tree/treepanel.h"
+#include "ui/dialogs/messagebox.h"
+
+namespace {
+
+wxColour toColour(const RgbColour& c, const wxColour& fallback) {
+  return c.IsOk() ? wxColour(c.red, c.green, c.blue) : fallback;
+}
+
+RgbColour toRgb(const wxColour& c) { return RgbColour(c.Red(), c.Green(), c.Blue()); }
+
+// Whether the setting "save" asks for the tabs' and groups' state to be kept (its second flag).
+bool keepsGroupState() {
+  wxString flags = settingsIni ? settingsIni->get("save") : wxString();
+  return flags.length() >= 2 && flags[1] == '1';
+}
+
+}  // namespace
+
+GroupContainer::GroupContainer(wxWindow* parent, wxWindowID id, IGetPanel* getPanel, Database* db)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
+      getPanel(getPanel),
+      db(db),
+      background(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)) {
+  SetSizer(new wxBoxSizer(wxVERTICAL));
+  warn = [this](const wxString& key) {
+    myMessageBox(constantText(key), constantText("s.Title"), wxOK | wxICON_WARNING, this);
+  };
+  loadStyle();
+}
+
+TreeHost* GroupContainer::host() const { return dynamic_cast<TreeHost*>(getPanel); }
+
+// ---------------------------------------------------------------- look and loading
+
+void GroupContainer::loadStyle() {
+  bool open = db && db->isOpen();
+  if (open && !db->getProjectAttr(Key::Gsize).empty()) {
+    std::vector<int32_t> size = db->getProjectIntList(Key::Gsize);
+    if (size.size() < 2) {
+      size = {-1, 25};
+      db->setProjectIntList(Key::Gsize, size);
+    }
+    GroupStyle defaults;
+    style.width = size[0];
+    style.height = size[1];
+    style.fontFace = db->getProjectAttr(Key::GFname);
+    style.fontSize = db->getProjectInt(Key::GFsize);
+    style.textColour = toColour(db->getProjectColour(Key::Gfc), defaults.textColour);
+    style.backColour = toColour(db->getProjectColour(Key::Ghi), defaults.backColour);
+    style.selTextColour = toColour(db->getProjectColour(Key::Gsfc), defaults.selTextColour);
+    style.selBackColour = toColour(db->getProjectColour(Key::Gshi), defaults.selBackColour);
+    background = toColour(db->getProjectColour(Key::Gbg), wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+  } else {
+    style = GroupStyle();
+    background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    if (open) {
+      db->setProjectAttr(Key::Gsize, wxString::Format("%d,%d", style.width, style.height));
+      db->setProjectAttr(Key::GFname, style.fontFace);
+      db->setProjectInt(Key::GFsize, style.fontSize);
+      db->setProjectColour(Key::Gfc, toRgb(style.textColour));
+      db->setProjectColour(Key::Ghi, toRgb(style.backColour));
+      db->setProjectColour(Key::Gsfc, toRgb(style.selTextColour));
+      db->setProjectColour(Key::Gshi, toRgb(style.selBackColour));
+      db->setProjectColour(Key::Gbg, toRgb(background));
+    }
+  }
+  if (container) {
+    container->window()->SetBackgroundColour(background);
+    if (!container->isHorizontal())
+      if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(container->window()))
+        scrolled->SetScrollRate(0, std::max(1, int(style.height)));
+    container->window()->Refresh();
+  }
+}
+
+// Only the vertical form of the bar exists so far, so "Glay" does not choose yet.
+void GroupContainer::rebuild() {
+  if (!container) {
+    auto* list = new GroupContainerV(this, GetClientSize());
+    GetSizer()->Add(list, 1, wxEXPAND);
+    container = list;
+    Layout();
+  }
+  loadStyle();
+  container->loadGroups(db, &style, this);
+}
+
+// ---------------------------------------------------------------- the selected group
+
+Node* GroupContainer::currentGroupNode() const { return selected ? selected->node : nullptr; }
+
+int32_t GroupContainer::currentGroupSelection() const { return selected ? selected->selectedNodeId : 0; }
+
+std::vector<int32_t> GroupContainer::currentGroupExpanded() const {
+  return selected ? selected->expandedIds : std::vector<int32_t>();
+}
+
+std::vector<GroupPanel*> GroupContainer::panels() const {
+  std::vector<GroupPanel*> out;
+  if (!container) return out;
+  for (int i = 0; i < container->count(); ++i)
+    if (GroupPanel* panel = container->panelAt(i)) out.push_back(panel);
+  return out;
+}
+
+GroupPanel* GroupContainer::findPanel(int32_t nodeId) const {
+  for (GroupPanel* panel : panels())
+    if (panel->node && panel->node->id == nodeId) return panel;
+  return nullptr;
+}
+
+GroupPanel* GroupContainer::findPanelOfNode(Node* node) const {
+  if (!node) return nullptr;
+  for (GroupPanel* panel : panels())
+    if (panel->node == node) return panel;
+  return nullptr;
+}
+
+int GroupContainer::indexOf(GroupPanel* panel) const {
+  std::vector<GroupPanel*> all = panels();
+  auto at = std::find(all.begin(), all.end(), panel);
+  return at == all.end() ? -1 : int(at - all.begin());
+}
+
+int GroupContainer::selectPanel(GroupPanel* panel) {
+  if (!panel) return 0;
+  if (panel == selected) return 1;
+  if (selected) {
+    selected->storeTreeState(getPanel ? getPanel->treePanel() : nullptr);
+    selected->setSelected(false);
+  }
+  panel->setSelected(true);
+  selected = panel;
+  return 2;
+}
+
+bool GroupContainer::followSelection(int result, Node* node) {
+  if (result == 0) return false;
+  if (TreeHost* h = host()) h->saveCurrentArticle();
+  TreePanel* tree = getPanel ? getPanel->treePanel() : nullptr;
+  if (!tree) return true;
+  if (result == 2) tree->loadTree(selected->node);
+  tree->selectNode(node, true);
+  return true;
+}
+
+bool GroupContainer::selectGroup(GroupPanel* panel) {
+  int result = selectPanel(panel);
+  Node* node = nullptr;
+  if (result == 1 && getPanel && getPanel->treePanel()) node = getPanel->treePanel()->getSelectedNode();
+  return followSelection(result, node);
+}
+
+void GroupContainer::openGroupInNewTab(GroupPanel* panel) {
+  if (getPanel) getPanel->newTab(true);
+  selectGroup(panel);
+}
+
+void GroupContainer::highlightGroup(Node* node) {
+  GroupPanel* panel = findPanelOfNode(node);
+  if (selected && selected != panel) selected->setSelected(false);
+  selected = panel;
+  if (panel) panel->setSelected(true);
+}
+
+void GroupContainer::showGroupInTree(int32_t groupNodeId) {
+  if (selectPanel(findPanel(groupNodeId)) != 2) return;
+  if (TreeHost* h = host()) h->saveCurrentArticle();
+  if (getPanel && getPanel->treePanel()) getPanel->treePanel()->loadTree(selected->node);
+}
+
+bool GroupContainer::showNodeInGroup(int32_t groupNodeId, Node* node) {
+  GroupPanel* panel = findPanel(groupNodeId);
+  if (!panel) return false;
+  return followSelection(selectPanel(panel), node);
+}
+
+void GroupContainer::refreshGroup(Node* node) {
+  if (GroupPanel* panel = findPanelOfNode(node)) panel->Refresh();
+}
+
+void GroupContainer::clearSelection() {
+  if (container) container->clear();
+  selected = nullptr;
+}
+
+// ---------------------------------------------------------------- changing the bar
+
+bool GroupContainer::addGroup(int32_t nodeId, int index) {
+  if (!container || !db || !db->isOpen()) return false;
+  if (findPanel(nodeId)) {
+    if (warn) warn("m.SameGroupExists");
+    return false;
+  }
+  Node* node = db->getNode(nodeId);
+  if (!node) return false;
+  node->setInt(Key::grpsel, nodeId);
+  node->setAttr(Key::grpexp, wxString());
+  GroupPanel* panel = container->createPanel(node, &style, this);
+  if (index < 0 || index > container->count()) {
+    index = container->count();
+    container->appendPanel(panel);
+  } else {
+    container->insertPanel(index, panel);
+  }
+  container->adjustCount(1);
+  container->layout(index);
+  saveOrder();
+  return true;
+}
+
+void GroupContainer::moveGroup(int32_t nodeId, int index) {
+  GroupPanel* panel = findPanel(nodeId);
+  if (!panel) return;
+  int from = indexOf(panel);
+  if (index == from || index == from + 1) return;
+  container->detachPanel(panel);
+  if (index < 0 || index > container->count() - 1) {
+    container->appendPanel(panel);
+    index = container->count() - 1;
+  } else {
+    if (from < index) --index;
+    container->insertPanel(index, panel);
+  }
+  container->layout(index);
+  saveOrder();
+}
+
+void GroupContainer::removeGroup(GroupPanel* panel) {
+  if (!panel || indexOf(panel) < 0) return;
+  if (panel == selected) {
+    // The root group takes over; without one, the first group left, else none.
+    GroupPanel* next = findPanel(1);
+    if (!next || next == panel)
+      for (GroupPanel* other : panels())
+        if (other != panel) {
+          next = other;
+          break;
+        }
+    panel->setSelected(false);
+    selected = next;
+    TreePanel* tree = getPanel ? getPanel->treePanel() : nullptr;
+    if (next) {
+      next->setSelected(true);
+      if (tree) {
+        tree->loadTree(next->node);
+        tree->selectNode(nullptr, true);
+      }
+    } else if (tree) {
+      tree->clear();
+    }
+  }
+  panel->node->removeAttr(Key::grpsel);
+  panel->node->removeAttr(Key::grpexp);
+  container->detachPanel(panel);
+  panel->Destroy();
+  container->adjustCount(-1);
+  container->layout(-1);
+  saveOrder();
+}
+
+void GroupContainer::removeDeletedGroups(const std::vector<int32_t>& deletedIds) {
+  if (!container) return;
+  auto deleted = [&](int32_t id) { return std::find(deletedIds.begin(), deletedIds.end(), id) != deletedIds.end(); };
+  bool removed = false;
+  std::vector<GroupPanel*> all = panels();
+  for (auto at = all.rbegin(); at != all.rend(); ++at) {
+    GroupPanel* panel = *at;
+    Node* node = panel->node;
+    if (deleted(node->id) && panel != selected) {
+      container->detachPanel(panel);
+      panel->Destroy();
+      container->adjustCount(-1);
+      removed = true;
+      continue;
+    }
+    if (deleted(node->getInt(Key::grpsel))) node->setInt(Key::grpsel, node->id);
+    if (deleted(panel->selectedNodeId)) panel->selectedNodeId = node->id;
+    std::vector<int32_t> expanded = node->getIntList(Key::grpexp);
+    size_t before = expanded.size();
+    for (int32_t id : deletedIds) {
+      auto found = std::find(expanded.begin(), expanded.end(), id);
+      if (found != expanded.end()) expanded.erase(found);
+    }
+    if (expanded.size() != before) node->setIntList(Key::grpexp, expanded);
+    panel->expandedIds.erase(std::remove_if(panel->expandedIds.begin(), panel->expandedIds.end(), deleted),
+                             panel->expandedIds.end());
+  }
+  if (removed) {
+    container->layout(-1);
+    saveOrder();
+  }
+}
+
+// ---------------------------------------------------------------- saving
+
+void GroupContainer::save() {
+  if (!keepsGroupState()) return;
+  for (GroupPanel* panel : panels()) {
+    if (panel == selected) panel->storeTreeState(getPanel ? getPanel->treePanel() : nullptr);
+    Node* node = panel->node;
+    if (node->getInt(Key::grpsel) != panel->selectedNodeId) node->setInt(Key::grpsel, panel->selectedNodeId);
+    if (node->getIntList(Key::grpexp) != panel->expandedIds) node->setIntList(Key::grpexp, panel->expandedIds);
+  }
+}
+
+bool GroupContainer::saveOrder() {
+  if (!db || !db->isOpen()) return false;
+  std::vector<int32_t> order;
+  for (GroupPanel* panel : panels()) order.push_back(panel->node->id);
+  if (order == db->getProjectIntList(Key::grps)) return false;
+  db->setProjectIntList(Key::grps, order);
+  return true;
+}
