@@ -27,14 +27,10 @@ class GroupMain : public FakeMain {
 };
 
 // Root 1 -> {g, h}; g -> {a -> {a1}, b}; h -> {c}.
-class GroupContainerTest : public ::testing::Test {
+class GroupContainerTest : public OutlineDocumentTest {
  protected:
   void SetUp() override {
-    oldIcons = treeIcons;
-    treeIcons = &icons;
     stores.settings.set("save", "1100000000");
-    db.initNew();
-    db.getNode(1)->setIntList(Key::ch, {});
     g = make(db.getNode(1), "g");
     h = make(db.getNode(1), "h");
     a = make(g, "a");
@@ -45,17 +41,7 @@ class GroupContainerTest : public ::testing::Test {
     bar = main->bar;
     tree = main->treePanel();
   }
-  void TearDown() override {
-    main->Destroy();
-    guitest::pump(10);
-    treeIcons = oldIcons;
-  }
-  Node* make(Node* parent, const char* caption) {
-    Node* n = db.newNode(parent->id);
-    n->setAttr(Key::cap, caption);
-    parent->editChildren(n->id, 1, 0);
-    return n;
-  }
+  void TearDown() override { closeWindow(main); }
   std::vector<int32_t> barOrder() {
     std::vector<int32_t> ids;
     for (GroupPanel* p : bar->panels()) ids.push_back(p->node->id);
@@ -66,10 +52,6 @@ class GroupContainerTest : public ::testing::Test {
     return item.IsOk() && tree->IsExpanded(item);
   }
 
-  guitest::ScopedStores stores;
-  TreeIconList icons{QUENVEL_BINARY_DIR "/Data/", "treeicons.txt"};
-  TreeIconList* oldIcons = nullptr;
-  Database db{nullptr};
   Node *g, *h, *a, *b, *a1, *c;
   GroupMain* main;
   GroupContainer* bar;

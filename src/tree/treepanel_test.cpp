@@ -6,13 +6,9 @@ namespace {
 
 // A three-level document: group g -> {a, b}; a -> {a1, a2}; a1 -> {x};
 // `outside` is a sibling of g under the document root.
-class TreePanelTest : public ::testing::Test {
+class TreePanelTest : public OutlineDocumentTest {
  protected:
   void SetUp() override {
-    oldIcons = treeIcons;
-    treeIcons = &icons;
-    db.initNew();
-    db.getNode(1)->setIntList(Key::ch, {});
     g = make(db.getNode(1), "g");
     a = make(g, "a");
     b = make(g, "b");
@@ -24,17 +20,7 @@ class TreePanelTest : public ::testing::Test {
     main->group = g;
     tree = main->treePanel();
   }
-  void TearDown() override {
-    main->Destroy();
-    guitest::pump(10);
-    treeIcons = oldIcons;
-  }
-  Node* make(Node* parent, const char* caption) {
-    Node* n = db.newNode(parent->id);
-    n->setAttr(Key::cap, caption);
-    parent->editChildren(n->id, 1, 0);
-    return n;
-  }
+  void TearDown() override { closeWindow(main); }
   std::vector<Node*> childNodes(const wxTreeItemId& item) {
     std::vector<Node*> out;
     wxTreeItemIdValue cookie;
@@ -44,10 +30,6 @@ class TreePanelTest : public ::testing::Test {
   }
   wxTreeItemId itemOf(Node* n) { return tree->findItemOfNode(tree->GetRootItem(), n); }
 
-  guitest::ScopedStores stores;
-  TreeIconList icons{QUENVEL_BINARY_DIR "/Data/", "treeicons.txt"};
-  TreeIconList* oldIcons = nullptr;
-  Database db{nullptr};
   Node *g, *a, *b, *a1, *a2, *x, *outside;
   FakeMain* main;
   TreePanel* tree;

@@ -1,8 +1,11 @@
 // Support for the tree's window tests: a main window stand-in that records
-// what the tree asks of the page and the groups bar, over a real document.
+// what the tree asks of the page and the groups bar, over a real document,
+// and a fixture base that makes the document's outline.
 #pragma once
 
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/igetpanel.h"
 #include "store/database.h"
@@ -57,4 +60,34 @@ class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
   Node* group = nullptr;
   int32_t groupSelection = 0;
   std::vector<int32_t> groupExpanded;
+};
+
+// A new document whose root has no children yet, the node icons installed,
+// and private settings and text stores; make() adds captioned pages.
+class OutlineDocumentTest : public ::testing::Test {
+ protected:
+  OutlineDocumentTest() {
+    oldIcons = treeIcons;
+    treeIcons = &icons;
+    db.initNew();
+    db.getNode(1)->setIntList(Key::ch, {});
+  }
+  ~OutlineDocumentTest() override { treeIcons = oldIcons; }
+  // A new last child of `parent` captioned `caption`.
+  Node* make(Node* parent, const char* caption) {
+    Node* n = db.newNode(parent->id);
+    n->setAttr(Key::cap, caption);
+    parent->editChildren(n->id, 1, 0);
+    return n;
+  }
+  // Destroys the window and lets the loop finish with it.
+  static void closeWindow(wxFrame* window) {
+    window->Destroy();
+    guitest::pump(10);
+  }
+
+  guitest::ScopedStores stores;
+  TreeIconList icons{QUENVEL_BINARY_DIR "/Data/", "treeicons.txt"};
+  TreeIconList* oldIcons = nullptr;
+  Database db{nullptr};
 };
