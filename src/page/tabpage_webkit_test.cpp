@@ -3,7 +3,6 @@
 // switched to edit mode, typed into through the page, and saved back.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -16,7 +15,6 @@
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/socketbase.h"
-#include "page/model/pageserializer.h"
 #include "page/tabpage.h"
 #include "pagetestsupport_test.h"
 #include "server/httpserver.h"
@@ -247,33 +245,6 @@ TEST_F(WebKitPage, ViewModeAndForeignPage) {
   EXPECT_FALSE(page->speaksProtocol());
   EXPECT_FALSE(page->saveArticle());
   EXPECT_EQ(body(), "<p>mine</p>");
-}
-
-// The time of a save of a 1 MB article; run with --gtest_also_run_disabled_tests.
-TEST_F(WebKitPage, DISABLED_SaveOfAOneMegabyteArticle) {
-  std::string article;
-  for (int i = 0; article.size() < 1000000; ++i)
-    article += "<p>Paragraph " + std::to_string(i) + " with <b>bold</b>, <i>italic</i> and ünïcödé text.</p>";
-  load("text/html", article);
-  page->switchToEdit();
-  caretToEnd();
-  typeText("!");
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(page->saveArticle());
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("saveArticle of %zu bytes: %.1f ms\n", article.size(), ms);
-  // Its parts: reading the article's tree out of the page, and serialising it.
-  auto t0 = std::chrono::steady_clock::now();
-  DomTree tree;
-  ASSERT_TRUE(page->browser()->GetDOMDocument().GetElementById("text").GetTree(tree));
-  auto t1 = std::chrono::steady_clock::now();
-  const wxString html = domToHtml(tree);
-  auto t2 = std::chrono::steady_clock::now();
-  std::printf("  tree read %.1f ms, serialised %.1f ms\n",
-              std::chrono::duration<double, std::milli>(t1 - t0).count(),
-              std::chrono::duration<double, std::milli>(t2 - t1).count());
-  EXPECT_EQ(body().size(), article.size() + 1);
 }
 
 }  // namespace

@@ -1,0 +1,366 @@
+// Saving an edited article of the page view back into its node
+// (TabPage::saveArticle), for articles of about 100 KB, 1 MB and 4 MB, split
+// into its two parts: reading the article's tree out of the page, and
+// serialising that tree to HTML. The peer is the engine's own serialisation of
+// the same element, its innerHTML fetched through the control's script call.
+// Needs a display: run it under xvfb-run. A plain driver, not a Google
+// Benchmark loop: every call waits for the engine inside the application's own
+// main loop, so it prints a table.
+//
+//   xvfb-run -a ./bench_save_article [repetitions=7] [largest KB=4096]
+//
+// Each repetition types one character into the article first, so that the
+// page counts as modified and saveArticle really writes the node.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <glib.h>
+#include <wx/filename.h>
+#include <wx/wx.h>
+
+#include "app/igetpanel.h"
+#include "core/folders.h"
+#include "core/inipropsimple.h"
+#include "page/model/pageserializer.h"
+#include "page/tabpage.h"
+#include "server/httpserver.h"
+#include "store/database.h"
+#include "store/docmanager.h"
+#include "store/format.h"
+#include "store/node.h"
+#include "ui/controls/treeiconlist.h"
+#include "webcontrol/domwrappers.h"
+#include "webcontrol/webengine.h"
+
+namespace {
+
+int repetitions = 7;
+size_t largestKb = 4096;
+int exitCode = 1;
+
+double nowMs() { return g_get_monotonic_time() / 1000.0; }
+
+// Runs the main loop until done() holds or timeoutMs passes; true when it held.
+template <typename Done>
+bool pumpUntil(Done done, int timeoutMs = 60000) {
+  const double deadline = nowMs() + timeoutMs;
+  while (!done()) {
+    if (nowMs() > deadline) return false;
+    g_main_context_iteration(nullptr, TRUE);  // a 5 ms tick (below) bounds the wait
+  }
+  return true;
+}
+
+void pumpFor(int ms) {
+  const double end = nowMs() + ms;
+  pumpUntil([&] { return nowMs() >= end; }, ms + 1000);
+}
+
+// ---------------------------------------------------------------- the article
+
+// An article of at least `bytes` bytes: paragraphs of sentences with bold and
+// italic words and non-ASCII text, now and then a heading.
+std::string article(size_t bytes) {
+  static const char* words[] = {"project", "meeting", "notes", "draft",  "Grüße",  "review", "café",
+                                "server",  "outline", "naïve", "reading", "ideas", "€ 12",   "日本",
+                                "plan",    "Ärger",   "quote", "garden", "crème",  "invoice"};
+  std::mt19937 rng(20240611);
+  auto word = [&] { return std::string(words[rng() % 20]); };
+  std::string html;
+  for (int p = 1; html.size() < bytes; ++p) {
+    if (p % 12 == 1) html += "<h2>Section " + std::to_string(p / 12 + 1) + ": " + word() + "</h2>";
+    html += "<p>Paragraph " + std::to_string(p) + ":";
+    for (int s = 2 + rng() % 4; s > 0; --s) {
+      for (int w = 6 + rng() % 10; w > 0; --w) {
+        html += ' ';
+        switch (rng() % 10) {
+          case 0: html += "<b>" + word() + "</b>"; break;
+          case 1: html += "<i>" + word() + "</i>"; break;
+          default: html += word();
+        }
+      }
+      html += '.';
+    }
+    html += "</p>";
+  }
+  return html;
+}
+
+// ---------------------------------------------------------------- the window
+
+// The main window's part the page needs: one page view filling the frame.
+class BenchFrame : public wxFrame, public IGetPanel {
+ public:
+  explicit BenchFrame(Database* db) : wxFrame(nullptr, wxID_ANY, "save", wxPoint(0, 0), wxSize(1000, 800)) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    page = new TabPage(this, this, db, 1);
+    sizer->Add(page, 1, wxEXPAND);
+    SetSizer(sizer);
+    Show();
+    Layout();
+  }
+  wxFrame* getFrame() override { return this; }
+  TabPage* currentPage() override { return page; }
+  GroupContainer* groupContainer() override { return nullptr; }
+  TreePanel* treePanel() override { return nullptr; }
+  Navigator* navigator() override { return nullptr; }
+  TabPage* newTab(bool) override { return nullptr; }
+  void showWelcomeInCurrentTab() override {}
+  void showNodeInCurrentTab(Node*) override {}
+  void setCurrentTabTitle(const wxString&) override {}
+  void setCurrentTabBitmap(const wxBitmap&) override {}
+  int refreshTabsOfNode(Node*) override { return 0; }
+
+  TabPage* page;
+};
+
+// ---------------------------------------------------------------- the page
+
+wxString script(TabPage* page, const wxString& code) {
+  ScriptResult r = page->browser()->RunScript(code, 60000);
+  return r.ok ? r.value : "error: " + r.error;
+}
+
+// Shows the node afresh and waits until the page script is running.
+bool load(TabPage* page, Node* node) {
+  page->showBlank();
+  if (!pumpUntil([&] { return page->browser()->IsContentLoaded(); })) return false;
+  page->showNode(node, 1);
+  const wxString url = page->nodeUrl(node);
+  return pumpUntil([&] {
+    return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
+           script(page, "document.readyState !== 'loading' && !!document.getElementById('textmodified')") ==
+               "true";
+  });
+}
+
+// One character typed at the end of the article, as after a click behind its
+// last word.
+void typeAtEnd(TabPage* page) {
+  script(page,
+         "(() => { const t = document.getElementById('text'); t.focus();"
+         " const r = document.createRange(); r.selectNodeContents(t); r.collapse(false);"
+         " const s = getSelection(); s.removeAllRanges(); s.addRange(r);"
+         " document.execCommand('insertText', false, '!'); return true; })()");
+}
+
+// ---------------------------------------------------------------- statistics
+
+struct Stats {
+  double median, max;
+};
+
+Stats stats(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v.back()};
+}
+
+struct SizeRow {
+  size_t bytes = 0;
+  Stats save{}, read{}, serialise{}, peer{};
+  size_t ours = 0, theirs = 0;  // characters of our HTML and of innerHTML
+  bool same = false;            // our inner HTML is innerHTML, character for character
+};
+
+// ---------------------------------------------------------------- the run
+
+bool measure(TabPage* page, Node* node, size_t bytes, SizeRow& row) {
+  const std::string html = article(bytes);
+  row.bytes = html.size();
+  node->setAttr(Key::m, "text/html");
+  node->setBodyBytes(html);
+  if (!load(page, node)) {
+    std::fprintf(stderr, "%zu bytes: the page did not load\n", html.size());
+    return false;
+  }
+  page->switchToEdit();
+  if (!page->isEditMode()) {
+    std::fprintf(stderr, "%zu bytes: no edit mode\n", html.size());
+    return false;
+  }
+  std::vector<double> save, read, serialise, peer;
+  size_t stored = html.size();
+  // The first round warms up the engine and is not counted.
+  for (int i = 0; i <= repetitions; ++i) {
+    typeAtEnd(page);
+    pumpFor(20);
+    if (!page->isTextModified()) {
+      std::fprintf(stderr, "%zu bytes: typing did not modify the page\n", html.size());
+      return false;
+    }
+    double t = nowMs();
+    if (!page->saveArticle()) {
+      std::fprintf(stderr, "%zu bytes: saveArticle saved nothing\n", html.size());
+      return false;
+    }
+    const double saveMs = nowMs() - t;
+    const size_t now = node->body().size();
+    if (now != stored + 1)
+      std::fprintf(stderr, "%zu bytes: stored body went from %zu to %zu bytes, not one more\n", html.size(),
+                   stored, now);
+    stored = now;
+
+    t = nowMs();
+    DomTree tree;
+    if (!page->browser()->GetDOMDocument().GetElementById("text").GetTree(tree)) {
+      std::fprintf(stderr, "%zu bytes: the tree could not be read\n", html.size());
+      return false;
+    }
+    const double readMs = nowMs() - t;
+    t = nowMs();
+    const wxString ours = domToHtml(tree);
+    const double serialiseMs = nowMs() - t;
+
+    t = nowMs();
+    ScriptResult theirs = page->browser()->RunScript("document.getElementById('text').innerHTML", 60000);
+    const double peerMs = nowMs() - t;
+    if (!theirs.ok) {
+      std::fprintf(stderr, "%zu bytes: innerHTML failed: %s\n", html.size(),
+                   (const char*)theirs.error.utf8_str());
+      return false;
+    }
+    row.ours = innerPart(ours).length();
+    row.theirs = theirs.value.length();
+    row.same = innerPart(ours) == theirs.value;
+    if (i == 0) continue;
+    save.push_back(saveMs);
+    read.push_back(readMs);
+    serialise.push_back(serialiseMs);
+    peer.push_back(peerMs);
+  }
+  row.save = stats(save), row.read = stats(read), row.serialise = stats(serialise), row.peer = stats(peer);
+  return true;
+}
+
+int run() {
+  char pattern[] = "/tmp/bench-save-XXXXXX";
+  const std::string folder = mkdtemp(pattern);
+  dataFolder = wxString(BENCH_BINARY_DIR) + "/Data/";
+  // The installed defaults, on copies (settings may be written back).
+  wxCopyFile(dataFolder + "settings.ini", wxString::FromUTF8(folder + "/settings.ini"));
+  wxCopyFile(dataFolder + "project.ini", wxString::FromUTF8(folder + "/project.ini"));
+  settingsIni = new IniPropSimple(wxString::FromUTF8(folder + "/settings.ini"));
+  projectIni = new IniPropSimple(wxString::FromUTF8(folder + "/project.ini"));
+  constantsIni = new IniPropSimple(dataFolder + "constants.ini");
+  treeIcons = new TreeIconList(dataFolder, "treeicons.txt");
+  docManager = new DocManager;
+
+  auto* document = new Database(nullptr);
+  document->initNew();
+  document->serial = 1;
+  document->fileName = wxString::FromUTF8(folder + "/save.vesk");
+  Node* node = document->newNode(1);
+  node->setAttr(Key::cap, "Article");
+  node->setAttr(Key::m, "text/html");
+  document->getNode(1)->setIntList(Key::ch, {node->id});
+  if (!document->saveAll()) {
+    std::fprintf(stderr, "cannot save the document\n");
+    return 1;
+  }
+  auto* window = new wxEvtHandler;
+  docManager->addWindow(window);
+  docManager->setDocument(window, document);
+  auto* server = new HttpServer(0);
+  if (!server->isBound()) {
+    std::fprintf(stderr, "the page server could not bind\n");
+    return 1;
+  }
+  server->run();
+
+  auto* frame = new BenchFrame(document);
+  pumpUntil([&] { return frame->page->browser()->IsContentLoaded(); }, 5000);
+  pumpFor(300);
+
+  std::vector<SizeRow> rows;
+  int failures = 0;
+  for (size_t kb : {size_t(100), size_t(1024), size_t(4096)}) {
+    if (kb > largestKb) continue;
+    SizeRow row;
+    const double start = nowMs();
+    if (measure(frame->page, node, kb * 1024, row))
+      rows.push_back(row);
+    else
+      ++failures;
+    std::fprintf(stderr, "%zu KB done in %.1f s\n", kb, (nowMs() - start) / 1000);
+  }
+
+  std::printf("\nsaving an edited article, %d repetitions per size (one warm-up not counted), times in ms\n",
+              repetitions);
+  std::printf("%-10s %17s %17s %17s %17s %17s\n", "article", "saveArticle", "tree read", "domToHtml",
+              "read+serialise", "innerHTML peer");
+  std::printf("%-10s", "");
+  for (int i = 0; i < 5; ++i) std::printf(" %8s %8s", "median", "max");
+  std::printf("\n");
+  for (const SizeRow& r : rows) {
+    std::printf("%7.0f KB", r.bytes / 1024.0);
+    const Stats both{r.read.median + r.serialise.median, r.read.max + r.serialise.max};
+    for (const Stats& s : {r.save, r.read, r.serialise, both, r.peer}) std::printf(" %8.1f %8.1f", s.median, s.max);
+    std::printf("\n");
+  }
+  std::printf("\nratios ours / innerHTML peer (medians)\n");
+  std::printf("%-10s %12s %15s %12s %22s %10s\n", "article", "saveArticle", "read+serialise", "domToHtml",
+              "characters ours/peer", "same text");
+  for (const SizeRow& r : rows)
+    std::printf("%7.0f KB %12.2f %15.2f %12.2f %14zu/%-7zu %10s\n", r.bytes / 1024.0,
+                r.save.median / r.peer.median, (r.read.median + r.serialise.median) / r.peer.median,
+                r.serialise.median / r.peer.median, r.ours, r.theirs, r.same ? "yes" : "no");
+  exitCode = failures ? 2 : 0;
+
+  frame->Destroy();
+  pumpFor(100);
+  server->stopConnections();
+  server->stop();
+  delete server;
+  docManager->removeWindow(window);
+  delete window;
+  delete document;
+  delete docManager;
+  docManager = nullptr;
+  delete treeIcons;
+  treeIcons = nullptr;
+  wxFileName::Rmdir(wxString::FromUTF8(folder), wxPATH_RMDIR_RECURSIVE);
+  return exitCode;
+}
+
+gboolean tick(gpointer) { return G_SOURCE_CONTINUE; }
+
+gboolean runBench(gpointer) {
+  exitCode = run();
+  wxTheApp->ExitMainLoop();
+  return G_SOURCE_REMOVE;
+}
+
+// The engine runs inside the application's own main loop, as in the program.
+class BenchApp : public wxApp {
+ public:
+  bool OnInit() override {
+    wxInitAllImageHandlers();
+    return true;
+  }
+  int OnRun() override {
+    g_timeout_add(5, tick, nullptr);
+    g_idle_add(runBench, nullptr);
+    wxApp::OnRun();
+    return exitCode;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 0);
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+  if (argc > 1) repetitions = std::max(1, std::atoi(argv[1]));
+  if (argc > 2) largestKb = std::max(1, std::atoi(argv[2]));
+  wxString profile = wxFileName::CreateTempFileName("bench-save-profile");
+  wxRemoveFile(profile);
+  WebEngine::SetProfilePath(profile);
+  wxApp::SetInstance(new BenchApp);
+  int result = wxEntry(argc, argv);
+  wxFileName::Rmdir(profile, wxPATH_RMDIR_RECURSIVE);
+  return result;
+}
