@@ -18,47 +18,27 @@
 #include <string>
 #include <vector>
 
-#include <glib.h>
-#include <wx/filename.h>
 #include <wx/wx.h>
 
 #include "app/igetpanel.h"
-#include "core/folders.h"
-#include "core/inipropsimple.h"
+#include "pagebench.h"
 #include "page/model/pageserializer.h"
 #include "page/tabpage.h"
-#include "server/httpserver.h"
 #include "store/database.h"
-#include "store/docmanager.h"
 #include "store/format.h"
 #include "store/node.h"
-#include "ui/controls/treeiconlist.h"
 #include "webcontrol/domwrappers.h"
-#include "webcontrol/webengine.h"
 
 namespace {
+
+using pagebench::nowMs;
+using pagebench::pumpFor;
+using pagebench::pumpUntil;
 
 int repetitions = 7;
 size_t largestKb = 4096;
 int exitCode = 1;
 
-double nowMs() { return g_get_monotonic_time() / 1000.0; }
-
-// Runs the main loop until done() holds or timeoutMs passes; true when it held.
-template <typename Done>
-bool pumpUntil(Done done, int timeoutMs = 60000) {
-  const double deadline = nowMs() + timeoutMs;
-  while (!done()) {
-    if (nowMs() > deadline) return false;
-    g_main_context_iteration(nullptr, TRUE);  // a 5 ms tick (below) bounds the wait
-  }
-  return true;
-}
-
-void pumpFor(int ms) {
-  const double end = nowMs() + ms;
-  pumpUntil([&] { return nowMs() >= end; }, ms + 1000);
-}
 
 // ---------------------------------------------------------------- the article
 
@@ -128,14 +108,14 @@ wxString script(TabPage* page, const wxString& code) {
 // Shows the node afresh and waits until the page script is running.
 bool load(TabPage* page, Node* node) {
   page->showBlank();
-  if (!pumpUntil([&] { return page->browser()->IsContentLoaded(); })) return false;
+  if (!pumpUntil([&] { return page->browser()->IsContentLoaded(); }, 60000)) return false;
   page->showNode(node, 1);
   const wxString url = page->nodeUrl(node);
   return pumpUntil([&] {
     return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
            script(page, "document.readyState !== 'loading' && !!document.getElementById('textmodified')") ==
                "true";
-  });
+  }, 60000);
 }
 
 // One character typed at the end of the article, as after a click behind its
@@ -237,22 +217,8 @@ bool measure(TabPage* page, Node* node, size_t bytes, SizeRow& row) {
 }
 
 int run() {
-  char pattern[] = "/tmp/bench-save-XXXXXX";
-  const std::string folder = mkdtemp(pattern);
-  dataFolder = wxString(BENCH_BINARY_DIR) + "/Data/";
-  // The installed defaults, on copies (settings may be written back).
-  wxCopyFile(dataFolder + "settings.ini", wxString::FromUTF8(folder + "/settings.ini"));
-  wxCopyFile(dataFolder + "project.ini", wxString::FromUTF8(folder + "/project.ini"));
-  settingsIni = new IniPropSimple(wxString::FromUTF8(folder + "/settings.ini"));
-  projectIni = new IniPropSimple(wxString::FromUTF8(folder + "/project.ini"));
-  constantsIni = new IniPropSimple(dataFolder + "constants.ini");
-  treeIcons = new TreeIconList(dataFolder, "treeicons.txt");
-  docManager = new DocManager;
-
-  auto* document = new Database(nullptr);
-  document->initNew();
-  document->serial = 1;
-  document->fileName = wxString::FromUTF8(folder + "/save.vesk");
+  pagebench::Environment env("bench-save");
+  Database* document = env.newDocument("save.vesk");
   Node* node = document->newNode(1);
   node->setAttr(Key::cap, "Article");
   node->setAttr(Key::m, "text/html");
@@ -261,15 +227,7 @@ int run() {
     std::fprintf(stderr, "cannot save the document\n");
     return 1;
   }
-  auto* window = new wxEvtHandler;
-  docManager->addWindow(window);
-  docManager->setDocument(window, document);
-  auto* server = new HttpServer(0);
-  if (!server->isBound()) {
-    std::fprintf(stderr, "the page server could not bind\n");
-    return 1;
-  }
-  server->run();
+  if (!env.serve()) return 1;
 
   auto* frame = new BenchFrame(document);
   pumpUntil([&] { return frame->page->browser()->IsContentLoaded(); }, 5000);
@@ -312,55 +270,13 @@ int run() {
 
   frame->Destroy();
   pumpFor(100);
-  server->stopConnections();
-  server->stop();
-  delete server;
-  docManager->removeWindow(window);
-  delete window;
-  delete document;
-  delete docManager;
-  docManager = nullptr;
-  delete treeIcons;
-  treeIcons = nullptr;
-  wxFileName::Rmdir(wxString::FromUTF8(folder), wxPATH_RMDIR_RECURSIVE);
   return exitCode;
 }
-
-gboolean tick(gpointer) { return G_SOURCE_CONTINUE; }
-
-gboolean runBench(gpointer) {
-  exitCode = run();
-  wxTheApp->ExitMainLoop();
-  return G_SOURCE_REMOVE;
-}
-
-// The engine runs inside the application's own main loop, as in the program.
-class BenchApp : public wxApp {
- public:
-  bool OnInit() override {
-    wxInitAllImageHandlers();
-    return true;
-  }
-  int OnRun() override {
-    g_timeout_add(5, tick, nullptr);
-    g_idle_add(runBench, nullptr);
-    wxApp::OnRun();
-    return exitCode;
-  }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 0);
-  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
   if (argc > 1) repetitions = std::max(1, std::atoi(argv[1]));
   if (argc > 2) largestKb = std::max(1, std::atoi(argv[2]));
-  wxString profile = wxFileName::CreateTempFileName("bench-save-profile");
-  wxRemoveFile(profile);
-  WebEngine::SetProfilePath(profile);
-  wxApp::SetInstance(new BenchApp);
-  int result = wxEntry(argc, argv);
-  wxFileName::Rmdir(profile, wxPATH_RMDIR_RECURSIVE);
-  return result;
+  return pagebench::runInMainLoop(argc, argv, "bench-save-profile", run);
 }

@@ -20,47 +20,29 @@
 
 #include <glib.h>
 #include <webkit2/webkit2.h>
-#include <wx/filename.h>
 #include <wx/webview.h>
 #include <wx/wx.h>
 
 #include "app/igetpanel.h"
-#include "core/folders.h"
-#include "core/inipropsimple.h"
+#include "pagebench.h"
 #include "page/tabpage.h"
-#include "server/httpserver.h"
 #include "store/database.h"
-#include "store/docmanager.h"
 #include "store/format.h"
 #include "store/node.h"
 #include "tree/treehost.h"
 #include "tree/treepanel.h"
 #include "ui/controls/treeiconlist.h"
-#include "webcontrol/webengine.h"
 #include "webcontrol/webevents.h"
 
 namespace {
 
+using pagebench::nowMs;
+using pagebench::pumpFor;
+using pagebench::pumpUntil;
+
 int selections = 80;
 int exitCode = 1;
 
-double nowMs() { return g_get_monotonic_time() / 1000.0; }
-
-// Runs the main loop until done() holds or timeoutMs passes; true when it held.
-template <typename Done>
-bool pumpUntil(Done done, int timeoutMs = 20000) {
-  const double deadline = nowMs() + timeoutMs;
-  while (!done()) {
-    if (nowMs() > deadline) return false;
-    g_main_context_iteration(nullptr, TRUE);  // a 5 ms tick (below) bounds the wait
-  }
-  return true;
-}
-
-void pumpFor(int ms) {
-  const double end = nowMs() + ms;
-  pumpUntil([&] { return nowMs() >= end; }, ms + 1000);
-}
 
 // ---------------------------------------------------------------- the document
 
@@ -244,7 +226,7 @@ class OursSide {
     frame->tree->selectNode(node, false);
     s.sync = nowMs() - start;
     s.save = frame->saveMs, s.show = frame->showMs;
-    if (!pumpUntil([&] { return loadedAt > 0; })) return false;
+    if (!pumpUntil([&] { return loadedAt > 0; }, 20000)) return false;
     s.total = loadedAt - start;
     return frame->page->node() == node;
   }
@@ -285,7 +267,7 @@ class BareSide {
     const double start = nowMs();
     view->LoadURL(url);
     s.sync = nowMs() - start;
-    if (!pumpUntil([&] { return loadedAt > 0; })) return false;
+    if (!pumpUntil([&] { return loadedAt > 0; }, 20000)) return false;
     s.total = loadedAt - start;
     return true;
   }
@@ -331,22 +313,8 @@ void printRow(const char* name, const Stats& s) {
 // ---------------------------------------------------------------- the run
 
 int run() {
-  char pattern[] = "/tmp/bench-select-XXXXXX";
-  const std::string folder = mkdtemp(pattern);
-  dataFolder = wxString(BENCH_BINARY_DIR) + "/Data/";
-  // The installed defaults, on copies (settings may be written back).
-  wxCopyFile(dataFolder + "settings.ini", wxString::FromUTF8(folder + "/settings.ini"));
-  wxCopyFile(dataFolder + "project.ini", wxString::FromUTF8(folder + "/project.ini"));
-  settingsIni = new IniPropSimple(wxString::FromUTF8(folder + "/settings.ini"));
-  projectIni = new IniPropSimple(wxString::FromUTF8(folder + "/project.ini"));
-  constantsIni = new IniPropSimple(dataFolder + "constants.ini");
-  treeIcons = new TreeIconList(dataFolder, "treeicons.txt");
-  docManager = new DocManager;
-
-  auto* document = new Database(nullptr);
-  document->initNew();
-  document->serial = 1;
-  document->fileName = wxString::FromUTF8(folder + "/select.vesk");
+  pagebench::Environment env("bench-select");
+  Database* document = env.newDocument("select.vesk");
   const double built = nowMs();
   Outline outline = buildOutline(*document);
   if (!document->saveAll()) {
@@ -356,16 +324,7 @@ int run() {
   std::printf("document: %zu pages, bodies %zu..%zu bytes (%.1f KB mean), built and saved in %.0f ms\n",
               outline.pages.size(), outline.minBody, outline.maxBody,
               outline.bodyBytes / 1024.0 / outline.pages.size(), nowMs() - built);
-
-  auto* window = new wxEvtHandler;
-  docManager->addWindow(window);
-  docManager->setDocument(window, document);
-  auto* server = new HttpServer(0);
-  if (!server->isBound()) {
-    std::fprintf(stderr, "the page server could not bind\n");
-    return 1;
-  }
-  server->run();
+  if (!env.serve()) return 1;
 
   auto* frame = new BenchFrame(document);
   frame->tree->applyDocumentLook();
@@ -434,54 +393,12 @@ int run() {
 
   frame->Destroy();
   pumpFor(100);
-  server->stopConnections();
-  server->stop();
-  delete server;
-  docManager->removeWindow(window);
-  delete window;
-  delete document;
-  delete docManager;
-  docManager = nullptr;
-  delete treeIcons;
-  treeIcons = nullptr;
-  wxFileName::Rmdir(wxString::FromUTF8(folder), wxPATH_RMDIR_RECURSIVE);
   return exitCode;
 }
-
-gboolean tick(gpointer) { return G_SOURCE_CONTINUE; }
-
-gboolean runBench(gpointer) {
-  exitCode = run();
-  wxTheApp->ExitMainLoop();
-  return G_SOURCE_REMOVE;
-}
-
-// The engine runs inside the application's own main loop, as in the program.
-class BenchApp : public wxApp {
- public:
-  bool OnInit() override {
-    wxInitAllImageHandlers();
-    return true;
-  }
-  int OnRun() override {
-    g_timeout_add(5, tick, nullptr);
-    g_idle_add(runBench, nullptr);
-    wxApp::OnRun();
-    return exitCode;
-  }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 0);
-  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
   if (argc > 1) selections = std::max(1, std::atoi(argv[1]));
-  wxString profile = wxFileName::CreateTempFileName("bench-select-profile");
-  wxRemoveFile(profile);
-  WebEngine::SetProfilePath(profile);
-  wxApp::SetInstance(new BenchApp);
-  int result = wxEntry(argc, argv);
-  wxFileName::Rmdir(profile, wxPATH_RMDIR_RECURSIVE);
-  return result;
+  return pagebench::runInMainLoop(argc, argv, "bench-select-profile", run);
 }
