@@ -73,9 +73,9 @@ std::string article(size_t bytes) {
 // ---------------------------------------------------------------- the window
 
 // The main window's part the page needs: one page view filling the frame.
-class BenchFrame : public wxFrame, public IGetPanel {
+class BenchFrame : public pagebench::PageFrame {
  public:
-  explicit BenchFrame(Database* db) : wxFrame(nullptr, wxID_ANY, "save", wxPoint(0, 0), wxSize(1000, 800)) {
+  explicit BenchFrame(Database* db) : PageFrame("save", wxSize(1000, 800)) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     page = new TabPage(this, this, db, 1);
     sizer->Add(page, 1, wxEXPAND);
@@ -83,19 +83,6 @@ class BenchFrame : public wxFrame, public IGetPanel {
     Show();
     Layout();
   }
-  wxFrame* getFrame() override { return this; }
-  TabPage* currentPage() override { return page; }
-  GroupContainer* groupContainer() override { return nullptr; }
-  TreePanel* treePanel() override { return nullptr; }
-  Navigator* navigator() override { return nullptr; }
-  TabPage* newTab(bool) override { return nullptr; }
-  void showWelcomeInCurrentTab() override {}
-  void showNodeInCurrentTab(Node*) override {}
-  void setCurrentTabTitle(const wxString&) override {}
-  void setCurrentTabBitmap(const wxBitmap&) override {}
-  int refreshTabsOfNode(Node*) override { return 0; }
-
-  TabPage* page;
 };
 
 // ---------------------------------------------------------------- the page

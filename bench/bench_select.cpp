@@ -143,9 +143,9 @@ Outline buildOutline(Database& db) {
 
 // The main window's part the tree and the page need: the tree on the left, the
 // page view in the middle, the bare browser view on the right.
-class BenchFrame : public wxFrame, public IGetPanel, public TreeHost {
+class BenchFrame : public pagebench::PageFrame, public TreeHost {
  public:
-  explicit BenchFrame(Database* db) : wxFrame(nullptr, wxID_ANY, "select", wxPoint(0, 0), wxSize(1500, 800)) {
+  explicit BenchFrame(Database* db) : PageFrame("select", wxSize(1500, 800)) {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     tree = new TreePanel(this, this, db);
     page = new TabPage(this, this, db, 1);
@@ -159,18 +159,6 @@ class BenchFrame : public wxFrame, public IGetPanel, public TreeHost {
     Layout();
     group = db->getNode(1);
   }
-  // IGetPanel
-  wxFrame* getFrame() override { return this; }
-  TabPage* currentPage() override { return page; }
-  GroupContainer* groupContainer() override { return nullptr; }
-  TreePanel* treePanel() override { return tree; }
-  Navigator* navigator() override { return nullptr; }
-  TabPage* newTab(bool) override { return nullptr; }
-  void showWelcomeInCurrentTab() override {}
-  void showNodeInCurrentTab(Node*) override {}
-  void setCurrentTabTitle(const wxString&) override {}
-  void setCurrentTabBitmap(const wxBitmap&) override {}
-  int refreshTabsOfNode(Node*) override { return 0; }
   // TreeHost: as the main window, with each step timed.
   Node* currentPageNode() override { return page->node(); }
   void saveCurrentArticle() override {
@@ -190,8 +178,6 @@ class BenchFrame : public wxFrame, public IGetPanel, public TreeHost {
   int32_t currentGroupSelection() override { return 0; }
   std::vector<int32_t> currentGroupExpanded() override { return {}; }
 
-  TreePanel* tree;
-  TabPage* page;
   wxWebView* bare;
   Node* group;
   double saveMs = 0, showMs = 0;

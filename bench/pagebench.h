@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/wx.h>
 
+#include "app/igetpanel.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "server/httpserver.h"
@@ -103,6 +104,28 @@ class Environment {
  private:
   wxEvtHandler* window = nullptr;
   HttpServer* server = nullptr;
+};
+
+// A frame that stands in for the main window with one page view (and, when
+// given, an outline tree): the tab labelling and the other panes are no-ops.
+class PageFrame : public wxFrame, public IGetPanel {
+ public:
+  PageFrame(const char* title, const wxSize& size)
+      : wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), size) {}
+  wxFrame* getFrame() override { return this; }
+  TabPage* currentPage() override { return page; }
+  GroupContainer* groupContainer() override { return nullptr; }
+  TreePanel* treePanel() override { return tree; }
+  Navigator* navigator() override { return nullptr; }
+  TabPage* newTab(bool) override { return nullptr; }
+  void showWelcomeInCurrentTab() override {}
+  void showNodeInCurrentTab(Node*) override {}
+  void setCurrentTabTitle(const wxString&) override {}
+  void setCurrentTabBitmap(const wxBitmap&) override {}
+  int refreshTabsOfNode(Node*) override { return 0; }
+
+  TabPage* page = nullptr;
+  TreePanel* tree = nullptr;
 };
 
 namespace detail {
