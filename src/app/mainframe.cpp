@@ -1,6 +1,5 @@
 #include "app/mainframe.h"
 
-#include <cstdio>
 #include <mutex>
 
 #include <wx/filename.h>
@@ -67,10 +66,8 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
     buildMainToolbar();
     nav = new Navigator(this, this, db, images);
     groups = new GroupContainer(this, wxID_ANY, this, db);
-    if (isNonInteractive())
-      groups->warn = [](const wxString& key) {
-        std::fprintf(stderr, "quenvel: %s\n", static_cast<const char*>(constantText(key).utf8_str()));
-      };
+    // Scripted runs get the bar's warnings on standard error, as every message.
+    if (isNonInteractive()) groups->warn = [this](const wxString& key) { message(key, wxOK | wxICON_WARNING); };
   }
   book = new wxAuiNotebook(this, notebookId, wxDefaultPosition, wxDefaultSize,
                            wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |

@@ -93,6 +93,8 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void documentOpened(bool fromFile);
   // The tabs (and the group) stored in the document, into a window that has one page.
   void restoreTabs();
+  // Puts the document's root on the groups bar unless it is there.
+  void ensureRootGroup();
   // The document is about to close: the outline and the pages let go of its nodes.
   void documentClosing();
 

@@ -7,15 +7,15 @@
 
 #include "app/mainframe.h"
 #include "app/savedtabs.h"
-#include "core/urlutil.h"
-#include "tree/navigator.h"
-#include "tree/treepanel.h"
 #include "core/inipropsimple.h"
-#include "ui/controls/treeiconlist.h"
-#include "tree/groupcontainer.h"
+#include "core/urlutil.h"
 #include "page/tabpage.h"
 #include "store/database.h"
 #include "store/docmanager.h"
+#include "tree/groupcontainer.h"
+#include "tree/navigator.h"
+#include "tree/treepanel.h"
+#include "ui/controls/treeiconlist.h"
 #include "store/node.h"
 #include "webcontrol/webevents.h"
 
@@ -76,8 +76,14 @@ void MainFrame::documentOpened(bool fromFile) {
     return;
   }
   // A new document has no groups yet: its root is the first, so that its outline shows.
-  if (!groups->hasGroup(rootNodeId)) groups->addGroupAtEnd(rootNodeId);
+  ensureRootGroup();
   groups->showNodeInGroup(rootNodeId, nullptr);
+}
+
+// Only when the root is not a group already: opening a document is no
+// reason to warn about a duplicate group.
+void MainFrame::ensureRootGroup() {
+  if (!groups->hasGroup(rootNodeId)) groups->addGroupAtEnd(rootNodeId);
 }
 
 void MainFrame::labelTab(size_t index, Node* node) {
@@ -97,9 +103,7 @@ void MainFrame::restoreTabs() {
   if (text.empty()) {
     int32_t group = storedGroup;
     if (group == 0) {
-      // The root is added only when it is not a group already: opening a
-      // document is no reason to warn about a duplicate group.
-      if (!groups->hasGroup(rootNodeId)) groups->addGroupAtEnd(rootNodeId);
+      ensureRootGroup();
       group = rootNodeId;
     }
     groups->showNodeInGroup(group, nullptr);
@@ -144,7 +148,7 @@ void MainFrame::restoreTabs() {
   // A stored group that is no longer on the bar leaves no group selected:
   // the outline then shows the whole document rather than nothing.
   if (!groups->currentGroupNode()) {
-    if (!groups->hasGroup(rootNodeId)) groups->addGroupAtEnd(rootNodeId);
+    ensureRootGroup();
     groups->showGroupInTree(rootNodeId);
   }
 }
