@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
+# QUENVEL_JOBS limits parallel compiles and tests (default: one per CPU).
+jobs=${QUENVEL_JOBS:-$(nproc)}
 
 packages=(
   build-essential cmake ninja-build pkg-config git
@@ -38,7 +40,7 @@ install_missing() {
 configure_and_build() {   # build folder, extra cmake arguments...
   local dir=$1; shift
   cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "$jobs"
 }
 
 cmd=${1:-}
@@ -66,19 +68,19 @@ case "$cmd" in
       # The libraries without a display (core, html, store, server) and their tests.
       cmake -S "$top" -B "$dir" -G Ninja -DQUENVEL_SANITIZE="$sanitize" -DQUENVEL_BENCH=OFF \
         -DCMAKE_BUILD_TYPE=Debug >/dev/null
-      cmake --build "$dir" -j "$(nproc)" --target quenvel_data \
+      cmake --build "$dir" -j "$jobs" --target quenvel_data \
         quenvel_core_tests quenvel_html_tests quenvel_store_tests quenvel_server_tests
       export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
       export ASAN_OPTIONS="detect_leaks=1"
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-      ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" \
+      ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
         -R "${QUENVEL_TEST_FILTER:-^quenvel_(core|html|store|server)\.}"
     else
       configure_and_build "$top/build"
       # A bounded fuzzing run of the request parser first, so that ctest's
       # summary stays the last line.
       QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_http_fuzz.sh" "${QUENVEL_FUZZ_SECONDS:-60}"
-      ctest --test-dir "$top/build" --output-on-failure -j "$(nproc)"
+      ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
     fi
     ;;
   *)
