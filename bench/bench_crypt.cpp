@@ -38,8 +38,8 @@ const std::string& bigBuffer() {
 // Page-like HTML: repeated markup with varying words, about 4:1 under zlib.
 const std::string& bodyBuffer() {
   static const std::string data = [] {
-    static const char* words[] = {"outline", "page", "diary", "note", "bookmark", "search", "the",
-                                  "and", "document", "meeting", "summary", "draft", "plan"};
+    static const char* words[] = {"outline", "page",     "diary",   "note",    "bookmark", "search", "the",
+                                  "and",     "document", "meeting", "summary", "draft",    "plan"};
     std::mt19937 gen(3);
     std::string s;
     while (s.size() < kBody) {
@@ -122,7 +122,10 @@ BENCHMARK(OpenSsl_Md5)->Unit(benchmark::kMillisecond);
 Crypt* documentCipher() {
   static Crypt c = [] {
     Crypt k;
-    k.setKey("dbid" "password" "2024-01-01 00:00:00");
+    k.setKey(
+        "dbid"
+        "password"
+        "2024-01-01 00:00:00");
     k.mode = "rr";
     return k;
   }();

@@ -39,15 +39,14 @@ int repetitions = 7;
 size_t largestKb = 4096;
 int exitCode = 1;
 
-
 // ---------------------------------------------------------------- the article
 
 // An article of at least `bytes` bytes: paragraphs of sentences with bold and
 // italic words and non-ASCII text, now and then a heading.
 std::string article(size_t bytes) {
-  static const char* words[] = {"project", "meeting", "notes", "draft",  "Grüße",  "review", "café",
+  static const char* words[] = {"project", "meeting", "notes", "draft",   "Grüße", "review", "café",
                                 "server",  "outline", "naïve", "reading", "ideas", "€ 12",   "日本",
-                                "plan",    "Ärger",   "quote", "garden", "crème",  "invoice"};
+                                "plan",    "Ärger",   "quote", "garden",  "crème", "invoice"};
   std::mt19937 rng(20240611);
   auto word = [&] { return std::string(words[rng() % 20]); };
   std::string html;
@@ -98,11 +97,14 @@ bool load(TabPage* page, Node* node) {
   if (!pumpUntil([&] { return page->browser()->IsContentLoaded(); }, 60000)) return false;
   page->showNode(node, 1);
   const wxString url = page->nodeUrl(node);
-  return pumpUntil([&] {
-    return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
-           script(page, "document.readyState !== 'loading' && !!document.getElementById('textmodified')") ==
-               "true";
-  }, 60000);
+  return pumpUntil(
+      [&] {
+        return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
+               script(page,
+                      "document.readyState !== 'loading' && !!document.getElementById('textmodified')") ==
+                   "true";
+      },
+      60000);
 }
 
 // One character typed at the end of the article, as after a click behind its
@@ -243,7 +245,8 @@ int run() {
   for (const SizeRow& r : rows) {
     std::printf("%7.0f KB", r.bytes / 1024.0);
     const Stats both{r.read.median + r.serialise.median, r.read.max + r.serialise.max};
-    for (const Stats& s : {r.save, r.read, r.serialise, both, r.peer}) std::printf(" %8.1f %8.1f", s.median, s.max);
+    for (const Stats& s : {r.save, r.read, r.serialise, both, r.peer})
+      std::printf(" %8.1f %8.1f", s.median, s.max);
     std::printf("\n");
   }
   std::printf("\nratios ours / innerHTML peer (medians)\n");

@@ -43,13 +43,12 @@ using pagebench::pumpUntil;
 int selections = 80;
 int exitCode = 1;
 
-
 // ---------------------------------------------------------------- the document
 
 // A page body of about `bytes` bytes: headings, paragraphs with inline markup
 // and links to other nodes, a list and now and then a small table.
 std::string pageBody(std::mt19937& rng, size_t bytes, int nodeCount) {
-  static const char* words[] = {"project", "meeting", "notes",  "draft",   "budget", "review", "client",
+  static const char* words[] = {"project", "meeting", "notes",  "draft",   "budget", "review",  "client",
                                 "server",  "outline", "travel", "reading", "ideas",  "summary", "week",
                                 "plan",    "list",    "quote",  "garden",  "recipe", "invoice"};
   auto word = [&] { return std::string(words[rng() % 20]); };
@@ -62,7 +61,9 @@ std::string pageBody(std::mt19937& rng, size_t bytes, int nodeCount) {
       switch (rng() % 14) {
         case 0: s += "<b>" + word() + "</b>"; break;
         case 1: s += "<i>" + word() + "</i>"; break;
-        case 2: s += "<a href=\"/doc/1/1/" + std::to_string(2 + rng() % nodeCount) + "\">" + word() + "</a>"; break;
+        case 2:
+          s += "<a href=\"/doc/1/1/" + std::to_string(2 + rng() % nodeCount) + "\">" + word() + "</a>";
+          break;
         default: s += word();
       }
     }
@@ -149,7 +150,8 @@ class BenchFrame : public pagebench::PageFrame, public TreeHost {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     tree = new TreePanel(this, this, db);
     page = new TabPage(this, this, db, 1);
-    bare = wxWebView::New(this, wxID_ANY, "about:blank", wxDefaultPosition, wxDefaultSize, wxWebViewBackendWebKit);
+    bare = wxWebView::New(this, wxID_ANY, "about:blank", wxDefaultPosition, wxDefaultSize,
+                          wxWebViewBackendWebKit);
     sizer->Add(tree, 0, wxEXPAND);
     tree->SetMinSize(wxSize(260, -1));
     sizer->Add(page, 1, wxEXPAND);
@@ -186,12 +188,12 @@ class BenchFrame : public pagebench::PageFrame, public TreeHost {
 // ---------------------------------------------------------------- the two sides
 
 struct Sample {
-  double total = 0;     // start of the selection / load to DOM content loaded
-  double sync = 0;      // the synchronous call (selectNode / LoadURL)
-  double save = 0;      // saveCurrentArticle inside selectNode
-  double show = 0;      // showNodeInCurrentPage inside selectNode
-  double probe = 0;     // the same check as saveCurrentArticle's on the settled page
-  size_t text = 0;      // characters of the loaded article ("text")
+  double total = 0;  // start of the selection / load to DOM content loaded
+  double sync = 0;   // the synchronous call (selectNode / LoadURL)
+  double save = 0;   // saveCurrentArticle inside selectNode
+  double show = 0;   // showNodeInCurrentPage inside selectNode
+  double probe = 0;  // the same check as saveCurrentArticle's on the settled page
+  size_t text = 0;   // characters of the loaded article ("text")
 };
 
 // Ours: the tree selects the node; done when the page view's control reports
@@ -241,11 +243,10 @@ class BareSide {
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     webkit_user_content_manager_register_script_message_handler(content, "benchDomLoaded");
-    g_signal_connect(content, "script-message-received::benchDomLoaded", G_CALLBACK(&BareSide::onMessage), this);
+    g_signal_connect(content, "script-message-received::benchDomLoaded", G_CALLBACK(&BareSide::onMessage),
+                     this);
   }
-  ~BareSide() {
-    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(web), this);
-  }
+  ~BareSide() { g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(web), this); }
 
   bool load(const wxString& url, Sample& s) {
     expected = url.utf8_string();
@@ -342,7 +343,8 @@ int run() {
       const double probed = nowMs();
       frame->page->isTextModified();
       a.probe = nowMs() - probed;
-      ScriptResult length = frame->page->browser()->RunScript("document.getElementById('text').innerHTML.length");
+      ScriptResult length =
+          frame->page->browser()->RunScript("document.getElementById('text').innerHTML.length");
       a.text = length.ok ? std::atol(length.value.utf8_str()) : 0;
       if (!bare.load(frame->page->nodeUrl(node), b)) {
         ++failures;

@@ -116,7 +116,8 @@ BENCHMARK(BM_DatabaseOpen)->Unit(benchmark::kMillisecond);
 
 void BM_Sqlite3CliBlockList(benchmark::State& state) {
   setup();
-  std::string command = std::string("sqlite3 ") + kDocument + " 'select id, type, attr from block' > /dev/null";
+  std::string command =
+      std::string("sqlite3 ") + kDocument + " 'select id, type, attr from block' > /dev/null";
   for (auto _ : state)
     if (system(command.c_str()) != 0) state.SkipWithError("sqlite3 failed");
 }
@@ -133,7 +134,8 @@ void BM_DatabaseSave10000(benchmark::State& state) {
   int variant = 1;
   for (auto _ : state) {
     state.PauseTiming();
-    for (size_t i = 0; i < pages.size(); ++i) doc.getNode(pages[i])->setBodyBytes(pageHtml(random, int(i), variant));
+    for (size_t i = 0; i < pages.size(); ++i)
+      doc.getNode(pages[i])->setBodyBytes(pageHtml(random, int(i), variant));
     ++variant;
     state.ResumeTiming();
     if (!doc.saveAll()) state.SkipWithError("save failed");
@@ -191,7 +193,8 @@ void sqliteTransaction(benchmark::State& state, bool packInside) {
       if (sqlite3_step(stmt) != SQLITE_DONE) state.SkipWithError("update failed");
     }
     sqlite3_finalize(stmt);
-    if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+    if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
+      state.SkipWithError("commit failed");
   }
   sqlite3_close(db);
   state.SetItemsProcessed(state.iterations() * int64_t(pages.size()));

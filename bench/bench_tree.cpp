@@ -93,8 +93,10 @@ int main(int argc, char** argv) {
   scratch = mkdtemp(pattern);
   wxString deep = makeDocument("deep.vesk", 1000, 99);
   wxString flat = makeDocument("flat.vesk", 100000, 0);
-  benchmark::RegisterBenchmark("OpenAndShowFirstLevel/1000x99", showFirstLevel, deep)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("OpenAndShowFirstLevel/flat100000", showFirstLevel, flat)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("OpenAndShowFirstLevel/1000x99", showFirstLevel, deep)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("OpenAndShowFirstLevel/flat100000", showFirstLevel, flat)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("OpenAndComputeFirstLevel/flat100000", computeFirstLevel, flat)
       ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);

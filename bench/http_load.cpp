@@ -73,7 +73,8 @@ int readAnswer(int fd, std::string& pending, long long& bytes) {
   long length = 0;
   for (size_t at = 0; at < headerEnd;) {
     size_t end = pending.find("\r\n", at);
-    if (strncasecmp(pending.c_str() + at, "content-length:", 15) == 0) length = atol(pending.c_str() + at + 15);
+    if (strncasecmp(pending.c_str() + at, "content-length:", 15) == 0)
+      length = atol(pending.c_str() + at + 15);
     at = end + 2;
   }
   size_t total = headerEnd + 4 + size_t(length);
@@ -88,7 +89,8 @@ int readAnswer(int fd, std::string& pending, long long& bytes) {
 }
 
 void worker(const Options& options, Clock::time_point deadline, std::atomic<long>& remaining, Tally& tally) {
-  const std::string request = "GET " + options.path + " HTTP/1.1\r\nHost: localhost:" + std::to_string(options.port) +
+  const std::string request = "GET " + options.path +
+                              " HTTP/1.1\r\nHost: localhost:" + std::to_string(options.port) +
                               "\r\nConnection: keep-alive\r\n\r\n";
   int fd = connectTo(options.port);
   std::string pending;
@@ -108,7 +110,8 @@ void worker(const Options& options, Clock::time_point deadline, std::atomic<long
     int status = sent ? readAnswer(fd, pending, tally.bytes) : 0;
     if (status == 200) {
       ++tally.answered;
-      tally.latencyUs.push_back(uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count()));
+      tally.latencyUs.push_back(
+          uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count()));
     } else {
       ++tally.errors;
       if (status == 0) {
@@ -125,12 +128,18 @@ bool parse(int argc, char** argv, Options& options) {
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string name = argv[i];
     const char* value = argv[i + 1];
-    if (name == "--port") options.port = atoi(value);
-    else if (name == "--path") options.path = value;
-    else if (name == "--connections") options.connections = atoi(value);
-    else if (name == "--seconds") options.seconds = atof(value);
-    else if (name == "--requests") options.requests = atol(value);
-    else return false;
+    if (name == "--port")
+      options.port = atoi(value);
+    else if (name == "--path")
+      options.path = value;
+    else if (name == "--connections")
+      options.connections = atoi(value);
+    else if (name == "--seconds")
+      options.seconds = atof(value);
+    else if (name == "--requests")
+      options.requests = atol(value);
+    else
+      return false;
   }
   return options.port > 0 && options.connections > 0 && (options.seconds > 0) != (options.requests > 0);
 }
@@ -149,7 +158,8 @@ int main(int argc, char** argv) {
   auto start = Clock::now();
   auto deadline = start + std::chrono::microseconds(long(options.seconds * 1e6));
   for (int i = 0; i < options.connections; ++i)
-    threads.emplace_back(worker, std::cref(options), deadline, std::ref(remaining), std::ref(tallies[size_t(i)]));
+    threads.emplace_back(worker, std::cref(options), deadline, std::ref(remaining),
+                         std::ref(tallies[size_t(i)]));
   for (auto& t : threads) t.join();
   double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
@@ -162,10 +172,13 @@ int main(int argc, char** argv) {
   }
   std::sort(all.latencyUs.begin(), all.latencyUs.end());
   auto percentile = [&](double p) {
-    return all.latencyUs.empty() ? 0u : all.latencyUs[std::min(all.latencyUs.size() - 1, size_t(p * all.latencyUs.size()))];
+    return all.latencyUs.empty()
+               ? 0u
+               : all.latencyUs[std::min(all.latencyUs.size() - 1, size_t(p * all.latencyUs.size()))];
   };
   long sent = all.answered + all.errors;
   printf("requests %ld answered %ld errors %ld seconds %.3f rps %.0f p50_us %u p99_us %u bytes %lld\n", sent,
-         all.answered, all.errors, elapsed, all.answered / elapsed, percentile(0.50), percentile(0.99), all.bytes);
+         all.answered, all.errors, elapsed, all.answered / elapsed, percentile(0.50), percentile(0.99),
+         all.bytes);
   return all.errors == 0 && (options.requests == 0 || all.answered == options.requests) ? 0 : 1;
 }

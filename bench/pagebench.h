@@ -110,8 +110,7 @@ class Environment {
 // given, an outline tree): the tab labelling and the other panes are no-ops.
 class PageFrame : public wxFrame, public IGetPanel {
  public:
-  PageFrame(const char* title, const wxSize& size)
-      : wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), size) {}
+  PageFrame(const char* title, const wxSize& size) : wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), size) {}
   wxFrame* getFrame() override { return this; }
   TabPage* currentPage() override { return page; }
   GroupContainer* groupContainer() override { return nullptr; }

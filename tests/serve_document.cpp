@@ -77,7 +77,8 @@ bool writeFixture(const wxString& path) {
       "<h1 style=\"font-size:64px;background:#3050C0;color:#FFFFFF\">Quenvel fixture</h1>"
       "<p>A page of the fixture document with <b>bold</b> text and "
       "<img src=\"5.png\" width=\"40\" height=\"40\"> an image.</p>");
-  addPage(doc, "Text page", "text/plain", "Plain <text> & more\nsee http://example.org/a b\nfetch ftp://example.org/f\n");
+  addPage(doc, "Text page", "text/plain",
+          "Plain <text> & more\nsee http://example.org/a b\nfetch ftp://example.org/f\n");
   Node* object = doc.newObject("image/png");
   object->setObjectData(pngBytes(), "pixel.png");
   object->setAttr(Key::s, "2026-03-03 09:05:07");
@@ -87,7 +88,8 @@ bool writeFixture(const wxString& path) {
 }
 
 void printNodes(Database& doc, uint16_t port, bool fixture) {
-  const std::string base = "http://localhost:" + std::to_string(port) + "/doc/" + std::to_string(doc.serial) + "/1/";
+  const std::string base =
+      "http://localhost:" + std::to_string(port) + "/doc/" + std::to_string(doc.serial) + "/1/";
   for (auto& [id, node] : doc.nodes) {
     Node* n = doc.getNode(id);
     if (n->type == kBlockStyleSheet) continue;
@@ -97,7 +99,8 @@ void printNodes(Database& doc, uint16_t port, bool fixture) {
            ext.empty() ? "" : ("." + ext).utf8_str().data());
   }
   if (fixture)
-    printf("html %s2\ntext %s4\nobject %s5.png\nbig %s6\n", base.c_str(), base.c_str(), base.c_str(), base.c_str());
+    printf("html %s2\ntext %s4\nobject %s5.png\nbig %s6\n", base.c_str(), base.c_str(), base.c_str(),
+           base.c_str());
 }
 
 // Waits until the accept thread listens.

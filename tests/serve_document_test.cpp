@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // One serve_document process on a fresh fixture document.
 class ServedFixture : public ::testing::Test {
  protected:
@@ -38,7 +37,8 @@ class ServedFixture : public ::testing::Test {
       // A port the system reports free: the random draw of two servers that
       // start in the same second (parallel ctest runs) can meet.
       const std::string port = std::to_string(freeSystemPort());
-      execl(program.c_str(), program.c_str(), "--port", port.c_str(), "--fixture", file.c_str(), (char*)nullptr);
+      execl(program.c_str(), program.c_str(), "--port", port.c_str(), "--fixture", file.c_str(),
+            (char*)nullptr);
       _exit(127);
     }
     close(out[1]);
@@ -90,12 +90,14 @@ TEST_F(ServedFixture, HtmlPage) {
   Answer a = fetch(url("html"));
   EXPECT_EQ(a.head.substr(0, 17), "HTTP/1.0 200 OK\r\n");
   EXPECT_NE(a.head.find("cache-control: no-store\r\n"), std::string::npos);
-  EXPECT_NE(a.head.find("content-security-policy: script-src 'self'; object-src 'none'\r\n"), std::string::npos);
+  EXPECT_NE(a.head.find("content-security-policy: script-src 'self'; object-src 'none'\r\n"),
+            std::string::npos);
   EXPECT_NE(a.head.find("content-type: text/html\r\n"), std::string::npos);
   EXPECT_NE(a.head.find("content-length: " + std::to_string(a.body.size()) + "\r\n"), std::string::npos);
   EXPECT_NE(a.body.find("<title>Fixture page</title>"), std::string::npos);
   EXPECT_NE(a.body.find("Quenvel fixture</h1>"), std::string::npos);
-  EXPECT_NE(a.body.find("data-dbid=\"" + lines["doc"] + "\" data-block=\"2\" data-group=\"1\""), std::string::npos);
+  EXPECT_NE(a.body.find("data-dbid=\"" + lines["doc"] + "\" data-block=\"2\" data-group=\"1\""),
+            std::string::npos);
   EXPECT_NE(a.body.find("style=\"background-color:#E0F0FF\""), std::string::npos);
   Answer big = fetch(url("big"));
   EXPECT_GT(big.body.size(), 20000u);
@@ -105,9 +107,11 @@ TEST_F(ServedFixture, HtmlPage) {
 TEST_F(ServedFixture, TextPageIsEscapedAndLinkified) {
   Answer a = fetch(url("text"));
   EXPECT_NE(a.head.find("content-type: text/html\r\n"), std::string::npos);
-  EXPECT_NE(a.body.find(">Plain &lt;text&gt; &amp; more<BR>see <a href=\"http://example.org/a\">http://example.org/a</a>"
-                        " b<BR>fetch <a href=\"ftp://example.org/f\">ftp://example.org/f</a><BR></div>"),
-            std::string::npos)
+  EXPECT_NE(
+      a.body.find(
+          ">Plain &lt;text&gt; &amp; more<BR>see <a href=\"http://example.org/a\">http://example.org/a</a>"
+          " b<BR>fetch <a href=\"ftp://example.org/f\">ftp://example.org/f</a><BR></div>"),
+      std::string::npos)
       << a.body;
   EXPECT_NE(a.body.find("id=\"textmodified\" value=\".\""), std::string::npos);
 }
@@ -130,7 +134,8 @@ TEST_F(ServedFixture, StoredObjectAndIfModifiedSince) {
   Answer older = fetch("-H 'If-Modified-Since: Tue, 03 Mar 2026 09:05:06 GMT' " + url("object"));
   EXPECT_EQ(older.head.substr(0, 17), "HTTP/1.0 200 OK\r\n");
   // curl's own conditional request, from the answer's time.
-  EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' -z 'Tue, 03 Mar 2026 09:05:07 GMT' " + url("object")), "304");
+  EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' -z 'Tue, 03 Mar 2026 09:05:07 GMT' " + url("object")),
+            "304");
 }
 
 TEST_F(ServedFixture, NotFoundAnswers) {
@@ -147,9 +152,9 @@ TEST_F(ServedFixture, KeepAliveReusesTheConnection) {
 }
 
 TEST_F(ServedFixture, RefusedRequestsGetNoAnswer) {
-  for (const std::string& arguments :
-       {"--interface 127.0.0.2 " + url("html"), "-H 'Host: attacker.example:" + lines["port"] + "' " + url("html"),
-        "-H 'Sec-Fetch-Site: cross-site' " + url("html")}) {
+  for (const std::string& arguments : {"--interface 127.0.0.2 " + url("html"),
+                                       "-H 'Host: attacker.example:" + lines["port"] + "' " + url("html"),
+                                       "-H 'Sec-Fetch-Site: cross-site' " + url("html")}) {
     CommandResult r = runCommand("curl -s -i -m 10 " + arguments);
     EXPECT_EQ(r.out, "") << arguments;
     EXPECT_TRUE(r.exitCode == 52 || r.exitCode == 56) << arguments << ": curl exit " << r.exitCode;
@@ -166,10 +171,11 @@ TEST_F(ServedFixture, ChromiumRendersThePage) {
   const std::string shot = folder + "/page.png";
   CommandResult r = runCommand(
       "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-      "--disable-background-networking --disable-component-update --disable-sync --user-data-dir=" + profile +
-      " --screenshot=" + shot + " --window-size=800,600 " + url("html"));
+      "--disable-background-networking --disable-component-update --disable-sync --user-data-dir=" +
+      profile + " --screenshot=" + shot + " --window-size=800,600 " + url("html"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  CommandResult stats = runCommand("python3 " QUENVEL_SOURCE_DIR "/tests/pngstats.py " + shot + " E0F0FF 3050C0");
+  CommandResult stats =
+      runCommand("python3 " QUENVEL_SOURCE_DIR "/tests/pngstats.py " + shot + " E0F0FF 3050C0");
   ASSERT_EQ(stats.exitCode, 0) << stats.err;
   std::istringstream in(stats.out);
   int width = 0, height = 0, colours = 0, background = 0, heading = 0;

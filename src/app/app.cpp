@@ -76,7 +76,8 @@ void removeTempFolder(const wxString& folder) {
   if (folder.empty() || !wxDirExists(folder)) return;
   wxDir dir(folder);
   wxString name;
-  for (bool more = dir.GetFirst(&name, "fav*.tmp*", wxDIR_FILES | wxDIR_HIDDEN); more; more = dir.GetNext(&name))
+  for (bool more = dir.GetFirst(&name, "fav*.tmp*", wxDIR_FILES | wxDIR_HIDDEN); more;
+       more = dir.GetNext(&name))
     wxRemoveFile(folder + "/" + name);
   wxRmdir(folder);
 }
@@ -216,7 +217,8 @@ void MyApp::openFirstWindow() {
   }
   wxSize screen = wxGetDisplaySize();
   clampToScreen(window[0], window[1], screen.x, screen.y);
-  auto* frame = new MainFrame(constantText("s.Title"), wxPoint(window[0], window[1]), wxSize(window[2], window[3]));
+  auto* frame =
+      new MainFrame(constantText("s.Title"), wxPoint(window[0], window[1]), wxSize(window[2], window[3]));
   SetTopWindow(frame);
   frame->Show();
 }

@@ -65,7 +65,8 @@ TEST(ProgramRunTest, StartsWithWelcomePageAndExitsCleanlyOnCloseRequest) {
   EXPECT_NE(settings.find("window="), std::string::npos) << "the window layout is stored on close";
   EXPECT_NE(settings.find("paneTree="), std::string::npos);
   EXPECT_EQ(readFile(install.data + "project.ini"), projectBefore) << "project.ini is never written";
-  EXPECT_FALSE(fileExists(install.runtime + "/Quenvel-" + std::string(wxGetUserId().utf8_str()))) << "the instance lock outlives the program";
+  EXPECT_FALSE(fileExists(install.runtime + "/Quenvel-" + std::string(wxGetUserId().utf8_str())))
+      << "the instance lock outlives the program";
 }
 
 // One start and close per case: the settings appended to "settings.ini"
@@ -78,11 +79,20 @@ TEST(ProgramRunTest, StartUpAndCloseFollowTheSettings) {
     bool logExpected;
   } cases[] = {
       {"tabs hidden by the eighth value stay hidden",
-       "window=0,0,900,650,0,0,0,0,1\n", {"window=0,0,900,650,0,0,0,0,1\n"}, {}, true},
+       "window=0,0,900,650,0,0,0,0,1\n",
+       {"window=0,0,900,650,0,0,0,0,1\n"},
+       {},
+       true},
       {"eight values hide nothing",
-       "window=0,0,900,650,0,0,0,0\n", {"window=0,0,900,650,0,0,0,1,1\n"}, {}, true},
+       "window=0,0,900,650,0,0,0,0\n",
+       {"window=0,0,900,650,0,0,0,1,1\n"},
+       {},
+       true},
       {"the toolbar hidden by the ninth value stays hidden",
-       "window=0,0,900,650,0,0,0,1,0\n", {"window=0,0,900,650,0,0,0,1,0\n"}, {}, true},
+       "window=0,0,900,650,0,0,0,1,0\n",
+       {"window=0,0,900,650,0,0,0,1,0\n"},
+       {},
+       true},
       {"tipOnStartup no leaves tipOfDay alone", "tipOnStartup=no\n", {}, {"tipOfDay="}, true},
       // (the tip page that this start opens may advance the value; it is never reset to 3)
       {"a set tipOfDay is not reset", "tipOfDay=7\n", {"tipOfDay="}, {"tipOfDay=3"}, true},
@@ -101,8 +111,10 @@ TEST(ProgramRunTest, StartUpAndCloseFollowTheSettings) {
     ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
     EXPECT_EQ(run.exitCode(), 0);
     std::string settings = readFile(install.data + "settings.ini");
-    for (const std::string& text : c.present) EXPECT_NE(settings.find(text), std::string::npos) << text << "\n" << settings;
-    for (const std::string& text : c.absent) EXPECT_EQ(settings.find(text), std::string::npos) << text << "\n" << settings;
+    for (const std::string& text : c.present)
+      EXPECT_NE(settings.find(text), std::string::npos) << text << "\n" << settings;
+    for (const std::string& text : c.absent)
+      EXPECT_EQ(settings.find(text), std::string::npos) << text << "\n" << settings;
     EXPECT_EQ(fileExists(install.data + "LOG.txt"), c.logExpected);
   }
 }
@@ -116,7 +128,8 @@ TEST(ProgramRunTest, CommandLineDocumentOpensAndJoinsTheRecentFiles) {
   ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
   EXPECT_EQ(run.exitCode(), 0) << run.errorText();
   EXPECT_NE(readFile(install.data + "settings.ini").find("recentfile1=" + document), std::string::npos);
-  EXPECT_EQ(run.errorText().find("welcome page loaded"), std::string::npos) << "a document replaces the welcome page";
+  EXPECT_EQ(run.errorText().find("welcome page loaded"), std::string::npos)
+      << "a document replaces the welcome page";
 }
 
 // Colours read off the screen: the outline's background ("Tbg") and the root
@@ -241,7 +254,8 @@ TEST(ProgramRunTest, MissingIniFilesEndStartUpWithTheMessageAndTheLogLine) {
   EXPECT_NE(run.exitCode(), 0);
   const std::string lines = "Settings.ini file not found.\nConstants.ini file not found.\n";
   EXPECT_NE(run.errorText().find("Quenvel: " + lines), std::string::npos) << run.errorText();
-  EXPECT_NE(readFile(install.data + "LOG.txt").find(lines), std::string::npos) << readFile(install.data + "LOG.txt");
+  EXPECT_NE(readFile(install.data + "LOG.txt").find(lines), std::string::npos)
+      << readFile(install.data + "LOG.txt");
 }
 
 }  // namespace

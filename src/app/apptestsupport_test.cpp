@@ -158,7 +158,8 @@ void screenStatistics(unsigned colour, int tolerance, long& matching, size_t& di
       for (int x = 0; x < attributes.width; ++x) {
         unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
         if (x % 4 == 0 && y % 4 == 0) colours.insert(pixel);
-        if (near(int(pixel >> 16), int(colour >> 16)) && near(int((pixel >> 8) & 255), int((colour >> 8) & 255)) &&
+        if (near(int(pixel >> 16), int(colour >> 16)) &&
+            near(int((pixel >> 8) & 255), int((colour >> 8) & 255)) &&
             near(int(pixel & 255), int(colour & 255)))
           ++matching;
       }

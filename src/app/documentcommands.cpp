@@ -96,7 +96,8 @@ bool MainFrame::openDocument(const wxString& path) {
       if (settingsIni) settingsIni->getInts("window", window, 4);
       wxSize display = wxGetDisplaySize();
       clampToScreen(window[0], window[1], display.x, display.y);
-      target = new MainFrame(constantText("s.Title"), wxPoint(window[0], window[1]), wxSize(window[2], window[3]));
+      target =
+          new MainFrame(constantText("s.Title"), wxPoint(window[0], window[1]), wxSize(window[2], window[3]));
       target->Show();
     }
     target->SetTitle(constantText("s.Title-New"));
@@ -114,7 +115,8 @@ bool MainFrame::openDocument(const wxString& path) {
     shown->Raise();
     return true;
   }
-  MainFrame* target = db->isOpen() ? new MainFrame(constantText("s.Title"), wxPoint(0, 0), wxSize(400, 400)) : this;
+  MainFrame* target =
+      db->isOpen() ? new MainFrame(constantText("s.Title"), wxPoint(0, 0), wxSize(400, 400)) : this;
   if (!target->openFile(path)) {
     if (target != this) {
       target->keepLayoutSetting = true;
@@ -192,7 +194,8 @@ void MainFrame::restoreWindowFromDocument() {
   const char* names[] = {"tree", "group", "notebook"};
   for (int i = 0; i < 3; ++i) panes[i].Name(names[i]);
   panes[0].Floatable().PinButton(false).Dockable().Movable().Caption(constantText("t.Navigator"));
-  panes[1].Floatable().PinButton(false).Dockable().Movable().MaximizeButton(false).Caption(constantText("t.Category"));
+  panes[1].Floatable().PinButton(false).Dockable().Movable().MaximizeButton(false).Caption(
+      constantText("t.Category"));
   for (int i = 0; i < 3; ++i) manager.AddPane(windows[i], panes[i]);
   manager.Update();
 }
@@ -205,8 +208,14 @@ void MainFrame::saveWindowState() {
     auto storedAt = [&](size_t i) { return i < stored.size() ? stored[i] : 0; };
     wxPoint position = GetPosition();
     wxSize size = GetSize();
-    std::vector<int32_t> fresh = {position.x, position.y, size.x, size.y, storedAt(4), IsMaximized() ? 1 : 0,
-                                  storedAt(6), book->GetTabCtrlHeight() >= 2 ? 1 : 0,
+    std::vector<int32_t> fresh = {position.x,
+                                  position.y,
+                                  size.x,
+                                  size.y,
+                                  storedAt(4),
+                                  IsMaximized() ? 1 : 0,
+                                  storedAt(6),
+                                  book->GetTabCtrlHeight() >= 2 ? 1 : 0,
                                   manager.GetPane("maintoolbar").IsShown() ? 1 : 0};
     if (fresh != stored) {
       // Maximized since the last store: keep the size from before, so that restoring finds it.
@@ -254,7 +263,8 @@ void MainFrame::saveWindowState() {
   }
   wxString list = formatSavedTabs(tabs, serverBaseUrl, saveFlag(5) == '1');
   Node* group = groups->currentGroupNode();
-  if (list.empty() && group) list = wxString::Format("%ld/%ld", long(group->id), long(group->getInt(Key::grpsel)));
+  if (list.empty() && group)
+    list = wxString::Format("%ld/%ld", long(group->id), long(group->getInt(Key::grpsel)));
   bool keepTabs = saveFlag(2) == '1';
   if (keepTabs && list != db->getProjectAttr(Key::pgs)) db->setProjectAttr(Key::pgs, list);
   groups->save();
@@ -312,8 +322,7 @@ int MainFrame::askSaveChanges() {
   DocumentSession session(db);
   session.beforeClose = [this] { documentClosing(); };
   DocumentSession::CloseResult result = session.close(
-      saveFlag(4),
-      [this] { return message("s.SaveChanges?", wxYES_NO | wxCANCEL | wxICON_QUESTION); },
+      saveFlag(4), [this] { return message("s.SaveChanges?", wxYES_NO | wxCANCEL | wxICON_QUESTION); },
       [this] { return askSaveFileName(); }, named);
   if (named) takeFileName(db->fileName);
   if (result.code == 16) {
@@ -362,9 +371,10 @@ void MainFrame::onSave(wxCommandEvent& event) {
   {
     wxBusyCursor busy;
     // An autosave never opens a dialog: a document without a file waits for the user.
-    result = DocumentSession(db).save(user ? DocumentSession::FileNamePrompt([this] { return askSaveFileName(); })
-                                           : DocumentSession::FileNamePrompt(),
-                                      named);
+    result =
+        DocumentSession(db).save(user ? DocumentSession::FileNamePrompt([this] { return askSaveFileName(); })
+                                      : DocumentSession::FileNamePrompt(),
+                                 named);
   }
   if (named) takeFileName(db->fileName);
   wxString tip = DocumentSession::saveTipKey(result, user);

@@ -92,7 +92,8 @@ TEST(DocumentWindowTest, AFileIsOpenedOnceWhateverThePathSpelling) {
   EXPECT_EQ(opened, 1u) << first.errorText();
   std::string settings = readFile(install.data + "settings.ini");
   EXPECT_NE(settings.find("recentfile1=" + path), std::string::npos) << settings;
-  EXPECT_EQ(settings.find("recentfile2="), std::string::npos) << "a second window took the file\n" << settings;
+  EXPECT_EQ(settings.find("recentfile2="), std::string::npos) << "a second window took the file\n"
+                                                              << settings;
 }
 
 // The folder of the open document disappears, so its save cannot make its journal.
@@ -150,7 +151,8 @@ TabsFixture makeTabsDocument(const std::string& path, const std::string& data, c
 }
 
 std::string projectValue(const std::string& path, const std::string& name) {
-  std::string value = sqliteQuery(wxString::FromUTF8(path), "select value from project where name='" + name + "'");
+  std::string value =
+      sqliteQuery(wxString::FromUTF8(path), "select value from project where name='" + name + "'");
   while (!value.empty() && value.back() == '\n') value.pop_back();
   return value;
 }
@@ -158,11 +160,11 @@ std::string projectValue(const std::string& path, const std::string& name) {
 TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
   struct Case {
     const char* name;
-    const char* save;    // the setting
-    const char* tabs;    // "pgs" stored before
-    int pages;           // node pages that load at start
-    const char* after;   // "pgs" after the close
-    const char* group;   // "grp" after the close ("G" or "1"; empty: never written)
+    const char* save;   // the setting
+    const char* tabs;   // "pgs" stored before
+    int pages;          // node pages that load at start
+    const char* after;  // "pgs" after the close
+    const char* group;  // "grp" after the close ("G" or "1"; empty: never written)
   } cases[] = {
       {"two node tabs, the second selected", "1102000000", "1/A,G/B*", 2, "1/A,G/B*", "G"},
       {"a deleted node gives an empty tab that stays selected", "1102000000", "1/A,1/999*", 1, "1/A", "1"},

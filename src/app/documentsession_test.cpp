@@ -21,7 +21,9 @@ class DocumentSessionTest : public StoreTest {
     if (!password.empty()) EXPECT_TRUE(doc->setPassword(cipherFor(*doc, password, "rr"), password));
     return path;
   }
-  static void makeReadOnly(Database& doc) { sqlite3_exec(doc.db, "PRAGMA query_only=1", nullptr, nullptr, nullptr); }
+  static void makeReadOnly(Database& doc) {
+    sqlite3_exec(doc.db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+  }
   static DocumentSession::PasswordPrompt answer(const wxString& password, int* asked = nullptr) {
     return [=](wxString& out) {
       if (asked) ++*asked;
@@ -36,7 +38,10 @@ TEST_F(DocumentSessionTest, OpenFailuresNameTheirTextsAndLeaveTheDocumentClosed)
   sqliteQuery(newer, "update project set value='3.0' where name='version'");
   wxString foreign = scratch.file("foreign.vesk");
   sqliteQuery(foreign, "create table other(a)");
-  struct Case { wxString path; const char* key; } cases[] = {
+  struct Case {
+    wxString path;
+    const char* key;
+  } cases[] = {
       {scratch.file("missing.vesk"), "s.OpenErrorNotFound"},
       {newer, "s.OpenErrorVersion"},
       {foreign, "s.OpenErrorNotQuenvel"},
@@ -89,7 +94,10 @@ TEST_F(DocumentSessionTest, SaveWritesOnlyAModifiedDocumentAndNamesANewOne) {
   DocumentSession session(&doc);
   ASSERT_EQ(session.open(path, nullptr).status, DocumentSession::Open::opened);
   bool named = true;
-  auto never = []() -> wxString { ADD_FAILURE() << "a named document is never asked for a name"; return {}; };
+  auto never = []() -> wxString {
+    ADD_FAILURE() << "a named document is never asked for a name";
+    return {};
+  };
   EXPECT_EQ(session.save(never, named), DocumentSession::Save::notModified);
   EXPECT_EQ(DocumentSession::saveTipKey(DocumentSession::Save::notModified, true), "s.NotModified");
   EXPECT_EQ(DocumentSession::saveTipKey(DocumentSession::Save::saved, true), "s.Saved");
@@ -115,8 +123,8 @@ TEST_F(DocumentSessionTest, CloseFollowsTheAnswerAndNeverDropsAFailedSave) {
   struct Case {
     const char* name;
     wxChar flag;
-    int answer;      // the question's answer (flag '0')
-    bool readOnly;   // the save fails
+    int answer;        // the question's answer (flag '0')
+    bool readOnly;     // the save fails
     bool newDocument;  // without a file; its name prompt is cancelled
     int code;
     const char* key;
@@ -146,7 +154,12 @@ TEST_F(DocumentSessionTest, CloseFollowsTheAnswerAndNeverDropsAFailedSave) {
     int asked = 0;
     bool named = false;
     auto result = session.close(
-        c.flag, [&] { ++asked; return c.answer; }, [] { return wxString(); }, named);
+        c.flag,
+        [&] {
+          ++asked;
+          return c.answer;
+        },
+        [] { return wxString(); }, named);
     EXPECT_EQ(result.code, c.code);
     EXPECT_EQ(result.messageKey, c.key);
     EXPECT_EQ(asked, c.flag == '0' ? 1 : 0);
@@ -191,7 +204,8 @@ TEST_F(DocumentSessionTest, CopyToLeavesTheDocumentOnItsOwnFile) {
   EXPECT_EQ(sqliteQuery(copy, "select value from project where name='grp'"), "5\n");
   doc.setProjectInt(Key::grp, 6);
   bool named = false;
-  EXPECT_EQ(session.save(nullptr, named), DocumentSession::Save::saved) << "the connection to the own file is back";
+  EXPECT_EQ(session.save(nullptr, named), DocumentSession::Save::saved)
+      << "the connection to the own file is back";
   EXPECT_EQ(sqliteQuery(path, "select value from project where name='grp'"), "6\n");
   EXPECT_EQ(sqliteQuery(copy, "select value from project where name='grp'"), "5\n");
   EXPECT_FALSE(session.saveCopyTo(path)) << "a copy onto the document's own file is refused";
@@ -205,12 +219,14 @@ TEST_F(DocumentSessionTest, PasswordSetHereOpensOnlyWithThatPassword) {
     ASSERT_EQ(session.open(path, nullptr).status, DocumentSession::Open::opened);
     ASSERT_TRUE(session.setPassword("letmein", "rr"));
   }
-  EXPECT_EQ(sqliteQuery(path, "select count(*) from block where attr & 2 = 0"), "0\n") << "every row is enciphered";
+  EXPECT_EQ(sqliteQuery(path, "select count(*) from block where attr & 2 = 0"), "0\n")
+      << "every row is enciphered";
   Database doc(defaults.get());
   ASSERT_EQ(DocumentSession(&doc).open(path, answer("letmein")).status, DocumentSession::Open::opened);
   EXPECT_EQ(doc.getNode(1)->getAttr(Key::cap), "Guarded");
   ASSERT_TRUE(DocumentSession(&doc).setPassword("", ""));
-  EXPECT_EQ(sqliteQuery(path, "select count(*) from block where attr & 2 <> 0"), "0\n") << "the password is removed";
+  EXPECT_EQ(sqliteQuery(path, "select count(*) from block where attr & 2 <> 0"), "0\n")
+      << "the password is removed";
   Database plain(defaults.get());
   ASSERT_EQ(DocumentSession(&plain).open(path, nullptr).status, DocumentSession::Open::opened);
   EXPECT_EQ(plain.getNode(1)->getAttr(Key::cap), "Guarded");

@@ -56,8 +56,10 @@ Fixture makeDocument(const std::string& path, const std::string& data) {
   return f;
 }
 
-// Every node's caption, parent and children ("cap|p|ch") and body as the document model reads them with the password.
-std::map<int32_t, std::pair<std::string, std::string>> readDocument(const std::string& path, const std::string& data) {
+// Every node's caption, parent and children ("cap|p|ch") and body as the document model reads them with the
+// password.
+std::map<int32_t, std::pair<std::string, std::string>> readDocument(const std::string& path,
+                                                                    const std::string& data) {
   wxInitializer toolkit;
   dataFolder = wxString::FromUTF8(data);
   std::map<int32_t, std::pair<std::string, std::string>> out;
@@ -74,7 +76,8 @@ std::map<int32_t, std::pair<std::string, std::string>> readDocument(const std::s
   for (int32_t id = 1; id <= doc.lastNodeId; ++id)
     if (Node* node = doc.getNode(id)) {
       doc.readBody(node);
-      out[id] = {(node->getAttr(Key::cap) + "|" + node->getAttr(Key::p) + "|" + node->getAttr(Key::ch)).utf8_string(),
+      out[id] = {(node->getAttr(Key::cap) + "|" + node->getAttr(Key::p) + "|" + node->getAttr(Key::ch))
+                     .utf8_string(),
                  node->bodyText().utf8_string()};
     }
   return out;
@@ -107,7 +110,9 @@ TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
   // ".../doc/<document>/<group>/": the pages of the nodes follow it.
   std::string shown = lastPageUrl(run.errorText());
   std::string pageOf = shown.substr(0, shown.rfind('/') + 1);
-  auto pageLoaded = [&](int32_t id) { return "quenvel: node page loaded " + pageOf + std::to_string(id) + "\n"; };
+  auto pageLoaded = [&](int32_t id) {
+    return "quenvel: node page loaded " + pageOf + std::to_string(id) + "\n";
+  };
 
   std::string window = xdotool("search --onlyvisible --name 'protected'");
   ASSERT_FALSE(window.empty());
@@ -166,7 +171,8 @@ TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
       EXPECT_EQ(after[id].first, node.first);
       const std::string& body = after[id].second;
       EXPECT_EQ(stripTags(body), "Grüße – ñ 日本zweite Zeile") << body;
-      EXPECT_TRUE(std::regex_search(body, std::regex("日本(</p>|</div>)?(<br>|<div>|<p>)zweite Zeile"))) << body;
+      EXPECT_TRUE(std::regex_search(body, std::regex("日本(</p>|</div>)?(<br>|<div>|<p>)zweite Zeile")))
+          << body;
     } else {
       EXPECT_EQ(after[id], node) << "a node that was not edited changed";
     }

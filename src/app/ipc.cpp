@@ -70,7 +70,7 @@ void shutDownSocketsTo(const std::string& servicePath) {
   while (dirent* entry = readdir(fds)) {
     int fd = std::atoi(entry->d_name);
     if (fd <= 2 || fd == dirfd(fds)) continue;
-    sockaddr_un peer {};
+    sockaddr_un peer{};
     socklen_t length = sizeof peer;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
     if (peer.sun_family == AF_UNIX && servicePath == peer.sun_path) shutdown(fd, SHUT_RDWR);

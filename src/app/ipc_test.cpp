@@ -36,10 +36,11 @@ TEST(IpcFolderTest, OnlyOurOwnPrivateRealFolderIsAccepted) {
     unsigned uid;
     bool accepted;
   } cases[] = {
-      {priv, getuid(), true},       {open, getuid(), false},          {file, getuid(), false},
-      {link, getuid(), false},      {priv, getuid() + 1, false},      {base.path + "/none", getuid(), false},
+      {priv, getuid(), true},  {open, getuid(), false},     {file, getuid(), false},
+      {link, getuid(), false}, {priv, getuid() + 1, false}, {base.path + "/none", getuid(), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(isPrivateFolder(c.path, c.uid), c.accepted) << c.path << " uid " << c.uid;
+  for (const Case& c : cases)
+    EXPECT_EQ(isPrivateFolder(c.path, c.uid), c.accepted) << c.path << " uid " << c.uid;
 }
 
 TEST(IpcFolderTest, RuntimeFolderWinsOnlyWhenPrivate) {
@@ -80,7 +81,8 @@ TEST(HandOverPathTest, RelativePathsResolveAgainstTheSecondInstancesFolder) {
 
 TEST(DdeServerTest, AcceptsOnlyTheFileTopic) {
   DDEServer server;
-  for (const char* topic : {"File", "files", "", "other"}) EXPECT_EQ(server.OnAcceptConnection(topic), nullptr) << topic;
+  for (const char* topic : {"File", "files", "", "other"})
+    EXPECT_EQ(server.OnAcceptConnection(topic), nullptr) << topic;
   // The connection is left alone: without the toolkit's socket streams
   // behind it, deleting it would try to say goodbye on them.
   EXPECT_NE(dynamic_cast<DDEConnection*>(server.OnAcceptConnection("file")), nullptr);

@@ -22,37 +22,33 @@
 #include "ui/controls/toolbarart.h"
 #include "ui/controls/treeiconlist.h"
 
-wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
-  EVT_MENU(MainFrame::cmdOpenDocument, MainFrame::onHandedOver)
-  EVT_MENU(MainFrame::cmdTipOfDay, MainFrame::onTipOfDay)
-  EVT_MENU(MainFrame::cmdOpen, MainFrame::onOpen)
-  EVT_MENU(MainFrame::cmdCloseDocument, MainFrame::onCloseDocument)
-  EVT_MENU(MainFrame::cmdNew, MainFrame::onNew)
-  EVT_MENU(MainFrame::cmdSave, MainFrame::onSave)
-  EVT_MENU(MainFrame::cmdSaveAs, MainFrame::onSaveAs)
-  EVT_MENU(MainFrame::cmdPassword, MainFrame::onPassword)
-  EVT_MENU(MainFrame::cmdOpenLink, MainFrame::onOpenLink)
-  EVT_MENU(wxID_EXIT, MainFrame::onExit)
-  EVT_TIMER(MainFrame::tipTimerId, MainFrame::onTipTimer)
-  EVT_CLOSE(MainFrame::onClose)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame) EVT_MENU(MainFrame::cmdOpenDocument, MainFrame::onHandedOver)
+    EVT_MENU(MainFrame::cmdTipOfDay, MainFrame::onTipOfDay) EVT_MENU(MainFrame::cmdOpen, MainFrame::onOpen)
+        EVT_MENU(MainFrame::cmdCloseDocument, MainFrame::onCloseDocument)
+            EVT_MENU(MainFrame::cmdNew, MainFrame::onNew) EVT_MENU(MainFrame::cmdSave, MainFrame::onSave)
+                EVT_MENU(MainFrame::cmdSaveAs, MainFrame::onSaveAs)
+                    EVT_MENU(MainFrame::cmdPassword, MainFrame::onPassword)
+                        EVT_MENU(MainFrame::cmdOpenLink, MainFrame::onOpenLink)
+                            EVT_MENU(wxID_EXIT, MainFrame::onExit)
+                                EVT_TIMER(MainFrame::tipTimerId, MainFrame::onTipTimer)
+                                    EVT_CLOSE(MainFrame::onClose) wxEND_EVENT_TABLE()
 
-namespace {
+                                        namespace {
+  constexpr size_t maxTabTitle = 30;
 
-constexpr size_t maxTabTitle = 30;
+  wxColour toColour(const RgbColour& colour) {
+    if (!colour.IsOk()) return wxNullColour;
+    return wxColour(colour.red, colour.green, colour.blue);
+  }
 
-wxColour toColour(const RgbColour& colour) {
-  if (!colour.IsOk()) return wxNullColour;
-  return wxColour(colour.red, colour.green, colour.blue);
-}
-
-const char* const paneKeys[] = {"paneTree", "paneGroup", "paneNotebook"};
-const char* const paneNames[] = {"tree", "group", "notebook"};
+  const char* const paneKeys[] = {"paneTree", "paneGroup", "paneNotebook"};
+  const char* const paneNames[] = {"tree", "group", "notebook"};
 
 }  // namespace
 
 MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSize& size)
-    : wxFrame(nullptr, wxID_ANY, title, position, size, wxDEFAULT_FRAME_STYLE, "frame"), tipTimer(this, tipTimerId) {
+    : wxFrame(nullptr, wxID_ANY, title, position, size, wxDEFAULT_FRAME_STYLE, "frame"),
+      tipTimer(this, tipTimerId) {
   if (treeIcons && treeIcons->GetImageCount() > 0) {
     wxIcon icon;
     icon.CopyFromBitmap(treeIcons->bitmap("quenvel"));
@@ -67,7 +63,8 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
     nav = new Navigator(this, this, db, images);
     groups = new GroupContainer(this, wxID_ANY, this, db);
     // Scripted runs get the bar's warnings on standard error, as every message.
-    if (isNonInteractive()) groups->warn = [this](const wxString& key) { message(key, wxOK | wxICON_WARNING); };
+    if (isNonInteractive())
+      groups->warn = [this](const wxString& key) { message(key, wxOK | wxICON_WARNING); };
   }
   book = new wxAuiNotebook(this, notebookId, wxDefaultPosition, wxDefaultSize,
                            wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
@@ -175,8 +172,15 @@ void MainFrame::storeLayout() {
   if (!settingsIni || keepLayoutSetting || IsMaximized() || IsIconized()) return;
   wxPoint position = GetPosition();
   wxSize size = GetSize();
-  int fresh[9] = {position.x, position.y, size.x, size.y, 0, 0, 0,
-                  book->GetTabCtrlHeight() > 1 ? 1 : 0, manager.GetPane("maintoolbar").IsShown() ? 1 : 0};
+  int fresh[9] = {position.x,
+                  position.y,
+                  size.x,
+                  size.y,
+                  0,
+                  0,
+                  0,
+                  book->GetTabCtrlHeight() > 1 ? 1 : 0,
+                  manager.GetPane("maintoolbar").IsShown() ? 1 : 0};
   std::vector<int> stored = settingsIni->getIntVector("window");
   bool differs = stored.size() < 9;
   for (size_t i = 0; !differs && i < 9; ++i) differs = stored[i] != fresh[i];

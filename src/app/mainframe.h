@@ -22,8 +22,15 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   enum { notebookId = 1, tipTimerId = 1434 };
   // Menu commands this window answers.
   enum {
-    cmdOpen = 5000, cmdCloseDocument = 5001, cmdNew = 5002, cmdSave = 5003, cmdSaveAs = 5004,
-    cmdPassword = 1205, cmdTipOfDay = 1311, cmdOpenLink = 1415, cmdOpenDocument = 1426
+    cmdOpen = 5000,
+    cmdCloseDocument = 5001,
+    cmdNew = 5002,
+    cmdSave = 5003,
+    cmdSaveAs = 5004,
+    cmdPassword = 1205,
+    cmdTipOfDay = 1311,
+    cmdOpenLink = 1415,
+    cmdOpenDocument = 1426
   };
 
   // Builds the window (not shown; the caller shows it) and registers it with docManager.

@@ -143,7 +143,8 @@ void MainFrame::restoreTabs() {
     }
     if (book->GetPageCount() > 1)
       book->SetWindowStyleFlag(book->GetWindowStyleFlag() | wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
-    if (selectIndex > 0 && size_t(selectIndex) < book->GetPageCount()) book->SetSelection(size_t(selectIndex));
+    if (selectIndex > 0 && size_t(selectIndex) < book->GetPageCount())
+      book->SetSelection(size_t(selectIndex));
   }
   // A stored group that is no longer on the bar leaves no group selected:
   // the outline then shows the whole document rather than nothing.

@@ -26,7 +26,8 @@ std::vector<SavedTab> parseSavedTabs(const wxString& text) {
   return tabs;
 }
 
-wxString formatSavedTabs(const std::vector<TabState>& tabs, const wxString& serverBase, bool keepWebAddresses) {
+wxString formatSavedTabs(const std::vector<TabState>& tabs, const wxString& serverBase,
+                         bool keepWebAddresses) {
   const wxString filePrefix = serverBase + "file/";
   wxString list;
   for (const TabState& tab : tabs) {

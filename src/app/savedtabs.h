@@ -11,8 +11,8 @@
 
 struct SavedTab {
   int32_t group = 0;
-  int32_t node = 0;   // 0: none
-  wxString address;   // empty for a node tab; as read ("+" kept)
+  int32_t node = 0;  // 0: none
+  wxString address;  // empty for a node tab; as read ("+" kept)
   bool selected = false;
 };
 
@@ -32,7 +32,8 @@ struct TabState {
 // The list text of the tabs: node tabs always; local pages of the server and
 // "about:blank" never; other addresses only when `keepWebAddresses`. Empty
 // when no tab gives an entry.
-wxString formatSavedTabs(const std::vector<TabState>& tabs, const wxString& serverBase, bool keepWebAddresses);
+wxString formatSavedTabs(const std::vector<TabState>& tabs, const wxString& serverBase,
+                         bool keepWebAddresses);
 
 // The address of a read entry: "+..." is a stored file of the local server.
 wxString savedTabAddress(const wxString& address, const wxString& serverBase);

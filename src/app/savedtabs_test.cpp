@@ -43,11 +43,13 @@ TEST(SavedTabsTest, WritesNodeTabsAlwaysAndWebPagesOnlyWhenAsked) {
       {2, false, 0, base + "file/pic.png", false},  // a stored file of the server
   };
   EXPECT_EQ(formatSavedTabs(tabs, base, false), "1/5,1/7");
-  EXPECT_EQ(formatSavedTabs(tabs, base, true), "1/5,1/0<https://example.org/x>x0y0*,1/7,2/0<+file/pic.png>x0y0");
+  EXPECT_EQ(formatSavedTabs(tabs, base, true),
+            "1/5,1/0<https://example.org/x>x0y0*,1/7,2/0<+file/pic.png>x0y0");
   // Written and read back, the file address comes back under the server's next address.
   std::vector<SavedTab> read = parseSavedTabs(formatSavedTabs(tabs, base, true));
   ASSERT_EQ(read.size(), 4u);
-  EXPECT_EQ(savedTabAddress(read[3].address, "http://localhost:21005/"), "http://localhost:21005/file/pic.png");
+  EXPECT_EQ(savedTabAddress(read[3].address, "http://localhost:21005/"),
+            "http://localhost:21005/file/pic.png");
   EXPECT_EQ(savedTabAddress(read[1].address, "http://localhost:21005/"), "https://example.org/x");
   EXPECT_TRUE(read[1].selected);
   EXPECT_EQ(formatSavedTabs({{1, false, 0, "about:blank", true}}, base, true), "");

@@ -20,6 +20,4 @@ int shellMessageBox(const wxString& text, const wxString& caption, long style, w
 
 bool isNonInteractive() { return std::getenv("QUENVEL_NONINTERACTIVE") != nullptr; }
 
-void routeToolkitLogToStderr() {
-  delete wxLog::SetActiveTarget(new wxLogStderr);
-}
+void routeToolkitLogToStderr() { delete wxLog::SetActiveTarget(new wxLogStderr); }

@@ -10,8 +10,7 @@ class wxWindow;
 
 // Shows the text with the caption and the toolkit's message-box style;
 // returns the toolkit's code of the pressed button (wxOK when not shown).
-int shellMessageBox(const wxString& text, const wxString& caption, long style,
-                    wxWindow* parent = nullptr);
+int shellMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent = nullptr);
 
 // Whether QUENVEL_NONINTERACTIVE is set.
 bool isNonInteractive();

@@ -57,12 +57,8 @@ void pushBrowserPreferences(const PropSimple& settings, const PreferenceSink& si
   for (const BrowserPreference& pref : browserPreferences) {
     const wxString name = pref.name;
     switch (pref.kind) {
-      case PrefKind::Bool:
-        sink.setBool(pref.name, pref.fixedBool);
-        break;
-      case PrefKind::Text:
-        sink.setString(pref.name, settings.get(name));
-        break;
+      case PrefKind::Bool: sink.setBool(pref.name, pref.fixedBool); break;
+      case PrefKind::Text: sink.setString(pref.name, settings.get(name)); break;
       case PrefKind::Int: {
         int value = int(settings.getInt(name));
         if (name == "network.http.keep-alive.timeout" && value == 0) value = 300;

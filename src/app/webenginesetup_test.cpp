@@ -19,10 +19,15 @@ std::vector<Pushed> pushFrom(const PropTable& table) {
   IniPropSimple settings("");
   for (const auto& [key, value] : table) settings.set(key, value);
   std::vector<Pushed> out;
-  PreferenceSink sink{
-      [&](const char* n, bool v) { out.push_back({n, v ? "true" : "false"}); },
-      [&](const char* n, int v) { out.push_back({n, std::to_string(v)}); },
-      [&](const char* n, const wxString& v) { out.push_back({n, std::string(v.utf8_str())}); }};
+  PreferenceSink sink{[&](const char* n, bool v) {
+                        out.push_back({n, v ? "true" : "false"});
+                      },
+                      [&](const char* n, int v) {
+                        out.push_back({n, std::to_string(v)});
+                      },
+                      [&](const char* n, const wxString& v) {
+                        out.push_back({n, std::string(v.utf8_str())});
+                      }};
   pushBrowserPreferences(settings, sink);
   return out;
 }

@@ -18,7 +18,9 @@ static void inLocale(const char* name, F body) {
 TEST(CodePage, ReplacesWhatTheCharsetCannotHold) {
   inLocale("C.UTF-8", [] {
     EXPECT_EQ(decodeSystemCodePage("caf\xC3\xA9"), wxString(L"caf\u00E9"));
-    EXPECT_EQ(decodeSystemCodePage("a\xFF" "b\xC3"), wxString(L"a\uFFFDb\uFFFD"));
+    EXPECT_EQ(decodeSystemCodePage("a\xFF"
+                                   "b\xC3"),
+              wxString(L"a\uFFFDb\uFFFD"));
     EXPECT_EQ(encodeSystemCodePage(L"caf\u00E9"), "caf\xC3\xA9");
   });
   inLocale("C", [] {

@@ -7,9 +7,7 @@
 
 // ---------------------------------------------------------------- RC4
 
-Crypt::Crypt() : hashName("md5"), cipherName("arcfour") {
-  std::memset(rc4State, 0, sizeof rc4State);
-}
+Crypt::Crypt() : hashName("md5"), cipherName("arcfour") { std::memset(rc4State, 0, sizeof rc4State); }
 
 void rc4KeySchedule(unsigned char state[256], const unsigned char* key, size_t keyLength) {
   for (int i = 0; i < 256; ++i) state[i] = static_cast<unsigned char>(i);
@@ -106,9 +104,7 @@ wxString md5Hex(const wxString& text) {
   return hexEncode(digest, sizeof digest);
 }
 
-bool isKnownCryptAlgorithm(const wxString& name) {
-  return name == "md5" || name == "arcfour";
-}
+bool isKnownCryptAlgorithm(const wxString& name) { return name == "md5" || name == "arcfour"; }
 
 // ---------------------------------------------------------------- hex
 
@@ -144,8 +140,7 @@ int hexDecode(const wxString& hex, unsigned char* buffer) {
 
 // ---------------------------------------------------------------- Base64
 
-static const char base64Alphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+static const char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int base64Encode(const unsigned char* bytes, size_t length, char* buffer) {
   char* o = buffer;

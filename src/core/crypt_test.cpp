@@ -24,16 +24,20 @@ std::string md5OfBytes(const std::string& bytes, size_t chunk) {
 
 // RFC 6229: key stream for the keys 0x01 0x02 ... of each length, at offsets.
 TEST(Rc4, Rfc6229KeyStreams) {
-  struct Case { size_t keyLength; size_t offset; const char* stream; };
+  struct Case {
+    size_t keyLength;
+    size_t offset;
+    const char* stream;
+  };
   const Case cases[] = {
-      {5, 0, "b2396305f03dc027ccc3524a0a1118a8"},    {5, 16, "6982944f18fc82d589c403a47a0d0919"},
-      {5, 240, "28cb1132c96ce286421dcaadb8b69eae"},  {5, 4080, "068326a2118416d21f9d04b2cd1ca050"},
-      {7, 0, "293f02d47f37c9b633f2af5285feb46b"},    {7, 496, "75f81411e871cffa70b90c74c592e454"},
-      {8, 0, "97ab8a1bf0afb96132f2f67258da15a8"},    {8, 4080, "d5fa5a3469d29aaaf83d23589db8c85b"},
-      {10, 0, "ede3b04643e586cc907dc21851709902"},   {10, 256, "48532b21fb6079c9114c0ffd9c04a1ad"},
-      {16, 0, "9ac7cc9a609d1ef7b2932899cde41b97"},   {16, 16, "5248c4959014126a6e8a84f11d1a9e1c"},
+      {5, 0, "b2396305f03dc027ccc3524a0a1118a8"},     {5, 16, "6982944f18fc82d589c403a47a0d0919"},
+      {5, 240, "28cb1132c96ce286421dcaadb8b69eae"},   {5, 4080, "068326a2118416d21f9d04b2cd1ca050"},
+      {7, 0, "293f02d47f37c9b633f2af5285feb46b"},     {7, 496, "75f81411e871cffa70b90c74c592e454"},
+      {8, 0, "97ab8a1bf0afb96132f2f67258da15a8"},     {8, 4080, "d5fa5a3469d29aaaf83d23589db8c85b"},
+      {10, 0, "ede3b04643e586cc907dc21851709902"},    {10, 256, "48532b21fb6079c9114c0ffd9c04a1ad"},
+      {16, 0, "9ac7cc9a609d1ef7b2932899cde41b97"},    {16, 16, "5248c4959014126a6e8a84f11d1a9e1c"},
       {16, 4080, "ff38265c1642c1abe8d3c2fe5e572bf8"}, {24, 0, "0595e57fe5f0bb3c706edac8a4b2db11"},
-      {24, 240, "b06b9b1e195d13d8f4a7995c4553ac05"}, {32, 0, "eaa6bd25880bf93d3f5d1e4ca2611d91"},
+      {24, 240, "b06b9b1e195d13d8f4a7995c4553ac05"},  {32, 0, "eaa6bd25880bf93d3f5d1e4ca2611d91"},
       {32, 4080, "a13a7c79c7e119b5ab0296ab28c300b9"},
   };
   unsigned char key[32];
@@ -67,9 +71,9 @@ TEST(Crypt, EveryCallStartsTheKeyStreamAfresh) {
   unsigned char a[sizeof plain], b[sizeof plain];
   c.crypt(a, plain, sizeof plain);
   c.crypt(b, plain, sizeof plain);
-  EXPECT_EQ(0, std::memcmp(a, b, sizeof plain));   // same stream for both buffers
+  EXPECT_EQ(0, std::memcmp(a, b, sizeof plain));  // same stream for both buffers
   EXPECT_NE(0, std::memcmp(a, plain, sizeof plain));
-  c.crypt(a, a, sizeof plain);                     // in place, and the same call deciphers
+  c.crypt(a, a, sizeof plain);  // in place, and the same call deciphers
   EXPECT_EQ(0, std::memcmp(a, plain, sizeof plain));
 }
 
@@ -80,8 +84,7 @@ TEST(Md5, Rfc1321Suite) {
       {"abc", "900150983cd24fb0d6963f7d28e17f72"},
       {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
       {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-       "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
       {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
        "57edf4a22be3c955ac49da2e2107b67a"},
   };
@@ -106,7 +109,9 @@ TEST(Md5, HexOfNonAsciiTextUsesUtf8) {
 TEST(HexText, EncryptDecryptRoundTrip) {
   EXPECT_EQ(encryptToHex("", "pw"), "");
   EXPECT_EQ(decryptHex("", "pw"), "");
-  wxString text = wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e, \xe4\xb8\x96\xe7\x95\x8c");  // 15 UTF-8 bytes
+  wxString text = wxString::FromUTF8(
+      "Gr\xc3\xbc\xc3\x9f"
+      "e, \xe4\xb8\x96\xe7\x95\x8c");  // 15 UTF-8 bytes
   wxString hex = encryptToHex(text, "pw");
   EXPECT_EQ(hex.length(), 30u);
   EXPECT_EQ(decryptHex(hex, "pw"), text);
@@ -144,8 +149,13 @@ TEST(Hex, EncodeAndDecode) {
 
 TEST(Base64, Rfc4648Vectors) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", ""},         {"f", "Zg=="},        {"fo", "Zm8="},       {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (auto& [plain, coded] : cases) {
     size_t n = std::strlen(plain);
@@ -178,7 +188,8 @@ TEST(Base64, AllByteValuesRoundTrip) {
 TEST(CryptNames, OnlyTheExactLowerCaseNamesAreKnown) {
   EXPECT_TRUE(isKnownCryptAlgorithm("md5"));
   EXPECT_TRUE(isKnownCryptAlgorithm("arcfour"));
-  for (const char* name : {"MD5", "Arcfour", "rc4", "", " md5"}) EXPECT_FALSE(isKnownCryptAlgorithm(name)) << name;
+  for (const char* name : {"MD5", "Arcfour", "rc4", "", " md5"})
+    EXPECT_FALSE(isKnownCryptAlgorithm(name)) << name;
 }
 
 TEST(StrictUtf8, StopsAtNulAndRefusesWhatCannotConvert) {
@@ -193,8 +204,8 @@ TEST(StrictUtf8, StopsAtNulAndRefusesWhatCannotConvert) {
 
   EXPECT_EQ(fromUtf8Strict("ab\0cd", 5), "ab");
   EXPECT_EQ(fromUtf8Strict("a\xc3(", 3), "");
-  EXPECT_EQ(fromUtf8Strict("\xed\xa0\x80", 3), "");  // encoded surrogate
-  EXPECT_EQ(fromUtf8Strict("\xc1\x81", 2), "");      // overlong
+  EXPECT_EQ(fromUtf8Strict("\xed\xa0\x80", 3), "");      // encoded surrogate
+  EXPECT_EQ(fromUtf8Strict("\xc1\x81", 2), "");          // overlong
   EXPECT_EQ(fromUtf8Strict("\xf4\x90\x80\x80", 4), "");  // above U+10FFFF
   EXPECT_EQ(fromUtf8Strict("\xc3\xa4", 2), wxString::FromUTF8("\xc3\xa4"));
 }

@@ -13,9 +13,9 @@ bool parseUtcTimeText(const wxString& text, wxDateTime& when) {
   int y, mo, d, h, mi, s;
   char tail;
   std::string bytes = encodeUtf8(text);
-  if (sscanf(bytes.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6 ||
-      mo < 1 || mo > 12 || d < 1 || d > wxDateTime::GetNumberOfDays(wxDateTime::Month(mo - 1), y) ||
-      h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0) {
+  if (sscanf(bytes.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6 || mo < 1 ||
+      mo > 12 || d < 1 || d > wxDateTime::GetNumberOfDays(wxDateTime::Month(mo - 1), y) || h > 23 ||
+      mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0) {
     when = wxDateTime();
     return false;
   }
@@ -32,7 +32,9 @@ static const char* const kFullMonth[] = {"janF", "febF", "marF", "aprF", "mayF",
 static const char* const kShortMonth[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                           "jul", "aug", "sep", "oct", "nov", "dec"};
 
-wxString monthName(int index) { return index >= 0 && index < 12 ? constantText(kFullMonth[index]) : wxString(); }
+wxString monthName(int index) {
+  return index >= 0 && index < 12 ? constantText(kFullMonth[index]) : wxString();
+}
 
 wxString weekdayName(int index) {
   return index >= 0 && index < 7 ? constantText(kShortWeekday[index]) : wxString();
@@ -59,7 +61,8 @@ int loadJapaneseEras(std::vector<JapaneseEra>& eras) {
 }
 
 // The era name and the year of the era; empty when no era had begun.
-static wxString eraText(const wxDateTime& date, const wxDateTime::Tm& local, const std::vector<JapaneseEra>& eras) {
+static wxString eraText(const wxDateTime& date, const wxDateTime::Tm& local,
+                        const std::vector<JapaneseEra>& eras) {
   for (auto era = eras.rbegin(); era != eras.rend(); ++era) {
     if (!era->start.IsValid() || era->start.IsLaterThan(date)) continue;
     return wxString::Format("%s%d", era->name, local.year - era->start.GetYear() + 1);

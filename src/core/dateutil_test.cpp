@@ -34,17 +34,24 @@ class DateTest : public ::testing::Test {
 
 TEST_F(DateTest, PatternCodes) {
   wxDateTime date(5, wxDateTime::Mar, 2009, 15, 4);  // a Thursday, local time
-  struct Case { const char* pattern; const char* expected; } cases[] = {
+  struct Case {
+    const char* pattern;
+    const char* expected;
+  } cases[] = {
       {"%Y/%M/%D", "2009/03/05"}, {"%d.%m.", "5.3."}, {"%A", "Thursday"}, {"%a %b %B", "Thu Mar March"},
       {"100%%", "100%"},          {"%q%Z", "qZ"},     {"end%", "end%"},   {"", ""}};
   for (const Case& c : cases) EXPECT_EQ(formatDate(date, c.pattern), c.expected) << c.pattern;
 }
 
 TEST_F(DateTest, JapaneseEraYears) {
-  struct Case { int day; wxDateTime::Month month; int year; const char* expected; } cases[] = {
-      {1, wxDateTime::Jan, 1989, "[]"},       {8, wxDateTime::Jan, 1989, "[Heisei1]"},
-      {1, wxDateTime::Jan, 1990, "[Heisei2]"}, {30, wxDateTime::Apr, 2019, "[Heisei31]"},
-      {1, wxDateTime::May, 2019, "[Reiwa1]"},  {1, wxDateTime::Jan, 2024, "[Reiwa6]"}};
+  struct Case {
+    int day;
+    wxDateTime::Month month;
+    int year;
+    const char* expected;
+  } cases[] = {{1, wxDateTime::Jan, 1989, "[]"},        {8, wxDateTime::Jan, 1989, "[Heisei1]"},
+               {1, wxDateTime::Jan, 1990, "[Heisei2]"}, {30, wxDateTime::Apr, 2019, "[Heisei31]"},
+               {1, wxDateTime::May, 2019, "[Reiwa1]"},  {1, wxDateTime::Jan, 2024, "[Reiwa6]"}};
   for (const Case& c : cases)
     EXPECT_EQ(formatDate(wxDateTime(c.day, c.month, c.year), "[%g]"), c.expected) << c.year;
 }
@@ -77,8 +84,8 @@ TEST(UtcTimeText, FormatsAndReadsBackInUtc) {
   wxDateTime back;
   ASSERT_TRUE(parseUtcTimeText("2009-03-05 23:59:07", back));
   EXPECT_EQ(back, when);
-  for (const char* bad : {"", "2009-03-05", "2009-13-01 00:00:00", "2009-02-30 00:00:00", "2009-03-05 24:00:00",
-                          "2009-03-05 10:00:00x"})
+  for (const char* bad : {"", "2009-03-05", "2009-13-01 00:00:00", "2009-02-30 00:00:00",
+                          "2009-03-05 24:00:00", "2009-03-05 10:00:00x"})
     EXPECT_FALSE(parseUtcTimeText(bad, back)) << bad;
 
   wxString now = utcNowText();
@@ -93,10 +100,10 @@ TEST(UtcTimeText, FormatsAndReadsBackInUtc) {
 TEST(DateNames, ShippedTextTableIsComplete) {
   IniPropSimple table(QUENVEL_SOURCE_DIR "/data/constants.ini");
   ASSERT_TRUE(table.isLoaded());
-  for (const char* key : {"sunF", "monF", "tueF", "wedF", "thuF", "friF", "satF", "sun", "mon", "tue", "wed", "thu",
-                          "fri", "sat", "janF", "febF", "marF", "aprF", "mayF", "junF", "julF", "augF", "sepF",
-                          "octF", "novF", "decF", "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep",
-                          "oct", "nov", "dec"})
+  for (const char* key : {"sunF", "monF", "tueF", "wedF", "thuF", "friF", "satF", "sun",  "mon",  "tue",
+                          "wed",  "thu",  "fri",  "sat",  "janF", "febF", "marF", "aprF", "mayF", "junF",
+                          "julF", "augF", "sepF", "octF", "novF", "decF", "jan",  "feb",  "mar",  "apr",
+                          "may",  "jun",  "jul",  "aug",  "sep",  "oct",  "nov",  "dec"})
     EXPECT_FALSE(table.get(key).empty()) << key;
   IniPropSimple* saved = constantsIni;
   constantsIni = &table;

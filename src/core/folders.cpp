@@ -42,7 +42,10 @@ static bool copyMissing(const wxString& from, const wxString& to) {
   for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name)) {
     wxString src = from + name, dst = to + name;
     if (wxDirExists(src)) {
-      if (!wxDirExists(dst) && !wxMkdir(dst, 0700)) { ok = false; continue; }
+      if (!wxDirExists(dst) && !wxMkdir(dst, 0700)) {
+        ok = false;
+        continue;
+      }
       ok = copyMissing(src + "/", dst + "/") && ok;
     } else if (!wxFileExists(dst)) {
       ok = wxCopyFile(src, dst, false) && ok;

@@ -48,5 +48,8 @@ TEST(Folders, XdgDataHomeNamesTheUserFolder) {
   EXPECT_EQ(userDataFolder(), "/tmp/xdg/quenvel/");
   wxSetEnv("XDG_DATA_HOME", "relative");  // not absolute: ignored
   EXPECT_EQ(userDataFolder(), wxGetHomeDir() + "/.local/share/quenvel/");
-  if (had) wxSetEnv("XDG_DATA_HOME", old); else wxUnsetEnv("XDG_DATA_HOME");
+  if (had)
+    wxSetEnv("XDG_DATA_HOME", old);
+  else
+    wxUnsetEnv("XDG_DATA_HOME");
 }

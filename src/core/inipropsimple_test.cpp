@@ -32,8 +32,9 @@ class IniFileTest : public ::testing::Test {
 };
 
 TEST_F(IniFileTest, ReadsLinesByTheFormatRules) {
-  write("# comment\n; comment\n\n #key=blank first\nplain\n a = b \nx=1=2\n=empty key\n"
-        "dup=first\ndup=second\nmulti$=one\\ntwo\\tthree\\x\\\\n\r\n");
+  write(
+      "# comment\n; comment\n\n #key=blank first\nplain\n a = b \nx=1=2\n=empty key\n"
+      "dup=first\ndup=second\nmulti$=one\\ntwo\\tthree\\x\\\\n\r\n");
   IniPropSimple ini(path);
   ASSERT_TRUE(ini.isLoaded());
   EXPECT_EQ(ini.get(" #key"), "blank first");
@@ -60,7 +61,9 @@ TEST_F(IniFileTest, AllLineEndsReadAlike) {
 }
 
 TEST_F(IniFileTest, Utf8TextAndInvalidBytes) {
-  write("t=caf\xC3\xA9\nbad=a\xFF" "b\n");
+  write(
+      "t=caf\xC3\xA9\nbad=a\xFF"
+      "b\n");
   IniPropSimple ini(path);
   EXPECT_EQ(ini.get("t"), wxString::FromUTF8("caf\xC3\xA9"));
   EXPECT_EQ(ini.get("bad"), wxString(L"a\uFFFDb"));  // never dropped

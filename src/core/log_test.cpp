@@ -75,9 +75,9 @@ TEST(Log, BatchesAreAppendedWithHeaderOnceAndMarkersAfterEach) {
   log.write(wxString::FromUTF8("zweite \xC3\xA4"));
   ASSERT_TRUE(file.waitFor("-- write log (2) --\n"));
   log.wait();
-  std::vector<std::string> expected = {"RAW:earlier run", "RAW:",    "RAW:Log 1.2",
-                                       "1 first",         "2 -- write log (1) --",
-                                       "3 zweite \xC3\xA4", "4 -- write log (2) --"};
+  std::vector<std::string> expected = {
+      "RAW:earlier run",      "RAW:", "RAW:Log 1.2", "1 first", "2 -- write log (1) --", "3 zweite \xC3\xA4",
+      "4 -- write log (2) --"};
   EXPECT_EQ(bodies(file.text()), expected);
 }
 

@@ -13,17 +13,17 @@ struct ImageRow {
 };
 
 const ImageRow kImageTable[] = {
-    {"jpg", "image/jpeg", ImageBitmapType::JPEG},       {"jpeg", "image/jpeg", ImageBitmapType::JPEG},
-    {"bmp", "image/bmp", ImageBitmapType::BMP},         {"gif", "image/gif", ImageBitmapType::GIF},
-    {"png", "image/png", ImageBitmapType::PNG},         {"ico", "image/x-icon", ImageBitmapType::ICO},
-    {"jpg", "application/jpg", ImageBitmapType::JPEG},  {"jpeg", "application/jpg", ImageBitmapType::JPEG},
-    {"gif", "application/gif", ImageBitmapType::GIF},   {"png", "application/png", ImageBitmapType::PNG},
+    {"jpg", "image/jpeg", ImageBitmapType::JPEG},      {"jpeg", "image/jpeg", ImageBitmapType::JPEG},
+    {"bmp", "image/bmp", ImageBitmapType::BMP},        {"gif", "image/gif", ImageBitmapType::GIF},
+    {"png", "image/png", ImageBitmapType::PNG},        {"ico", "image/x-icon", ImageBitmapType::ICO},
+    {"jpg", "application/jpg", ImageBitmapType::JPEG}, {"jpeg", "application/jpg", ImageBitmapType::JPEG},
+    {"gif", "application/gif", ImageBitmapType::GIF},  {"png", "application/png", ImageBitmapType::PNG},
 };
 
 // The types the program serves itself, independent of the system's registry.
 const char* const kBuiltinTypes[][2] = {
-    {"html", "text/html"}, {"css", "text/css"},       {"js", "text/javascript"}, {"png", "image/png"},
-    {"gif", "image/gif"},  {"jpg", "image/jpeg"},     {"ico", "image/x-icon"},   {"svg", "image/svg+xml"},
+    {"html", "text/html"}, {"css", "text/css"},        {"js", "text/javascript"}, {"png", "image/png"},
+    {"gif", "image/gif"},  {"jpg", "image/jpeg"},      {"ico", "image/x-icon"},   {"svg", "image/svg+xml"},
     {"txt", "text/plain"}, {"pdf", "application/pdf"},
 };
 

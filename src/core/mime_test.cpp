@@ -17,12 +17,23 @@ TEST(Mime, ImageTable) {
 }
 
 TEST(Mime, BuiltInTypesAndFallbacks) {
-  struct Case { const char* name; const char* type; } cases[] = {
-      {"index.html", "text/html"}, {"a.css", "text/css"}, {"page.js", "text/javascript"}, {"p.png", "image/png"},
-      {"g.gif", "image/gif"},      {"j.jpg", "image/jpeg"}, {"f.ico", "image/x-icon"}, {"v.svg", "image/svg+xml"},
-      {"t.txt", "text/plain"},     {"d.pdf", "application/pdf"}, {"noext", "application/octet-stream"},
-      {"dot.", "application/octet-stream"}, {"a.qqqzzzunknown", "application/octet-stream"},
-      {"archive.tar.pdf", "application/pdf"}};
+  struct Case {
+    const char* name;
+    const char* type;
+  } cases[] = {{"index.html", "text/html"},
+               {"a.css", "text/css"},
+               {"page.js", "text/javascript"},
+               {"p.png", "image/png"},
+               {"g.gif", "image/gif"},
+               {"j.jpg", "image/jpeg"},
+               {"f.ico", "image/x-icon"},
+               {"v.svg", "image/svg+xml"},
+               {"t.txt", "text/plain"},
+               {"d.pdf", "application/pdf"},
+               {"noext", "application/octet-stream"},
+               {"dot.", "application/octet-stream"},
+               {"a.qqqzzzunknown", "application/octet-stream"},
+               {"archive.tar.pdf", "application/pdf"}};
   for (const Case& c : cases) EXPECT_EQ(mimeTypeOfFile(c.name), c.type) << c.name;
 }
 

@@ -104,7 +104,7 @@ int MyThread::stop() {
   state_ = stateStopRequested;
   changed_.notify_all();
   bool ended = !started_ ||
-      changed_.wait_for(lk, std::chrono::milliseconds(stopWaitMs), [this] { return bodyEnded_; });
+               changed_.wait_for(lk, std::chrono::milliseconds(stopWaitMs), [this] { return bodyEnded_; });
   if (!ended) {
     // OnExit runs before the deletion is handed to the thread, so that the
     // thread cannot free the object while OnExit still uses it.

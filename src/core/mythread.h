@@ -23,7 +23,7 @@
 class MyThread {
  public:
   enum State : int32_t {
-    stateCreated = 0,        // never run
+    stateCreated = 0,  // never run
     stateRunning = 1,
     statePaused = 2,
     stateStopRequested = 4,  // also an object whose platform thread could not be made
@@ -95,11 +95,11 @@ class MyThread {
   void joinIfNeeded();
 
   pthread_t handle_{};
-  bool started_ = false;     // a platform thread was made
-  bool joinable_ = false;    // it still has to be joined (not joined, not detached)
+  bool started_ = false;   // a platform thread was made
+  bool joinable_ = false;  // it still has to be joined (not joined, not detached)
   int32_t state_ = stateCreated;
   int32_t exitCode_ = 0;
-  mutable std::mutex lock_;  // guards every field above and below
+  mutable std::mutex lock_;          // guards every field above and below
   std::condition_variable changed_;  // state changes, and the end of the body
   bool autoDelete_;
   size_t stackSize_;

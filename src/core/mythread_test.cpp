@@ -83,7 +83,7 @@ TEST(MyThread, TransitionsOnlyFromTheirStates) {
   Probe probe;
   Worker t(probe, false, 3);
   EXPECT_EQ(t.state(), MyThread::stateCreated);
-  EXPECT_FALSE(t.pause());   // created, not running
+  EXPECT_FALSE(t.pause());  // created, not running
   EXPECT_FALSE(t.resume());
   EXPECT_FALSE(t.isAlive());
   ASSERT_TRUE(t.run());

@@ -19,9 +19,22 @@ class MapStore : public PropSimple {
 };
 
 TEST(PropSimple, GetIntReadsOnlyAWholeNumber) {
-  struct Case { const char* value; long expected; } cases[] = {
-      {"12", 12}, {" 12", 12}, {"-5", -5}, {"+7", 7}, {"2147483647", 2147483647}, {"-2147483648", -2147483648L},
-      {"12 ", 0}, {"1a", 0}, {"", 0}, {"2147483648", 0}, {"99999999999999999999", 0}, {"-", 0}, {"abc", 0}};
+  struct Case {
+    const char* value;
+    long expected;
+  } cases[] = {{"12", 12},
+               {" 12", 12},
+               {"-5", -5},
+               {"+7", 7},
+               {"2147483647", 2147483647},
+               {"-2147483648", -2147483648L},
+               {"12 ", 0},
+               {"1a", 0},
+               {"", 0},
+               {"2147483648", 0},
+               {"99999999999999999999", 0},
+               {"-", 0},
+               {"abc", 0}};
   MapStore store;
   for (const Case& c : cases) {
     store.set("k", c.value);
@@ -68,9 +81,11 @@ TEST(PropSimple, IntVectorTakesEveryPieceWithItsLeadingNumber) {
 }
 
 TEST(PropSimple, ColourReadsHexPairs) {
-  struct Case { const char* value; int r, g, b; } cases[] = {
-      {"FF8000", 255, 128, 0}, {"ff8000", 255, 128, 0}, {"FF", 255, 0, 0},
-      {"zz0000", 0, 0, 0},     {"F08000xyz", 240, 128, 0}, {"1G2345", 1, 35, 69}};
+  struct Case {
+    const char* value;
+    int r, g, b;
+  } cases[] = {{"FF8000", 255, 128, 0}, {"ff8000", 255, 128, 0},    {"FF", 255, 0, 0},
+               {"zz0000", 0, 0, 0},     {"F08000xyz", 240, 128, 0}, {"1G2345", 1, 35, 69}};
   MapStore store;
   for (const Case& c : cases) {
     store.set("c", c.value);

@@ -3,12 +3,23 @@
 #include <gtest/gtest.h>
 
 TEST(StrUtil, FindText) {
-  struct Case { const char* text; const char* pattern; int start; bool caseSensitive; int expected; } cases[] = {
-      {"Hello hello", "hello", 0, true, 6}, {"Hello hello", "hello", 0, false, 0}, {"Hello hello", "HELLO", 1, false, 6},
-      {"abc", "", 0, false, -1},            {"abc", "abcd", 0, false, -1},       {"abc", "c", 3, true, -1},
-      {"abc", "a", -5, true, 0},            {"abc", "c", 2, false, 2}};
+  struct Case {
+    const char* text;
+    const char* pattern;
+    int start;
+    bool caseSensitive;
+    int expected;
+  } cases[] = {{"Hello hello", "hello", 0, true, 6},
+               {"Hello hello", "hello", 0, false, 0},
+               {"Hello hello", "HELLO", 1, false, 6},
+               {"abc", "", 0, false, -1},
+               {"abc", "abcd", 0, false, -1},
+               {"abc", "c", 3, true, -1},
+               {"abc", "a", -5, true, 0},
+               {"abc", "c", 2, false, 2}};
   for (const Case& c : cases)
-    EXPECT_EQ(findText(c.text, c.pattern, c.start, c.caseSensitive), c.expected) << c.text << "/" << c.pattern;
+    EXPECT_EQ(findText(c.text, c.pattern, c.start, c.caseSensitive), c.expected)
+        << c.text << "/" << c.pattern;
   EXPECT_EQ(findText(L"\u00C9t\u00E9", L"\u00E9T", 0, false), 0);  // wide-character lower-casing
 }
 
@@ -20,8 +31,10 @@ TEST(StrUtil, FindByte) {
 }
 
 TEST(StrUtil, SplitString) {
-  struct Case { const char* text; std::vector<wxString> parts; } cases[] = {
-      {",a,,b,", {"", "a", "", "b"}}, {"", {}}, {"a", {"a"}}, {",", {""}}, {"a,b", {"a", "b"}}};
+  struct Case {
+    const char* text;
+    std::vector<wxString> parts;
+  } cases[] = {{",a,,b,", {"", "a", "", "b"}}, {"", {}}, {"a", {"a"}}, {",", {""}}, {"a,b", {"a", "b"}}};
   for (const Case& c : cases) {
     std::vector<wxString> out{"kept"};
     EXPECT_EQ(splitString(c.text, ',', out), int(c.parts.size())) << c.text;
@@ -33,10 +46,11 @@ TEST(StrUtil, SplitString) {
 
 TEST(StrUtil, HtmlEscapeAndTextAsHtml) {
   EXPECT_EQ(htmlEscape("<a href=\"x?a=1&b='2'\">"), "&lt;a href=&quot;x?a=1&amp;b='2'&quot;&gt;");
-  struct Case { std::string in, before, expected; } cases[] = {
-      {"   ", "", "&nbsp; &nbsp;"},    {"", "", "<BR>"},         {"\r\n", "", "<BR>"},
-      {"a  b", "", "a &nbsp;b"},       {"<&>\"", "", "&lt;&amp;&gt;\""}, {" x", "p", "p x"},
-      {"", "kept", "kept"},            {"l1\nl2", "", "l1<BR>l2"}};
+  struct Case {
+    std::string in, before, expected;
+  } cases[] = {
+      {"   ", "", "&nbsp; &nbsp;"},     {"", "", "<BR>"},   {"\r\n", "", "<BR>"}, {"a  b", "", "a &nbsp;b"},
+      {"<&>\"", "", "&lt;&amp;&gt;\""}, {" x", "p", "p x"}, {"", "kept", "kept"}, {"l1\nl2", "", "l1<BR>l2"}};
   for (const Case& c : cases) {
     std::string out = c.before;
     appendTextAsHtml(c.in.data(), c.in.size(), out);
@@ -58,7 +72,9 @@ TEST(StrUtil, PathForms) {
 }
 
 TEST(StrUtil, ClampToScreen) {
-  struct Case { int x, y, ex, ey; } cases[] = {
+  struct Case {
+    int x, y, ex, ey;
+  } cases[] = {
       {100, 100, 100, 100}, {1910, 5, 0, 0}, {1909, 1069, 1909, 1069}, {5, 1070, 0, 0}, {-20, 3, -20, 3}};
   for (const Case& c : cases) {
     int x = c.x, y = c.y;

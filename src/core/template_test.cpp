@@ -21,14 +21,15 @@ TEST(Template, NextField) {
 }
 
 TEST(Template, ExpandsFieldsVerbatim) {
-  struct Case { std::string text, expected; } cases[] = {
-      {"<p>@title@</p>", "<p>A&B @body@</p>"},          // values go in verbatim, not expanded again
-      {"x@missing@y", "xy"},                             // unknown name: nothing
-      {"mail a@b", "mail a@b"},                          // a lone "@" is copied
-      {"@@ then @title@", "@@ then @title@"},            // "@@" ends the expansion
-      {"@title@@@@title@", "A&B @body@@@@title@"},
-      {"a @ b\n@title@", "a title@"},                     // any two "@" pair up
-      {"", ""}};
+  struct Case {
+    std::string text, expected;
+  } cases[] = {{"<p>@title@</p>", "<p>A&B @body@</p>"},  // values go in verbatim, not expanded again
+               {"x@missing@y", "xy"},                    // unknown name: nothing
+               {"mail a@b", "mail a@b"},                 // a lone "@" is copied
+               {"@@ then @title@", "@@ then @title@"},   // "@@" ends the expansion
+               {"@title@@@@title@", "A&B @body@@@@title@"},
+               {"a @ b\n@title@", "a title@"},  // any two "@" pair up
+               {"", ""}};
   for (const Case& c : cases) {
     TemplateValues values{{"title", "A&B @body@"}};
     std::string out = "";

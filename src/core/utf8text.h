@@ -9,7 +9,9 @@
 bool decodeUtf8Strict(const char* bytes, size_t length, wxString& out);
 // Decoding that never drops text: every invalid sequence becomes U+FFFD.
 wxString decodeUtf8Lossy(const char* bytes, size_t length);
-inline wxString decodeUtf8Lossy(const std::string& bytes) { return decodeUtf8Lossy(bytes.data(), bytes.size()); }
+inline wxString decodeUtf8Lossy(const std::string& bytes) {
+  return decodeUtf8Lossy(bytes.data(), bytes.size());
+}
 // The UTF-8 bytes of the text.
 std::string encodeUtf8(const wxString& text);
 // Appends the UTF-8 form of one code point (at most U+10FFFF) to `out`.

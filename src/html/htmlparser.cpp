@@ -15,29 +15,28 @@ namespace {
 constexpr size_t npos = std::string_view::npos;
 
 bool isRegexSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // "^/ *(.+?) *$": an end tag; `name` is the text after "/" without the spaces
 // around it. Text of spaces only gives a name of one space; "/" alone fails.
 bool matchEndTag(std::string_view tag, std::string_view& name) {
-    if (tag.size() < 2 || tag[0] != '/')
-        return false;
-    std::string_view rest = tag.substr(1);
-    size_t first = rest.find_first_not_of(' ');
-    if (first == npos) {
-        name = rest.substr(rest.size() - 1);
-        return true;
-    }
-    size_t last = rest.find_last_not_of(' ');
-    name = rest.substr(first, last - first + 1);
+  if (tag.size() < 2 || tag[0] != '/') return false;
+  std::string_view rest = tag.substr(1);
+  size_t first = rest.find_first_not_of(' ');
+  if (first == npos) {
+    name = rest.substr(rest.size() - 1);
     return true;
+  }
+  size_t last = rest.find_last_not_of(' ');
+  name = rest.substr(first, last - first + 1);
+  return true;
 }
 
 struct StartTagMatch {
-    std::string_view name;
-    std::string_view attributes;  // empty when the optional group did not take part
-    bool closed = false;          // the tag text ended in "/" after its attributes
+  std::string_view name;
+  std::string_view attributes;  // empty when the optional group did not take part
+  bool closed = false;          // the tag text ended in "/" after its attributes
 };
 
 // "^([^ ]+) *(.+?)? *(/)?$": fails only for empty text or text that begins
@@ -46,76 +45,72 @@ struct StartTagMatch {
 // 'br /' is the start tag "br" with attribute text "/", and 'br/' is a start
 // tag whose name is "br/".
 bool matchStartTag(std::string_view tag, StartTagMatch& m) {
-    if (tag.empty() || tag[0] == ' ')
-        return false;
-    size_t nameEnd = tag.find(' ');
-    if (nameEnd == npos)
-        nameEnd = tag.size();
-    m.name = tag.substr(0, nameEnd);
-    m.attributes = {};
-    m.closed = false;
-    size_t start = tag.find_first_not_of(' ', nameEnd);
-    if (start == npos)
-        return true;
-    std::string_view rest = tag.substr(start);  // non-empty, rest[0] is not a space
-    size_t cut = rest.size();
-    if (rest.back() == '/') {
-        cut = rest.size() - 1;
-        while (cut > 0 && rest[cut - 1] == ' ')
-            --cut;
-        m.closed = cut > 0;
-        if (cut == 0)
-            cut = 1;  // the group takes the lone "/" itself
-    } else {
-        while (cut > 0 && rest[cut - 1] == ' ')
-            --cut;
-    }
-    m.attributes = rest.substr(0, cut);
-    return true;
+  if (tag.empty() || tag[0] == ' ') return false;
+  size_t nameEnd = tag.find(' ');
+  if (nameEnd == npos) nameEnd = tag.size();
+  m.name = tag.substr(0, nameEnd);
+  m.attributes = {};
+  m.closed = false;
+  size_t start = tag.find_first_not_of(' ', nameEnd);
+  if (start == npos) return true;
+  std::string_view rest = tag.substr(start);  // non-empty, rest[0] is not a space
+  size_t cut = rest.size();
+  if (rest.back() == '/') {
+    cut = rest.size() - 1;
+    while (cut > 0 && rest[cut - 1] == ' ') --cut;
+    m.closed = cut > 0;
+    if (cut == 0) cut = 1;  // the group takes the lone "/" itself
+  } else {
+    while (cut > 0 && rest[cut - 1] == ' ') --cut;
+  }
+  m.attributes = rest.substr(0, cut);
+  return true;
 }
 
 // Appends the entity or character at text[i] to out; returns the index after
 // what was consumed. Only "&" is special here.
 size_t appendEntity(std::string_view text, size_t i, std::string& out) {
-    struct Entity { const char* name; size_t length; char value; };
-    static const Entity entities[] = {
-        {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&amp;", 5, '&'}, {"&nbsp;", 6, ' '}, {"&quot;", 6, '"'},
-    };
-    for (const Entity& e : entities) {
-        if (text.compare(i, e.length, e.name) == 0) {
-            out += e.value;
-            return i + e.length;
-        }
+  struct Entity {
+    const char* name;
+    size_t length;
+    char value;
+  };
+  static const Entity entities[] = {
+      {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&amp;", 5, '&'}, {"&nbsp;", 6, ' '}, {"&quot;", 6, '"'},
+  };
+  for (const Entity& e : entities) {
+    if (text.compare(i, e.length, e.name) == 0) {
+      out += e.value;
+      return i + e.length;
     }
-    out += '&';
-    return i + 1;
+  }
+  out += '&';
+  return i + 1;
 }
 
 // Appends `run` cleaned: line feeds and UTF-8 no-break spaces become spaces,
 // and the known entities are decoded, in one left-to-right pass.
 void appendCleanText(std::string_view run, bool spaces, std::string& out) {
-    size_t n = run.size();
-    size_t i = 0;
-    while (i < n) {
-        size_t j = i;
-        while (j < n && run[j] != '&' && !(spaces && (run[j] == '\n' || run[j] == '\xC2')))
-            ++j;
-        out.append(run.data() + i, j - i);
-        if (j >= n)
-            break;
-        if (run[j] == '&') {
-            i = appendEntity(run, j, out);
-        } else if (run[j] == '\n') {
-            out += ' ';
-            i = j + 1;
-        } else if (j + 1 < n && run[j + 1] == '\xA0') {
-            out += ' ';
-            i = j + 2;
-        } else {
-            out += run[j];
-            i = j + 1;
-        }
+  size_t n = run.size();
+  size_t i = 0;
+  while (i < n) {
+    size_t j = i;
+    while (j < n && run[j] != '&' && !(spaces && (run[j] == '\n' || run[j] == '\xC2'))) ++j;
+    out.append(run.data() + i, j - i);
+    if (j >= n) break;
+    if (run[j] == '&') {
+      i = appendEntity(run, j, out);
+    } else if (run[j] == '\n') {
+      out += ' ';
+      i = j + 1;
+    } else if (j + 1 < n && run[j + 1] == '\xA0') {
+      out += ' ';
+      i = j + 2;
+    } else {
+      out += run[j];
+      i = j + 1;
     }
+  }
 }
 
 // `\s*([^=]+)\s*=\s*"([^"]*?)"`, searched repeatedly from `from`; appends
@@ -124,91 +119,84 @@ void appendCleanText(std::string_view run, bool spaces, std::string& out) {
 // a start whose "=" is not followed by a quoted value fails, and the search
 // resumes after that "=", which folds the failed text into the next name.
 void appendTagAttributes(std::string_view a, HtmlAttributes& out) {
-    size_t n = a.size();
-    size_t s = 0;
-    while (s < n) {
-        if (a[s] == '=') {
-            ++s;
-            continue;
-        }
-        size_t eq = a.find('=', s + 1);
-        if (eq == npos)
-            return;
-        size_t open = eq + 1;
-        while (open < n && isRegexSpace(a[open]))
-            ++open;
-        if (open >= n || a[open] != '"') {
-            s = eq + 1;
-            continue;
-        }
-        size_t close = a.find('"', open + 1);
-        if (close == npos)
-            return;  // no later start can find two quotes either
-        size_t lead = 0;
-        while (s + lead < eq - 1 && isRegexSpace(a[s + lead]))
-            ++lead;
-        out.emplace_back(std::string(a.substr(s + lead, eq - s - lead)),
-                         std::string(a.substr(open + 1, close - open - 1)));
-        s = close + 1;
+  size_t n = a.size();
+  size_t s = 0;
+  while (s < n) {
+    if (a[s] == '=') {
+      ++s;
+      continue;
     }
+    size_t eq = a.find('=', s + 1);
+    if (eq == npos) return;
+    size_t open = eq + 1;
+    while (open < n && isRegexSpace(a[open])) ++open;
+    if (open >= n || a[open] != '"') {
+      s = eq + 1;
+      continue;
+    }
+    size_t close = a.find('"', open + 1);
+    if (close == npos) return;  // no later start can find two quotes either
+    size_t lead = 0;
+    while (s + lead < eq - 1 && isRegexSpace(a[s + lead])) ++lead;
+    out.emplace_back(std::string(a.substr(s + lead, eq - s - lead)),
+                     std::string(a.substr(open + 1, close - open - 1)));
+    s = close + 1;
+  }
 }
 
 }  // namespace
 
 void HtmlParser::parse(std::string_view html) {
-    const char* data = html.data();
-    size_t n = html.size();
-    size_t pos = 0;
-    while (pos < n) {
-        const void* lt = std::memchr(data + pos, '<', n - pos);
-        if (!lt) {
-            handleText(html.substr(pos));
-            return;
-        }
-        size_t open = static_cast<const char*>(lt) - data;
-        if (open > pos)
-            handleText(html.substr(pos, open - pos));
-        const void* gt = std::memchr(data + open + 1, '>', n - open - 1);
-        if (!gt)
-            return;  // an unterminated tag: it and everything after it are dropped
-        size_t close = static_cast<const char*>(gt) - data;
-        handleTag(html.substr(open + 1, close - open - 1));
-        pos = close + 1;
+  const char* data = html.data();
+  size_t n = html.size();
+  size_t pos = 0;
+  while (pos < n) {
+    const void* lt = std::memchr(data + pos, '<', n - pos);
+    if (!lt) {
+      handleText(html.substr(pos));
+      return;
     }
+    size_t open = static_cast<const char*>(lt) - data;
+    if (open > pos) handleText(html.substr(pos, open - pos));
+    const void* gt = std::memchr(data + open + 1, '>', n - open - 1);
+    if (!gt) return;  // an unterminated tag: it and everything after it are dropped
+    size_t close = static_cast<const char*>(gt) - data;
+    handleTag(html.substr(open + 1, close - open - 1));
+    pos = close + 1;
+  }
 }
 
 void HtmlParser::handleTag(std::string_view tagText) {
-    std::string_view name;
-    if (matchEndTag(tagText, name)) {
-        endTag(name);
-        return;
-    }
-    StartTagMatch m;
-    if (!matchStartTag(tagText, m))
-        return;
-    attributeScratch.clear();
-    appendTagAttributes(m.attributes, attributeScratch);
-    if (m.closed)
-        emptyTag(m.name, attributeScratch);
-    else
-        startTag(m.name, attributeScratch);
+  std::string_view name;
+  if (matchEndTag(tagText, name)) {
+    endTag(name);
+    return;
+  }
+  StartTagMatch m;
+  if (!matchStartTag(tagText, m)) return;
+  attributeScratch.clear();
+  appendTagAttributes(m.attributes, attributeScratch);
+  if (m.closed)
+    emptyTag(m.name, attributeScratch);
+  else
+    startTag(m.name, attributeScratch);
 }
 
 void HtmlParser::handleText(std::string_view run) {
-    textScratch.clear();
-    appendCleanText(run, true, textScratch);
-    text(textScratch);
+  textScratch.clear();
+  appendCleanText(run, true, textScratch);
+  text(textScratch);
 }
 
 HtmlAttributes parseTagAttributes(std::string_view attributeText) {
-    HtmlAttributes attributes;
-    appendTagAttributes(attributeText, attributes);
-    return attributes;
+  HtmlAttributes attributes;
+  appendTagAttributes(attributeText, attributes);
+  return attributes;
 }
 
 std::string decodeHtmlEntities(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    appendCleanText(text, false, out);
-    return out;
+  std::string out;
+  out.reserve(text.size());
+  appendCleanText(text, false, out);
+  return out;
 }

@@ -14,34 +14,34 @@
 using HtmlAttributes = std::vector<std::pair<std::string, std::string>>;
 
 class HtmlParser {
-public:
-    // Tokenizes the whole of `html` (UTF-8) and calls the handlers below in
-    // document order. Input ending inside a tag drops that tag and the rest.
-    virtual void parse(std::string_view html);
+ public:
+  // Tokenizes the whole of `html` (UTF-8) and calls the handlers below in
+  // document order. Input ending inside a tag drops that tag and the rest.
+  virtual void parse(std::string_view html);
 
-    // A start tag: `name` is the text up to the first space, `attributes` the
-    // double-quoted attributes found after it.
-    virtual void startTag(std::string_view name, const HtmlAttributes& attributes) = 0;
+  // A start tag: `name` is the text up to the first space, `attributes` the
+  // double-quoted attributes found after it.
+  virtual void startTag(std::string_view name, const HtmlAttributes& attributes) = 0;
 
-    // A tag whose text ends in "/" after its attributes ('<img src="a" />').
-    virtual void emptyTag(std::string_view name, const HtmlAttributes& attributes) = 0;
+  // A tag whose text ends in "/" after its attributes ('<img src="a" />').
+  virtual void emptyTag(std::string_view name, const HtmlAttributes& attributes) = 0;
 
-    // An end tag; `name` is trimmed of the spaces around it.
-    virtual void endTag(std::string_view name) = 0;
+  // An end tag; `name` is trimmed of the spaces around it.
+  virtual void endTag(std::string_view name) = 0;
 
-    // A text run between tags: line feeds and no-break spaces made spaces,
-    // the five known entities decoded; never collapsed, never trimmed.
-    virtual void text(std::string_view text) = 0;
+  // A text run between tags: line feeds and no-break spaces made spaces,
+  // the five known entities decoded; never collapsed, never trimmed.
+  virtual void text(std::string_view text) = 0;
 
-    virtual ~HtmlParser() = default;
+  virtual ~HtmlParser() = default;
 
-private:
-    // Scratch space reused across tags and text runs of one parse.
-    HtmlAttributes attributeScratch;
-    std::string textScratch;
+ private:
+  // Scratch space reused across tags and text runs of one parse.
+  HtmlAttributes attributeScratch;
+  std::string textScratch;
 
-    void handleTag(std::string_view tagText);
-    void handleText(std::string_view run);
+  void handleTag(std::string_view tagText);
+  void handleText(std::string_view run);
 };
 
 // Splits attribute text into (name, value) pairs: repeatedly finds

@@ -9,132 +9,133 @@ namespace {
 // Records every handler call as one line: "S name [a=b|c=d]", "X ..." for a
 // self-closed tag, "E name", "T text".
 class RecordingParser : public HtmlParser {
-public:
-    std::string log;
+ public:
+  std::string log;
 
-    void startTag(std::string_view name, const HtmlAttributes& attributes) override {
-        tag("S", name, attributes);
-    }
-    void emptyTag(std::string_view name, const HtmlAttributes& attributes) override {
-        tag("X", name, attributes);
-    }
-    void endTag(std::string_view name) override { log += "E " + std::string(name) + "\n"; }
-    void text(std::string_view text) override { log += "T " + std::string(text) + "\n"; }
+  void startTag(std::string_view name, const HtmlAttributes& attributes) override {
+    tag("S", name, attributes);
+  }
+  void emptyTag(std::string_view name, const HtmlAttributes& attributes) override {
+    tag("X", name, attributes);
+  }
+  void endTag(std::string_view name) override { log += "E " + std::string(name) + "\n"; }
+  void text(std::string_view text) override { log += "T " + std::string(text) + "\n"; }
 
-private:
-    void tag(const char* kind, std::string_view name, const HtmlAttributes& attributes) {
-        log += kind;
-        log += ' ';
-        log += name;
-        if (!attributes.empty()) {
-            log += " [";
-            for (size_t i = 0; i < attributes.size(); ++i)
-                log += (i ? "|" : "") + attributes[i].first + "=" + attributes[i].second;
-            log += "]";
-        }
-        log += "\n";
+ private:
+  void tag(const char* kind, std::string_view name, const HtmlAttributes& attributes) {
+    log += kind;
+    log += ' ';
+    log += name;
+    if (!attributes.empty()) {
+      log += " [";
+      for (size_t i = 0; i < attributes.size(); ++i)
+        log += (i ? "|" : "") + attributes[i].first + "=" + attributes[i].second;
+      log += "]";
     }
+    log += "\n";
+  }
 };
 
 std::string events(std::string_view html) {
-    RecordingParser p;
-    p.parse(html);
-    return p.log;
+  RecordingParser p;
+  p.parse(html);
+  return p.log;
 }
 
 struct TokenCase {
-    const char* html;
-    const char* expected;
+  const char* html;
+  const char* expected;
 };
 
 TEST(HtmlParser, Tokenizes) {
-    const TokenCase cases[] = {
-        {"", ""},
-        {"abc", "T abc\n"},
-        {"a<b>c</b>d", "T a\nS b\nT c\nE b\nT d\n"},
-        // end tags: the name is trimmed of spaces only
-        {"</ p  >", "E p\n"},
-        {"</p\t>", "E p\t\n"},
-        {"</   >", "E  \n"},
-        {"</>", "S /\n"},
-        // start tags: the name ends at the first space
-        {"<p  >", "S p\n"},
-        {"<>", ""},
-        {"< p>", ""},
-        {"<br/>", "S br/\n"},
-        {"<br />", "S br\n"},
-        {"<img src=\"a\" />", "X img [src=a]\n"},
-        {"<img src=\"a\"/>", "X img [src=a]\n"},
-        {"<img src=\"a\"  /  >", "S img [src=a]\n"},
-        {"<x //>", "X x\n"},
-        {"<a href=\"x\" title=\"y\">", "S a [href=x|title=y]\n"},
-        {"<DIV CLASS=\"k\">", "S DIV [CLASS=k]\n"},
-        // tags and attributes may span lines
-        {"<img\nsrc=\"a\">", "S img\nsrc=\"a\"\n"},
-        {"<img src=\"a\"\n alt=\"b\">", "S img [src=a|alt=b]\n"},
-        {"</p\n>", "E p\n\n"},
-        // comments, scripts: no special treatment
-        {"a<!-- c -->b", "T a\nS !--\nT b\n"},
-        {"<!-- x > y -->", "S !--\nT  y -->\n"},
-        {"<!-- a=\"1\" -->", "S !-- [a=1]\n"},
-        {"<script>if (a<b) x();</script>", "S script\nT if (a\nS b)\n"},
-        {"<!DOCTYPE html>", "S !DOCTYPE\n"},
-        // white space between tags is text
-        {"<p>\n</p>", "S p\nT  \nE p\n"},
-        // unterminated tags drop the rest
-        {"ab<i", "T ab\n"},
-        {"ab<i>cd<", "T ab\nS i\nT cd\n"},
-        {"<", ""},
-        {"x>y", "T x>y\n"},
-        // text cleaning
-        {"a\nb\xC2\xA0" "c\r", "T a b c\r\n"},
-        {"\xC2 \xC2", "T \xC2 \xC2\n"},
-        {"&amp;lt; &#65; &nbsp;&quot;&gt;&lt; &AMP; &am &", "T &lt; &#65;  \">< &AMP; &am &\n"},
-        {"&lt<p>", "T &lt\nS p\n"},
-    };
-    for (const TokenCase& c : cases)
-        EXPECT_EQ(events(c.html), c.expected) << "html: " << c.html;
+  const TokenCase cases[] = {
+      {"", ""},
+      {"abc", "T abc\n"},
+      {"a<b>c</b>d", "T a\nS b\nT c\nE b\nT d\n"},
+      // end tags: the name is trimmed of spaces only
+      {"</ p  >", "E p\n"},
+      {"</p\t>", "E p\t\n"},
+      {"</   >", "E  \n"},
+      {"</>", "S /\n"},
+      // start tags: the name ends at the first space
+      {"<p  >", "S p\n"},
+      {"<>", ""},
+      {"< p>", ""},
+      {"<br/>", "S br/\n"},
+      {"<br />", "S br\n"},
+      {"<img src=\"a\" />", "X img [src=a]\n"},
+      {"<img src=\"a\"/>", "X img [src=a]\n"},
+      {"<img src=\"a\"  /  >", "S img [src=a]\n"},
+      {"<x //>", "X x\n"},
+      {"<a href=\"x\" title=\"y\">", "S a [href=x|title=y]\n"},
+      {"<DIV CLASS=\"k\">", "S DIV [CLASS=k]\n"},
+      // tags and attributes may span lines
+      {"<img\nsrc=\"a\">", "S img\nsrc=\"a\"\n"},
+      {"<img src=\"a\"\n alt=\"b\">", "S img [src=a|alt=b]\n"},
+      {"</p\n>", "E p\n\n"},
+      // comments, scripts: no special treatment
+      {"a<!-- c -->b", "T a\nS !--\nT b\n"},
+      {"<!-- x > y -->", "S !--\nT  y -->\n"},
+      {"<!-- a=\"1\" -->", "S !-- [a=1]\n"},
+      {"<script>if (a<b) x();</script>", "S script\nT if (a\nS b)\n"},
+      {"<!DOCTYPE html>", "S !DOCTYPE\n"},
+      // white space between tags is text
+      {"<p>\n</p>", "S p\nT  \nE p\n"},
+      // unterminated tags drop the rest
+      {"ab<i", "T ab\n"},
+      {"ab<i>cd<", "T ab\nS i\nT cd\n"},
+      {"<", ""},
+      {"x>y", "T x>y\n"},
+      // text cleaning
+      {"a\nb\xC2\xA0"
+       "c\r",
+       "T a b c\r\n"},
+      {"\xC2 \xC2", "T \xC2 \xC2\n"},
+      {"&amp;lt; &#65; &nbsp;&quot;&gt;&lt; &AMP; &am &", "T &lt; &#65;  \">< &AMP; &am &\n"},
+      {"&lt<p>", "T &lt\nS p\n"},
+  };
+  for (const TokenCase& c : cases) EXPECT_EQ(events(c.html), c.expected) << "html: " << c.html;
 }
 
 TEST(HtmlParser, KeepsNulBytes) {
-    using namespace std::string_literals;
-    EXPECT_EQ(events("a\0b<p\0>\0"s), "T a\0b\nS p\0\nT \0\n"s);
+  using namespace std::string_literals;
+  EXPECT_EQ(events("a\0b<p\0>\0"s), "T a\0b\nS p\0\nT \0\n"s);
 }
 
 TEST(HtmlParser, ParsesTagAttributes) {
-    using Pairs = HtmlAttributes;
-    const std::pair<const char*, Pairs> cases[] = {
-        {"a=\"1\" b=\"2\"", {{"a", "1"}, {"b", "2"}}},
-        {"a=\"1\"b=\"2\"", {{"a", "1"}, {"b", "2"}}},
-        {"a=\"1\" a=\"2\"", {{"a", "1"}, {"a", "2"}}},
-        {"a = \"1\"", {{"a ", "1"}}},
-        {"\ta\t=\t\"v\"", {{"a\t", "v"}}},
-        {"a=\"\"", {{"a", ""}}},
-        {"a=\"x=y\"", {{"a", "x=y"}}},
-        // text that is not name="value" goes into the next name
-        {"a=1 b=\"2\"", {{"1 b", "2"}}},
-        {"a='1' b=\"2\"", {{"'1' b", "2"}}},
-        {"a=\"1\" junk b=\"2\"", {{"a", "1"}, {"junk b", "2"}}},
-        {"checked a=\"1\"", {{"checked a", "1"}}},
-        // a name needs one character, even a space
-        {"  =\"x\"", {{" ", "x"}}},
-        {"=\"x\"", {}},
-        {"a==\"x\"", {}},
-        // an unterminated value ends the list; a quote ends a value
-        {"a=\"1\" b=\"2", {{"a", "1"}}},
-        {"a=\"b c=\"d\"", {{"a", "b c="}}},
-        {"", {}},
-        {"/", {}},
-    };
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(parseTagAttributes(text), expected) << "attributes: " << text;
+  using Pairs = HtmlAttributes;
+  const std::pair<const char*, Pairs> cases[] = {
+      {"a=\"1\" b=\"2\"", {{"a", "1"}, {"b", "2"}}},
+      {"a=\"1\"b=\"2\"", {{"a", "1"}, {"b", "2"}}},
+      {"a=\"1\" a=\"2\"", {{"a", "1"}, {"a", "2"}}},
+      {"a = \"1\"", {{"a ", "1"}}},
+      {"\ta\t=\t\"v\"", {{"a\t", "v"}}},
+      {"a=\"\"", {{"a", ""}}},
+      {"a=\"x=y\"", {{"a", "x=y"}}},
+      // text that is not name="value" goes into the next name
+      {"a=1 b=\"2\"", {{"1 b", "2"}}},
+      {"a='1' b=\"2\"", {{"'1' b", "2"}}},
+      {"a=\"1\" junk b=\"2\"", {{"a", "1"}, {"junk b", "2"}}},
+      {"checked a=\"1\"", {{"checked a", "1"}}},
+      // a name needs one character, even a space
+      {"  =\"x\"", {{" ", "x"}}},
+      {"=\"x\"", {}},
+      {"a==\"x\"", {}},
+      // an unterminated value ends the list; a quote ends a value
+      {"a=\"1\" b=\"2", {{"a", "1"}}},
+      {"a=\"b c=\"d\"", {{"a", "b c="}}},
+      {"", {}},
+      {"/", {}},
+  };
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(parseTagAttributes(text), expected) << "attributes: " << text;
 }
 
 TEST(HtmlParser, DecodesEntitiesInOnePass) {
-    EXPECT_EQ(decodeHtmlEntities("&amp;lt;"), "&lt;");
-    EXPECT_EQ(decodeHtmlEntities("&amp;amp;&&lt;"), "&amp;&<");
-    EXPECT_EQ(decodeHtmlEntities("a\nb &#x41; &copy;"), "a\nb &#x41; &copy;");
-    EXPECT_EQ(decodeHtmlEntities("&quot"), "&quot");
+  EXPECT_EQ(decodeHtmlEntities("&amp;lt;"), "&lt;");
+  EXPECT_EQ(decodeHtmlEntities("&amp;amp;&&lt;"), "&amp;&<");
+  EXPECT_EQ(decodeHtmlEntities("a\nb &#x41; &copy;"), "a\nb &#x41; &copy;");
+  EXPECT_EQ(decodeHtmlEntities("&quot"), "&quot");
 }
 
 }  // namespace

@@ -11,8 +11,7 @@ struct LinkifyCase {
 };
 
 const LinkifyCase linkifyCases[] = {
-    {"web address ends at the blank", "see http://abc def",
-     "see <a href=\"http://abc\">http://abc</a> def"},
+    {"web address ends at the blank", "see http://abc def", "see <a href=\"http://abc\">http://abc</a> def"},
     {"https address ends at the line end", "https://x.org/a?b=1&amp;c=2<BR>next",
      "<a href=\"https://x.org/a?b=1&amp;c=2\">https://x.org/a?b=1&amp;c=2</a><BR>next"},
     {"the word http alone stays", "http is a protocol", "http is a protocol"},

@@ -59,10 +59,12 @@ void TabPage::buildPageToolbar() {
                        wxITEM_CHECK);
   pageToolbar->AddTool(toolEdit, "Edit", wxArtProvider::GetBitmap(wxART_EDIT, wxART_TOOLBAR, size), "Edit",
                        wxITEM_CHECK);
-  pageToolbar->AddTool(toolBack, "Back", wxArtProvider::GetBitmap(wxART_GO_BACK, wxART_TOOLBAR, size), "Back");
-  pageToolbar->AddTool(toolForward, "Forward", wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_TOOLBAR, size),
-                       "Forward");
-  pageToolbar->AddTool(toolReload, "Reload", wxArtProvider::GetBitmap(wxART_REDO, wxART_TOOLBAR, size), "Reload");
+  pageToolbar->AddTool(toolBack, "Back", wxArtProvider::GetBitmap(wxART_GO_BACK, wxART_TOOLBAR, size),
+                       "Back");
+  pageToolbar->AddTool(toolForward, "Forward",
+                       wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_TOOLBAR, size), "Forward");
+  pageToolbar->AddTool(toolReload, "Reload", wxArtProvider::GetBitmap(wxART_REDO, wxART_TOOLBAR, size),
+                       "Reload");
   history = new ComboUrlHistory(pageToolbar, historyId, defaultHistoryCapacity);
   history->SetMinSize(wxSize(300, -1));
   pageToolbar->AddControl(history);
@@ -266,7 +268,8 @@ void TabPage::focusWebControl() { web->GetWindow()->SetFocus(); }
 // ---------------------------------------------------------------- page protocol
 
 bool TabPage::speaksProtocol() const {
-  return shownNode && document && isOwnNodePage(web->GetCurrentURI(), httpPort, document->serial, shownNode->id);
+  return shownNode && document &&
+         isOwnNodePage(web->GetCurrentURI(), httpPort, document->serial, shownNode->id);
 }
 
 void TabPage::sendCommand(const wxString& command) {
@@ -334,7 +337,8 @@ bool TabPage::saveArticle() {
   if (!articleSourceFor(mime, outlinerMode, source)) return false;
   if (source.hoisted) sendCommand("saveHoistedNode");
   DomElement container = page.GetElementById(source.element);
-  if (!container.IsOk() && !source.fallbackElement.empty()) container = page.GetElementById(source.fallbackElement);
+  if (!container.IsOk() && !source.fallbackElement.empty())
+    container = page.GetElementById(source.fallbackElement);
   if (!container.IsOk()) return false;
 
   if (source.plainText) {

@@ -25,7 +25,15 @@ class WebEvent;
 
 class TabPage : public wxPanel {
  public:
-  enum { browserId = 67, toolView = 1, toolEdit = 2, toolBack = 3, toolForward = 4, toolReload = 5, historyId = 6 };
+  enum {
+    browserId = 67,
+    toolView = 1,
+    toolEdit = 2,
+    toolBack = 3,
+    toolForward = 4,
+    toolReload = 5,
+    historyId = 6
+  };
   // Makes the page's browser control as a child of the page with the id 67.
   using ControlFactory = std::function<IWebControl*(wxWindow* parent, wxWindowID id)>;
 

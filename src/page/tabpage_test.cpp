@@ -44,7 +44,8 @@ class FakePage : public ::testing::Test {
     fake->newDocument();
     fake->addElement("input", {{"id", "cmd"}, {"value", ""}});
     fake->addElement("input", {{"id", "btnCmd"}, {"type", "button"}});
-    for (int i = 1; i <= 5; ++i) fake->addElement("input", {{"id", wxString::Format("param%d", i)}, {"value", ""}});
+    for (int i = 1; i <= 5; ++i)
+      fake->addElement("input", {{"id", wxString::Format("param%d", i)}, {"value", ""}});
     fake->addElement("input", {{"id", "textmodified"}, {"value", flag}});
     fake->addElement("input", {{"id", "outlinermode"}, {"value", outlinerMode}});
     text = fake->addElement("div", {{"id", "text"}});

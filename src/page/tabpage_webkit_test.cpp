@@ -91,7 +91,8 @@ class WebKitPage : public ::testing::Test {
     const wxString url = page->nodeUrl(node);
     ASSERT_TRUE(pumpUntil([&] {
       return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
-             script("document.readyState !== 'loading' && !!document.getElementById('textmodified')") == "true";
+             script("document.readyState !== 'loading' && !!document.getElementById('textmodified')") ==
+                 "true";
     })) << page->getCurrentUrl();
   }
   wxString script(const wxString& code) {
@@ -197,7 +198,8 @@ TEST_F(WebKitPage, HtmlEditWithNonAsciiAndEnterIsSavedAndStable) {
   // Loaded again and saved again, the article stays as it was.
   reloadPage();
   EXPECT_TRUE(page->isEditMode());
-  EXPECT_EQ(script("document.getElementById('text').isContentEditable"), "true") << "edit mode survives a load";
+  EXPECT_EQ(script("document.getElementById('text').isContentEditable"), "true")
+      << "edit mode survives a load";
   caretToEnd();
   typeText("x");
   script("document.execCommand('delete')");
@@ -206,8 +208,9 @@ TEST_F(WebKitPage, HtmlEditWithNonAsciiAndEnterIsSavedAndStable) {
 }
 
 TEST_F(WebKitPage, PlainTextRoundTripsExactly) {
-  const std::string original = "first line\n\n  two  blanks\tand a tab \nÜnïcödé € 日本 & <tag> \"q\"\n"
-                               "see http://example.org/x here\nlast";
+  const std::string original =
+      "first line\n\n  two  blanks\tand a tab \nÜnïcödé € 日本 & <tag> \"q\"\n"
+      "see http://example.org/x here\nlast";
   load("text/plain", original);
   page->switchToEdit();
   caretToEnd();

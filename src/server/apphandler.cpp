@@ -32,12 +32,15 @@ long numberParam(const HttpRequest* request, const wxString& name) {
 }
 
 int32_t serialOf(long value) { return value > 0 && value <= INT32_MAX ? int32_t(value) : 0; }
-int32_t int32Of(long value) { return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : int32_t(value); }
+int32_t int32Of(long value) {
+  return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : int32_t(value);
+}
 
 // Queues the command to the window of the document; false when none shows it.
 bool queueToWindow(long serial, const WindowCommand& command) {
   DocumentStoreGuard guard;
-  wxEvtHandler* window = docManager && serialOf(serial) ? docManager->windowDataById(serialOf(serial)) : nullptr;
+  wxEvtHandler* window =
+      docManager && serialOf(serial) ? docManager->windowDataById(serialOf(serial)) : nullptr;
   if (!window) return false;
   postWindowCommand(window, command);
   return true;
@@ -45,9 +48,7 @@ bool queueToWindow(long serial, const WindowCommand& command) {
 
 // True for a path that names its own place: a drive path, "//", or (on this
 // system) a path from the root.
-bool isAbsoluteLinkPath(const wxString& r) {
-  return (r.length() > 1 && r[1] == ':') || r.StartsWith("/");
-}
+bool isAbsoluteLinkPath(const wxString& r) { return (r.length() > 1 && r[1] == ':') || r.StartsWith("/"); }
 
 }  // namespace
 
@@ -63,8 +64,9 @@ wxString mendLinkPath(const wxString& encodedPath, long dbid, long olddbid) {
     DocumentStoreGuard guard;
     Database* oldDocument = documentBySerial(olddbid);
     if (oldDocument && olddbid != dbid && !isAbsoluteLinkPath(r)) {
-      wxString oldFolder = oldDocument->fileName.empty() ? wxFileName::GetCwd()
-                                                         : wxFileName(oldDocument->fileName).GetPath(wxPATH_GET_VOLUME);
+      wxString oldFolder = oldDocument->fileName.empty()
+                               ? wxFileName::GetCwd()
+                               : wxFileName(oldDocument->fileName).GetPath(wxPATH_GET_VOLUME);
       wxFileName name(r);
       name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE, oldFolder);
       Database* newDocument = documentBySerial(dbid);
@@ -109,8 +111,9 @@ void webHistory(HttpResponse& response, long dbid) {
   if (!text.empty())
     response.body = webHistoryStore->search(serialOf(dbid), text.Lower());
   else
-    response.body = webHistoryStore->getHistoryHtml(serialOf(dbid), int32Of(numberParam(request, "offset")),
-                                                    int32Of(settingsIni ? settingsIni->getInt("webHistoryPerPage") : 0));
+    response.body =
+        webHistoryStore->getHistoryHtml(serialOf(dbid), int32Of(numberParam(request, "offset")),
+                                        int32Of(settingsIni ? settingsIni->getInt("webHistoryPerPage") : 0));
   response.setOk("text/html");
 }
 
@@ -125,7 +128,8 @@ int32_t copyObject(long dbid, long sourceSerial, long sourceId, wxString& mime) 
   DocumentStoreGuard guard;
   Database* target = documentBySerial(dbid);
   Database* source = documentBySerial(sourceSerial);
-  Node* node = target && source && sourceId > 0 && sourceId <= INT32_MAX ? source->getNode(int32_t(sourceId)) : nullptr;
+  Node* node = target && source && sourceId > 0 && sourceId <= INT32_MAX ? source->getNode(int32_t(sourceId))
+                                                                         : nullptr;
   if (!node) return 0;
   mime = node->getAttr(Key::m);
   const wxString fileName = node->getAttr(Key::fname);
@@ -160,7 +164,8 @@ void setScrollPos(HttpResponse& response, long dbid) {
   const HttpRequest* request = response.request;
   if (docManager)
     docManager->setScrollPosition(serialOf(dbid), int32Of(numberParam(request, "block")),
-                                  int32Of(numberParam(request, "xpos")), int32Of(numberParam(request, "ypos")));
+                                  int32Of(numberParam(request, "xpos")),
+                                  int32Of(numberParam(request, "ypos")));
   response.sendOk();
 }
 

@@ -82,7 +82,8 @@ TEST_F(AppCommands, CopyimgCopiesAStoredObjectBetweenDocuments) {
   Node* source = world.doc1.newObject("image/png");
   source->setObjectData(std::string("\x89PNG\r\n\x1a\n\0\1", 10), "pic.png");
   const int32_t before = world.doc2.lastNodeId;
-  const std::string answer = world.wire(wxString::Format("/app/copyimg?dbid=2&srcdbid=1&srcnode=%d", source->id).utf8_string());
+  const std::string answer =
+      world.wire(wxString::Format("/app/copyimg?dbid=2&srcdbid=1&srcnode=%d", source->id).utf8_string());
   EXPECT_EQ(answer, "200 OK " + std::to_string(before + 1) + ".png");
   Node* copy = world.doc2.getNode(before + 1);
   ASSERT_NE(copy, nullptr);
@@ -91,8 +92,9 @@ TEST_F(AppCommands, CopyimgCopiesAStoredObjectBetweenDocuments) {
   EXPECT_EQ(copy->getAttr(Key::fname), "pic.png");
   EXPECT_EQ(int(copy->type), 2);
 
-  for (const char* bad : {"/app/copyimg?dbid=99&srcdbid=1&srcnode=2", "/app/copyimg?dbid=2&srcdbid=99&srcnode=2",
-                          "/app/copyimg?dbid=2&srcdbid=1&srcnode=999"})
+  for (const char* bad :
+       {"/app/copyimg?dbid=99&srcdbid=1&srcnode=2", "/app/copyimg?dbid=2&srcdbid=99&srcnode=2",
+        "/app/copyimg?dbid=2&srcdbid=1&srcnode=999"})
     EXPECT_EQ(world.wire(bad), "200 OK ERROR") << bad;
   EXPECT_EQ(world.doc2.lastNodeId, before + 1);
 }
@@ -113,7 +115,8 @@ TEST_F(AppCommands, MendpathRewritesRelativeLinksBetweenDocumentFolders) {
       {"dbid=2&olddbid=1&path=C:\\x\\..\\a.png", "C:/x/~./a.png"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(world.wire(std::string("/app/mendpath?") + c.query), std::string("200 OK ") + c.answer) << c.query;
+    EXPECT_EQ(world.wire(std::string("/app/mendpath?") + c.query), std::string("200 OK ") + c.answer)
+        << c.query;
 
   // The new document never saved: the path stays absolute (the old folder's).
   const std::string absolute = world.wire("/app/mendpath?dbid=3&olddbid=1&path=/file/img/a.png");
@@ -141,7 +144,7 @@ TEST(StylePreview, SectionsFollowTheKindOfSelector) {
   const std::vector<std::string> all = {"general", "no_inline", "no_block", "head", "table", "list", "img"};
   struct Case {
     const char* name;
-    const char* tag;         // null: not set
+    const char* tag;  // null: not set
     const char* inlineTag;
     const char* classId;
     std::vector<std::string> hidden;

@@ -62,7 +62,8 @@ bool buildTipOfDayPage(const wxString& show, std::string& page) {
     if (n < 3) n = 3;
   }
   const std::string tip = lineOfText(text, n);
-  if (show.empty() && settingsIni) settingsIni->setInt("tipOfDay", !tip.empty() && tip[0] == '#' ? 3 : int(n + 1));
+  if (show.empty() && settingsIni)
+    settingsIni->setInt("tipOfDay", !tip.empty() && tip[0] == '#' ? 3 : int(n + 1));
 
   const bool on = !settingsIni || settingsIni->get("tipOnStartup") != "no";
   TemplateValues values;
@@ -81,7 +82,8 @@ TemplateValues stylePreviewValues(const wxString& styleName) {
   if (name.StartsWith(".") || name.StartsWith("#")) {
     values["tag"] = "p";
     values["inline_tag"] = "span";
-    values["class_id"] = std::string(name[0] == '.' ? "class=" : "id=") + "\"" + textValue(name.Mid(1)) + "\"";
+    values["class_id"] =
+        std::string(name[0] == '.' ? "class=" : "id=") + "\"" + textValue(name.Mid(1)) + "\"";
     for (const char* s : {"head", "table", "list", "img"}) hide(values, s);
   } else if (isOneOf(name, {"div", "p", "pre", "blockquote"})) {
     values["tag"] = toUtf8String(name);

@@ -23,8 +23,7 @@ namespace {
 
 // Markup the page carries in outliner mode.
 const char outlinerScript[] = "<script type=\"text/javascript\" src=\"/H/outliner.js\"></script>";
-const char emptyOutlinerText[] =
-    "*<br><div class=\"_node_\"><img src=\"/H/o.gif\" class=\"_btn_\">*</div>";
+const char emptyOutlinerText[] = "*<br><div class=\"_node_\"><img src=\"/H/o.gif\" class=\"_btn_\">*</div>";
 const char hoistedStoreStart[] = "\n<div id=\"_esc_\" style=\"display:none\">";
 
 // A text value for the page: HTML-escaped, as UTF-8.
@@ -108,8 +107,9 @@ void HttpResponse::handleDoc() {
     // after it is released, so that pages are built side by side.
     DocumentStoreGuard guard;
     Database* document = documentBySerial(target.serial);
-    Node* node = document && target.node > 0 && target.node <= INT32_MAX ? document->getNode(int32_t(target.node))
-                                                                         : nullptr;
+    Node* node = document && target.node > 0 && target.node <= INT32_MAX
+                     ? document->getNode(int32_t(target.node))
+                     : nullptr;
     if (!node) {
       notFound();
       return;

@@ -56,10 +56,10 @@ TEST(DocTarget, Parsing) {
     bool ok;
     long serial, group, node;
   } cases[] = {
-      {"1/2/7", true, 1, 2, 7},     {"1/2/7.png", true, 1, 2, 7}, {"1/2/7x", true, 1, 2, 7},
-      {"1/2/x", true, 1, 2, 0},     {"1/2", false, 0, 0, 0},      {"1/2/7/8", false, 0, 0, 0},
-      {"1/x/7", false, 0, 0, 0},    {"x/1/7", false, 0, 0, 0},    {"/1/7", false, 0, 0, 0},
-      {"1/2/", true, 1, 2, 0},      {"", false, 0, 0, 0},
+      {"1/2/7", true, 1, 2, 7},  {"1/2/7.png", true, 1, 2, 7}, {"1/2/7x", true, 1, 2, 7},
+      {"1/2/x", true, 1, 2, 0},  {"1/2", false, 0, 0, 0},      {"1/2/7/8", false, 0, 0, 0},
+      {"1/x/7", false, 0, 0, 0}, {"x/1/7", false, 0, 0, 0},    {"/1/7", false, 0, 0, 0},
+      {"1/2/", true, 1, 2, 0},   {"", false, 0, 0, 0},
   };
   for (const auto& c : cases) {
     DocTarget target;
@@ -89,7 +89,8 @@ TEST_F(DocPageTest, HtmlPageCarriesTheProtocolElementsAndValues) {
   EXPECT_EQ(html.find("_esc_"), std::string::npos);
   EXPECT_EQ(html.find("outliner.js"), std::string::npos);
   // The page's code lives in script files only.
-  EXPECT_NE(html.find("<script type=\"text/javascript\" src=\"/H/quenvelhtml.js\"></script>"), std::string::npos);
+  EXPECT_NE(html.find("<script type=\"text/javascript\" src=\"/H/quenvelhtml.js\"></script>"),
+            std::string::npos);
   EXPECT_EQ(html.find("<script>"), std::string::npos);
   EXPECT_FALSE(std::regex_search(html, std::regex("\\son[a-z]+\\s*="))) << "no inline event handler";
 }

@@ -28,7 +28,8 @@ std::string readFile(const std::string& path) {
 class FileAnswers : public ::testing::Test {
  protected:
   void SetUp() override {
-    world.scratch.write("data/html/textfile.html", readFile((dataFolder + "html/textfile.html").utf8_string()));
+    world.scratch.write("data/html/textfile.html",
+                        readFile((dataFolder + "html/textfile.html").utf8_string()));
     world.scratch.write("data/html/a b.css", "body { color: red }");
     world.scratch.write("data/html/outliner.js", "var x = 1;");
     world.scratch.write("data/Favicon.ico", std::string("\0\0\1\0", 4));
@@ -53,8 +54,8 @@ TEST_F(FileAnswers, DataFolderFilesStayInsideTheirFolder) {
       {"/H/outliner.js", "200 OK var x = 1;"},
       {"/H/a+b.css", "200 OK body { color: red }"},
       {"/appdata/nothing.css", "404 Not Found "},
-      {"/appdata/html", "404 Not Found "},            // a folder
-      {"/appdata/html/pipe.css", "404 Not Found "},   // a FIFO: no hang, no answer from it
+      {"/appdata/html", "404 Not Found "},           // a folder
+      {"/appdata/html/pipe.css", "404 Not Found "},  // a FIFO: no hang, no answer from it
       {"/appdata/../secret.txt", "404 Not Found "},
       {"/appdata/..%2fsecret.txt", "404 Not Found "},
       {"/appdata/%2e%2e/secret.txt", "404 Not Found "},
@@ -92,7 +93,8 @@ TEST_F(FileAnswers, LinkedPathsResolveAgainstTheDocumentFolder) {
   };
   for (const auto& c : cases) {
     HttpResponse response = world.answer(std::string("/file/") + c.rest + c.query);
-    EXPECT_EQ(response.resolveFilePath(response.request->rest).utf8_string(), c.resolved) << c.rest << c.query;
+    EXPECT_EQ(response.resolveFilePath(response.request->rest).utf8_string(), c.resolved)
+        << c.rest << c.query;
   }
   EXPECT_EQ(world.wire("/file/img/a.png?dbid=1"), "200 OK png in docs");
   EXPECT_EQ(world.wire("/file/~./img/b.png?dbid=1"), "200 OK png beside docs");
@@ -162,7 +164,8 @@ TEST_F(FileAnswers, OpenRequestsQueueTheLinkToTheWindow) {
   } cases[] = {
       {"/open/%3cjavascript:a%20b%3e?dbid=1", "OK", {{1415, 0, "", "javascript:a%20b", "", ""}}},
       {"/open/C:/a%20b.pdf?dbid=1&wdir=.", "OK", {{1415, 0, "", "C:/a%20b.pdf", "", url("docs")}}},
-      {"/open/img/a%20b.pdf?dbid=1&args=-v%20x&wdir=/w", "OK",
+      {"/open/img/a%20b.pdf?dbid=1&args=-v%20x&wdir=/w",
+       "OK",
        {{1415, 0, "", url("docs/img/a%20b.pdf"), "-v x", "/w"}}},
       {"/open/%3chttps://example.org/a%3e?dbid=2", "OK", {}},  // to window 2, checked below
       {"/open/a.pdf?dbid=3&wdir=.", "ERROR", {}},

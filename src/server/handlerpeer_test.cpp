@@ -23,7 +23,8 @@ namespace {
 
 // A 1 x 1 PNG image.
 std::string pngImage() {
-  const char base64[] = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=";
+  const char base64[] =
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=";
   unsigned char buffer[128];
   int n = base64Decode(base64, strlen(base64), buffer);
   return std::string(reinterpret_cast<const char*>(buffer), n > 0 ? size_t(n) : 0);
@@ -97,11 +98,15 @@ TEST_F(HandlerPeer, EveryPageCommand) {
       {"/app/getPosBfHoist?dbid=1&block=4", "240", {}},
       {"/app/getPosBfHoist?dbid=1&block=4", "0", {}},
       {"/app/mendpath?dbid=2&olddbid=1&path=/file/img/a.png", "*/file/~./docs/img/a.png", {}},
-      {"/app/copyimg?dbid=2&srcdbid=1&srcnode=" + std::to_string(object), std::to_string(copyId) + ".png", {}},
+      {"/app/copyimg?dbid=2&srcdbid=1&srcnode=" + std::to_string(object),
+       std::to_string(copyId) + ".png",
+       {}},
       {"/app/copyimg?dbid=2&srcdbid=1&srcnode=999", "ERROR", {}},
       {"/app/stylesheet?dbid=99", "ERROR", {}},
       {"/app/Save?dbid=1", "ERROR", {}},
-      {"/open/C:/a%20b.pdf?dbid=1&wdir=.", "OK", {{1415, 0, "", "C:/a%20b.pdf", "", world.scratch.file("docs")}}},
+      {"/open/C:/a%20b.pdf?dbid=1&wdir=.",
+       "OK",
+       {{1415, 0, "", "C:/a%20b.pdf", "", world.scratch.file("docs")}}},
       {"/open/a.pdf?dbid=99", "ERROR", {}},
   };
   for (const auto& c : cases) {
@@ -117,7 +122,9 @@ TEST_F(HandlerPeer, EveryPageCommand) {
   const size_t at = head.find("last-modified: ");
   ASSERT_NE(at, std::string::npos) << head;
   const std::string date = head.substr(at + 15, head.find("\r\n", at) - at - 15);
-  EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' -H 'If-Modified-Since: " + date + "'", "/app/stylesheet?dbid=1"), "304");
+  EXPECT_EQ(
+      curl("-o /dev/null -w '%{http_code}' -H 'If-Modified-Since: " + date + "'", "/app/stylesheet?dbid=1"),
+      "304");
 
   // The pages the server makes itself.
   EXPECT_NE(curl("", "/app/tipofday?dbid=0").find("Tip of the day"), std::string::npos);
@@ -126,7 +133,8 @@ TEST_F(HandlerPeer, EveryPageCommand) {
                                    "/app/stylepreview?stylename=td");
   EXPECT_NE(preview.find("td { color: red }"), std::string::npos) << preview;
   EXPECT_NE(preview.find("<table>"), std::string::npos);
-  EXPECT_NE(curl("-H 'Content-Type: text/html' --data-binary '<i>x</i>'", "/app/temppreview?dbid=1").find("<i>x</i>"),
+  EXPECT_NE(curl("-H 'Content-Type: text/html' --data-binary '<i>x</i>'", "/app/temppreview?dbid=1")
+                .find("<i>x</i>"),
             std::string::npos);
   EXPECT_EQ(curl("--data-binary x", "/app/alive"), "ERROR");
 }
@@ -155,9 +163,11 @@ TEST_F(HandlerPeer, UploadedPngComesBackByteIdentical) {
     ids.insert(std::to_string(id) + ".png");
     got.insert(runCommand("cat " + world.scratch.file("up" + std::to_string(i))).out);
     EXPECT_EQ(locked([&] {
-      Node* node = world.doc1.getNode(id);
-      return node ? node->body() : std::string("no node");
-    }), png) << id;
+                Node* node = world.doc1.getNode(id);
+                return node ? node->body() : std::string("no node");
+              }),
+              png)
+        << id;
   }
   EXPECT_EQ(got, ids);
   EXPECT_EQ(locked([&] { return world.doc1.lastNodeId; }), before + 8);
@@ -184,8 +194,9 @@ TEST_F(HandlerPeer, FileRoutes) {
   EXPECT_EQ(runCommand("cmp " + icon + " '" + dataFolder.utf8_string() + "Favicon.ico'").exitCode, 0);
 
   // Nothing outside the data folder, however the ".." is written.
-  for (const char* escape : {"/appdata/../settings.ini", "/appdata/html/../../x", "/appdata/%2e%2e/CMakeCache.txt",
-                             "/appdata/..%2fCMakeCache.txt", "/H/..%5c..%5cCMakeCache.txt", "/H/%2E%2E/constants.ini"})
+  for (const char* escape :
+       {"/appdata/../settings.ini", "/appdata/html/../../x", "/appdata/%2e%2e/CMakeCache.txt",
+        "/appdata/..%2fCMakeCache.txt", "/H/..%5c..%5cCMakeCache.txt", "/H/%2E%2E/constants.ini"})
     EXPECT_EQ(curl(status, escape), "404") << escape;
 }
 

@@ -37,7 +37,11 @@ inline void ensureToolkit() {
 struct Got {
   Got(int id = 0, int intValue = 0, std::string text = {}, std::string path = {}, std::string args = {},
       std::string workDir = {})
-      : id(id), intValue(intValue), text(std::move(text)), path(std::move(path)), args(std::move(args)),
+      : id(id),
+        intValue(intValue),
+        text(std::move(text)),
+        path(std::move(path)),
+        args(std::move(args)),
         workDir(std::move(workDir)) {}
   int id = 0;
   int intValue = 0;
@@ -47,8 +51,8 @@ struct Got {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Got& g) {
-  return out << "{" << g.id << " " << g.intValue << " '" << g.text << "' '" << g.path << "' '" << g.args << "' '"
-             << g.workDir << "'}";
+  return out << "{" << g.id << " " << g.intValue << " '" << g.text << "' '" << g.path << "' '" << g.args
+             << "' '" << g.workDir << "'}";
 }
 
 class RecordingWindow : public wxEvtHandler {
@@ -138,8 +142,8 @@ class HandlerWorld {
   }
 
   // The answer to a request for `target`, as the dispatch table gives it.
-  HttpResponse answer(const std::string& target, const std::string& method = "GET", const std::string& body = "",
-                      const std::map<wxString, wxString>& headers = {}) {
+  HttpResponse answer(const std::string& target, const std::string& method = "GET",
+                      const std::string& body = "", const std::map<wxString, wxString>& headers = {}) {
     requests.push_back(std::make_unique<HttpRequest>());
     HttpRequest& request = *requests.back();
     request.method = method;
@@ -153,7 +157,8 @@ class HandlerWorld {
     return response;
   }
   // The status and, after a blank, the body bytes as they go on the wire.
-  std::string wire(const std::string& target, const std::string& method = "GET", const std::string& body = "") {
+  std::string wire(const std::string& target, const std::string& method = "GET",
+                   const std::string& body = "") {
     HttpResponse response = answer(target, method, body);
     MemoryByteSink sink;
     response.send(sink);

@@ -104,8 +104,8 @@ bool parseHttpDate(const wxString& text, time_t* seconds) {
   }
   while (pos < text.length() && isBlank(text[pos])) ++pos;
   if (pos != text.length()) return false;
-  *seconds = static_cast<time_t>(daysFromCivil(year, month + 1, day) * 86400 +
-                                 hour * 3600 + minute * 60 + second);
+  *seconds =
+      static_cast<time_t>(daysFromCivil(year, month + 1, day) * 86400 + hour * 3600 + minute * 60 + second);
   return true;
 }
 

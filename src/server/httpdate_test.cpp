@@ -34,11 +34,18 @@ TEST(HttpDate, ParseTable) {
     EXPECT_EQ(back, t) << text;
   }
   const char* bad[] = {
-      "", "Tue, 03 Mar 2026 09:05:07",      // " GMT" is part of the format
-      "Tue, 03 Mar 2026 09:05:07 UTC", "Xyz, 03 Mar 2026 09:05:07 GMT", "Tue, 03 Maz 2026 09:05:07 GMT",
-      "Tue, 32 Mar 2026 09:05:07 GMT", "Tue, 03 Mar 2026 24:05:07 GMT", "Tue, 03 Mar 2026 09:60:07 GMT",
-      "Tuesday, 03 March 2026 09:05:07 GMT x", "Tue, 03 Mar 2026 09:05:07 GMTx",
-      "Tue, 03 Mar 2026 09:05 GMT", "1772528707",
+      "",
+      "Tue, 03 Mar 2026 09:05:07",  // " GMT" is part of the format
+      "Tue, 03 Mar 2026 09:05:07 UTC",
+      "Xyz, 03 Mar 2026 09:05:07 GMT",
+      "Tue, 03 Maz 2026 09:05:07 GMT",
+      "Tue, 32 Mar 2026 09:05:07 GMT",
+      "Tue, 03 Mar 2026 24:05:07 GMT",
+      "Tue, 03 Mar 2026 09:60:07 GMT",
+      "Tuesday, 03 March 2026 09:05:07 GMT x",
+      "Tue, 03 Mar 2026 09:05:07 GMTx",
+      "Tue, 03 Mar 2026 09:05 GMT",
+      "1772528707",
   };
   for (const char* text : bad) {
     time_t back = 12345;

@@ -44,8 +44,9 @@ class FdStream : public HttpByteSource, public HttpByteSink {
     while (done < n) {
       ssize_t moved = call(done);
       if (moved <= 0) {
-        state_ = moved == 0 || errno == ECONNRESET ? httpStreamClosed
-               : errno == EAGAIN || errno == EWOULDBLOCK ? httpStreamTimedOut : httpStreamFailed;
+        state_ = moved == 0 || errno == ECONNRESET         ? httpStreamClosed
+                 : errno == EAGAIN || errno == EWOULDBLOCK ? httpStreamTimedOut
+                                                           : httpStreamFailed;
         return done;
       }
       done += moved;
@@ -61,7 +62,8 @@ class FdStream : public HttpByteSource, public HttpByteSink {
 // parameters a and b, anything else is "404 Not Found".
 void handle(const HttpRequest& request, HttpResponse& response) {
   if (request.kind == httpKindDoc && request.method == "GET") {
-    response.body = (request.method + " " + request.rest + " webwin=" + request.param("webwin")).utf8_string();
+    response.body =
+        (request.method + " " + request.rest + " webwin=" + request.param("webwin")).utf8_string();
     response.setOk("text/html");
   } else if (request.kind == httpKindApp && request.method == "POST") {
     response.body = ("a=" + request.param("a") + " b=" + request.param("b")).utf8_string();
@@ -139,8 +141,9 @@ class CurlPeer : public testing::Test {
 
 TEST_F(CurlPeer, ReadsOurPageAnswer) {
   std::string out = curl("-i '" + base + "/doc/1/2/3?webwin=true'");
-  const std::string head = "HTTP/1.0 200 OK\r\ncache-control: no-store\r\nconnection: close\r\n"
-                           "content-length: 21\r\ncontent-type: text/html\r\ndate: ";
+  const std::string head =
+      "HTTP/1.0 200 OK\r\ncache-control: no-store\r\nconnection: close\r\n"
+      "content-length: 21\r\ncontent-type: text/html\r\ndate: ";
   EXPECT_EQ(out.substr(0, head.size()), head) << out;
   const std::string tail = " GMT\r\n\r\nGET 1/2/3 webwin=true";
   ASSERT_GT(out.size(), head.size() + tail.size());

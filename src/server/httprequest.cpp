@@ -22,9 +22,8 @@ struct PrefixKind {
 
 // First match wins; "/appdata/" keeps its '/' in rest.
 const PrefixKind prefixKinds[] = {
-    {"/doc/", httpKindDoc, 5},       {"/appdata/", httpKindAppData, 8},
-    {"/H/", httpKindHelp, 3},        {"/file/", httpKindFile, 6},
-    {"/app/", httpKindApp, 5},       {"/sys/", httpKindSys, 5},
+    {"/doc/", httpKindDoc, 5},   {"/appdata/", httpKindAppData, 8}, {"/H/", httpKindHelp, 3},
+    {"/file/", httpKindFile, 6}, {"/app/", httpKindApp, 5},         {"/sys/", httpKindSys, 5},
     {"/open/", httpKindOpen, 6},
 };
 

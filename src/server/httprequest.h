@@ -15,9 +15,9 @@ class HttpLineReader;
 
 // Bounds on what one request may make the server read and hold. A request
 // over a bound is invalid, so the connection closes without an answer.
-inline constexpr size_t httpMaxLineBytes = 8 * 1024;               // request line; each header line (line end included)
-inline constexpr int httpMaxHeaderLines = 100;                      // header lines per request
-inline constexpr int64_t httpMaxBodyBytes = 256 * 1024 * 1024;     // largest "content-length" taken
+inline constexpr size_t httpMaxLineBytes = 8 * 1024;  // request line; each header line (line end included)
+inline constexpr int httpMaxHeaderLines = 100;        // header lines per request
+inline constexpr int64_t httpMaxBodyBytes = 256 * 1024 * 1024;  // largest "content-length" taken
 
 // The kinds of URL, by the prefix of the path.
 enum HttpUrlKind : int {
@@ -55,13 +55,13 @@ class HttpRequest {
   // has the value "true".
   void parseQuery(const wxString& query);
 
-  wxString method;                      // first token of the request line
-  wxString url;                         // second token, query included
-  wxString rest;                        // path after the kind's prefix, not decoded
-  int kind = httpKindNone;              // HttpUrlKind
-  std::map<wxString, wxString> params;  // from the query, then a form body
-  std::map<wxString, wxString> headers; // by lower-case name; the last one sent wins
-  std::string body;                     // bytes, present only with "content-length"
+  wxString method;                       // first token of the request line
+  wxString url;                          // second token, query included
+  wxString rest;                         // path after the kind's prefix, not decoded
+  int kind = httpKindNone;               // HttpUrlKind
+  std::map<wxString, wxString> params;   // from the query, then a form body
+  std::map<wxString, wxString> headers;  // by lower-case name; the last one sent wins
+  std::string body;                      // bytes, present only with "content-length"
   bool valid = false;
 
  private:

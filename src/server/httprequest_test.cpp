@@ -23,13 +23,14 @@ struct RawCase {
   const char* url;
   int kind;
   const char* rest;
-  Pairs params;          // each must be present with this value
-  Pairs headers;         // each must be present with this value
+  Pairs params;                     // each must be present with this value
+  Pairs headers;                    // each must be present with this value
   std::vector<const char*> absent;  // params or headers (prefix "h:") that must be missing
 };
 
 const wxString eAcute(L"\u00e9");
 
+// clang-format off
 const RawCase rawCases[] = {
     {"doc page with parameter", "GET /doc/1/2/3?webwin=true HTTP/1.1\r\n\r\n", true, "GET",
      "/doc/1/2/3?webwin=true", httpKindDoc, "1/2/3", {{"webwin", "true"}}, {}, {}},
@@ -97,6 +98,7 @@ const RawCase rawCases[] = {
     {"content-length beyond 64 bits", "POST /app/x HTTP/1.0\r\nContent-Length: 99999999999999999999999\r\n\r\n",
      false, "POST", "/app/x", httpKindApp, "x", {}, {}, {}},
 };
+// clang-format on
 
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const RawCase& c, std::ostream* out) { *out << c.what; }
@@ -119,8 +121,10 @@ TEST_P(RawRequest, ParsesAsExpected) {
     EXPECT_EQ(r.header(name), value) << "header " << name;
   }
   for (wxString name : c.absent) {
-    if (name.StartsWith("h:", &name)) EXPECT_FALSE(r.headers.count(name)) << "header " << name;
-    else EXPECT_FALSE(r.params.count(name)) << "param " << name;
+    if (name.StartsWith("h:", &name))
+      EXPECT_FALSE(r.headers.count(name)) << "header " << name;
+    else
+      EXPECT_FALSE(r.params.count(name)) << "param " << name;
   }
 }
 
@@ -204,8 +208,8 @@ TEST(HttpRequestBounds, AtMostAHundredHeaderLines) {
 }
 
 TEST(HttpRequestConnection, CloseInAnyCaseButExactly) {
-  const std::pair<const char*, bool> cases[] = {
-      {"close", true}, {"Close", true}, {"CLOSE", true}, {"keep-alive", false}, {"close ", false}, {"", false}};
+  const std::pair<const char*, bool> cases[] = {{"close", true},       {"Close", true},   {"CLOSE", true},
+                                                {"keep-alive", false}, {"close ", false}, {"", false}};
   for (const auto& [value, closes] : cases) {
     HttpRequest r;
     if (*value) r.headers["connection"] = value;

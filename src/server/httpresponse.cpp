@@ -59,7 +59,8 @@ void HttpResponse::setNotModified(const wxString& mimeType) {
 
 wxString HttpResponse::headerText() const {
   wxString text;
-  for (const auto& [name, value] : headers) text << oneLine(asciiLower(name)) << ": " << oneLine(value) << "\r\n";
+  for (const auto& [name, value] : headers)
+    text << oneLine(asciiLower(name)) << ": " << oneLine(value) << "\r\n";
   return text;
 }
 
@@ -74,7 +75,8 @@ bool HttpResponse::send(HttpByteSink& sink, time_t now) {
     std::vector<char> chunk(64 * 1024);
     uint64_t left = bodyStreamLength;
     while (left > 0 && sink.state() == httpStreamOk) {
-      size_t n = std::fread(chunk.data(), 1, size_t(std::min<uint64_t>(left, chunk.size())), bodyStream.get());
+      size_t n =
+          std::fread(chunk.data(), 1, size_t(std::min<uint64_t>(left, chunk.size())), bodyStream.get());
       if (n == 0) return false;  // the file shrank: the answer is cut short
       sink.sendAll(chunk.data(), n);
       left -= n;

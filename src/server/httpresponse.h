@@ -92,7 +92,7 @@ class HttpResponse {
   const HttpRequest* request;  // not owned
   wxString status;             // as "200 OK"; empty until a handler sets it
   std::map<wxString, wxString, Utf16Less> headers;
-  std::string body;            // bytes
+  std::string body;  // bytes
   // When set, send() streams this many bytes of the open file after the
   // header block instead of `body` (files are never read whole).
   std::shared_ptr<std::FILE> bodyStream;

@@ -55,7 +55,8 @@ TEST(HttpAnswer, NotFoundIsFixedAndUncached) {
             "content-length: 54\r\n"
             "content-type: text/html\r\n"
             "date: Tue, 03 Mar 2026 09:05:07 GMT\r\n"
-            "\r\n" + body);
+            "\r\n" +
+                body);
 }
 
 TEST(HttpAnswer, NotFoundAfterSetOkDropsCacheControl) {

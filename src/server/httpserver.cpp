@@ -28,8 +28,8 @@ HttpServer::HttpServer(int port)
 }
 
 HttpServer::~HttpServer() {
-  endThread();         // the accept loop adds no connection from here on
-  stopConnections();   // any connection still listed, late ones included
+  endThread();        // the accept loop adds no connection from here on
+  stopConnections();  // any connection still listed, late ones included
   listener_->close();
   delete listener_;
 }

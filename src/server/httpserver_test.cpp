@@ -19,7 +19,6 @@ long msSince(Clock::time_point start) {
   return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-
 // Owns a running server and shuts it down in the order exit uses.
 struct RunningServer {
   // Returns once the accept thread listens (it starts listening on its own
@@ -38,13 +37,18 @@ struct RunningServer {
     server->stop();
     delete server;
   }
-  std::string url(const std::string& path) const { return "http://localhost:" + std::to_string(port()) + path; }
+  std::string url(const std::string& path) const {
+    return "http://localhost:" + std::to_string(port()) + path;
+  }
   uint16_t port() const { return server->port(); }
   // Waits until the server lists `n` connections (false after 5 s).
   bool waitForConnections(size_t n) const {
     auto start = Clock::now();
     while (server->connectionCount() != n)
-      if (msSince(start) > 5000) return false; else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (msSince(start) > 5000)
+        return false;
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return true;
   }
   HttpServer* server;
@@ -76,7 +80,7 @@ TEST(HttpServer, AnswersByKindAndMethod) {
   struct Case {
     const char* arguments;  // after the URL
     const char* path;
-    const char* expected;   // status code and body
+    const char* expected;  // status code and body
   } cases[] = {
       {"", "/sys/x", "404 <!DOCTYPE html>\r\n<html><body>\r\nNot found</body></html>"},
       {"", "/nothing", "404 <!DOCTYPE html>\r\n<html><body>\r\nNot found</body></html>"},
@@ -92,8 +96,9 @@ TEST(HttpServer, AnswersByKindAndMethod) {
       {"-I", "/app/alive", "404 "},
   };
   for (const auto& c : cases) {
-    std::string out = curl(std::string(c.arguments) + " -w '%{http_code} ' -o /dev/null " + s.url(c.path)) +
-                      (std::string(c.arguments) == "-I" ? "" : curl(std::string(c.arguments) + " " + s.url(c.path)));
+    std::string out =
+        curl(std::string(c.arguments) + " -w '%{http_code} ' -o /dev/null " + s.url(c.path)) +
+        (std::string(c.arguments) == "-I" ? "" : curl(std::string(c.arguments) + " " + s.url(c.path)));
     EXPECT_EQ(out.substr(0, strlen(c.expected)), c.expected) << c.arguments << " " << c.path;
   }
   // The answer's header block: HTTP/1.0, sorted lower-case names, no
@@ -101,13 +106,15 @@ TEST(HttpServer, AnswersByKindAndMethod) {
   std::string head = curl("-i -H 'Connection: keep-alive' " + s.url("/sys/"));
   EXPECT_EQ(head.substr(0, 24), "HTTP/1.0 404 Not Found\r\n");
   EXPECT_NE(head.find("connection: keep-alive\r\ncontent-length: 54\r\ncontent-type: text/html\r\ndate: "),
-            std::string::npos) << head;
+            std::string::npos)
+      << head;
   EXPECT_NE(curl("-i " + s.url("/sys/")).find("connection: close\r\n"), std::string::npos);
 }
 
 TEST(HttpServer, KeepAliveReusesOneConnection) {
   RunningServer s;
-  CommandResult r = runCommand("curl -s -v -m 5 -H 'Connection: keep-alive' " + s.url("/sys/a") + " " + s.url("/sys/b"));
+  CommandResult r =
+      runCommand("curl -s -v -m 5 -H 'Connection: keep-alive' " + s.url("/sys/a") + " " + s.url("/sys/b"));
   EXPECT_NE(r.err.find("Re-using existing connection"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.size(), 2 * 54u);
 }
@@ -118,13 +125,15 @@ TEST(HttpServer, RequestCycleOnOneConnection) {
   RunningServer s;
   int fd = connectLoopback(s.port());
   ASSERT_GE(fd, 0);
-  ASSERT_TRUE(sendText(fd, std::string("GET /sys/1 HTTP/1.0\r\n\r\nGET /doc/1 HTTP/1.1\r\n\r\n\r\n \t\0\x01", 47) +
-                               "GET /x HTTP/1.1\r\nConnection: ClOsE\r\n\r\n"));
+  ASSERT_TRUE(
+      sendText(fd, std::string("GET /sys/1 HTTP/1.0\r\n\r\nGET /doc/1 HTTP/1.1\r\n\r\n\r\n \t\0\x01", 47) +
+                       "GET /x HTTP/1.1\r\nConnection: ClOsE\r\n\r\n"));
   bool closed = false;
   std::string answers = receiveUntilQuiet(fd, 3000, &closed);
   EXPECT_TRUE(closed);
   size_t count = 0;
-  for (size_t at = answers.find("HTTP/1.0 404"); at != std::string::npos; at = answers.find("HTTP/1.0 404", at + 1))
+  for (size_t at = answers.find("HTTP/1.0 404"); at != std::string::npos;
+       at = answers.find("HTTP/1.0 404", at + 1))
     ++count;
   EXPECT_EQ(count, 3u) << answers;
   EXPECT_NE(answers.find("connection: ClOsE"), std::string::npos);
@@ -155,7 +164,8 @@ TEST(HttpServer, RefusedPeersGetNoAnswer) {
     std::string command;
   } cases[] = {
       {"another loopback address", "curl -s -i -m 5 --interface 127.0.0.2 " + url},
-      {"a foreign host header", "curl -s -i -m 5 -H 'Host: evil.example:" + std::to_string(s.port()) + "' " + url},
+      {"a foreign host header",
+       "curl -s -i -m 5 -H 'Host: evil.example:" + std::to_string(s.port()) + "' " + url},
       {"another port in the host header", "curl -s -i -m 5 -H 'Host: localhost:1' " + url},
       {"a cross-site request", "curl -s -i -m 5 -H 'Sec-Fetch-Site: cross-site' " + url},
   };
@@ -166,7 +176,8 @@ TEST(HttpServer, RefusedPeersGetNoAnswer) {
   }
   // The program's own browser: a top-level page and its same-origin loads.
   EXPECT_NE(curl("-i -H 'Sec-Fetch-Site: none' -H 'Host: 127.0.0.1:" + std::to_string(s.port()) + "' " + url)
-                .find("404 Not Found"), std::string::npos);
+                .find("404 Not Found"),
+            std::string::npos);
   EXPECT_NE(curl("-i -H 'Sec-Fetch-Site: same-origin' " + url).find("404 Not Found"), std::string::npos);
 }
 
@@ -175,7 +186,8 @@ TEST(HttpServer, ConnectionOfAnotherUserIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run curl as another user";
   if (runCommand("command -v setpriv").exitCode != 0) GTEST_SKIP() << "setpriv missing";
   RunningServer s;
-  CommandResult other = runCommand("setpriv --reuid=65534 --regid=65534 --clear-groups curl -s -i -m 5 " + s.url("/sys/"));
+  CommandResult other =
+      runCommand("setpriv --reuid=65534 --regid=65534 --clear-groups curl -s -i -m 5 " + s.url("/sys/"));
   EXPECT_EQ(other.out, "");
   EXPECT_TRUE(other.exitCode == 52 || other.exitCode == 56) << other.exitCode << " " << other.err;
   EXPECT_NE(curl("-i " + s.url("/sys/")).find("404 Not Found"), std::string::npos);

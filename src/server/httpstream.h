@@ -60,9 +60,9 @@ class MemoryByteSink : public HttpByteSink {
   size_t sendAll(const void* buffer, size_t n) override;
   int state() const override { return state_; }
 
-  std::string bytes;      // everything sent so far
-  int sends = 0;          // number of sendAll calls
-  bool failing = false;   // when set, sends move nothing and report httpStreamFailed
+  std::string bytes;     // everything sent so far
+  int sends = 0;         // number of sendAll calls
+  bool failing = false;  // when set, sends move nothing and report httpStreamFailed
 
  private:
   int state_ = httpStreamOk;

@@ -18,10 +18,14 @@ int sequenceLength(unsigned char lead) {
 // overlong forms, surrogates and values above U+10FFFF); later bytes are 80-BF.
 bool secondByteFits(unsigned char lead, unsigned char second) {
   unsigned char low = 0x80, high = 0xBF;
-  if (lead == 0xE0) low = 0xA0;
-  else if (lead == 0xED) high = 0x9F;
-  else if (lead == 0xF0) low = 0x90;
-  else if (lead == 0xF4) high = 0x8F;
+  if (lead == 0xE0)
+    low = 0xA0;
+  else if (lead == 0xED)
+    high = 0x9F;
+  else if (lead == 0xF0)
+    low = 0x90;
+  else if (lead == 0xF4)
+    high = 0x8F;
   return second >= low && second <= high;
 }
 
@@ -39,9 +43,10 @@ int hexPairValue(wxUniChar first, wxUniChar second) {
   int value = 0;
   for (; i < 2; ++i) {
     wxUniChar c = chars[i];
-    int digit = c >= '0' && c <= '9' ? c - '0'
-              : c >= 'a' && c <= 'f' ? c - 'a' + 10
-              : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
     if (digit < 0) break;
     value = value * 16 + digit;
   }

@@ -12,24 +12,24 @@ TEST(DecodeQueryComponent, Table) {
   const std::pair<wxString, wxString> cases[] = {
       {"a+b%2Bc", "a b+c"},
       {"%41", "A"},
-      {"%4", "%4"},                // too short for a byte: copied
+      {"%4", "%4"},  // too short for a byte: copied
       {"%", "%"},
       {"a%", "a%"},
-      {"%zz", ""},                 // no hex digit gives NUL, which ends the text
+      {"%zz", ""},  // no hex digit gives NUL, which ends the text
       {"ab%zzcd", "ab"},
-      {"%2z", "\x02"},             // digits as far as they go: 2 (not 0x20)
-      {"% 4", "\x04"},             // a blank, then digits: " 4" is 4
-      {"%+F", "\x0f"},             // a sign, then digits
-      {"%-1%-1", ""},              // -1 is FF: not UTF-8
+      {"%2z", "\x02"},  // digits as far as they go: 2 (not 0x20)
+      {"% 4", "\x04"},  // a blank, then digits: " 4" is 4
+      {"%+F", "\x0f"},  // a sign, then digits
+      {"%-1%-1", ""},   // -1 is FF: not UTF-8
       {"%C3%A9", L"\u00e9"},
       {"%c3%a9", L"\u00e9"},
-      {"%C3", ""},                 // truncated UTF-8
-      {"%C0%AF", ""},              // overlong '/'
-      {"%E0%80%AF", ""},           // overlong '/', three bytes
-      {"%ED%A0%80", ""},           // a surrogate
-      {"%F4%90%80%80", ""},        // above U+10FFFF
+      {"%C3", ""},           // truncated UTF-8
+      {"%C0%AF", ""},        // overlong '/'
+      {"%E0%80%AF", ""},     // overlong '/', three bytes
+      {"%ED%A0%80", ""},     // a surrogate
+      {"%F4%90%80%80", ""},  // above U+10FFFF
       {"%F0%9F%98%80", L"\U0001F600"},
-      {L"\u0141", "A"},            // a raw character gives its low eight bits
+      {L"\u0141", "A"},  // a raw character gives its low eight bits
       {"", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(decodeQueryComponent(in), out) << in;

@@ -70,7 +70,8 @@ long socketOwnerInTable(const std::string& table, bool ipv6Table, const TcpEndpo
     std::istringstream fields(line);
     std::string slot, localText, remoteText, state, queues, timer, retransmits;
     long uid = -1;
-    if (!(fields >> slot >> localText >> remoteText >> state >> queues >> timer >> retransmits >> uid)) continue;
+    if (!(fields >> slot >> localText >> remoteText >> state >> queues >> timer >> retransmits >> uid))
+      continue;
     if (localText == wantLocal && remoteText == wantRemote) return uid;
   }
   return -1;
@@ -115,6 +116,7 @@ bool requestFromOwnBrowser(const HttpRequest& request, uint16_t serverPort) {
   // A header that is present but empty is checked like any other value: only
   // a client that sends no such header at all skips the rule.
   if (request.headers.count("host") && !isAllowedHost(request.header("host"), serverPort)) return false;
-  if (request.headers.count("sec-fetch-site") && !isAllowedFetchSite(request.header("sec-fetch-site"))) return false;
+  if (request.headers.count("sec-fetch-site") && !isAllowedFetchSite(request.header("sec-fetch-site")))
+    return false;
   return true;
 }

@@ -27,14 +27,19 @@ TcpEndpoint endpoint(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint16_t port) 
 // TIME_WAIT row (uid 0) of an older client on another port.
 const char tcpTable[] =
     "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
-    "   0: 0100007F:4E21 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 2076 1 0 100 0 0 10 0\n"
-    "   1: 0100007F:4E21 0100007F:9C40 01 00000000:00000000 00:00000000 00000000     0        0 2080 1 0 20 4 30 10 -1\n"
-    "   2: 0100007F:9C40 0100007F:4E21 01 00000000:00000000 00:00000000 00000000  1000        0 2079 1 0 20 4 30 10 -1\n"
+    "   0: 0100007F:4E21 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 2076 1 0 100 "
+    "0 0 10 0\n"
+    "   1: 0100007F:4E21 0100007F:9C40 01 00000000:00000000 00:00000000 00000000     0        0 2080 1 0 20 "
+    "4 30 10 -1\n"
+    "   2: 0100007F:9C40 0100007F:4E21 01 00000000:00000000 00:00000000 00000000  1000        0 2079 1 0 20 "
+    "4 30 10 -1\n"
     "   3: 0100007F:9C41 0100007F:4E21 06 00000000:00000000 03:00000DAD 00000000     0        0 0 3 0\n";
 
 const char tcp6Table[] =
-    "  sl  local_address                         remote_address                        st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
-    "   0: 0000000000000000FFFF00000100007F:9C42 0000000000000000FFFF00000100007F:4E21 01 00000000:00000000 00:00000000 00000000  1001        0 3001 1 0 20 4 30 10 -1\n";
+    "  sl  local_address                         remote_address                        st tx_queue rx_queue "
+    "tr tm->when retrnsmt   uid  timeout inode\n"
+    "   0: 0000000000000000FFFF00000100007F:9C42 0000000000000000FFFF00000100007F:4E21 01 00000000:00000000 "
+    "00:00000000 00000000  1001        0 3001 1 0 20 4 30 10 -1\n";
 
 TEST(PeerAccess, OwnerOfThePeersEndInTheSocketTable) {
   if (htonl(1) == 1) GTEST_SKIP() << "the fixture rows are those of a little-endian machine";
@@ -78,7 +83,7 @@ TEST(PeerAccess, OwnConnectionBelongsToThisUser) {
 
 TEST(PeerAccess, OriginHeaders) {
   struct Case {
-    const char* host;      // nullptr: no header
+    const char* host;  // nullptr: no header
     const char* fetchSite;
     bool allowed;
   } cases[] = {

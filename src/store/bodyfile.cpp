@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include "core/codepage.h"
 #include "core/inifile.h"
 #include "core/utf8text.h"

@@ -310,7 +310,9 @@ void Database::setProjectAttr(int32_t key, const wxString& value) {
   projectDirty = true;
 }
 
-void Database::setProjectColour(int32_t key, const RgbColour& colour) { setProjectAttr(key, colourHex(colour)); }
+void Database::setProjectColour(int32_t key, const RgbColour& colour) {
+  setProjectAttr(key, colourHex(colour));
+}
 
 void Database::setProjectInt(int32_t key, int32_t n) { setProjectAttr(key, wxString::Format("%d", n)); }
 

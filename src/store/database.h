@@ -56,7 +56,7 @@ class Database {
   const IniPropSimple* defaults;
   std::map<int32_t, wxString> project;  // project values by key id
   std::unique_ptr<Crypt> crypt;         // null: not protected
-  int32_t objectCursor = 0;  // id of the last node the object walk returned
+  int32_t objectCursor = 0;             // id of the last node the object walk returned
   NodeMap nodes;
   std::vector<std::unique_ptr<Node>> deleted;  // saved nodes deleted since the last save
   int32_t styleNodeId = 0;

@@ -15,7 +15,8 @@ class DatabaseModel : public StoreTest {
   wxString fromScript(const std::string& script) {
     wxString path = scratch.file(wxString(script) + ".vesk");
     int status = 0;
-    runCommand("sqlite3 " + shellQuote(path.ToStdString()) + " < " + shellQuote(testdata + script) + " 2>&1", &status);
+    runCommand("sqlite3 " + shellQuote(path.ToStdString()) + " < " + shellQuote(testdata + script) + " 2>&1",
+               &status);
     EXPECT_EQ(status, 0) << script;
     return path;
   }
@@ -36,12 +37,9 @@ TEST_F(DatabaseModel, OpenResultsForBadFiles) {
     int result;
     bool keepsName;  // the file name still holds the path afterwards
   } cases[] = {
-      {scratch.file("missing.vesk"), 1, true},
-      {wxString(testdata + "notsqlite.vesk"), 4, false},
-      {fromScript("noproject.sql"), 4, false},
-      {fromScript("noblock.sql"), 4, false},
-      {fromScript("version21.sql"), 2, false},
-      {truncated, 4, false},
+      {scratch.file("missing.vesk"), 1, true}, {wxString(testdata + "notsqlite.vesk"), 4, false},
+      {fromScript("noproject.sql"), 4, false}, {fromScript("noblock.sql"), 4, false},
+      {fromScript("version21.sql"), 2, false}, {truncated, 4, false},
   };
   for (const Case& c : cases) {
     Database doc(defaults.get());
@@ -56,12 +54,14 @@ TEST_F(DatabaseModel, VersionsAcceptedAndRefused) {
   struct Case {
     const char* version;  // null: no row
     int result;
-  } cases[] = {{"1.0", 0}, {"2.0", 0}, {"", 0}, {nullptr, 0}, {"10.0", 0}, {"2.1", 2}, {"3", 2}, {"2.0.1", 2}};
+  } cases[] = {{"1.0", 0},  {"2.0", 0}, {"", 0},  {nullptr, 0},
+               {"10.0", 0}, {"2.1", 2}, {"3", 2}, {"2.0.1", 2}};
   int i = 0;
   for (const Case& c : cases) {
     wxString path = scratch.file(wxString::Format("v%d.vesk", i++));
-    std::string sql = "create table project (name TEXT, value TEXT);"
-                      "create table block (id INTEGER PRIMARY KEY, type SMALLINT, attr INTEGER, hdr BLOB, body BLOB);";
+    std::string sql =
+        "create table project (name TEXT, value TEXT);"
+        "create table block (id INTEGER PRIMARY KEY, type SMALLINT, attr INTEGER, hdr BLOB, body BLOB);";
     if (c.version) sql += std::string("insert into project values ('version', '") + c.version + "');";
     sqliteQuery(path, sql);
     Database doc(defaults.get());
@@ -236,8 +236,9 @@ TEST_F(DatabaseModel, ObjectWalkVisitsStoredObjectsInIdOrder) {
 
 TEST_F(DatabaseModel, StyleSheetIsMadeOnDemandAndAgainAfterDeletion) {
   wxString path = fromScript("noblock.sql");
-  sqliteQuery(path, "create table block (id INTEGER PRIMARY KEY, type SMALLINT, attr INTEGER, hdr BLOB, body BLOB);"
-                    "insert into block values (1, 1, 0, NULL, X'')");
+  sqliteQuery(path,
+              "create table block (id INTEGER PRIMARY KEY, type SMALLINT, attr INTEGER, hdr BLOB, body BLOB);"
+              "insert into block values (1, 1, 0, NULL, X'')");
   Database doc(defaults.get());
   ASSERT_EQ(doc.open(path), 0);
   EXPECT_EQ(doc.styleNodeId, 0);

@@ -16,7 +16,8 @@ namespace {
 constexpr int kPages = 12;
 
 std::string pageBody(const char* version, int i) {
-  return std::string("<p>") + version + " page " + std::to_string(i) + "</p>" + std::string(200 + 37 * i, 'x');
+  return std::string("<p>") + version + " page " + std::to_string(i) + "</p>" +
+         std::string(200 + 37 * i, 'x');
 }
 
 class DatabaseFault : public StoreTest {
@@ -239,7 +240,8 @@ void saveRoundsForever(const wxString& file, IniPropSimple* defaults, bool passw
   }
   for (int round = 0;; ++round) {
     std::string version = "r" + std::to_string(round);
-    for (int i = 0; i < kPages; ++i) doc.getNode(4 + i)->setBodyBytes(pageBody(version.c_str(), i) + std::string(20000, 'y'));
+    for (int i = 0; i < kPages; ++i)
+      doc.getNode(4 + i)->setBodyBytes(pageBody(version.c_str(), i) + std::string(20000, 'y'));
     if (!doc.saveAll()) _exit(5);
   }
 }
@@ -289,7 +291,8 @@ TEST_F(DatabaseFault, KilledMidPasswordChangeOpensWithOneOfThePasswords) {
     probe.reset();
     auto doc = openDoc(path, password);
     std::string body = doc->getNode(4)->body();
-    EXPECT_TRUE(body == pageBody("a", 0) || body == pageBody("b", 0) || body == pageBody("old", 0)) << body.substr(0, 20);
+    EXPECT_TRUE(body == pageBody("a", 0) || body == pageBody("b", 0) || body == pageBody("old", 0))
+        << body.substr(0, 20);
     for (int i = 1; i < kPages; ++i) EXPECT_EQ(doc->getNode(4 + i)->body(), pageBody("old", i));
     ::unlink((path + ".$$$").fn_str());  // what a killed change leaves beside the document
   }
@@ -307,8 +310,8 @@ TEST_F(DatabaseFault, HotJournalOfAReplacedFileIsNotPlayedIntoTheCopy) {
   if (child == 0) {
     sqlite3* c = nullptr;
     sqlite3_open(target.utf8_str(), &c);
-    sqlite3_exec(c, "pragma cache_size=1; begin; update block set body=zeroblob(3000), hdr=NULL;", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(c, "pragma cache_size=1; begin; update block set body=zeroblob(3000), hdr=NULL;", nullptr,
+                 nullptr, nullptr);
     _exit(0);  // no commit, no rollback: as if killed
   }
   int status = 0;

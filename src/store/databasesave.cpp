@@ -115,7 +115,7 @@ bool Database::writeNodeRow(sqlite3* conn, Node* node, const Crypt* cipher, cons
   if (node->bodyUnreadable && (state & Node::BodyChanged))
     wxLogMessage("Database::saveOneBlock kept unreadable body %d", node->id);
   std::string headerBlob = (state != 0 || !stored) ? packHeaderBytes(header, cipher)
-                                                     : recipher(stored->hdr, crypt.get(), cipher, false);
+                                                   : recipher(stored->hdr, crypt.get(), cipher, false);
   if (editable && (state & Node::BodyChanged) && !writeExternalBody(node)) return false;
 
   uint8_t effective = state;
@@ -278,7 +278,8 @@ sqlite3* Database::createFile(const wxString& path) {
 }
 
 // Every row of the current file copied unchanged.
-static bool copyRowsUnchanged(sqlite3* from, sqlite3* to, const char* select, const char* insert, int columns) {
+static bool copyRowsUnchanged(sqlite3* from, sqlite3* to, const char* select, const char* insert,
+                              int columns) {
   sqlite3_stmt* source = DbUtil::sql_prepare(from, select);
   sqlite3_stmt* target = DbUtil::sql_prepare(to, insert);
   bool ok = source && target;
@@ -334,7 +335,8 @@ bool Database::copyNodesInto(sqlite3* copy, const Crypt* cipher, StatementCache&
   return true;
 }
 
-bool Database::buildCopy(const wxString& temp, const Crypt* cipher, const std::map<int32_t, wxString>* values) {
+bool Database::buildCopy(const wxString& temp, const Crypt* cipher,
+                         const std::map<int32_t, wxString>* values) {
   sqlite3* copy = createFile(temp);
   if (!copy) {
     ::unlink(temp.fn_str());  // a file whose tables could not be made

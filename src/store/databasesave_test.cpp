@@ -67,18 +67,18 @@ class DatabaseSave : public StoreTest {
       n->setAttr(Key::cap, caption);
       return n;
     };
-    page("short")->setBodyBytes(std::string(149, 'a'));                // 4: never compressed
-    page("long")->setBodyBytes(std::string(150, 'b'));                 // 5: compressed with "comp"
-    page("noise")->setBodyBytes(randomBytes(400, 7));                  // 6: does not shrink
+    page("short")->setBodyBytes(std::string(149, 'a'));                           // 4: never compressed
+    page("long")->setBodyBytes(std::string(150, 'b'));                            // 5: compressed with "comp"
+    page("noise")->setBodyBytes(randomBytes(400, 7));                             // 6: does not shrink
     Node* text = page(wxString::FromUTF8("Zebra=caption=\xC3\xA9\xE2\x82\xAC"));  // 7
     text->setBodyText(wxString::FromUTF8("<p>\xC3\xA9t\xC3\xA9 \xE2\x82\xAC</p>"));
     text->flag = 1;
-    Node* link = page("link");                                           // 8
+    Node* link = page("link");  // 8
     link->setAttr(Key::url, "http://example.com/");
     link->setBodyText("<p>bookmark notes</p>");
-    Node* bare = page("bare");                                           // 9: no properties at all
+    Node* bare = page("bare");  // 9: no properties at all
     bare->header->clear();
-    Node* object = doc.newObject("");                                    // 10
+    Node* object = doc.newObject("");  // 10
     object->setObjectData(std::string("\0\1\2\3 binary \0", 13), "blob.bin");
   }
 };
@@ -87,7 +87,8 @@ TEST_F(DatabaseSave, RoundTripsWithAndWithoutCipherInEveryMode) {
   struct Case {
     const char* mode;  // null: no password
     bool compress;
-  } cases[] = {{nullptr, false}, {nullptr, true}, {"rr", true}, {"nn", true}, {"rn", false}, {"nr", true}, {"", true}};
+  } cases[] = {{nullptr, false}, {nullptr, true}, {"rr", true}, {"nn", true},
+               {"rn", false},    {"nr", true},    {"", true}};
   int i = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode ? c.mode : "(none)") + (c.compress ? " comp" : ""));
@@ -111,14 +112,16 @@ TEST_F(DatabaseSave, RoundTripsWithAndWithoutCipherInEveryMode) {
     expectContent(*doc, expected);
 
     // Node 5 is stored compressed (shorter than its 150 bytes) exactly when "comp" is on.
-    std::string rows = sqliteQuery(path,
+    std::string rows = sqliteQuery(
+        path,
         "select id, type, attr, hdr is null, case when id=5 then length(body) < 150 else length(body) end "
         "from block order by id");
     int cb = c.mode ? 2 : 0;
     std::string want = wxString::Format(
-        "1|1|%d|0|0\n2|1|%d|0|0\n3|3|%d|0|23\n4|1|%d|0|149\n5|1|%d|0|%d\n6|1|%d|0|400\n"
-        "7|1|%d|0|16\n8|1|%d|0|21\n9|1|%d|1|0\n10|2|%d|0|13\n",
-        cb, cb, cb, cb, cb | int(c.compress), int(c.compress), cb, cb | 4, cb, cb, cb).ToStdString();
+                           "1|1|%d|0|0\n2|1|%d|0|0\n3|3|%d|0|23\n4|1|%d|0|149\n5|1|%d|0|%d\n6|1|%d|0|400\n"
+                           "7|1|%d|0|16\n8|1|%d|0|21\n9|1|%d|1|0\n10|2|%d|0|13\n",
+                           cb, cb, cb, cb, cb | int(c.compress), int(c.compress), cb, cb | 4, cb, cb, cb)
+                           .ToStdString();
     EXPECT_EQ(rows, want);
 
     std::string file = readFile(path);
@@ -126,8 +129,8 @@ TEST_F(DatabaseSave, RoundTripsWithAndWithoutCipherInEveryMode) {
     EXPECT_EQ(plainOnDisk, c.mode == nullptr);
     if (!c.mode) {
       EXPECT_EQ(sqliteQuery(path, "select cast(hdr as text) from block where id=7"),
-                "m=text/html\nc=" + doc->getNode(7)->getAttr(Key::c).ToStdString() + "\ns=" +
-                    doc->getNode(7)->getAttr(Key::s).ToStdString() +
+                "m=text/html\nc=" + doc->getNode(7)->getAttr(Key::c).ToStdString() +
+                    "\ns=" + doc->getNode(7)->getAttr(Key::s).ToStdString() +
                     "\ncap=Zebra=caption=\xC3\xA9\xE2\x82\xAC\np=1\nch=\nsz=16\n\n");
     } else {
       // The check value on disk is the MD5 of password and dbid, as md5sum computes it.
@@ -351,8 +354,9 @@ TEST_F(DatabaseSave, BodyThatDoesNotInflateIsNeverOverwritten) {
   broken->setAttr(Key::cap, "Broken zlib, renamed");
   ASSERT_TRUE(doc->saveAll());
   EXPECT_EQ(sqliteQuery(path, "select hex(body), attr from block where id=5"), stored);
-  EXPECT_NE(sqliteQuery(path, "select cast(hdr as text) from block where id=5").find("cap=Broken zlib, renamed"),
-            std::string::npos);
+  EXPECT_NE(
+      sqliteQuery(path, "select cast(hdr as text) from block where id=5").find("cap=Broken zlib, renamed"),
+      std::string::npos);
   // Text that is not UTF-8 reads with replacement characters.
   EXPECT_EQ(doc->getNode(6)->bodyText(), wxString::FromUTF8("Caf\xEF\xBF\xBD \xC3\xA0 na\xC3\xAFve"));
 }

@@ -129,7 +129,7 @@ static wxString rebasedUrl(const wxString& url, const Database* source, const Da
 }
 
 void Database::copyNodeData(Node* source, Node* dest, Database* destDb) {
-  dest->getAttr(Key::p);    // loads both headers
+  dest->getAttr(Key::p);  // loads both headers
   source->getAttr(Key::p);
   wxString keptParent;
   auto it = dest->header->find(Key::p);

@@ -32,9 +32,7 @@ int DbUtil::sql_exec(sqlite3* db, const char* sql) {
   return rc;
 }
 
-int DbUtil::sql_exec(sqlite3* db, const wxString& sql) {
-  return sql_exec(db, sql.utf8_str().data());
-}
+int DbUtil::sql_exec(sqlite3* db, const wxString& sql) { return sql_exec(db, sql.utf8_str().data()); }
 
 sqlite3_stmt* DbUtil::sql_prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* stmt = nullptr;

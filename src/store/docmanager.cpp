@@ -142,8 +142,7 @@ void DocManager::setScrollPosition(int32_t serial, int32_t nodeId, int32_t x, in
   if (DocEntry* e = findEntryByDocId(serial)) e->scrollPositions[nodeId] = {x, y};
 }
 
-std::optional<std::pair<int32_t, int32_t>> DocManager::scrollPosition(int32_t serial,
-                                                                      int32_t nodeId) const {
+std::optional<std::pair<int32_t, int32_t>> DocManager::scrollPosition(int32_t serial, int32_t nodeId) const {
   Guard lock(documentStoreLock);
   const DocEntry* e = entryBySerial(serial);
   if (!e) return std::nullopt;

@@ -154,7 +154,7 @@ TEST(DocManager, PositionsPerNode) {
   dm.setScrollPosition(4, 10, 1, 2);
   dm.setScrollPosition(4, 10, 30, 40);  // the second pair wins
   dm.setScrollPosition(4, 11, 5, 6);
-  dm.setScrollPosition(99, 10, 7, 7);   // no such document: nothing
+  dm.setScrollPosition(99, 10, 7, 7);  // no such document: nothing
   EXPECT_EQ(dm.scrollPosition(4, 10), std::make_pair(30, 40));
   EXPECT_FALSE(dm.scrollPosition(4, 12).has_value());
   EXPECT_FALSE(dm.scrollPosition(99, 10).has_value());

@@ -43,8 +43,8 @@ std::string randomBytes(size_t n) {
 std::string zlibCompress(const std::string& in) {
   uLongf len = compressBound(in.size());
   std::string out(len, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(in.data()),
-            in.size(), Z_DEFAULT_COMPRESSION);
+  compress2(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(in.data()), in.size(),
+            Z_DEFAULT_COMPRESSION);
   out.resize(len);
   return out;
 }
@@ -99,10 +99,14 @@ class DocumentWriter {
     sqlite3_bind_int(st, 1, b.id);
     sqlite3_bind_int(st, 2, b.type);
     sqlite3_bind_int(st, 3, attr);
-    if (hdr.empty()) sqlite3_bind_null(st, 4);
-    else sqlite3_bind_blob(st, 4, hdr.data(), hdr.size(), SQLITE_TRANSIENT);
-    if (body.empty()) sqlite3_bind_zeroblob(st, 5, 0);
-    else sqlite3_bind_blob(st, 5, body.data(), body.size(), SQLITE_TRANSIENT);
+    if (hdr.empty())
+      sqlite3_bind_null(st, 4);
+    else
+      sqlite3_bind_blob(st, 4, hdr.data(), hdr.size(), SQLITE_TRANSIENT);
+    if (body.empty())
+      sqlite3_bind_zeroblob(st, 5, 0);
+    else
+      sqlite3_bind_blob(st, 5, body.data(), body.size(), SQLITE_TRANSIENT);
     EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
     sqlite3_finalize(st);
     return attr;
@@ -140,8 +144,8 @@ class DocumentFile : public ::testing::TestWithParam<Config> {
     wxFFile f(in, "wb");
     f.Write(bytes.data(), bytes.size());
     f.Close();
-    wxString cmd = "openssl enc -rc4 -provider legacy -provider default -K " + md5Hex(keyText) +
-                   " -in " + quoted(in) + " | od -An -tx1 -v | tr -d ' \\n' | tr a-f A-F";
+    wxString cmd = "openssl enc -rc4 -provider legacy -provider default -K " + md5Hex(keyText) + " -in " +
+                   quoted(in) + " | od -An -tx1 -v | tr -d ' \\n' | tr a-f A-F";
     return run(cmd);
   }
 
@@ -164,9 +168,12 @@ TEST_P(DocumentFile, StoredBytesMatchTheFormat) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.utf8_str(), &db), SQLITE_OK);
   ASSERT_EQ(createDocumentTables(db), 0);
-  NodeHeader project{{Key::appname, kAppNameValue}, {Key::appid, kAppIdValue},
-                     {Key::version, kFormatVersion}, {Key::dbid, kDbid},
-                     {Key::c, kCreated}, {Key::comp, cfg.comp ? "1" : "0"}};
+  NodeHeader project{{Key::appname, kAppNameValue},
+                     {Key::appid, kAppIdValue},
+                     {Key::version, kFormatVersion},
+                     {Key::dbid, kDbid},
+                     {Key::c, kCreated},
+                     {Key::comp, cfg.comp ? "1" : "0"}};
   if (cfg.mode) {
     project[Key::c_algo] = cipherDescription(cfg.mode);
     project[Key::pwd] = passwordCheckValue(password, kDbid);
@@ -176,7 +183,10 @@ TEST_P(DocumentFile, StoredBytesMatchTheFormat) {
 
   std::vector<Block> blocks = {
       {1, kBlockPage, false, {{Key::p, "-1"}, {Key::ch, "2,3,4"}, {Key::cap, "Root"}, {Key::sz, "0"}}, ""},
-      {2, kBlockPage, false, {{Key::p, "1"}, {Key::cap, wxString::FromUTF8("S\xc3\xa9")}, {Key::sz, "149"}},
+      {2,
+       kBlockPage,
+       false,
+       {{Key::p, "1"}, {Key::cap, wxString::FromUTF8("S\xc3\xa9")}, {Key::sz, "149"}},
        compressible(149)},
       {3, kBlockPage, false, {{Key::p, "1"}, {Key::m, "text/html"}, {Key::sz, "150"}}, compressible(150)},
       {4, kBlockObject, true, {{Key::fname, "a.bin"}, {Key::ref, "1"}, {Key::sz, "300"}}, randomBytes(300)},
@@ -198,8 +208,9 @@ TEST_P(DocumentFile, StoredBytesMatchTheFormat) {
   std::string expectProject;
   for (const auto& [id, value] : project)
     expectProject += (attrKeyName(id) + "=" + value + "\n").utf8_str().data();
-  EXPECT_EQ(run("sqlite3 -batch " + quoted(path) + " \"select name||'='||value from project order by rowid\""),
-            expectProject);
+  EXPECT_EQ(
+      run("sqlite3 -batch " + quoted(path) + " \"select name||'='||value from project order by rowid\""),
+      expectProject);
 
   // Rows: type, attr bits, NULL header, body lengths.
   const int c = cfg.mode ? 2 : 0;
@@ -221,8 +232,9 @@ TEST_P(DocumentFile, StoredBytesMatchTheFormat) {
   std::string expectBody = cfg.mode ? opensslRc4Hex(plainBody, keyText) : toHex(plainBody);
   std::string expectHeader = cfg.mode ? opensslRc4Hex(plainHeader, keyText) : toHex(plainHeader);
   ASSERT_FALSE(expectBody.empty());
-  EXPECT_EQ(run("sqlite3 -batch " + quoted(path) + " \"select hex(hdr)||'|'||hex(body) from block where id=3\""),
-            expectHeader + "|" + expectBody + "\n");
+  EXPECT_EQ(
+      run("sqlite3 -batch " + quoted(path) + " \"select hex(hdr)||'|'||hex(body) from block where id=3\""),
+      expectHeader + "|" + expectBody + "\n");
 
   // Everything reads back through the unpacking pipeline.
   ASSERT_EQ(sqlite3_open(path.utf8_str(), &db), SQLITE_OK);
@@ -249,10 +261,10 @@ TEST(DocumentSql, EveryStatementCompilesAgainstANewDocument) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
   ASSERT_EQ(createDocumentTables(db), 0);
-  for (const char* sql : {DocSql::selectProject, DocSql::selectBlocks, DocSql::selectHeader,
-                          DocSql::selectBody, DocSql::insertBlock, DocSql::updateHeader,
-                          DocSql::updateHeaderBody, DocSql::deleteProject, DocSql::insertProject,
-                          DocSql::deleteBlock, DocSql::selectAllBlocks}) {
+  for (const char* sql :
+       {DocSql::selectProject, DocSql::selectBlocks, DocSql::selectHeader, DocSql::selectBody,
+        DocSql::insertBlock, DocSql::updateHeader, DocSql::updateHeaderBody, DocSql::deleteProject,
+        DocSql::insertProject, DocSql::deleteBlock, DocSql::selectAllBlocks}) {
     sqlite3_stmt* st = DbUtil::sql_prepare(db, sql);
     EXPECT_NE(st, nullptr) << sql;
     sqlite3_finalize(st);

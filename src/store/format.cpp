@@ -11,18 +11,16 @@
 // ---------------------------------------------------------------- key table
 
 const AttrKey attrKeyTable[64] = {
-    {1, "window"},   {2, "paneTree"}, {3, "paneGroup"}, {4, "paneNotebook"}, {5, "pgs"},
-    {6, "selected"}, {7, "expanded"}, {8, "grps"},      {9, "grp"},          {10, "h_algo"},
-    {11, "c_algo"},  {12, "pwd"},     {13, "comp"},     {14, "appname"},     {15, "appid"},
-    {16, "version"}, {17, "dbid"},    {18, "Tbg"},      {19, "tools"},       {20, "Tbmp"},
-    {21, "Gsize"},   {22, "Gbg"},     {23, "GFname"},   {24, "GFsize"},      {25, "Gfc"},
-    {26, "Ghi"},     {27, "Gsfc"},    {28, "Gshi"},     {29, "Glay"},        {30, "m"},
-    {31, "c"},       {32, "s"},       {33, "i"},        {34, "cap"},         {35, "NFname"},
-    {36, "NFsize"},  {37, "Nfc"},     {38, "Nhi"},      {39, "NFattr"},      {40, "bg"},
-    {41, "Fname"},   {42, "Fsize"},   {43, "fc"},       {44, "Fattr"},       {45, "ro"},
-    {46, "ol"},      {47, "scr"},     {48, "hi"},       {49, "bmp"},         {50, "vert"},
-    {51, "tabs"},    {56, "p"},       {57, "ch"},       {58, "grpsel"},      {59, "grpexp"},
-    {60, "url"},     {61, "sz"},      {62, "editable"}, {63, "charset"},     {52, "ref"},
+    {1, "window"},   {2, "paneTree"}, {3, "paneGroup"}, {4, "paneNotebook"}, {5, "pgs"},      {6, "selected"},
+    {7, "expanded"}, {8, "grps"},     {9, "grp"},       {10, "h_algo"},      {11, "c_algo"},  {12, "pwd"},
+    {13, "comp"},    {14, "appname"}, {15, "appid"},    {16, "version"},     {17, "dbid"},    {18, "Tbg"},
+    {19, "tools"},   {20, "Tbmp"},    {21, "Gsize"},    {22, "Gbg"},         {23, "GFname"},  {24, "GFsize"},
+    {25, "Gfc"},     {26, "Ghi"},     {27, "Gsfc"},     {28, "Gshi"},        {29, "Glay"},    {30, "m"},
+    {31, "c"},       {32, "s"},       {33, "i"},        {34, "cap"},         {35, "NFname"},  {36, "NFsize"},
+    {37, "Nfc"},     {38, "Nhi"},     {39, "NFattr"},   {40, "bg"},          {41, "Fname"},   {42, "Fsize"},
+    {43, "fc"},      {44, "Fattr"},   {45, "ro"},       {46, "ol"},          {47, "scr"},     {48, "hi"},
+    {49, "bmp"},     {50, "vert"},    {51, "tabs"},     {56, "p"},           {57, "ch"},      {58, "grpsel"},
+    {59, "grpexp"},  {60, "url"},     {61, "sz"},       {62, "editable"},    {63, "charset"}, {52, "ref"},
     {53, "fname"},   {54, "mtime"},   {55, "ctime"},    {64, "!"},
 };
 
@@ -132,10 +130,6 @@ wxString cipherKeyText(const wxString& dbid, const wxString& password, const wxS
   return dbid + password + created;
 }
 
-bool isVersionSupported(const wxString& version) {
-  return version.ToStdWstring() <= std::wstring(L"2.0");
-}
+bool isVersionSupported(const wxString& version) { return version.ToStdWstring() <= std::wstring(L"2.0"); }
 
-bool isCompressionOn(const wxString& compValue) {
-  return wxAtoi(compValue) != 0;
-}
+bool isCompressionOn(const wxString& compValue) { return wxAtoi(compValue) != 0; }

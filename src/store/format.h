@@ -47,6 +47,7 @@ extern const AttrKey attrKeyTable[64];
 
 // Key ids of the table by their names ("!" is bang): Key::cap, Key::Fname, Key::fname.
 namespace Key {
+// clang-format off
 enum : int32_t {
   window = 1, paneTree = 2, paneGroup = 3, paneNotebook = 4, pgs = 5, selected = 6, expanded = 7,
   grps = 8, grp = 9, h_algo = 10, c_algo = 11, pwd = 12, comp = 13, appname = 14, appid = 15,
@@ -57,6 +58,7 @@ enum : int32_t {
   vert = 50, tabs = 51, ref = 52, fname = 53, mtime = 54, ctime = 55, p = 56, ch = 57,
   grpsel = 58, grpexp = 59, url = 60, sz = 61, editable = 62, charset = 63, bang = 64,
 };
+// clang-format on
 }  // namespace Key
 
 // The id of the entry whose name equals `name` exactly; 0 when none does.

@@ -56,16 +56,19 @@ TEST(HeaderText, LineBreaksInAValueCannotMakeASecondProperty) {
 }
 
 TEST(ParseHeader, FollowsTheReadingRules) {
-  struct Case { const char* text; NodeHeader expected; };
+  struct Case {
+    const char* text;
+    NodeHeader expected;
+  };
   const Case cases[] = {
       {"", {}},
       {"cap=a=b==\n", {{Key::cap, "a=b=="}}},
       {"cap=no line feed", {{Key::cap, "no line feed"}}},
       {"cap=\n", {{Key::cap, ""}}},
-      {"cap=a\r\nsz=1\n", {{Key::cap, "a\r"}, {Key::sz, "1"}}},     // a CR stays
-      {"unknown=1\ncap=x\n", {{Key::cap, "x"}}},                     // unknown names dropped
-      {"Cap=1\nCAP=2\n", {}},                                         // case-sensitive
-      {"junk\ncap=x\nsz=2\n", {{Key::sz, "2"}}},                      // fragment joins the next name
+      {"cap=a\r\nsz=1\n", {{Key::cap, "a\r"}, {Key::sz, "1"}}},  // a CR stays
+      {"unknown=1\ncap=x\n", {{Key::cap, "x"}}},                 // unknown names dropped
+      {"Cap=1\nCAP=2\n", {}},                                    // case-sensitive
+      {"junk\ncap=x\nsz=2\n", {{Key::sz, "2"}}},                 // fragment joins the next name
       {"=x\ncap=y", {{Key::cap, "y"}}},
       {"cap=1\ncap=2\n", {{Key::cap, "2"}}},
       {"cap=x\n\n\nsz=4\n", {{Key::cap, "x"}}},  // blank lines join the next name
@@ -75,7 +78,9 @@ TEST(ParseHeader, FollowsTheReadingRules) {
 }
 
 TEST(ParseHeader, NonAsciiValuesRoundTrip) {
-  NodeHeader h{{Key::cap, wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e \xe4\xb8\x96")}, {Key::p, "-1"}};
+  NodeHeader h{{Key::cap, wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f"
+                                             "e \xe4\xb8\x96")},
+               {Key::p, "-1"}};
   EXPECT_EQ(parseHeader(headerText(h)), h);
 }
 
@@ -88,13 +93,14 @@ TEST(Password, CheckValueAndKeyText) {
   const wxString dbid = "0f9a6e2c-1b7d-4c3e-9a8f-2d4b6c8e0a1f";
   // md5sum of "secret" followed by the dbid.
   EXPECT_EQ(passwordCheckValue("secret", dbid), "25e8e8a145fae5de2fa2e873e3b0d052");
-  EXPECT_EQ(cipherKeyText(dbid, "secret", "2024-01-02 03:04:05"),
-            dbid + "secret2024-01-02 03:04:05");
+  EXPECT_EQ(cipherKeyText(dbid, "secret", "2024-01-02 03:04:05"), dbid + "secret2024-01-02 03:04:05");
 }
 
 TEST(Password, CipherDescription) {
   EXPECT_EQ(cipherDescription("rn"), "arcfour,md5,rn");
-  struct Case { const char* text, *cipher, *hash, *mode; };
+  struct Case {
+    const char *text, *cipher, *hash, *mode;
+  };
   const Case cases[] = {
       {"arcfour,md5,rr", "arcfour", "md5", "rr"},
       {" arcfour , md5 ,\tnn ", "arcfour", "md5", "nn"},

@@ -28,7 +28,7 @@ std::string deflateBytes(std::string_view bytes) {
 bool inflateBytes(std::string_view bytes, std::string& out) {
   out.clear();
   if (bytes.empty()) return true;  // nothing stored, nothing lost
-  wxLogNull quiet;  // the stream's own error messages are not for the user
+  wxLogNull quiet;                 // the stream's own error messages are not for the user
   wxMemoryInputStream source(bytes.data(), bytes.size());
   wxZlibInputStream zlib(source, wxZLIB_AUTO);
   char chunk[65536];

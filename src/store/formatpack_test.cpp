@@ -27,8 +27,8 @@ std::string compressible(size_t n) {
 std::string zlibCompress(const std::string& in) {
   uLongf len = compressBound(in.size());
   std::string out(len, '\0');
-  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &len,
-                      reinterpret_cast<const Bytef*>(in.data()), in.size(), Z_DEFAULT_COMPRESSION),
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(in.data()),
+                      in.size(), Z_DEFAULT_COMPRESSION),
             Z_OK);
   out.resize(len);
   return out;
@@ -59,15 +59,16 @@ std::string expectedCipher(std::string bytes, const Crypt& c, bool reverse) {
 }  // namespace
 
 TEST(PackBody, CompressionThresholdAndShrinkRule) {
-  struct Case { std::string body; bool comp; bool expectCompressed; };
+  struct Case {
+    std::string body;
+    bool comp;
+    bool expectCompressed;
+  };
   const Case cases[] = {
-      {compressible(149), true, false},  // below the threshold
-      {compressible(150), true, true},
-      {compressible(150), false, false},  // "comp" off
-      {compressible(5000), true, true},
-      {randomBytes(150, 1), true, false},  // does not shrink
-      {randomBytes(4000, 2), true, false},
-      {"", true, false},
+      {compressible(149), true, false},                                         // below the threshold
+      {compressible(150), true, true},     {compressible(150), false, false},   // "comp" off
+      {compressible(5000), true, true},    {randomBytes(150, 1), true, false},  // does not shrink
+      {randomBytes(4000, 2), true, false}, {"", true, false},
   };
   for (const Case& c : cases) {
     bool compressed = true;
@@ -81,9 +82,12 @@ TEST(PackBody, CompressionThresholdAndShrinkRule) {
 }
 
 TEST(PackBody, ModesReverseThenEncipher) {
-  struct Case { const char* mode; bool reverseHeader, reverseBody; };
-  const Case cases[] = {{"rr", true, true}, {"nn", false, false}, {"rn", true, false},
-                        {"nr", false, true}, {"r", true, false}, {"", false, false}};
+  struct Case {
+    const char* mode;
+    bool reverseHeader, reverseBody;
+  };
+  const Case cases[] = {{"rr", true, true},  {"nn", false, false}, {"rn", true, false},
+                        {"nr", false, true}, {"r", true, false},   {"", false, false}};
   const std::string plainBody = "abcdefghijklmnopqrstuvwxyz0123456789";
   const std::string bigBody = compressible(1000);
   NodeHeader header{{Key::cap, wxString::FromUTF8("Caf\xc3\xa9")}, {Key::p, "1"}};

@@ -26,9 +26,9 @@ class Node {
   int32_t id = 0;
   uint8_t type;
   uint8_t state = New;
-  uint8_t compressed = 0;  // the stored body blob is zlib-compressed
-  uint8_t encrypted = 0;   // the document had a cipher when the node was made or saved
-  uint8_t flag = 0;        // attr bit 2, carried unchanged
+  uint8_t compressed = 0;               // the stored body blob is zlib-compressed
+  uint8_t encrypted = 0;                // the document had a cipher when the node was made or saved
+  uint8_t flag = 0;                     // attr bit 2, carried unchanged
   std::optional<NodeHeader> header;     // absent until loaded
   std::optional<std::string> bodyData;  // unpacked body; absent until loaded
   int32_t bodyLength = 0;

@@ -76,8 +76,8 @@ TEST_F(NodeOps, EditChildren) {
     int32_t other;
     const char* after;
   } cases[] = {
-      {"", 5, 1, 0, "5"},          {"1,2", 5, 0, 0, "5,1,2"},    {"1,2", 5, 1, 0, "1,2,5"},
-      {"1,2,3", 3, 2, 0, "1,3,2"}, {"1,2,3", 1, 3, 0, "2,1,3"},  {"1,2,3", 5, 4, 2, "1,5,2,3"},
+      {"", 5, 1, 0, "5"},          {"1,2", 5, 0, 0, "5,1,2"},     {"1,2", 5, 1, 0, "1,2,5"},
+      {"1,2,3", 3, 2, 0, "1,3,2"}, {"1,2,3", 1, 3, 0, "2,1,3"},   {"1,2,3", 5, 4, 2, "1,5,2,3"},
       {"1,2", 5, 4, 9, "1,2,5"},   {"1,2,3", 5, 5, 2, "1,2,5,3"}, {"1,2,3", 2, 6, 0, "1,3"},
       {"1,2,3", 1, 2, 0, "1,2,3"}, {"1,2,3", 3, 3, 0, "1,2,3"},
   };
@@ -144,7 +144,9 @@ TEST_F(NodeOps, BodiesFromFilesAndObjectData) {
 }
 
 TEST_F(NodeOps, TextViewsOfABody) {
-  std::string nbsp = "a\xC2\xA0" "b";
+  std::string nbsp =
+      "a\xC2\xA0"
+      "b";
   page->setBodyBytes(nbsp);
   EXPECT_EQ(page->bodyText(), "a b");
   EXPECT_EQ(page->body(), nbsp);  // the stored body keeps its no-break space
@@ -286,8 +288,8 @@ TEST_F(NodeCopy, LinksIntoAnUnsavedDocumentBecomeAbsolute) {
 }
 
 TEST_F(NodeCopy, AbsoluteAndOtherLinksAreCopiedAsTheyAre) {
-  for (wxString url : {"file:///C:/x.png", "file:////srv/x.png", "/file//srv/x.png", "http://a.example/x",
-                       "node:12"})
+  for (wxString url :
+       {"file:///C:/x.png", "file:////srv/x.png", "/file//srv/x.png", "http://a.example/x", "node:12"})
     EXPECT_EQ(copiedUrl(url, dest.get()), url);
 }
 

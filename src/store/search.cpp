@@ -31,7 +31,8 @@ static wxString snippetAround(const wxString& t, size_t from, size_t to, int32_t
 // The hits of one node: its caption, then every occurrence in its plain text.
 static void searchOwnText(Node* node, SearchState& state) {
   wxString caption = node->getAttr(Key::cap);
-  bool inCaption = state.caseSensitive ? caption.Contains(state.text) : caption.Lower().Contains(state.lowerText);
+  bool inCaption =
+      state.caseSensitive ? caption.Contains(state.text) : caption.Lower().Contains(state.lowerText);
   if (inCaption) state.hits.push_back({node, -1, wxString()});
   wxString t = node->plainText();
   // Lower-casing is per character, so positions in the lower-cased copy are
@@ -39,7 +40,8 @@ static void searchOwnText(Node* node, SearchState& state) {
   wxString haystack = state.caseSensitive ? t : t.Lower();
   const wxString& needle = state.caseSensitive ? state.text : state.lowerText;
   int32_t number = 0;
-  for (size_t at = haystack.find(needle); at != wxString::npos; at = haystack.find(needle, at + needle.length()))
+  for (size_t at = haystack.find(needle); at != wxString::npos;
+       at = haystack.find(needle, at + needle.length()))
     state.hits.push_back({node, ++number, snippetAround(t, at, at + needle.length(), state.contextLength)});
   node->releaseBody();
 }

@@ -19,11 +19,11 @@ struct SearchHit {
 
 // What one search carries from node to node.
 struct SearchState {
-  wxString text;         // as given
-  wxString lowerText;    // lower-cased, for a search that ignores case
+  wxString text;       // as given
+  wxString lowerText;  // lower-cased, for a search that ignores case
   bool caseSensitive = false;
   std::vector<SearchHit> hits;
-  int32_t maxCount = 0;       // stop descending once this many hits are found
-  int32_t contextLength = 15; // characters of context on each side
-  std::set<int32_t> visited;  // nodes searched so far ("ch" cycles end)
+  int32_t maxCount = 0;        // stop descending once this many hits are found
+  int32_t contextLength = 15;  // characters of context on each side
+  std::set<int32_t> visited;   // nodes searched so far ("ch" cycles end)
 };

@@ -28,7 +28,8 @@ class DocumentSearch : public StoreTest {
   static std::vector<std::string> describe(const std::vector<SearchHit>& hits) {
     std::vector<std::string> out;
     for (const SearchHit& h : hits)
-      out.push_back(std::to_string(h.node->id) + ":" + std::to_string(h.hitNumber) + ":" + h.snippet.ToStdString());
+      out.push_back(std::to_string(h.node->id) + ":" + std::to_string(h.hitNumber) + ":" +
+                    h.snippet.ToStdString());
     return out;
   }
   std::unique_ptr<Database> doc;
@@ -47,7 +48,8 @@ TEST_F(DocumentSearch, CaptionHitThenNumberedTextHitsThenChildren) {
                                 std::to_string(b->id) + ":1:apple pie",
                             }));
   // Case-sensitive: "Apple" only in the caption.
-  EXPECT_EQ(describe(doc->search(root, "Apple", true)), (std::vector<std::string>{std::to_string(a->id) + ":-1:"}));
+  EXPECT_EQ(describe(doc->search(root, "Apple", true)),
+            (std::vector<std::string>{std::to_string(a->id) + ":-1:"}));
 }
 
 TEST_F(DocumentSearch, CaseInsensitiveKeepsTheTextsOwnCase) {

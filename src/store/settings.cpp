@@ -38,9 +38,7 @@ std::string columnBytes(sqlite3_stmt* stmt, int column) {
   return std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt, column));
 }
 
-wxString columnText(sqlite3_stmt* stmt, int column) {
-  return decodeUtf8Lossy(columnBytes(stmt, column));
-}
+wxString columnText(sqlite3_stmt* stmt, int column) { return decodeUtf8Lossy(columnBytes(stmt, column)); }
 
 // The first column of the first row of `sql` (one optional text parameter) as
 // a count; -1 when the statement fails.
@@ -73,7 +71,8 @@ Settings::Settings()
 
 Settings::Settings(const wxString& path, const wxString& salt) : salt(salt) {
   if (salt.empty())
-    SETTINGS_LOG("Settings", "Settings: the setting masterPasswordSalt is missing; saved logins are unavailable");
+    SETTINGS_LOG("Settings",
+                 "Settings: the setting masterPasswordSalt is missing; saved logins are unavailable");
   open(path);
   if (!db) return;
   if (getSetting("Version").empty()) setSetting("Version", "1.0", true);
@@ -81,8 +80,7 @@ Settings::Settings(const wxString& path, const wxString& salt) : salt(salt) {
 }
 
 void Settings::open(const wxString& path) {
-  int rc = sqlite3_open_v2(path.utf8_str().data(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc = sqlite3_open_v2(path.utf8_str().data(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     DbUtil::sql_exec(db, "CREATE TABLE IF NOT EXISTS settings (name TEXT PRIMARY KEY, value TEXT)");
     rc = DbUtil::sql_exec(db,
@@ -154,9 +152,7 @@ bool Settings::setRememberPwds(bool remember) {
   return setSetting("RememberPwds", remember ? "1" : "0", true);
 }
 
-wxString Settings::hashMasterPwd(const wxString& password) const {
-  return md5Hex(password + salt);
-}
+wxString Settings::hashMasterPwd(const wxString& password) const { return md5Hex(password + salt); }
 
 bool Settings::checkMasterPwd(const wxString& password) {
   if (storedHash.empty() || hashMasterPwd(password) != storedHash) return false;
@@ -231,20 +227,19 @@ bool Settings::saveUserPwd(const wxString& url, const wxString& userid, const wx
     SETTINGS_LOG("saveUserPwd", "Settings::saveUserPwd %d", SQLITE_AUTH);
     return false;
   }
-  const std::string urlText = encodeUtf8(url), useridText = encodeUtf8(userid),
-                    pwdidText = encodeUtf8(pwdid), title;
+  const std::string urlText = encodeUtf8(url), useridText = encodeUtf8(userid), pwdidText = encodeUtf8(pwdid),
+                    title;
   const std::string userHex = encodeUtf8(encryptToHex(user, key)),
                     pwdHex = encodeUtf8(encryptToHex(pwd, key));
   DbUtil::sql_exec(db, "begin transaction");
   int count = countRows(db, "select count(*) from userpwd where url=?", &urlText);
-  int rc = count < 0 ? sqlite3_errcode(db)
-           : count < 1
-               ? runWithTexts(db, "insert into userpwd values (?, datetime('now'), ?, ?, ?, ?, ?)",
-                              {&urlText, &title, &useridText, &userHex, &pwdidText, &pwdHex})
-               : runWithTexts(db,
-                              "update userpwd set datetime=datetime('now'), userid=?, user=?, "
-                              "pwdid=?, pwd=? where url=?",
-                              {&useridText, &userHex, &pwdidText, &pwdHex, &urlText});
+  int rc = count < 0   ? sqlite3_errcode(db)
+           : count < 1 ? runWithTexts(db, "insert into userpwd values (?, datetime('now'), ?, ?, ?, ?, ?)",
+                                      {&urlText, &title, &useridText, &userHex, &pwdidText, &pwdHex})
+                       : runWithTexts(db,
+                                      "update userpwd set datetime=datetime('now'), userid=?, user=?, "
+                                      "pwdid=?, pwd=? where url=?",
+                                      {&useridText, &userHex, &pwdidText, &pwdHex, &urlText});
   if (rc != SQLITE_DONE) SETTINGS_LOG("saveUserPwd", "Settings::saveUserPwd %d", rc);
   DbUtil::sql_exec(db, "commit");
   return rc == SQLITE_DONE;

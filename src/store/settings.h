@@ -67,13 +67,12 @@ class Settings {
 
   // The saved login of the URL, deciphered with the current key; false when
   // there is none, the store is locked or without connection.
-  bool getUserPwd(const wxString& url, wxString& userid, wxString& user, wxString& pwdid,
-                  wxString& pwd);
+  bool getUserPwd(const wxString& url, wxString& userid, wxString& user, wxString& pwdid, wxString& pwd);
   // Inserts or updates the login of the URL, user and password enciphered with
   // the current key; false (logged as "Settings::saveUserPwd %d") when not stored,
   // also while the store is locked.
-  bool saveUserPwd(const wxString& url, const wxString& userid, const wxString& user,
-                   const wxString& pwdid, const wxString& pwd);
+  bool saveUserPwd(const wxString& url, const wxString& userid, const wxString& user, const wxString& pwdid,
+                   const wxString& pwd);
   // Replaces `entries` by every saved URL with its host, stably sorted by host;
   // returns their number (0 without connection).
   int getUserPwdList(std::vector<UserPwdEntry>& entries);

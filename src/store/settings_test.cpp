@@ -76,7 +76,8 @@ const Login kLogins[] = {
 
 void saveAll(Settings& store) {
   for (const Login& l : kLogins)
-    ASSERT_TRUE(store.saveUserPwd(l.url, l.userid, wxString::FromUTF8(l.user), l.pwdid, wxString::FromUTF8(l.pwd)));
+    ASSERT_TRUE(
+        store.saveUserPwd(l.url, l.userid, wxString::FromUTF8(l.user), l.pwdid, wxString::FromUTF8(l.pwd)));
 }
 
 void expectLoginsReadable(Settings& store) {
@@ -138,7 +139,7 @@ TEST_F(SettingsTest, SettingsAreInsertedUpdatedDeletedAndRememberPwdsSurvivesARe
     EXPECT_TRUE(store.rememberPwds);
   }
   EXPECT_EQ(sqlite("select name||'='||value from settings order by name"),
-                   "RememberPwds=1\nVersion=1.0\ncaption=gr\xc3\xbc\xc3\x9f\ncolour=blue\n");
+            "RememberPwds=1\nVersion=1.0\ncaption=gr\xc3\xbc\xc3\x9f\ncolour=blue\n");
   Settings store(path, kSalt);
   EXPECT_TRUE(store.rememberPwds);
   EXPECT_TRUE(store.deleteSetting("colour", true));
@@ -157,8 +158,9 @@ TEST_F(SettingsTest, SavedLoginsAreStoredOnlyEncipheredWithAnEmptyTitleAndTheUtc
   expectStoredUnder(*this, sqlite("select user||'|'||pwd from userpwd order by rowid"), kSalt);
   EXPECT_EQ(sqlite("select url||'|'||title||'|'||userid||'|'||pwdid from userpwd order by rowid"),
             "https://www.example.com/login||email|pass\nhttp://forum.example.org/||uname|pw\n");
-  EXPECT_EQ(sqlite("select count(*) from userpwd where abs(strftime('%s','now') - strftime('%s',datetime)) <= 5"),
-            "2\n");
+  EXPECT_EQ(
+      sqlite("select count(*) from userpwd where abs(strftime('%s','now') - strftime('%s',datetime)) <= 5"),
+      "2\n");
   expectNothingInTheClear(path, {kSalt.ToStdString()});
   EXPECT_TRUE(log.all.empty()) << log.all;
 }
@@ -168,7 +170,8 @@ TEST_F(SettingsTest, SavingAgainUpdatesTimeAndFieldsAndKeepsOneRow) {
   ASSERT_TRUE(store.saveUserPwd("https://a.example.com/", "u1", "first", "p1", "one"));
   sqlite("update userpwd set datetime='2001-02-03 04:05:06'");
   ASSERT_TRUE(store.saveUserPwd("https://a.example.com/", "u2", "second", "p2", "two"));
-  EXPECT_EQ(sqlite("select count(*), datetime > '2001-02-03 04:05:06', userid, pwdid from userpwd"), "1|1|u2|p2\n");
+  EXPECT_EQ(sqlite("select count(*), datetime > '2001-02-03 04:05:06', userid, pwdid from userpwd"),
+            "1|1|u2|p2\n");
   wxString userid, user, pwdid, pwd;
   ASSERT_TRUE(store.getUserPwd("https://a.example.com/", userid, user, pwdid, pwd));
   EXPECT_EQ(user + "/" + pwd, "second/two");
@@ -234,8 +237,8 @@ TEST_F(SettingsTest, MasterPasswordReEnciphersLocksAfterRestartAndCanBeRemoved) 
 TEST_F(SettingsTest, LoginListGivesBaseDomainsSortedStablyAndOtherUrlsAnEmptyHost) {
   Settings store(path, kSalt);
   const char* urls[] = {"https://shop.example.co.uk/cart", "http://mail.example.com/in",
-                        "HTTPS://CAPS.EXAMPLE.COM/", "https://www.example.com/login",
-                        "ftp://files.example.net/", "http://192.168.1.1/admin"};
+                        "HTTPS://CAPS.EXAMPLE.COM/",       "https://www.example.com/login",
+                        "ftp://files.example.net/",        "http://192.168.1.1/admin"};
   for (const char* url : urls) ASSERT_TRUE(store.saveUserPwd(url, "u", "x", "p", "y"));
   std::vector<UserPwdEntry> entries = {{"stale", "stale"}};
   ASSERT_EQ(store.getUserPwdList(entries), 6);

@@ -85,7 +85,6 @@ class StoreTest : public ::testing::Test {
     return out;
   }
 
-
  public:
   // A keyed cipher for `doc` as the main window makes it.
   static Crypt* cipherFor(Database& doc, const wxString& password, const wxString& mode) {
@@ -96,7 +95,6 @@ class StoreTest : public ::testing::Test {
   }
 
  protected:
-
   // A new document saved at `path`.
   std::unique_ptr<Database> newSavedDocument(const wxString& path) {
     auto doc = std::make_unique<Database>(defaults.get());

@@ -36,13 +36,9 @@ std::string columnBytes(sqlite3_stmt* stmt, int column) {
 }
 
 // htmlEscape over UTF-8 bytes.
-std::string escapeUtf8(const std::string& text) {
-  return encodeUtf8(htmlEscape(decodeUtf8Lossy(text)));
-}
+std::string escapeUtf8(const std::string& text) { return encodeUtf8(htmlEscape(decodeUtf8Lossy(text))); }
 
-std::string escapedConstant(const char* key) {
-  return encodeUtf8(htmlEscape(constantText(key)));
-}
+std::string escapedConstant(const char* key) { return encodeUtf8(htmlEscape(constantText(key))); }
 
 // True for a decimal zero as PropSimple::getInt reads it: blanks, a sign, zeros.
 bool isDecimalZero(const wxString& text) {
@@ -70,8 +66,7 @@ int32_t historyLimit() {
 wxString webHistoryTemplatePath() { return dataFolder + "html/webhistory.html"; }
 
 WebHistory::WebHistory(const wxString& path) {
-  int rc = sqlite3_open_v2(path.utf8_str().data(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc = sqlite3_open_v2(path.utf8_str().data(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK)
     rc = DbUtil::sql_exec(db,
                           "CREATE TABLE IF NOT EXISTS history (url TEXT PRIMARY KEY, datetime TEXT, "
@@ -160,8 +155,8 @@ void WebHistory::removeExcessive(int32_t maxRows) {
   DbUtil::sql_exec(db, "commit");
 }
 
-void WebHistory::formatRow(const std::string& url, const std::string& datetime,
-                           const std::string& title, std::string& previousDate, std::string& out) {
+void WebHistory::formatRow(const std::string& url, const std::string& datetime, const std::string& title,
+                           std::string& previousDate, std::string& out) {
   wxDateTime when;
   std::string date, time;
   if (parseUtcTimeText(wxString::FromUTF8(datetime.c_str()), when)) {

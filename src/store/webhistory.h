@@ -49,8 +49,8 @@ class WebHistory {
   std::string search(int32_t dbid, const wxString& text);
   // Appends the HTML of one row (UTF-8 url, stored UTC datetime, title) to
   // `out`, preceded by a date row when the local date differs from previousDate.
-  static void formatRow(const std::string& url, const std::string& datetime,
-                        const std::string& title, std::string& previousDate, std::string& out);
+  static void formatRow(const std::string& url, const std::string& datetime, const std::string& title,
+                        std::string& previousDate, std::string& out);
 
   bool isOpen() const { return db != nullptr; }
 

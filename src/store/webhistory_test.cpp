@@ -105,10 +105,12 @@ TEST_F(WebHistoryTest, ASecondVisitKeepsOneRowWithTheFirstTitleAndIconAndTheNewT
   ASSERT_TRUE(history.insert(wxString::FromUTF8("https://example.org/\xc3\xa4"), "No icon"));
   sqlite("update history set datetime='2001-01-01 00:00:00'");
   ASSERT_TRUE(history.insert("https://news.example.com/", "Second title", std::string("other")));
-  EXPECT_EQ(sqlite("select url||'|'||title||'|'||(case when favicon is null then 'NULL' else hex(favicon) end)||'|'||"
-                   "(abs(strftime('%s','now') - strftime('%s',datetime)) <= 5) from history order by url"),
-            "https://example.org/\xc3\xa4|No icon|NULL|0\n"
-            "https://news.example.com/|First title|424D0100FF|1\n");
+  EXPECT_EQ(
+      sqlite(
+          "select url||'|'||title||'|'||(case when favicon is null then 'NULL' else hex(favicon) end)||'|'||"
+          "(abs(strftime('%s','now') - strftime('%s',datetime)) <= 5) from history order by url"),
+      "https://example.org/\xc3\xa4|No icon|NULL|0\n"
+      "https://news.example.com/|First title|424D0100FF|1\n");
 }
 
 TEST_F(WebHistoryTest, RemoveExcessiveDeletesTheOldestRowsBeyondTheLimit) {
@@ -116,8 +118,8 @@ TEST_F(WebHistoryTest, RemoveExcessiveDeletesTheOldestRowsBeyondTheLimit) {
     int rows, maxRows, left;
     const char* oldestLeft;
   };
-  for (const Case& c : {Case{130, 100, 100, "u30"}, Case{80, 100, 80, "u0"}, Case{100, 100, 100, "u0"},
-                        Case{5, 0, 0, ""}}) {
+  for (const Case& c :
+       {Case{130, 100, 100, "u30"}, Case{80, 100, 80, "u0"}, Case{100, 100, 100, "u0"}, Case{5, 0, 0, ""}}) {
     SCOPED_TRACE(c.rows);
     sqlite("drop table if exists history");
     WebHistory history(path);
@@ -136,13 +138,16 @@ TEST_F(WebHistoryTest, ExitTrimsToTheSettingAndAMissingSettingDoesNotEmptyTheHis
     const char* value;  // null: key absent
     int left;
   };
-  for (const Case& c : {Case{"100", 100}, Case{nullptr, 130}, Case{"", 130}, Case{"lots", 130},
-                        Case{"0", 0}, Case{"129", 129}}) {
+  for (const Case& c : {Case{"100", 100}, Case{nullptr, 130}, Case{"", 130}, Case{"lots", 130}, Case{"0", 0},
+                        Case{"129", 129}}) {
     SCOPED_TRACE(c.value ? c.value : "(absent)");
     settings->remove("webHistory");
     if (c.value) settings->set("webHistory", c.value);
     sqlite("drop table if exists history");
-    { WebHistory history(path); addRows(130); }
+    {
+      WebHistory history(path);
+      addRows(130);
+    }
     EXPECT_EQ(sqlite("select count(*) from history"), std::to_string(c.left) + "\n");
   }
 }
@@ -154,10 +159,14 @@ TEST_F(WebHistoryTest, RowsEscapeUrlAndTitleAndMarkOnlyFileLinks) {
   WebHistory::formatRow("https://x.org/", "2024-05-11 12:00:00", "Next day", previous, out);
   EXPECT_EQ(countOf(out, "<tr><td colspan=\"3\">"), 2) << out;
   EXPECT_EQ(out.rfind("<tr><td colspan=\"3\">", 0), 0u) << out;
-  EXPECT_NE(out.find("<a href=\"file:///home/u/a&amp;b.pdf\" class=\"linktofile\">&lt;script&gt;x&lt;/script&gt;</a>"),
-            std::string::npos) << out;
+  EXPECT_NE(
+      out.find(
+          "<a href=\"file:///home/u/a&amp;b.pdf\" class=\"linktofile\">&lt;script&gt;x&lt;/script&gt;</a>"),
+      std::string::npos)
+      << out;
   EXPECT_NE(out.find("<a href=\"http://e.org/?q=&quot;1&quot;&amp;r=2\">Tom &amp; &quot;Jerry&quot;</a>"),
-            std::string::npos) << out;
+            std::string::npos)
+      << out;
   EXPECT_EQ(countOf(out, "linktofile"), 1);
   EXPECT_EQ(out.find("onclick"), std::string::npos);
   EXPECT_EQ(out.find("<script"), std::string::npos);
@@ -220,7 +229,7 @@ TEST_F(WebHistoryTest, PagesListNewestFirstWithNewerAndOlderLinks) {
     EXPECT_EQ(countOf(rows, "<a href="), c.rows);
     if (c.rows) {
       EXPECT_EQ(rows.rfind("<tr><td colspan=\"3\">", 0), 0u);  // a page starts with its date
-      EXPECT_EQ(countOf(rows, "colspan"), 1);                    // all rows on one day
+      EXPECT_EQ(countOf(rows, "colspan"), 1);                  // all rows on one day
       const std::string firstLink = std::string("<a href=\"http://h.example/") + c.first + "\">";
       EXPECT_EQ(rows.substr(rows.find("<a href="), firstLink.size()), firstLink);
     }
@@ -230,11 +239,12 @@ TEST_F(WebHistoryTest, PagesListNewestFirstWithNewerAndOlderLinks) {
 TEST_F(WebHistoryTest, SearchMatchesTitleOrUrlCaseInsensitivelyUpToTheLimit) {
   WebHistory history(path);
   // Newest first: a title match, a URL match, a non-ASCII title match, then other rows.
-  sqlite("insert into history values ('http://a.example/', '2024-05-10 12:05:00', 'Daily News', null);"
-         "insert into history values ('http://NEWS.example.org/x', '2024-05-10 12:04:00', 'Weather', null);"
-         "insert into history values ('http://c.example/', '2024-05-10 12:03:00', '\xc3\x84rger News', null);"
-         "insert into history values ('http://d.example/', '2024-05-10 12:02:00', 'Sports', null);"
-         "insert into history values ('http://e.example/', '2024-05-10 12:01:00', 'Music', null);");
+  sqlite(
+      "insert into history values ('http://a.example/', '2024-05-10 12:05:00', 'Daily News', null);"
+      "insert into history values ('http://NEWS.example.org/x', '2024-05-10 12:04:00', 'Weather', null);"
+      "insert into history values ('http://c.example/', '2024-05-10 12:03:00', '\xc3\x84rger News', null);"
+      "insert into history values ('http://d.example/', '2024-05-10 12:02:00', 'Sports', null);"
+      "insert into history values ('http://e.example/', '2024-05-10 12:01:00', 'Music', null);");
   struct Case {
     const char* limit;  // "webHistorySearch"; null: absent
     const char* text;
@@ -242,7 +252,7 @@ TEST_F(WebHistoryTest, SearchMatchesTitleOrUrlCaseInsensitivelyUpToTheLimit) {
     bool more;
   };
   const Case cases[] = {
-      {"10", "news", 3, false}, {"2", "news", 2, true},  {"3", "news", 3, false},
+      {"10", "news", 3, false},         {"2", "news", 2, true},      {"3", "news", 3, false},
       {"10", "\xc3\xa4rger", 1, false}, {"10", "nothing", 0, false}, {"0", "news", 0, false},
       {nullptr, "news", 0, false},
   };
@@ -272,7 +282,8 @@ TEST_F(WebHistoryTest, WithoutADatabaseThePageHasNoRowsAndTheLinksFollowTheRules
   EXPECT_FALSE(history.insert("http://a/", "A"));
   history.removeExcessive(0);
   EXPECT_EQ(history.getHistoryHtml(1, 0, 20), "T=History &amp; more|B=Find|S=|D=1|H=|P=");
-  EXPECT_EQ(field(history.getHistoryHtml(1, 5, 20), "P"), "<a href=\"/app/webhistory?offset=0&dbid=1\">&lt;Newer</a>&nbsp;");
+  EXPECT_EQ(field(history.getHistoryHtml(1, 5, 20), "P"),
+            "<a href=\"/app/webhistory?offset=0&dbid=1\">&lt;Newer</a>&nbsp;");
   EXPECT_EQ(field(history.search(1, "a"), "H"), "");
 }
 
@@ -298,7 +309,8 @@ TEST_F(WebHistoryTest, ConnectionThreadsReadWhileTheMainThreadRecords) {
         if (page.rfind("T=History", 0) != 0 || rows < (t % 2 ? 20 : 50)) ++badPages;
       }
     });
-  for (int k = 0; k < 200; ++k) EXPECT_TRUE(history.insert("http://new.example/" + std::to_string(k % 40), "N"));
+  for (int k = 0; k < 200; ++k)
+    EXPECT_TRUE(history.insert("http://new.example/" + std::to_string(k % 40), "N"));
   done = true;
   for (std::thread& reader : readers) reader.join();
   EXPECT_EQ(badPages, 0);
@@ -321,7 +333,8 @@ TEST(WebHistoryTemplate, ShippedPageHasTheSearchFormAndNoInlineScript) {
   EXPECT_EQ(page.find('@'), std::string::npos) << page;
   EXPECT_NE(page.find("<title>Web history</title>"), std::string::npos) << page;
   EXPECT_TRUE(std::regex_search(page, std::regex("<form[^>]*action=\"/app/webhistory\"[^>]*method=\"get\"")));
-  EXPECT_TRUE(std::regex_search(page, std::regex("<input[^>]*name=\"searchfor\"[^>]*value=\"&quot;&amp;&lt;\"")));
+  EXPECT_TRUE(
+      std::regex_search(page, std::regex("<input[^>]*name=\"searchfor\"[^>]*value=\"&quot;&amp;&lt;\"")));
   EXPECT_TRUE(std::regex_search(page, std::regex("<input type=\"hidden\" name=\"dbid\" value=\"42\">")));
   EXPECT_TRUE(std::regex_search(page, std::regex("<input type=\"submit\" value=\"Search\">")));
   EXPECT_TRUE(std::regex_search(page, std::regex("<script src=\"/H/webhistory.js\"></script>")));

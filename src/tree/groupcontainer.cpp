@@ -272,7 +272,9 @@ void GroupContainer::removeGroup(GroupPanel* panel) {
 
 void GroupContainer::removeDeletedGroups(const std::vector<int32_t>& deletedIds) {
   if (!container) return;
-  auto deleted = [&](int32_t id) { return std::find(deletedIds.begin(), deletedIds.end(), id) != deletedIds.end(); };
+  auto deleted = [&](int32_t id) {
+    return std::find(deletedIds.begin(), deletedIds.end(), id) != deletedIds.end();
+  };
   bool removed = false;
   std::vector<GroupPanel*> all = panels();
   for (auto at = all.rbegin(); at != all.rend(); ++at) {
@@ -311,7 +313,8 @@ void GroupContainer::save() {
     if (panel == selected) panel->storeTreeState(getPanel ? getPanel->treePanel() : nullptr);
     Node* node = panel->node;
     if (node->getInt(Key::grpsel) != panel->selectedNodeId) node->setInt(Key::grpsel, panel->selectedNodeId);
-    if (node->getIntList(Key::grpexp) != panel->expandedIds) node->setIntList(Key::grpexp, panel->expandedIds);
+    if (node->getIntList(Key::grpexp) != panel->expandedIds)
+      node->setIntList(Key::grpexp, panel->expandedIds);
   }
 }
 

@@ -66,7 +66,8 @@ TEST_F(GroupContainerTest, LoadsTheDocumentsGroupsAndRefusesADuplicate) {
 
   EXPECT_FALSE(bar->addGroupAtEnd(g->id));
   EXPECT_EQ(main->warnings, std::vector<wxString>{"m.SameGroupExists"});
-  EXPECT_EQ(db.getProjectAttr(Key::grps), wxString::Format("1,999,%d", g->id)) << "a refused add changes no order";
+  EXPECT_EQ(db.getProjectAttr(Key::grps), wxString::Format("1,999,%d", g->id))
+      << "a refused add changes no order";
 
   EXPECT_TRUE(bar->addGroup(h->id, 1));
   EXPECT_EQ(barOrder(), (std::vector<int32_t>{1, h->id, g->id}));

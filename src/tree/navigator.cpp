@@ -30,8 +30,9 @@ const int Navigator::toolIds[9] = {11, 14, 15, 18, 34, 33, 36, 35, 21};
 Navigator::Navigator(wxWindow* parent, IGetPanel* getPanel, Database* database, ImageArchive& images)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       getPanel(getPanel) {
-  toolbar = ToolbarBuilder(this, images, kItems, "navtoolbar", kDefaultLayout, 10, wxAUI_TB_OVERFLOW, kMargins, 0)
-                .toolbar;
+  toolbar =
+      ToolbarBuilder(this, images, kItems, "navtoolbar", kDefaultLayout, 10, wxAUI_TB_OVERFLOW, kMargins, 0)
+          .toolbar;
   enableTools(false);
   tree = new TreePanel(this, getPanel, database);
   auto* sizer = new wxBoxSizer(wxVERTICAL);

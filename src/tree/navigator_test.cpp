@@ -60,7 +60,8 @@ TEST_F(NavigatorTest, ModeShowsInToolAndColourAndCommandsReachTheTree) {
   EXPECT_EQ(main->focuses, 1);
 
   int seen = 0;
-  nav->treePanel()->Bind(wxEVT_TOOL, [&](wxCommandEvent& e) { seen = e.GetId(); }, 36);
+  nav->treePanel()->Bind(
+      wxEVT_TOOL, [&](wxCommandEvent& e) { seen = e.GetId(); }, 36);
   wxCommandEvent right(wxEVT_TOOL, 36);
   nav->GetEventHandler()->ProcessEvent(right);
   EXPECT_EQ(seen, 36);

@@ -15,8 +15,8 @@ wxColour toColour(const RgbColour& c) { return c.valid ? wxColour(c.red, c.green
 wxFont fontOf(const OutlineLook& look) {
   int size = look.pointSize > 0 ? look.pointSize : wxNORMAL_FONT->GetPointSize();
   return wxFont(size, wxFONTFAMILY_DEFAULT, look.style.italic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL,
-                look.style.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL, look.style.underline, look.faceName,
-                wxFONTENCODING_DEFAULT);
+                look.style.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL, look.style.underline,
+                look.faceName, wxFONTENCODING_DEFAULT);
 }
 
 }  // namespace
@@ -27,13 +27,12 @@ std::pair<wxString, int> nodeTitleAndIcon(Node* node) {
 }
 
 wxBEGIN_EVENT_TABLE(TreePanel, wxTreeCtrl)
-  EVT_TREE_ITEM_EXPANDING(TreePanel::treeId, TreePanel::onItemExpanding)
-  EVT_TREE_ITEM_COLLAPSED(TreePanel::treeId, TreePanel::onItemCollapsed)
-  EVT_TREE_SEL_CHANGED(TreePanel::treeId, TreePanel::onSelChanged)
-  EVT_TREE_ITEM_ACTIVATED(TreePanel::treeId, TreePanel::onItemActivated)
-wxEND_EVENT_TABLE()
+    EVT_TREE_ITEM_EXPANDING(TreePanel::treeId, TreePanel::onItemExpanding)
+        EVT_TREE_ITEM_COLLAPSED(TreePanel::treeId, TreePanel::onItemCollapsed)
+            EVT_TREE_SEL_CHANGED(TreePanel::treeId, TreePanel::onSelChanged)
+                EVT_TREE_ITEM_ACTIVATED(TreePanel::treeId, TreePanel::onItemActivated) wxEND_EVENT_TABLE()
 
-TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, Database* database)
+                    TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, Database* database)
     : wxTreeCtrl(parent, treeId, wxDefaultPosition, wxDefaultSize, wxTR_HAS_BUTTONS | wxTR_EDIT_LABELS,
                  wxDefaultValidator, "treeCtrl"),
       getPanel(getPanel),
@@ -206,7 +205,9 @@ void TreePanel::onItemActivated(wxTreeEvent& event) {
   }
 }
 
-StyleFlags TreePanel::styleFlags(Node* node) { return node ? styleFlagsOf(node->getAttr(Key::NFattr)) : StyleFlags{}; }
+StyleFlags TreePanel::styleFlags(Node* node) {
+  return node ? styleFlagsOf(node->getAttr(Key::NFattr)) : StyleFlags{};
+}
 
 bool TreePanel::sameFont(const OutlineLook& a, const OutlineLook& b) {
   return a.style == b.style && a.pointSize == b.pointSize && a.faceName == b.faceName;
@@ -267,7 +268,8 @@ void TreePanel::setTreeBackgroundColour(const wxColour& colour) {
   Refresh(true);
 }
 
-Node* TreePanel::setItemTitleAndIcon(const wxTreeItemId& item, const wxString& title, const wxString& iconName) {
+Node* TreePanel::setItemTitleAndIcon(const wxTreeItemId& item, const wxString& title,
+                                     const wxString& iconName) {
   Node* node = nodeOf(item);
   if (!node) return nullptr;
   node->setAttr(Key::cap, title);

@@ -131,7 +131,9 @@ TEST_F(TreePanelTest, SelectFallsBackToRootOrPostsForAnotherGroup) {
   EXPECT_EQ(tree->getSelectedNode(), a2);
 
   std::vector<long> posted;
-  main->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { posted.push_back(e.GetExtraLong()); }, TreePanel::cmdShowNodeGroup);
+  main->Bind(
+      wxEVT_MENU, [&](wxCommandEvent& e) { posted.push_back(e.GetExtraLong()); },
+      TreePanel::cmdShowNodeGroup);
   tree->selectNode(outside, false);
   guitest::pump(20);
   EXPECT_TRUE(posted.empty());

@@ -1,180 +1,134 @@
 #include "webcontrol/domwrappers.h"
 
 DomNode::DomNode(std::weak_ptr<DomBackend> backend, uint64_t generation, DomHandle handle)
-    : backend(std::move(backend)), generation(generation), node(handle)
-{
+    : backend(std::move(backend)), generation(generation), node(handle) {}
+
+std::shared_ptr<DomBackend> DomNode::live() const {
+  if (!node) return nullptr;
+  std::shared_ptr<DomBackend> b = backend.lock();
+  if (!b || b->domGeneration() != generation) return nullptr;
+  return b;
 }
 
-std::shared_ptr<DomBackend> DomNode::live() const
-{
-    if (!node)
-        return nullptr;
-    std::shared_ptr<DomBackend> b = backend.lock();
-    if (!b || b->domGeneration() != generation)
-        return nullptr;
-    return b;
+bool DomNode::IsOk() const { return kindBits() != 0; }
+
+int DomNode::kindBits() const {
+  std::shared_ptr<DomBackend> b = live();
+  return b ? b->kind(node) : 0;
 }
 
-bool DomNode::IsOk() const
-{
-    return kindBits() != 0;
+wxString DomNode::GetNodeName() const {
+  std::shared_ptr<DomBackend> b = live();
+  return b ? b->nodeName(node) : wxString();
 }
 
-int DomNode::kindBits() const
-{
-    std::shared_ptr<DomBackend> b = live();
-    return b ? b->kind(node) : 0;
+wxString DomNode::GetNodeValue() const {
+  std::shared_ptr<DomBackend> b = live();
+  return b ? b->nodeValue(node) : wxString();
 }
 
-wxString DomNode::GetNodeName() const
-{
-    std::shared_ptr<DomBackend> b = live();
-    return b ? b->nodeName(node) : wxString();
+int DomNode::GetNodeType() const {
+  std::shared_ptr<DomBackend> b = live();
+  return b ? b->nodeType(node) : 0;
 }
 
-wxString DomNode::GetNodeValue() const
-{
-    std::shared_ptr<DomBackend> b = live();
-    return b ? b->nodeValue(node) : wxString();
+DomNode DomNode::relative(DomRelation relation) const {
+  std::shared_ptr<DomBackend> b = live();
+  if (!b) return DomNode();
+  return DomNode(backend, generation, b->related(node, relation));
 }
 
-int DomNode::GetNodeType() const
-{
-    std::shared_ptr<DomBackend> b = live();
-    return b ? b->nodeType(node) : 0;
+DomNamedNodeMap DomNode::GetAttributes() const {
+  std::shared_ptr<DomBackend> b = live();
+  if (!b || !(b->kind(node) & DOM_KIND_ELEMENT)) return DomNamedNodeMap();
+  return DomNamedNodeMap(b->attributes(node));
 }
 
-DomNode DomNode::relative(DomRelation relation) const
-{
-    std::shared_ptr<DomBackend> b = live();
-    if (!b)
-        return DomNode();
-    return DomNode(backend, generation, b->related(node, relation));
+bool DomNode::GetTree(DomTree& out) const {
+  std::shared_ptr<DomBackend> b = live();
+  return b && b->tree(node, out);
 }
 
-DomNamedNodeMap DomNode::GetAttributes() const
-{
-    std::shared_ptr<DomBackend> b = live();
-    if (!b || !(b->kind(node) & DOM_KIND_ELEMENT))
-        return DomNamedNodeMap();
-    return DomNamedNodeMap(b->attributes(node));
+DomElement::DomElement(const DomNode& from, int requiredKind) : DomNode(from) {
+  if (node && (kindBits() & requiredKind) != requiredKind) node = 0;
 }
 
-bool DomNode::GetTree(DomTree& out) const
-{
-    std::shared_ptr<DomBackend> b = live();
-    return b && b->tree(node, out);
+wxString DomElement::GetAttribute(const wxString& name) const {
+  std::shared_ptr<DomBackend> b = live();
+  return b ? b->getAttribute(node, name, nullptr) : wxString();
 }
 
-DomElement::DomElement(const DomNode& from, int requiredKind) : DomNode(from)
-{
-    if (node && (kindBits() & requiredKind) != requiredKind)
-        node = 0;
+bool DomElement::HasAttribute(const wxString& name) const {
+  std::shared_ptr<DomBackend> b = live();
+  bool found = false;
+  if (b) b->getAttribute(node, name, &found);
+  return found;
 }
 
-wxString DomElement::GetAttribute(const wxString& name) const
-{
-    std::shared_ptr<DomBackend> b = live();
-    return b ? b->getAttribute(node, name, nullptr) : wxString();
+bool DomElement::SetAttribute(const wxString& name, const wxString& value) const {
+  std::shared_ptr<DomBackend> b = live();
+  return b && b->setAttribute(node, name, value);
 }
 
-bool DomElement::HasAttribute(const wxString& name) const
-{
-    std::shared_ptr<DomBackend> b = live();
-    bool found = false;
-    if (b)
-        b->getAttribute(node, name, &found);
-    return found;
+wxString DomElement::GetInnerHTML() const {
+  std::shared_ptr<DomBackend> b = live();
+  return b ? b->innerHtml(node) : wxString();
 }
 
-bool DomElement::SetAttribute(const wxString& name, const wxString& value) const
-{
-    std::shared_ptr<DomBackend> b = live();
-    return b && b->setAttribute(node, name, value);
+wxString DomHTMLElement::property(const char* name) const {
+  std::shared_ptr<DomBackend> b = live();
+  return b ? b->getProperty(node, name) : wxString();
 }
 
-wxString DomElement::GetInnerHTML() const
-{
-    std::shared_ptr<DomBackend> b = live();
-    return b ? b->innerHtml(node) : wxString();
+bool DomHTMLElement::SetValue(const wxString& value) const {
+  std::shared_ptr<DomBackend> b = live();
+  return b && b->setProperty(node, "value", value);
 }
 
-wxString DomHTMLElement::property(const char* name) const
-{
-    std::shared_ptr<DomBackend> b = live();
-    return b ? b->getProperty(node, name) : wxString();
+bool DomHTMLInputElement::Click() const {
+  std::shared_ptr<DomBackend> b = live();
+  return b && b->click(node);
 }
 
-bool DomHTMLElement::SetValue(const wxString& value) const
-{
-    std::shared_ptr<DomBackend> b = live();
-    return b && b->setProperty(node, "value", value);
-}
-
-bool DomHTMLInputElement::Click() const
-{
-    std::shared_ptr<DomBackend> b = live();
-    return b && b->click(node);
-}
-
-DomAttribute DomNamedNodeMap::Item(size_t index) const
-{
-    if (index >= list.size())
-        return DomAttribute();
-    return DomAttribute{list[index].first, list[index].second, true};
+DomAttribute DomNamedNodeMap::Item(size_t index) const {
+  if (index >= list.size()) return DomAttribute();
+  return DomAttribute{list[index].first, list[index].second, true};
 }
 
 DomNodeList::DomNodeList(std::weak_ptr<DomBackend> backend, uint64_t generation, std::vector<DomHandle> nodes)
-    : backend(std::move(backend)), generation(generation), nodes(std::move(nodes)), ok(true)
-{
+    : backend(std::move(backend)), generation(generation), nodes(std::move(nodes)), ok(true) {}
+
+DomNode DomNodeList::Item(size_t index) const {
+  if (index >= nodes.size()) return DomNode();
+  return DomNode(backend, generation, nodes[index]);
 }
 
-DomNode DomNodeList::Item(size_t index) const
-{
-    if (index >= nodes.size())
-        return DomNode();
-    return DomNode(backend, generation, nodes[index]);
+DomDocument::DomDocument(std::weak_ptr<DomBackend> from) : backend(std::move(from)) {
+  if (std::shared_ptr<DomBackend> b = backend.lock()) generation = b->domGeneration();
 }
 
-DomDocument::DomDocument(std::weak_ptr<DomBackend> from) : backend(std::move(from))
-{
-    if (std::shared_ptr<DomBackend> b = backend.lock())
-        generation = b->domGeneration();
+std::shared_ptr<DomBackend> DomDocument::live() const {
+  std::shared_ptr<DomBackend> b = backend.lock();
+  if (!b || b->domGeneration() != generation) return nullptr;
+  return b;
 }
 
-std::shared_ptr<DomBackend> DomDocument::live() const
-{
-    std::shared_ptr<DomBackend> b = backend.lock();
-    if (!b || b->domGeneration() != generation)
-        return nullptr;
-    return b;
+bool DomDocument::IsOk() const { return live() != nullptr; }
+
+DomElement DomDocument::GetDocumentElement() const {
+  std::shared_ptr<DomBackend> b = live();
+  if (!b) return DomElement();
+  return DomElement(DomNode(backend, generation, b->documentElement()));
 }
 
-bool DomDocument::IsOk() const
-{
-    return live() != nullptr;
+DomElement DomDocument::GetElementById(const wxString& id) const {
+  std::shared_ptr<DomBackend> b = live();
+  if (!b) return DomElement();
+  return DomElement(DomNode(backend, generation, b->elementById(id)));
 }
 
-DomElement DomDocument::GetDocumentElement() const
-{
-    std::shared_ptr<DomBackend> b = live();
-    if (!b)
-        return DomElement();
-    return DomElement(DomNode(backend, generation, b->documentElement()));
-}
-
-DomElement DomDocument::GetElementById(const wxString& id) const
-{
-    std::shared_ptr<DomBackend> b = live();
-    if (!b)
-        return DomElement();
-    return DomElement(DomNode(backend, generation, b->elementById(id)));
-}
-
-DomNodeList DomDocument::GetElementsByTagName(const wxString& tag) const
-{
-    std::shared_ptr<DomBackend> b = live();
-    if (!b)
-        return DomNodeList();
-    return DomNodeList(backend, generation, b->elementsByTagName(0, tag));
+DomNodeList DomDocument::GetElementsByTagName(const wxString& tag) const {
+  std::shared_ptr<DomBackend> b = live();
+  if (!b) return DomNodeList();
+  return DomNodeList(backend, generation, b->elementsByTagName(0, tag));
 }

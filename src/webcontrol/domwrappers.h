@@ -10,7 +10,7 @@
 #include <vector>
 #include <wx/string.h>
 
-typedef int64_t DomHandle;   // 0: no node
+typedef int64_t DomHandle;  // 0: no node
 
 enum DomRelation { DOM_FIRST_CHILD, DOM_LAST_CHILD, DOM_NEXT_SIBLING, DOM_PARENT };
 
@@ -23,157 +23,157 @@ typedef std::vector<std::pair<wxString, wxString>> DomAttributeList;
 // attributes in DOM order and its children; a text (3) or other node with its
 // value and no children.
 struct DomTree {
-    int type = 0;
-    wxString name;
-    wxString value;
-    DomAttributeList attributes;
-    std::vector<DomTree> children;
+  int type = 0;
+  wxString name;
+  wxString value;
+  DomAttributeList attributes;
+  std::vector<DomTree> children;
 };
 
 // What a page gives the wrappers; implemented by WebControl on the live page
 // and by FakeWebControl on an in-memory document.
 class DomBackend {
-public:
-    virtual ~DomBackend() = default;
-    // Generation of the shown page; handles of an older one are stale.
-    virtual uint64_t domGeneration() const = 0;
-    virtual DomHandle documentElement() = 0;
-    virtual DomHandle elementById(const wxString& id) = 0;
-    // Elements below root (0: the whole document) with the tag name, in document order.
-    virtual std::vector<DomHandle> elementsByTagName(DomHandle root, const wxString& tag) = 0;
-    virtual int kind(DomHandle node) = 0;  // DomKind bits, 0 when the node is gone
-    virtual int nodeType(DomHandle node) = 0;
-    virtual wxString nodeName(DomHandle node) = 0;
-    virtual wxString nodeValue(DomHandle node) = 0;
-    virtual DomHandle related(DomHandle node, DomRelation relation) = 0;
-    virtual DomAttributeList attributes(DomHandle node) = 0;
-    // Attribute value; found tells whether the element has it.
-    virtual wxString getAttribute(DomHandle node, const wxString& name, bool* found) = 0;
-    virtual bool setAttribute(DomHandle node, const wxString& name, const wxString& value) = 0;
-    // A string property of the live element ("value", "id", "name", "type").
-    virtual wxString getProperty(DomHandle node, const wxString& name) = 0;
-    virtual bool setProperty(DomHandle node, const wxString& name, const wxString& value) = 0;
-    virtual bool click(DomHandle node) = 0;
-    virtual bool tree(DomHandle node, DomTree& out) = 0;
-    virtual wxString innerHtml(DomHandle node) = 0;
+ public:
+  virtual ~DomBackend() = default;
+  // Generation of the shown page; handles of an older one are stale.
+  virtual uint64_t domGeneration() const = 0;
+  virtual DomHandle documentElement() = 0;
+  virtual DomHandle elementById(const wxString& id) = 0;
+  // Elements below root (0: the whole document) with the tag name, in document order.
+  virtual std::vector<DomHandle> elementsByTagName(DomHandle root, const wxString& tag) = 0;
+  virtual int kind(DomHandle node) = 0;  // DomKind bits, 0 when the node is gone
+  virtual int nodeType(DomHandle node) = 0;
+  virtual wxString nodeName(DomHandle node) = 0;
+  virtual wxString nodeValue(DomHandle node) = 0;
+  virtual DomHandle related(DomHandle node, DomRelation relation) = 0;
+  virtual DomAttributeList attributes(DomHandle node) = 0;
+  // Attribute value; found tells whether the element has it.
+  virtual wxString getAttribute(DomHandle node, const wxString& name, bool* found) = 0;
+  virtual bool setAttribute(DomHandle node, const wxString& name, const wxString& value) = 0;
+  // A string property of the live element ("value", "id", "name", "type").
+  virtual wxString getProperty(DomHandle node, const wxString& name) = 0;
+  virtual bool setProperty(DomHandle node, const wxString& name, const wxString& value) = 0;
+  virtual bool click(DomHandle node) = 0;
+  virtual bool tree(DomHandle node, DomTree& out) = 0;
+  virtual wxString innerHtml(DomHandle node) = 0;
 };
 
 class DomNamedNodeMap;
 
 // Any node. IsOk() is the validity test.
 class DomNode {
-public:
-    DomNode() = default;
-    DomNode(std::weak_ptr<DomBackend> backend, uint64_t generation, DomHandle handle);
+ public:
+  DomNode() = default;
+  DomNode(std::weak_ptr<DomBackend> backend, uint64_t generation, DomHandle handle);
 
-    bool IsOk() const;
-    wxString GetNodeName() const;
-    wxString GetNodeValue() const;
-    int GetNodeType() const;   // 1 element, 3 text, 0 invalid
-    DomNode GetFirstChild() const { return relative(DOM_FIRST_CHILD); }
-    DomNode GetLastChild() const { return relative(DOM_LAST_CHILD); }
-    DomNode GetNextSibling() const { return relative(DOM_NEXT_SIBLING); }
-    DomNode GetParentNode() const { return relative(DOM_PARENT); }
-    DomNamedNodeMap GetAttributes() const;
-    // The subtree from this node, read in one step; false when invalid.
-    bool GetTree(DomTree& out) const;
-    DomHandle handle() const { return node; }
+  bool IsOk() const;
+  wxString GetNodeName() const;
+  wxString GetNodeValue() const;
+  int GetNodeType() const;  // 1 element, 3 text, 0 invalid
+  DomNode GetFirstChild() const { return relative(DOM_FIRST_CHILD); }
+  DomNode GetLastChild() const { return relative(DOM_LAST_CHILD); }
+  DomNode GetNextSibling() const { return relative(DOM_NEXT_SIBLING); }
+  DomNode GetParentNode() const { return relative(DOM_PARENT); }
+  DomNamedNodeMap GetAttributes() const;
+  // The subtree from this node, read in one step; false when invalid.
+  bool GetTree(DomTree& out) const;
+  DomHandle handle() const { return node; }
 
-protected:
-    std::shared_ptr<DomBackend> live() const;  // null when stale or empty
-    DomNode relative(DomRelation relation) const;
-    int kindBits() const;
+ protected:
+  std::shared_ptr<DomBackend> live() const;  // null when stale or empty
+  DomNode relative(DomRelation relation) const;
+  int kindBits() const;
 
-    std::weak_ptr<DomBackend> backend;
-    uint64_t generation = 0;
-    DomHandle node = 0;
+  std::weak_ptr<DomBackend> backend;
+  uint64_t generation = 0;
+  DomHandle node = 0;
 };
 
 // An element; invalid when made from a node that is not one.
 class DomElement : public DomNode {
-public:
-    DomElement() = default;
-    DomElement(const DomNode& from, int requiredKind = DOM_KIND_ELEMENT);
-    wxString GetAttribute(const wxString& name) const;   // empty when absent
-    bool HasAttribute(const wxString& name) const;
-    bool SetAttribute(const wxString& name, const wxString& value) const;
-    wxString GetInnerHTML() const;
+ public:
+  DomElement() = default;
+  DomElement(const DomNode& from, int requiredKind = DOM_KIND_ELEMENT);
+  wxString GetAttribute(const wxString& name) const;  // empty when absent
+  bool HasAttribute(const wxString& name) const;
+  bool SetAttribute(const wxString& name, const wxString& value) const;
+  wxString GetInnerHTML() const;
 };
 
 // An HTML element: its id, name, and live value property.
 class DomHTMLElement : public DomElement {
-public:
-    DomHTMLElement() = default;
-    DomHTMLElement(const DomNode& from, int requiredKind = DOM_KIND_HTML) : DomElement(from, requiredKind) {}
-    wxString GetId() const { return property("id"); }
-    wxString GetName() const { return GetAttribute("name"); }
-    wxString GetValue() const { return property("value"); }
-    bool SetValue(const wxString& value) const;
+ public:
+  DomHTMLElement() = default;
+  DomHTMLElement(const DomNode& from, int requiredKind = DOM_KIND_HTML) : DomElement(from, requiredKind) {}
+  wxString GetId() const { return property("id"); }
+  wxString GetName() const { return GetAttribute("name"); }
+  wxString GetValue() const { return property("value"); }
+  bool SetValue(const wxString& value) const;
 
-protected:
-    wxString property(const char* name) const;
+ protected:
+  wxString property(const char* name) const;
 };
 
 // An HTML input element, which can be clicked.
 class DomHTMLInputElement : public DomHTMLElement {
-public:
-    DomHTMLInputElement() = default;
-    DomHTMLInputElement(const DomNode& from) : DomHTMLElement(from, DOM_KIND_INPUT) {}
-    bool Click() const;
+ public:
+  DomHTMLInputElement() = default;
+  DomHTMLInputElement(const DomNode& from) : DomHTMLElement(from, DOM_KIND_INPUT) {}
+  bool Click() const;
 };
 
 // One attribute of a DomNamedNodeMap.
 struct DomAttribute {
-    wxString name, value;
-    bool ok = false;
-    bool IsOk() const { return ok; }
-    const wxString& GetNodeName() const { return name; }
-    const wxString& GetNodeValue() const { return value; }
-    const wxString& GetName() const { return name; }
-    const wxString& GetValue() const { return value; }
+  wxString name, value;
+  bool ok = false;
+  bool IsOk() const { return ok; }
+  const wxString& GetNodeName() const { return name; }
+  const wxString& GetNodeValue() const { return value; }
+  const wxString& GetName() const { return name; }
+  const wxString& GetValue() const { return value; }
 };
 
 // The attributes of an element, in DOM order, as read when asked for.
 class DomNamedNodeMap {
-public:
-    DomNamedNodeMap() = default;
-    explicit DomNamedNodeMap(DomAttributeList list) : list(std::move(list)), ok(true) {}
-    bool IsOk() const { return ok; }
-    size_t GetLength() const { return list.size(); }
-    DomAttribute Item(size_t index) const;
+ public:
+  DomNamedNodeMap() = default;
+  explicit DomNamedNodeMap(DomAttributeList list) : list(std::move(list)), ok(true) {}
+  bool IsOk() const { return ok; }
+  size_t GetLength() const { return list.size(); }
+  DomAttribute Item(size_t index) const;
 
-private:
-    DomAttributeList list;
-    bool ok = false;
+ private:
+  DomAttributeList list;
+  bool ok = false;
 };
 
 class DomNodeList {
-public:
-    DomNodeList() = default;
-    DomNodeList(std::weak_ptr<DomBackend> backend, uint64_t generation, std::vector<DomHandle> nodes);
-    bool IsOk() const { return ok; }
-    size_t GetLength() const { return nodes.size(); }
-    DomNode Item(size_t index) const;
+ public:
+  DomNodeList() = default;
+  DomNodeList(std::weak_ptr<DomBackend> backend, uint64_t generation, std::vector<DomHandle> nodes);
+  bool IsOk() const { return ok; }
+  size_t GetLength() const { return nodes.size(); }
+  DomNode Item(size_t index) const;
 
-private:
-    std::weak_ptr<DomBackend> backend;
-    uint64_t generation = 0;
-    std::vector<DomHandle> nodes;
-    bool ok = false;
+ private:
+  std::weak_ptr<DomBackend> backend;
+  uint64_t generation = 0;
+  std::vector<DomHandle> nodes;
+  bool ok = false;
 };
 
 // The document of the shown page.
 class DomDocument {
-public:
-    DomDocument() = default;
-    explicit DomDocument(std::weak_ptr<DomBackend> backend);
-    bool IsOk() const;
-    DomElement GetDocumentElement() const;
-    DomElement GetElementById(const wxString& id) const;
-    DomNodeList GetElementsByTagName(const wxString& tag) const;
+ public:
+  DomDocument() = default;
+  explicit DomDocument(std::weak_ptr<DomBackend> backend);
+  bool IsOk() const;
+  DomElement GetDocumentElement() const;
+  DomElement GetElementById(const wxString& id) const;
+  DomNodeList GetElementsByTagName(const wxString& tag) const;
 
-private:
-    std::shared_ptr<DomBackend> live() const;
-    std::weak_ptr<DomBackend> backend;
-    uint64_t generation = 0;
+ private:
+  std::shared_ptr<DomBackend> live() const;
+  std::weak_ptr<DomBackend> backend;
+  uint64_t generation = 0;
 };

@@ -8,33 +8,33 @@
 #include <wx/string.h>
 
 class EnginePreferences {
-public:
-    void setBool(const std::string& name, bool value) { ints[name] = value ? 1 : 0; }
-    void setInt(const std::string& name, long value) { ints[name] = value; }
-    void setString(const std::string& name, const wxString& value) { strings[name] = value; }
-    // The stored value; 0 or empty when never set.
-    long getInt(const std::string& name) const;
-    wxString getString(const std::string& name) const;
-    bool has(const std::string& name) const { return ints.count(name) || strings.count(name); }
+ public:
+  void setBool(const std::string& name, bool value) { ints[name] = value ? 1 : 0; }
+  void setInt(const std::string& name, long value) { ints[name] = value; }
+  void setString(const std::string& name, const wxString& value) { strings[name] = value; }
+  // The stored value; 0 or empty when never set.
+  long getInt(const std::string& name) const;
+  wxString getString(const std::string& name) const;
+  bool has(const std::string& name) const { return ints.count(name) || strings.count(name); }
 
-private:
-    std::map<std::string, long> ints;
-    std::map<std::string, wxString> strings;
+ private:
+  std::map<std::string, long> ints;
+  std::map<std::string, wxString> strings;
 };
 
 // How connections go out, made from the "network.proxy.*" preferences.
 struct ProxyPlan {
-    enum Mode { SYSTEM, DIRECT, CUSTOM };
-    Mode mode = SYSTEM;
-    std::string defaultUri;                                      // CUSTOM: used for schemes not listed
-    std::vector<std::pair<std::string, std::string>> schemes;    // scheme, proxy URI
-    std::vector<std::string> ignoreHosts;
+  enum Mode { SYSTEM, DIRECT, CUSTOM };
+  Mode mode = SYSTEM;
+  std::string defaultUri;                                    // CUSTOM: used for schemes not listed
+  std::vector<std::pair<std::string, std::string>> schemes;  // scheme, proxy URI
+  std::vector<std::string> ignoreHosts;
 };
 
 // Type 0 direct; 1 manual (http, ssl for https, ftp, socks as the default for
 // the rest; a host without a port, or with port 0, is left out; no usable host
-// at all means direct; the loopback hosts are never proxied); 2 (configuration URL) and 4 (auto-detect) use the
-// system's settings, since WebKitGTK takes no configuration URL.
+// at all means direct; the loopback hosts are never proxied); 2 (configuration URL) and 4 (auto-detect) use
+// the system's settings, since WebKitGTK takes no configuration URL.
 ProxyPlan proxyPlan(const EnginePreferences& prefs);
 
 // "intl.accept_languages" ("en-us, de;q=0.8") as the language list WebKit

@@ -17,85 +17,85 @@
 // into "cmd" and click "btnCmd" (no "cmd": nothing is sent), then read the
 // "value" attributes of the ids in reads.
 struct PageCall {
-    std::vector<std::pair<wxString, wxString>> writes;  // id, value
-    wxString command;                                   // empty: send nothing
-    bool query = false;
-    std::vector<wxString> reads;
+  std::vector<std::pair<wxString, wxString>> writes;  // id, value
+  wxString command;                                   // empty: send nothing
+  bool query = false;
+  std::vector<wxString> reads;
 };
 
 struct PageCallResult {
-    std::vector<bool> written;     // per write: the element exists
-    bool sent = false;             // the command was written and "btnCmd" clicked
-    std::vector<wxString> values;  // per read: the value, empty when missing
+  std::vector<bool> written;     // per write: the element exists
+  bool sent = false;             // the command was written and "btnCmd" clicked
+  std::vector<wxString> values;  // per read: the value, empty when missing
 };
 
 // The outcome of a script run by RunScript.
 struct ScriptResult {
-    bool ok = false;
-    wxString value;   // the script's value as text
-    wxString error;   // the engine's message when ok is false
+  bool ok = false;
+  wxString value;  // the script's value as text
+  wxString error;  // the engine's message when ok is false
 };
 
 class IWebControl {
-public:
-    virtual ~IWebControl() = default;
-    virtual wxWindow* GetWindow() = 0;
+ public:
+  virtual ~IWebControl() = default;
+  virtual wxWindow* GetWindow() = 0;
 
-    // Loading and history. OpenURI starts a load (flags unused); with post data
-    // the load is emulated as described at WebControl::SetPostHook.
-    virtual bool OpenURI(const wxString& uri, unsigned flags = 0, const PostData* post = nullptr) = 0;
-    virtual wxString GetCurrentURI() const = 0;
-    // False from each OpenURI until the DOM content of the new document has loaded.
-    virtual bool IsContentLoaded() const = 0;
-    virtual void GoBack() = 0;
-    virtual void GoForward() = 0;
-    virtual bool CanGoBack() const = 0;
-    virtual bool CanGoForward() const = 0;
-    virtual void Reload() = 0;
-    virtual void Stop() = 0;
-    virtual wxString GetTitle() const = 0;
+  // Loading and history. OpenURI starts a load (flags unused); with post data
+  // the load is emulated as described at WebControl::SetPostHook.
+  virtual bool OpenURI(const wxString& uri, unsigned flags = 0, const PostData* post = nullptr) = 0;
+  virtual wxString GetCurrentURI() const = 0;
+  // False from each OpenURI until the DOM content of the new document has loaded.
+  virtual bool IsContentLoaded() const = 0;
+  virtual void GoBack() = 0;
+  virtual void GoForward() = 0;
+  virtual bool CanGoBack() const = 0;
+  virtual bool CanGoForward() const = 0;
+  virtual void Reload() = 0;
+  virtual void Stop() = 0;
+  virtual wxString GetTitle() const = 0;
 
-    // Find from the current selection (WebFindFlags); true when a hit is selected.
-    virtual bool Find(const wxString& text, unsigned flags) = 0;
-    virtual double GetTextZoom() const = 0;  // 1.0 = 100 %
-    virtual bool SetTextZoom(double factor) = 0;
+  // Find from the current selection (WebFindFlags); true when a hit is selected.
+  virtual bool Find(const wxString& text, unsigned flags) = 0;
+  virtual double GetTextZoom() const = 0;  // 1.0 = 100 %
+  virtual bool SetTextZoom(double factor) = 0;
 
-    // Printing: page size and margins in inches (a page wider than high prints
-    // landscape); Print with the print dialog unless silent.
-    virtual void SetPageSettings(double width, double height, double left, double right,
-                                 double top, double bottom) = 0;
-    virtual void Print(bool silent) = 0;
-    // Prints without a dialog into a PDF file at path; true when it was written.
-    virtual bool PrintToFile(const wxString& path) = 0;
+  // Printing: page size and margins in inches (a page wider than high prints
+  // landscape); Print with the print dialog unless silent.
+  virtual void SetPageSettings(double width, double height, double left, double right, double top,
+                               double bottom) = 0;
+  virtual void Print(bool silent) = 0;
+  // Prints without a dialog into a PDF file at path; true when it was written.
+  virtual bool PrintToFile(const wxString& path) = 0;
 
-    // Clipboard commands. The Can* queries are cheap: they read state that the
-    // engine's notifications keep up to date (the link and image queries
-    // refer to what was under the pointer at the last context menu).
-    virtual bool CanCopySelection() const = 0;
-    virtual bool CanCutSelection() const = 0;
-    virtual bool CanPaste() const = 0;
-    virtual bool CanCopyLinkLocation() const = 0;
-    virtual bool CanCopyImageLocation() const = 0;
-    virtual bool CanCopyImageContents() const = 0;
-    virtual void CopySelection() = 0;
-    virtual void CutSelection() = 0;
-    virtual void Paste() = 0;
-    virtual void SelectAll() = 0;
-    virtual void CopyLinkLocation() = 0;
-    virtual void CopyImageLocation() = 0;
-    // Puts the image under the last context menu on the clipboard as a bitmap;
-    // false when there is none or it could not be read.
-    virtual bool CopyImageContents() = 0;
+  // Clipboard commands. The Can* queries are cheap: they read state that the
+  // engine's notifications keep up to date (the link and image queries
+  // refer to what was under the pointer at the last context menu).
+  virtual bool CanCopySelection() const = 0;
+  virtual bool CanCutSelection() const = 0;
+  virtual bool CanPaste() const = 0;
+  virtual bool CanCopyLinkLocation() const = 0;
+  virtual bool CanCopyImageLocation() const = 0;
+  virtual bool CanCopyImageContents() const = 0;
+  virtual void CopySelection() = 0;
+  virtual void CutSelection() = 0;
+  virtual void Paste() = 0;
+  virtual void SelectAll() = 0;
+  virtual void CopyLinkLocation() = 0;
+  virtual void CopyImageLocation() = 0;
+  // Puts the image under the last context menu on the clipboard as a bitmap;
+  // false when there is none or it could not be read.
+  virtual bool CopyImageContents() = 0;
 
-    virtual void ClearCache() = 0;
-    virtual wxImage GetFavIcon() const = 0;     // invalid image when none
-    virtual void ViewSource() = 0;              // shows "view-source:" + the current address
-    virtual wxImage TakeSnapshot() = 0;         // the visible page; invalid image on failure
+  virtual void ClearCache() = 0;
+  virtual wxImage GetFavIcon() const = 0;  // invalid image when none
+  virtual void ViewSource() = 0;           // shows "view-source:" + the current address
+  virtual wxImage TakeSnapshot() = 0;      // the visible page; invalid image on failure
 
-    // DOM of the shown page, fetched afresh on each call.
-    virtual DomDocument GetDOMDocument() = 0;
-    virtual PageCallResult CallPage(const PageCall& call) = 0;
-    // Runs a script (its arguments already encoded as JSON literals) and waits
-    // for its value, at most timeoutMs.
-    virtual ScriptResult RunScript(const wxString& script, int timeoutMs = 5000) = 0;
+  // DOM of the shown page, fetched afresh on each call.
+  virtual DomDocument GetDOMDocument() = 0;
+  virtual PageCallResult CallPage(const PageCall& call) = 0;
+  // Runs a script (its arguments already encoded as JSON literals) and waits
+  // for its value, at most timeoutMs.
+  virtual ScriptResult RunScript(const wxString& script, int timeoutMs = 5000) = 0;
 };

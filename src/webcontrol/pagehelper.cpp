@@ -2,9 +2,8 @@
 
 const char* const pageHelperMissing = "\x01";
 
-const std::string& pageHelperSource()
-{
-    static const std::string source = R"JS(
+const std::string& pageHelperSource() {
+  static const std::string source = R"JS(
 if (!globalThis.__qv) (function () {
   const nodes = new Map();
   const ids = new WeakMap();
@@ -122,10 +121,9 @@ if (!globalThis.__qv) (function () {
   };
 })();
 )JS";
-    return source;
+  return source;
 }
 
-std::string pageHelperCall(const std::string& call)
-{
-    return "globalThis.__qv ? JSON.stringify(__qv." + call + ") : \"\\u0001\"";
+std::string pageHelperCall(const std::string& call) {
+  return "globalThis.__qv ? JSON.stringify(__qv." + call + ") : \"\\u0001\"";
 }

@@ -11,10 +11,9 @@
 
 namespace {
 
-std::map<WebKitWebView*, WebControl*>& registry()
-{
-    static std::map<WebKitWebView*, WebControl*> controls;
-    return controls;
+std::map<WebKitWebView*, WebControl*>& registry() {
+  static std::map<WebKitWebView*, WebControl*> controls;
+  return controls;
 }
 
 const char* const domLoadedHandler = "quenvelDomLoaded";
@@ -22,474 +21,378 @@ const char* const domLoadedHandler = "quenvelDomLoaded";
 // Runs in the control's world at the start of every top-level document: the
 // helper, and the report of DOMContentLoaded (the UI side of WebKit has no
 // signal for it).
-std::string documentStartScript()
-{
-    return pageHelperSource() +
-           "document.addEventListener('DOMContentLoaded', function () {"
-           " window.webkit.messageHandlers." + std::string(domLoadedHandler) +
-           ".postMessage(String(location.href)); });";
+std::string documentStartScript() {
+  return pageHelperSource() +
+         "document.addEventListener('DOMContentLoaded', function () {"
+         " window.webkit.messageHandlers." +
+         std::string(domLoadedHandler) + ".postMessage(String(location.href)); });";
 }
 
-WebHitInfo hitInfo(WebKitHitTestResult* hit)
-{
-    WebHitInfo info;
-    if (!hit)
-        return info;
-    if (webkit_hit_test_result_context_is_link(hit))
-        info.linkUri = wxString::FromUTF8(webkit_hit_test_result_get_link_uri(hit));
-    if (webkit_hit_test_result_context_is_image(hit))
-        info.imageUri = wxString::FromUTF8(webkit_hit_test_result_get_image_uri(hit));
-    info.inSelection = webkit_hit_test_result_context_is_selection(hit);
-    info.editable = webkit_hit_test_result_context_is_editable(hit);
-    return info;
+WebHitInfo hitInfo(WebKitHitTestResult* hit) {
+  WebHitInfo info;
+  if (!hit) return info;
+  if (webkit_hit_test_result_context_is_link(hit))
+    info.linkUri = wxString::FromUTF8(webkit_hit_test_result_get_link_uri(hit));
+  if (webkit_hit_test_result_context_is_image(hit))
+    info.imageUri = wxString::FromUTF8(webkit_hit_test_result_get_image_uri(hit));
+  info.inSelection = webkit_hit_test_result_context_is_selection(hit);
+  info.editable = webkit_hit_test_result_context_is_editable(hit);
+  return info;
 }
 
-} // namespace
+}  // namespace
 
 // The GLib signal handlers of a control's view, with access to its privates.
 struct WebControlSignals {
-    static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self)
-    {
-        static_cast<WebControl*>(self)->onLoadChanged(event);
+  static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    static_cast<WebControl*>(self)->onLoadChanged(event);
+  }
+  static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self) {
+    static_cast<WebControl*>(self)->contentLoaded = true;
+    return FALSE;
+  }
+  static void uriChanged(GObject*, GParamSpec*, gpointer self) {
+    static_cast<WebControl*>(self)->onUriChanged();
+  }
+  static void titleChanged(GObject*, GParamSpec*, gpointer self) {
+    static_cast<WebControl*>(self)->onTitleChanged();
+  }
+  static void faviconChanged(GObject*, GParamSpec*, gpointer self) {
+    static_cast<WebControl*>(self)->onFaviconChanged();
+  }
+  static void domLoaded(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
+    static_cast<WebControl*>(self)->onDomLoaded();
+  }
+  static void mouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {
+    static_cast<WebControl*>(self)->onMouseTarget(hitInfo(hit));
+  }
+  static gboolean buttonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+    if (event->type == GDK_BUTTON_PRESS && event->button == 1) static_cast<WebControl*>(self)->onLeftDown();
+    return FALSE;  // the engine goes on with the click
+  }
+  static gboolean contextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit,
+                              gpointer self) {
+    static_cast<WebControl*>(self)->onContextMenu(hitInfo(hit));
+    return TRUE;  // the engine's own menu is never shown
+  }
+  static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                               gpointer self) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    return static_cast<WebControl*>(self)->onResponsePolicy(decision);
+  }
+  static void afterOutermostScript() {
+    for (auto& entry : registry()) {
+      WebControl* control = entry.second;
+      if (!control->queued.empty() && !control->flushPosted) {
+        control->flushPosted = true;
+        control->CallAfter(&WebControl::flushQueue);
+      }
     }
-    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self)
-    {
-        static_cast<WebControl*>(self)->contentLoaded = true;
-        return FALSE;
-    }
-    static void uriChanged(GObject*, GParamSpec*, gpointer self)
-    {
-        static_cast<WebControl*>(self)->onUriChanged();
-    }
-    static void titleChanged(GObject*, GParamSpec*, gpointer self)
-    {
-        static_cast<WebControl*>(self)->onTitleChanged();
-    }
-    static void faviconChanged(GObject*, GParamSpec*, gpointer self)
-    {
-        static_cast<WebControl*>(self)->onFaviconChanged();
-    }
-    static void domLoaded(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self)
-    {
-        static_cast<WebControl*>(self)->onDomLoaded();
-    }
-    static void mouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self)
-    {
-        static_cast<WebControl*>(self)->onMouseTarget(hitInfo(hit));
-    }
-    static gboolean buttonPress(GtkWidget*, GdkEventButton* event, gpointer self)
-    {
-        if (event->type == GDK_BUTTON_PRESS && event->button == 1)
-            static_cast<WebControl*>(self)->onLeftDown();
-        return FALSE;  // the engine goes on with the click
-    }
-    static gboolean contextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit,
-                                gpointer self)
-    {
-        static_cast<WebControl*>(self)->onContextMenu(hitInfo(hit));
-        return TRUE;  // the engine's own menu is never shown
-    }
-    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                 gpointer self)
-    {
-        if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
-            return FALSE;
-        return static_cast<WebControl*>(self)->onResponsePolicy(decision);
-    }
-    static void afterOutermostScript()
-    {
-        for (auto& entry : registry()) {
-            WebControl* control = entry.second;
-            if (!control->queued.empty() && !control->flushPosted) {
-                control->flushPosted = true;
-                control->CallAfter(&WebControl::flushQueue);
-            }
-        }
-    }
+  }
 };
 
 WebControl::WebControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxPanel(parent, id, pos, size, wxBORDER_NONE | wxTAB_TRAVERSAL), dom(std::make_shared<WebDomBridge>(this))
-{
-    WebEngine::InitEngine();
-    ScriptRunner::setAfterOutermost(&WebControlSignals::afterOutermostScript);
-    webView = wxWebView::New(this, wxID_ANY, "about:blank");
-    view = static_cast<WebKitWebView*>(webView->GetNativeBackend());
-    if (webkit_web_view_get_context(view) != WebEngine::context())
-        wxLogMessage("WebControl: the view is not in the engine's context; the profile folder is not used");
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(webView, 1, wxEXPAND);
-    SetSizer(sizer);
-    webView->EnableContextMenu(true);
-    webView->Bind(wxEVT_WEBVIEW_NEWWINDOW, &WebControl::onNewWindow, this);
-    registry()[view] = this;
-    connectSignals();
-    // The control starts on "about:blank", as a finished page that reported
-    // nothing: wait for wxWebView's first load before anyone can start another.
-    ScriptRunner::waitUntil([this] { return !quiet; }, 3000);
-    quiet = false;
+    : wxPanel(parent, id, pos, size, wxBORDER_NONE | wxTAB_TRAVERSAL),
+      dom(std::make_shared<WebDomBridge>(this)) {
+  WebEngine::InitEngine();
+  ScriptRunner::setAfterOutermost(&WebControlSignals::afterOutermostScript);
+  webView = wxWebView::New(this, wxID_ANY, "about:blank");
+  view = static_cast<WebKitWebView*>(webView->GetNativeBackend());
+  if (webkit_web_view_get_context(view) != WebEngine::context())
+    wxLogMessage("WebControl: the view is not in the engine's context; the profile folder is not used");
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(webView, 1, wxEXPAND);
+  SetSizer(sizer);
+  webView->EnableContextMenu(true);
+  webView->Bind(wxEVT_WEBVIEW_NEWWINDOW, &WebControl::onNewWindow, this);
+  registry()[view] = this;
+  connectSignals();
+  // The control starts on "about:blank", as a finished page that reported
+  // nothing: wait for wxWebView's first load before anyone can start another.
+  ScriptRunner::waitUntil([this] { return !quiet; }, 3000);
+  quiet = false;
 }
 
-WebControl::~WebControl()
-{
-    registry().erase(view);
-    dom->detach();
-    g_signal_handlers_disconnect_by_data(view, this);
-    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view), this);
+WebControl::~WebControl() {
+  registry().erase(view);
+  dom->detach();
+  g_signal_handlers_disconnect_by_data(view, this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view), this);
 }
 
-void WebControl::connectSignals()
-{
-    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-    std::string startScript = documentStartScript();
-    WebKitUserScript* script = webkit_user_script_new_for_world(
-        startScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        ScriptRunner::world, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-    webkit_user_content_manager_register_script_message_handler_in_world(content, domLoadedHandler,
-                                                                         ScriptRunner::world);
-    std::string signal = std::string("script-message-received::") + domLoadedHandler;
-    g_signal_connect(content, signal.c_str(), G_CALLBACK(WebControlSignals::domLoaded), this);
+void WebControl::connectSignals() {
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+  std::string startScript = documentStartScript();
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      startScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      ScriptRunner::world, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_in_world(content, domLoadedHandler,
+                                                                       ScriptRunner::world);
+  std::string signal = std::string("script-message-received::") + domLoadedHandler;
+  g_signal_connect(content, signal.c_str(), G_CALLBACK(WebControlSignals::domLoaded), this);
 
-    g_signal_connect(view, "load-changed", G_CALLBACK(WebControlSignals::loadChanged), this);
-    g_signal_connect(view, "load-failed", G_CALLBACK(WebControlSignals::loadFailed), this);
-    g_signal_connect(view, "notify::uri", G_CALLBACK(WebControlSignals::uriChanged), this);
-    g_signal_connect(view, "notify::title", G_CALLBACK(WebControlSignals::titleChanged), this);
-    g_signal_connect(view, "notify::favicon", G_CALLBACK(WebControlSignals::faviconChanged), this);
-    g_signal_connect(view, "mouse-target-changed", G_CALLBACK(WebControlSignals::mouseTarget), this);
-    g_signal_connect(view, "button-press-event", G_CALLBACK(WebControlSignals::buttonPress), this);
-    g_signal_connect(view, "context-menu", G_CALLBACK(WebControlSignals::contextMenu), this);
-    g_signal_connect(view, "decide-policy", G_CALLBACK(WebControlSignals::decidePolicy), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(WebControlSignals::loadChanged), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(WebControlSignals::loadFailed), this);
+  g_signal_connect(view, "notify::uri", G_CALLBACK(WebControlSignals::uriChanged), this);
+  g_signal_connect(view, "notify::title", G_CALLBACK(WebControlSignals::titleChanged), this);
+  g_signal_connect(view, "notify::favicon", G_CALLBACK(WebControlSignals::faviconChanged), this);
+  g_signal_connect(view, "mouse-target-changed", G_CALLBACK(WebControlSignals::mouseTarget), this);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(WebControlSignals::buttonPress), this);
+  g_signal_connect(view, "context-menu", G_CALLBACK(WebControlSignals::contextMenu), this);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(WebControlSignals::decidePolicy), this);
 }
 
-WebControl* WebControl::forView(WebKitWebView* view)
-{
-    auto it = registry().find(view);
-    return it == registry().end() ? nullptr : it->second;
+WebControl* WebControl::forView(WebKitWebView* view) {
+  auto it = registry().find(view);
+  return it == registry().end() ? nullptr : it->second;
 }
 
 // ---- notifications ----
 
-void WebControl::deliverNow(WebEvent& event)
-{
-    event.SetEventObject(this);
-    event.SetId(GetId());
-    HandleWindowEvent(event);
+void WebControl::deliverNow(WebEvent& event) {
+  event.SetEventObject(this);
+  event.SetId(GetId());
+  HandleWindowEvent(event);
 }
 
-void WebControl::deliver(WebEvent& event)
-{
-    if (quiet)
-        return;
-    if (ScriptRunner::depth() > 0 || !queued.empty()) {
-        queued.push_back(event);
-        if (ScriptRunner::depth() == 0 && !flushPosted) {
-            flushPosted = true;
-            CallAfter(&WebControl::flushQueue);
-        }
-        return;
+void WebControl::deliver(WebEvent& event) {
+  if (quiet) return;
+  if (ScriptRunner::depth() > 0 || !queued.empty()) {
+    queued.push_back(event);
+    if (ScriptRunner::depth() == 0 && !flushPosted) {
+      flushPosted = true;
+      CallAfter(&WebControl::flushQueue);
     }
+    return;
+  }
+  deliverNow(event);
+}
+
+void WebControl::flushQueue() {
+  flushPosted = false;
+  while (!queued.empty() && ScriptRunner::depth() == 0) {
+    WebEvent event = queued.front();
+    queued.pop_front();
     deliverNow(event);
+  }
 }
 
-void WebControl::flushQueue()
-{
-    flushPosted = false;
-    while (!queued.empty() && ScriptRunner::depth() == 0) {
-        WebEvent event = queued.front();
-        queued.pop_front();
-        deliverNow(event);
-    }
-}
-
-void WebControl::onLoadChanged(int loadEvent)
-{
-    if (quiet) {
-        if (loadEvent == WEBKIT_LOAD_FINISHED)
-            quiet = false;
-        return;
-    }
-    switch (loadEvent) {
+void WebControl::onLoadChanged(int loadEvent) {
+  if (quiet) {
+    if (loadEvent == WEBKIT_LOAD_FINISHED) quiet = false;
+    return;
+  }
+  switch (loadEvent) {
     case WEBKIT_LOAD_STARTED:
-        loading = true;
-        contentLoaded = false;
-        break;
+      loading = true;
+      contentLoaded = false;
+      break;
     case WEBKIT_LOAD_COMMITTED: {
-        ++pageGeneration;
-        domLoadedSent = false;
-        lastLocation = GetCurrentURI();
-        WebEvent event(WEB_EVT_LOCATION_CHANGE);
-        event.SetString(lastLocation);
-        deliver(event);
-        break;
+      ++pageGeneration;
+      domLoadedSent = false;
+      lastLocation = GetCurrentURI();
+      WebEvent event(WEB_EVT_LOCATION_CHANGE);
+      event.SetString(lastLocation);
+      deliver(event);
+      break;
     }
     case WEBKIT_LOAD_FINISHED:
-        loading = false;
-        if (!domLoadedSent)
-            onDomLoaded();  // documents without DOMContentLoaded (images, text, error pages)
-        contentLoaded = true;
-        break;
-    default:
-        break;
-    }
+      loading = false;
+      if (!domLoadedSent) onDomLoaded();  // documents without DOMContentLoaded (images, text, error pages)
+      contentLoaded = true;
+      break;
+    default: break;
+  }
 }
 
-void WebControl::onUriChanged()
-{
-    // A new load changes the address too; only an address that changes
-    // without a load (an anchor, history.pushState) is a location change of
-    // its own. Decided once the engine has said whether a load follows.
-    CallAfter([this] {
-        wxString uri = GetCurrentURI();
-        if (webkit_web_view_is_loading(view) || uri == lastLocation || uri.empty())
-            return;
-        lastLocation = uri;
-        WebEvent event(WEB_EVT_LOCATION_CHANGE);
-        event.SetString(uri);
-        deliver(event);
-    });
-}
-
-void WebControl::onDomLoaded()
-{
-    if (domLoadedSent)
-        return;
-    domLoadedSent = true;
-    contentLoaded = true;
-    WebEvent event(WEB_EVT_DOM_CONTENT_LOADED);
+void WebControl::onUriChanged() {
+  // A new load changes the address too; only an address that changes
+  // without a load (an anchor, history.pushState) is a location change of
+  // its own. Decided once the engine has said whether a load follows.
+  CallAfter([this] {
+    wxString uri = GetCurrentURI();
+    if (webkit_web_view_is_loading(view) || uri == lastLocation || uri.empty()) return;
+    lastLocation = uri;
+    WebEvent event(WEB_EVT_LOCATION_CHANGE);
+    event.SetString(uri);
     deliver(event);
+  });
 }
 
-void WebControl::onTitleChanged()
-{
-    WebEvent event(WEB_EVT_TITLE_CHANGE);
-    event.SetString(GetTitle());
-    deliver(event);
+void WebControl::onDomLoaded() {
+  if (domLoadedSent) return;
+  domLoadedSent = true;
+  contentLoaded = true;
+  WebEvent event(WEB_EVT_DOM_CONTENT_LOADED);
+  deliver(event);
 }
 
-void WebControl::onFaviconChanged()
-{
-    if (!webkit_web_view_get_favicon(view))
-        return;
-    WebEvent event(WEB_EVT_FAVICON);
-    deliver(event);
+void WebControl::onTitleChanged() {
+  WebEvent event(WEB_EVT_TITLE_CHANGE);
+  event.SetString(GetTitle());
+  deliver(event);
 }
 
-void WebControl::onMouseTarget(const WebHitInfo& hit)
-{
-    bool changed = hit.linkUri != hoverHit.linkUri;
-    hoverHit = hit;
-    if (!changed)
-        return;
-    WebEvent event(WEB_EVT_STATUS_TEXT);
-    event.SetString(hit.linkUri);
+void WebControl::onFaviconChanged() {
+  if (!webkit_web_view_get_favicon(view)) return;
+  WebEvent event(WEB_EVT_FAVICON);
+  deliver(event);
+}
+
+void WebControl::onMouseTarget(const WebHitInfo& hit) {
+  bool changed = hit.linkUri != hoverHit.linkUri;
+  hoverHit = hit;
+  if (!changed) return;
+  WebEvent event(WEB_EVT_STATUS_TEXT);
+  event.SetString(hit.linkUri);
+  event.SetHit(hit);
+  deliver(event);
+}
+
+void WebControl::onLeftDown() {
+  WebEvent event(WEB_EVT_LEFT_DOWN);
+  event.SetHit(hoverHit);
+  deliverNow(event);  // before the engine follows the link
+}
+
+void WebControl::onContextMenu(const WebHitInfo& hit) {
+  menuHit = hit;
+  // The menu is popped up from the event loop, not inside the engine's signal.
+  CallAfter([this, hit] {
+    WebEvent event(WEB_EVT_CONTEXT_MENU);
     event.SetHit(hit);
     deliver(event);
+  });
 }
 
-void WebControl::onLeftDown()
-{
-    WebEvent event(WEB_EVT_LEFT_DOWN);
-    event.SetHit(hoverHit);
-    deliverNow(event);  // before the engine follows the link
+bool WebControl::onResponsePolicy(void* decisionPointer) {
+  auto* decision = WEBKIT_RESPONSE_POLICY_DECISION(decisionPointer);
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return false;
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  WebEvent event(WEB_EVT_SHOULD_HANDLE_CONTENT);
+  event.SetURL(wxString::FromUTF8(webkit_uri_response_get_uri(response)));
+  const char* mime = webkit_uri_response_get_mime_type(response);
+  event.SetContentType(wxString::FromUTF8(mime ? mime : ""));
+  deliverNow(event);
+  if (event.IsAnswered() && !event.GetShouldHandle()) {
+    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+    return true;
+  }
+  return false;
 }
 
-void WebControl::onContextMenu(const WebHitInfo& hit)
-{
-    menuHit = hit;
-    // The menu is popped up from the event loop, not inside the engine's signal.
-    CallAfter([this, hit] {
-        WebEvent event(WEB_EVT_CONTEXT_MENU);
-        event.SetHit(hit);
-        deliver(event);
-    });
-}
-
-bool WebControl::onResponsePolicy(void* decisionPointer)
-{
-    auto* decision = WEBKIT_RESPONSE_POLICY_DECISION(decisionPointer);
-    if (!webkit_response_policy_decision_is_main_frame_main_resource(decision))
-        return false;
-    WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
-    WebEvent event(WEB_EVT_SHOULD_HANDLE_CONTENT);
-    event.SetURL(wxString::FromUTF8(webkit_uri_response_get_uri(response)));
-    const char* mime = webkit_uri_response_get_mime_type(response);
-    event.SetContentType(wxString::FromUTF8(mime ? mime : ""));
-    deliverNow(event);
-    if (event.IsAnswered() && !event.GetShouldHandle()) {
-        webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
-        return true;
-    }
-    return false;
-}
-
-void WebControl::onNewWindow(wxWebViewEvent& event)
-{
-    // Links meant for another window open in this control.
-    OpenURI(event.GetURL());
+void WebControl::onNewWindow(wxWebViewEvent& event) {
+  // Links meant for another window open in this control.
+  OpenURI(event.GetURL());
 }
 
 // ---- loading ----
 
-bool WebControl::OpenURI(const wxString& uri, unsigned, const PostData* post)
-{
-    wxString target = uri;
-    if (post) {
-        const PostHook& hook = WebEngine::GetPostHook();
-        target = hook ? hook(uri, *post) : wxString();
-        if (target.empty()) {
-            wxLogMessage("WebControl::OpenURI: cannot send post data to %s", uri);
-            return false;
-        }
+bool WebControl::OpenURI(const wxString& uri, unsigned, const PostData* post) {
+  wxString target = uri;
+  if (post) {
+    const PostHook& hook = WebEngine::GetPostHook();
+    target = hook ? hook(uri, *post) : wxString();
+    if (target.empty()) {
+      wxLogMessage("WebControl::OpenURI: cannot send post data to %s", uri);
+      return false;
     }
-    contentLoaded = false;
-    webkit_web_view_load_uri(view, target.utf8_str());
-    return true;
+  }
+  contentLoaded = false;
+  webkit_web_view_load_uri(view, target.utf8_str());
+  return true;
 }
 
-wxString WebControl::GetCurrentURI() const
-{
-    const char* uri = webkit_web_view_get_uri(view);
-    return uri ? wxString::FromUTF8(uri) : wxString("about:blank");
+wxString WebControl::GetCurrentURI() const {
+  const char* uri = webkit_web_view_get_uri(view);
+  return uri ? wxString::FromUTF8(uri) : wxString("about:blank");
 }
 
-wxString WebControl::GetTitle() const
-{
-    const char* title = webkit_web_view_get_title(view);
-    return title ? wxString::FromUTF8(title) : wxString();
+wxString WebControl::GetTitle() const {
+  const char* title = webkit_web_view_get_title(view);
+  return title ? wxString::FromUTF8(title) : wxString();
 }
 
-void WebControl::GoBack()
-{
-    webkit_web_view_go_back(view);
+void WebControl::GoBack() { webkit_web_view_go_back(view); }
+
+void WebControl::GoForward() { webkit_web_view_go_forward(view); }
+
+bool WebControl::CanGoBack() const { return webkit_web_view_can_go_back(view); }
+
+bool WebControl::CanGoForward() const { return webkit_web_view_can_go_forward(view); }
+
+void WebControl::Reload() {
+  contentLoaded = false;
+  webkit_web_view_reload(view);
 }
 
-void WebControl::GoForward()
-{
-    webkit_web_view_go_forward(view);
-}
+void WebControl::Stop() { webkit_web_view_stop_loading(view); }
 
-bool WebControl::CanGoBack() const
-{
-    return webkit_web_view_can_go_back(view);
-}
+double WebControl::GetTextZoom() const { return webkit_web_view_get_zoom_level(view); }
 
-bool WebControl::CanGoForward() const
-{
-    return webkit_web_view_can_go_forward(view);
-}
-
-void WebControl::Reload()
-{
-    contentLoaded = false;
-    webkit_web_view_reload(view);
-}
-
-void WebControl::Stop()
-{
-    webkit_web_view_stop_loading(view);
-}
-
-double WebControl::GetTextZoom() const
-{
-    return webkit_web_view_get_zoom_level(view);
-}
-
-bool WebControl::SetTextZoom(double factor)
-{
-    if (factor <= 0)
-        return false;
-    webkit_web_view_set_zoom_level(view, factor);
-    return true;
+bool WebControl::SetTextZoom(double factor) {
+  if (factor <= 0) return false;
+  webkit_web_view_set_zoom_level(view, factor);
+  return true;
 }
 
 // ---- clipboard commands ----
 
-bool WebControl::editorState(int which) const
-{
-    WebKitEditorState* state = webkit_web_view_get_editor_state(view);
-    if (!state)
-        return false;
-    switch (which) {
+bool WebControl::editorState(int which) const {
+  WebKitEditorState* state = webkit_web_view_get_editor_state(view);
+  if (!state) return false;
+  switch (which) {
     case 0: return webkit_editor_state_is_copy_available(state);
     case 1: return webkit_editor_state_is_cut_available(state);
     default: return webkit_editor_state_is_paste_available(state);
-    }
+  }
 }
 
-bool WebControl::CanCopySelection() const
-{
-    return editorState(0);
+bool WebControl::CanCopySelection() const { return editorState(0); }
+
+bool WebControl::CanCutSelection() const { return editorState(1); }
+
+bool WebControl::CanPaste() const { return editorState(2); }
+
+void WebControl::CopySelection() {
+  webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
 }
 
-bool WebControl::CanCutSelection() const
-{
-    return editorState(1);
+void WebControl::CutSelection() { webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_CUT); }
+
+void WebControl::Paste() { webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE); }
+
+void WebControl::SelectAll() {
+  webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_SELECT_ALL);
 }
 
-bool WebControl::CanPaste() const
-{
-    return editorState(2);
+void WebControl::putTextOnClipboard(const wxString& text) {
+  wxClipboardLocker lock;
+  if (!lock) return;
+  wxTheClipboard->SetData(new wxTextDataObject(text));
+  wxTheClipboard->Flush();
 }
 
-void WebControl::CopySelection()
-{
-    webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
+void WebControl::CopyLinkLocation() {
+  if (!menuHit.linkUri.empty()) putTextOnClipboard(menuHit.linkUri);
 }
 
-void WebControl::CutSelection()
-{
-    webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_CUT);
+void WebControl::CopyImageLocation() {
+  if (!menuHit.imageUri.empty()) putTextOnClipboard(menuHit.imageUri);
 }
 
-void WebControl::Paste()
-{
-    webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE);
+void WebControl::ClearCache() { webkit_web_context_clear_cache(webkit_web_view_get_context(view)); }
+
+bool WebControl::SetCursor(const wxCursor& cursor) {
+  if (webView) webView->SetCursor(cursor);
+  return wxPanel::SetCursor(cursor);
 }
 
-void WebControl::SelectAll()
-{
-    webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_SELECT_ALL);
-}
-
-void WebControl::putTextOnClipboard(const wxString& text)
-{
-    wxClipboardLocker lock;
-    if (!lock)
-        return;
-    wxTheClipboard->SetData(new wxTextDataObject(text));
-    wxTheClipboard->Flush();
-}
-
-void WebControl::CopyLinkLocation()
-{
-    if (!menuHit.linkUri.empty())
-        putTextOnClipboard(menuHit.linkUri);
-}
-
-void WebControl::CopyImageLocation()
-{
-    if (!menuHit.imageUri.empty())
-        putTextOnClipboard(menuHit.imageUri);
-}
-
-void WebControl::ClearCache()
-{
-    webkit_web_context_clear_cache(webkit_web_view_get_context(view));
-}
-
-bool WebControl::SetCursor(const wxCursor& cursor)
-{
-    if (webView)
-        webView->SetCursor(cursor);
-    return wxPanel::SetCursor(cursor);
-}
-
-void WebControl::SetFocus()
-{
-    if (webView)
-        webView->SetFocus();
-    else
-        wxPanel::SetFocus();
+void WebControl::SetFocus() {
+  if (webView)
+    webView->SetFocus();
+  else
+    wxPanel::SetFocus();
 }

@@ -25,115 +25,117 @@ class WebDomBridge;
 typedef struct _WebKitWebView WebKitWebView;
 
 class WebControl : public wxPanel, public IWebControl {
-public:
-    // The control starts on "about:blank".
-    WebControl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
-               const wxSize& size = wxDefaultSize);
-    ~WebControl() override;
+ public:
+  // The control starts on "about:blank".
+  WebControl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+             const wxSize& size = wxDefaultSize);
+  ~WebControl() override;
 
-    // Engine start-up and preferences (see WebEngine).
-    static void SetProfilePath(const wxString& folder) { WebEngine::SetProfilePath(folder); }
-    static void AddPluginPath(const wxString& folder) { WebEngine::AddPluginPath(folder); }
-    static bool InitEngine(const wxString& folder) { return WebEngine::InitEngine(folder); }
-    static void SetBoolPref(const char* name, bool value) { WebEngine::SetBoolPref(name, value); }
-    static void SetIntPref(const char* name, int value) { WebEngine::SetIntPref(name, value); }
-    static void SetStringPref(const char* name, const wxString& value) { WebEngine::SetStringPref(name, value); }
-    // How OpenURI loads a page with post data: the hook keeps the body where
-    // the page's server finds it and gives the address to load by GET
-    // (WebKitGTK cannot load with a request body). Without a hook, or when
-    // the hook gives no address, OpenURI with post data fails.
-    static void SetPostHook(PostHook hook) { WebEngine::SetPostHook(std::move(hook)); }
+  // Engine start-up and preferences (see WebEngine).
+  static void SetProfilePath(const wxString& folder) { WebEngine::SetProfilePath(folder); }
+  static void AddPluginPath(const wxString& folder) { WebEngine::AddPluginPath(folder); }
+  static bool InitEngine(const wxString& folder) { return WebEngine::InitEngine(folder); }
+  static void SetBoolPref(const char* name, bool value) { WebEngine::SetBoolPref(name, value); }
+  static void SetIntPref(const char* name, int value) { WebEngine::SetIntPref(name, value); }
+  static void SetStringPref(const char* name, const wxString& value) {
+    WebEngine::SetStringPref(name, value);
+  }
+  // How OpenURI loads a page with post data: the hook keeps the body where
+  // the page's server finds it and gives the address to load by GET
+  // (WebKitGTK cannot load with a request body). Without a hook, or when
+  // the hook gives no address, OpenURI with post data fails.
+  static void SetPostHook(PostHook hook) { WebEngine::SetPostHook(std::move(hook)); }
 
-    wxWindow* GetWindow() override { return this; }
-    bool OpenURI(const wxString& uri, unsigned flags = 0, const PostData* post = nullptr) override;
-    wxString GetCurrentURI() const override;
-    bool IsContentLoaded() const override { return contentLoaded; }
-    void GoBack() override;
-    void GoForward() override;
-    bool CanGoBack() const override;
-    bool CanGoForward() const override;
-    void Reload() override;
-    void Stop() override;
-    wxString GetTitle() const override;
+  wxWindow* GetWindow() override { return this; }
+  bool OpenURI(const wxString& uri, unsigned flags = 0, const PostData* post = nullptr) override;
+  wxString GetCurrentURI() const override;
+  bool IsContentLoaded() const override { return contentLoaded; }
+  void GoBack() override;
+  void GoForward() override;
+  bool CanGoBack() const override;
+  bool CanGoForward() const override;
+  void Reload() override;
+  void Stop() override;
+  wxString GetTitle() const override;
 
-    bool Find(const wxString& text, unsigned flags) override;
-    double GetTextZoom() const override;
-    bool SetTextZoom(double factor) override;
+  bool Find(const wxString& text, unsigned flags) override;
+  double GetTextZoom() const override;
+  bool SetTextZoom(double factor) override;
 
-    void SetPageSettings(double width, double height, double left, double right, double top,
-                         double bottom) override;
-    void Print(bool silent) override;
-    bool PrintToFile(const wxString& path) override;
+  void SetPageSettings(double width, double height, double left, double right, double top,
+                       double bottom) override;
+  void Print(bool silent) override;
+  bool PrintToFile(const wxString& path) override;
 
-    bool CanCopySelection() const override;
-    bool CanCutSelection() const override;
-    bool CanPaste() const override;
-    bool CanCopyLinkLocation() const override { return !menuHit.linkUri.empty(); }
-    bool CanCopyImageLocation() const override { return !menuHit.imageUri.empty(); }
-    bool CanCopyImageContents() const override { return !menuHit.imageUri.empty(); }
-    void CopySelection() override;
-    void CutSelection() override;
-    void Paste() override;
-    void SelectAll() override;
-    void CopyLinkLocation() override;
-    void CopyImageLocation() override;
-    bool CopyImageContents() override;
+  bool CanCopySelection() const override;
+  bool CanCutSelection() const override;
+  bool CanPaste() const override;
+  bool CanCopyLinkLocation() const override { return !menuHit.linkUri.empty(); }
+  bool CanCopyImageLocation() const override { return !menuHit.imageUri.empty(); }
+  bool CanCopyImageContents() const override { return !menuHit.imageUri.empty(); }
+  void CopySelection() override;
+  void CutSelection() override;
+  void Paste() override;
+  void SelectAll() override;
+  void CopyLinkLocation() override;
+  void CopyImageLocation() override;
+  bool CopyImageContents() override;
 
-    void ClearCache() override;
-    wxImage GetFavIcon() const override;
-    void ViewSource() override;
-    wxImage TakeSnapshot() override;
+  void ClearCache() override;
+  wxImage GetFavIcon() const override;
+  void ViewSource() override;
+  wxImage TakeSnapshot() override;
 
-    DomDocument GetDOMDocument() override;
-    PageCallResult CallPage(const PageCall& call) override;
-    ScriptResult RunScript(const wxString& script, int timeoutMs = 5000) override;
+  DomDocument GetDOMDocument() override;
+  PageCallResult CallPage(const PageCall& call) override;
+  ScriptResult RunScript(const wxString& script, int timeoutMs = 5000) override;
 
-    // The WebKit view inside (wxWebView::GetNativeBackend).
-    WebKitWebView* nativeView() const { return view; }
-    bool SetCursor(const wxCursor& cursor) override;
-    void SetFocus() override;
+  // The WebKit view inside (wxWebView::GetNativeBackend).
+  WebKitWebView* nativeView() const { return view; }
+  bool SetCursor(const wxCursor& cursor) override;
+  void SetFocus() override;
 
-    // For the engine layer: the control that shows a WebKit view, or null.
-    static WebControl* forView(WebKitWebView* view);
-    // Sends a notification now, even while a script waits.
-    void deliverNow(WebEvent& event);
-    // Runs a helper call (pagehelper.h) and parses its JSON answer; false on failure.
-    bool helper(const std::string& call, JsonValue& out, int timeoutMs = 5000);
-    uint64_t generation() const { return pageGeneration; }
+  // For the engine layer: the control that shows a WebKit view, or null.
+  static WebControl* forView(WebKitWebView* view);
+  // Sends a notification now, even while a script waits.
+  void deliverNow(WebEvent& event);
+  // Runs a helper call (pagehelper.h) and parses its JSON answer; false on failure.
+  bool helper(const std::string& call, JsonValue& out, int timeoutMs = 5000);
+  uint64_t generation() const { return pageGeneration; }
 
-private:
-    friend struct WebControlSignals;
-    void connectSignals();
-    void deliver(WebEvent& event);
-    void flushQueue();
-    void onNewWindow(wxWebViewEvent& event);
-    void onLoadChanged(int loadEvent);
-    void onUriChanged();
-    void onDomLoaded();
-    void onTitleChanged();
-    void onFaviconChanged();
-    void onMouseTarget(const WebHitInfo& hit);
-    void onLeftDown();
-    void onContextMenu(const WebHitInfo& hit);
-    bool onResponsePolicy(void* decision);
-    bool editorState(int which) const;
-    void putTextOnClipboard(const wxString& text);
+ private:
+  friend struct WebControlSignals;
+  void connectSignals();
+  void deliver(WebEvent& event);
+  void flushQueue();
+  void onNewWindow(wxWebViewEvent& event);
+  void onLoadChanged(int loadEvent);
+  void onUriChanged();
+  void onDomLoaded();
+  void onTitleChanged();
+  void onFaviconChanged();
+  void onMouseTarget(const WebHitInfo& hit);
+  void onLeftDown();
+  void onContextMenu(const WebHitInfo& hit);
+  bool onResponsePolicy(void* decision);
+  bool editorState(int which) const;
+  void putTextOnClipboard(const wxString& text);
 
-    wxWebView* webView = nullptr;
-    WebKitWebView* view = nullptr;
-    std::shared_ptr<WebDomBridge> dom;
-    bool contentLoaded = true;
-    bool loading = false;
-    bool domLoadedSent = true;
-    uint64_t pageGeneration = 1;
-    wxString lastLocation;
-    WebHitInfo hoverHit;
-    WebHitInfo menuHit;
-    struct PageSettings {
-        bool set = false;
-        double width = 8.27, height = 11.69, left = 0.5, right = 0.5, top = 0.5, bottom = 0.5;
-    } page;
-    std::deque<WebEvent> queued;
-    bool flushPosted = false;
-    bool quiet = true;   // during the first "about:blank" load, which reports nothing
+  wxWebView* webView = nullptr;
+  WebKitWebView* view = nullptr;
+  std::shared_ptr<WebDomBridge> dom;
+  bool contentLoaded = true;
+  bool loading = false;
+  bool domLoadedSent = true;
+  uint64_t pageGeneration = 1;
+  wxString lastLocation;
+  WebHitInfo hoverHit;
+  WebHitInfo menuHit;
+  struct PageSettings {
+    bool set = false;
+    double width = 8.27, height = 11.69, left = 0.5, right = 0.5, top = 0.5, bottom = 0.5;
+  } page;
+  std::deque<WebEvent> queued;
+  bool flushPosted = false;
+  bool quiet = true;  // during the first "about:blank" load, which reports nothing
 };

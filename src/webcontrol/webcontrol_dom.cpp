@@ -7,74 +7,61 @@
 #include "webcontrol/scriptrunner.h"
 #include "webcontrol/webdombridge.h"
 
-bool WebControl::helper(const std::string& call, JsonValue& out, int timeoutMs)
-{
-    std::string code = pageHelperCall(call);
-    ScriptOutcome outcome = ScriptRunner::run(view, code, timeoutMs);
-    if (outcome.ok && outcome.value == pageHelperMissing)
-        outcome = ScriptRunner::run(view, pageHelperSource() + code, timeoutMs);
-    if (!outcome.ok) {
-        wxLogDebug("WebControl::helper: %s", wxString::FromUTF8(outcome.error));
-        return false;
-    }
-    return parseJson(outcome.value, out);
+bool WebControl::helper(const std::string& call, JsonValue& out, int timeoutMs) {
+  std::string code = pageHelperCall(call);
+  ScriptOutcome outcome = ScriptRunner::run(view, code, timeoutMs);
+  if (outcome.ok && outcome.value == pageHelperMissing)
+    outcome = ScriptRunner::run(view, pageHelperSource() + code, timeoutMs);
+  if (!outcome.ok) {
+    wxLogDebug("WebControl::helper: %s", wxString::FromUTF8(outcome.error));
+    return false;
+  }
+  return parseJson(outcome.value, out);
 }
 
-ScriptResult WebControl::RunScript(const wxString& script, int timeoutMs)
-{
-    ScriptOutcome outcome = ScriptRunner::run(view, std::string(script.utf8_str()), timeoutMs);
-    ScriptResult result;
-    result.ok = outcome.ok;
-    result.value = wxString::FromUTF8(outcome.value);
-    result.error = wxString::FromUTF8(outcome.error);
-    return result;
+ScriptResult WebControl::RunScript(const wxString& script, int timeoutMs) {
+  ScriptOutcome outcome = ScriptRunner::run(view, std::string(script.utf8_str()), timeoutMs);
+  ScriptResult result;
+  result.ok = outcome.ok;
+  result.value = wxString::FromUTF8(outcome.value);
+  result.error = wxString::FromUTF8(outcome.error);
+  return result;
 }
 
-DomDocument WebControl::GetDOMDocument()
-{
-    return DomDocument(dom);
+DomDocument WebControl::GetDOMDocument() { return DomDocument(dom); }
+
+PageCallResult WebControl::CallPage(const PageCall& call) {
+  std::string writes = "[";
+  for (size_t i = 0; i < call.writes.size(); ++i) {
+    if (i) writes += ',';
+    writes += "[" + jsonString(call.writes[i].first) + "," + jsonString(call.writes[i].second) + "]";
+  }
+  writes += "]";
+  std::string reads = "[";
+  for (size_t i = 0; i < call.reads.size(); ++i) {
+    if (i) reads += ',';
+    reads += jsonString(call.reads[i]);
+  }
+  reads += "]";
+  std::string code = "call(" + writes + "," + (call.query ? "true" : "false") + "," +
+                     jsonString(call.command) + "," + reads + ")";
+  PageCallResult result;
+  result.written.assign(call.writes.size(), false);
+  result.values.assign(call.reads.size(), wxString());
+  JsonValue v;
+  if (!helper(code, v)) return result;
+  for (size_t i = 0; i < result.written.size(); ++i) result.written[i] = v.at(0).at(i).boolean;
+  result.sent = v.at(1).boolean;
+  for (size_t i = 0; i < result.values.size(); ++i) result.values[i] = v.at(2).at(i).str();
+  return result;
 }
 
-PageCallResult WebControl::CallPage(const PageCall& call)
-{
-    std::string writes = "[";
-    for (size_t i = 0; i < call.writes.size(); ++i) {
-        if (i)
-            writes += ',';
-        writes += "[" + jsonString(call.writes[i].first) + "," + jsonString(call.writes[i].second) + "]";
-    }
-    writes += "]";
-    std::string reads = "[";
-    for (size_t i = 0; i < call.reads.size(); ++i) {
-        if (i)
-            reads += ',';
-        reads += jsonString(call.reads[i]);
-    }
-    reads += "]";
-    std::string code = "call(" + writes + "," + (call.query ? "true" : "false") + "," + jsonString(call.command) +
-                       "," + reads + ")";
-    PageCallResult result;
-    result.written.assign(call.writes.size(), false);
-    result.values.assign(call.reads.size(), wxString());
-    JsonValue v;
-    if (!helper(code, v))
-        return result;
-    for (size_t i = 0; i < result.written.size(); ++i)
-        result.written[i] = v.at(0).at(i).boolean;
-    result.sent = v.at(1).boolean;
-    for (size_t i = 0; i < result.values.size(); ++i)
-        result.values[i] = v.at(2).at(i).str();
-    return result;
-}
-
-bool WebControl::Find(const wxString& text, unsigned flags)
-{
-    if (text.empty())
-        return false;
-    auto flag = [flags](unsigned f) { return (flags & f) ? std::string("true") : std::string("false"); };
-    std::string code = "find(" + jsonString(text) + "," + flag(WEB_FIND_MATCH_CASE) + "," +
-                       flag(WEB_FIND_BACKWARDS) + "," + flag(WEB_FIND_WRAP) + "," + flag(WEB_FIND_WHOLE_WORD) +
-                       "," + flag(WEB_FIND_SEARCH_FRAMES) + ")";
-    JsonValue v;
-    return helper(code, v) && v.boolean;
+bool WebControl::Find(const wxString& text, unsigned flags) {
+  if (text.empty()) return false;
+  auto flag = [flags](unsigned f) { return (flags & f) ? std::string("true") : std::string("false"); };
+  std::string code = "find(" + jsonString(text) + "," + flag(WEB_FIND_MATCH_CASE) + "," +
+                     flag(WEB_FIND_BACKWARDS) + "," + flag(WEB_FIND_WRAP) + "," + flag(WEB_FIND_WHOLE_WORD) +
+                     "," + flag(WEB_FIND_SEARCH_FRAMES) + ")";
+  JsonValue v;
+  return helper(code, v) && v.boolean;
 }

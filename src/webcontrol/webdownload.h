@@ -10,32 +10,32 @@ typedef struct _WebKitDownload WebKitDownload;
 class WebProgressListener;
 
 class WebDownload {
-public:
-    // Takes charge of a download the engine has just started.
-    static void attach(WebKitDownload* download);
-    // Starts a download of uri that the program uses itself: saved to path
-    // without asking anybody; done(true) after success, done(false) otherwise.
-    static void fetchTo(const wxString& uri, const wxString& path, std::function<void(bool)> done);
+ public:
+  // Takes charge of a download the engine has just started.
+  static void attach(WebKitDownload* download);
+  // Starts a download of uri that the program uses itself: saved to path
+  // without asking anybody; done(true) after success, done(false) otherwise.
+  static void fetchTo(const wxString& uri, const wxString& path, std::function<void(bool)> done);
 
-    // Called by a listener that is being destroyed.
-    void detach(WebProgressListener* listener);
+  // Called by a listener that is being destroyed.
+  void detach(WebProgressListener* listener);
 
-private:
-    explicit WebDownload(WebKitDownload* download);
-    ~WebDownload();
-    bool decideDestination(const wxString& suggested);
-    void onReceivedData();
-    void onFailed(int code, const wxString& message);
-    void onFinished();
+ private:
+  explicit WebDownload(WebKitDownload* download);
+  ~WebDownload();
+  bool decideDestination(const wxString& suggested);
+  void onReceivedData();
+  void onFailed(int code, const wxString& message);
+  void onFinished();
 
-    static gboolean cbDecideDestination(WebKitDownload*, gchar* suggested, gpointer self);
-    static void cbReceivedData(WebKitDownload*, guint64, gpointer self);
-    static void cbFailed(WebKitDownload*, GError* error, gpointer self);
-    static void cbFinished(WebKitDownload*, gpointer self);
+  static gboolean cbDecideDestination(WebKitDownload*, gchar* suggested, gpointer self);
+  static void cbReceivedData(WebKitDownload*, guint64, gpointer self);
+  static void cbFailed(WebKitDownload*, GError* error, gpointer self);
+  static void cbFinished(WebKitDownload*, gpointer self);
 
-    WebKitDownload* download;
-    WebProgressListener* listener = nullptr;
-    std::function<void(bool)> internalDone;  // set for the program's own downloads
-    wxString internalPath;
-    bool failed = false;
+  WebKitDownload* download;
+  WebProgressListener* listener = nullptr;
+  std::function<void(bool)> internalDone;  // set for the program's own downloads
+  wxString internalPath;
+  bool failed = false;
 };

@@ -24,39 +24,39 @@ typedef struct _WebKitSettings WebKitSettings;
 typedef std::function<wxString(const wxString& url, const PostData& post)> PostHook;
 
 class WebEngine {
-public:
-    // The folder for cookies, cache and site data; only before InitEngine.
-    static void SetProfilePath(const wxString& folder);
-    static wxString GetProfilePath();
-    // Plug-in folders are not searched on this platform; the call is kept for
-    // start-up's sake and logs the folder.
-    static void AddPluginPath(const wxString& folder);
-    // Starts the engine (the folder is unused: the engine is the system's
-    // WebKitGTK). Only the first call does anything; true when the engine runs.
-    static bool InitEngine(const wxString& folder = wxString());
-    static bool IsStarted();
+ public:
+  // The folder for cookies, cache and site data; only before InitEngine.
+  static void SetProfilePath(const wxString& folder);
+  static wxString GetProfilePath();
+  // Plug-in folders are not searched on this platform; the call is kept for
+  // start-up's sake and logs the folder.
+  static void AddPluginPath(const wxString& folder);
+  // Starts the engine (the folder is unused: the engine is the system's
+  // WebKitGTK). Only the first call does anything; true when the engine runs.
+  static bool InitEngine(const wxString& folder = wxString());
+  static bool IsStarted();
 
-    // Engine preferences by name; each takes effect at once where WebKit
-    // allows it (see enginepreferences.h for the mapping). Unknown names are
-    // kept and otherwise ignored.
-    static void SetBoolPref(const char* name, bool value);
-    static void SetIntPref(const char* name, int value);
-    static void SetStringPref(const char* name, const wxString& value);
-    static const EnginePreferences& Preferences();
+  // Engine preferences by name; each takes effect at once where WebKit
+  // allows it (see enginepreferences.h for the mapping). Unknown names are
+  // kept and otherwise ignored.
+  static void SetBoolPref(const char* name, bool value);
+  static void SetIntPref(const char* name, int value);
+  static void SetStringPref(const char* name, const wxString& value);
+  static const EnginePreferences& Preferences();
 
-    static void SetPostHook(PostHook hook);
-    static const PostHook& GetPostHook();
+  static void SetPostHook(PostHook hook);
+  static const PostHook& GetPostHook();
 
-    // "WebKitGTK 2.50.6".
-    static wxString Version();
+  // "WebKitGTK 2.50.6".
+  static wxString Version();
 
-    // For the control layer: the shared context and settings (made on first use).
-    static WebKitWebContext* context();
-    static WebKitSettings* settings();
-    // Keeps the source text of a page for its "view-source:" address.
-    static void storeSource(const std::string& uri, const std::string& source);
+  // For the control layer: the shared context and settings (made on first use).
+  static WebKitWebContext* context();
+  static WebKitSettings* settings();
+  // Keeps the source text of a page for its "view-source:" address.
+  static void storeSource(const std::string& uri, const std::string& source);
 
-private:
-    static void applyPreference(const std::string& name);
-    static void applyProxy();
+ private:
+  static void applyPreference(const std::string& name);
+  static void applyProxy();
 };

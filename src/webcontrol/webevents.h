@@ -7,53 +7,56 @@
 
 // What lies under the pointer (context menu, left button down, status text).
 struct WebHitInfo {
-    wxString linkUri;   // empty when no link is under the pointer
-    wxString imageUri;  // empty when no image is under the pointer
-    bool inSelection = false;
-    bool editable = false;
+  wxString linkUri;   // empty when no link is under the pointer
+  wxString imageUri;  // empty when no image is under the pointer
+  bool inSelection = false;
+  bool editable = false;
 };
 
 class WebEvent : public wxCommandEvent {
-public:
-    explicit WebEvent(wxEventType type = wxEVT_NULL, int id = 0) : wxCommandEvent(type, id) {}
-    wxEvent* Clone() const override { return new WebEvent(*this); }
+ public:
+  explicit WebEvent(wxEventType type = wxEVT_NULL, int id = 0) : wxCommandEvent(type, id) {}
+  wxEvent* Clone() const override { return new WebEvent(*this); }
 
-    // The link address under the pointer (mouse and context-menu events).
-    const wxString& GetHref() const { return hit.linkUri; }
-    const WebHitInfo& GetHit() const { return hit; }
-    void SetHit(const WebHitInfo& info) { hit = info; }
+  // The link address under the pointer (mouse and context-menu events).
+  const wxString& GetHref() const { return hit.linkUri; }
+  const WebHitInfo& GetHit() const { return hit; }
+  void SetHit(const WebHitInfo& info) { hit = info; }
 
-    // Address of the content (should-handle-content and download events).
-    const wxString& GetURL() const { return url; }
-    void SetURL(const wxString& value) { url = value; }
-    // MIME type of the content, without parameters.
-    const wxString& GetContentType() const { return contentType; }
-    void SetContentType(const wxString& value) { contentType = value; }
+  // Address of the content (should-handle-content and download events).
+  const wxString& GetURL() const { return url; }
+  void SetURL(const wxString& value) { url = value; }
+  // MIME type of the content, without parameters.
+  const wxString& GetContentType() const { return contentType; }
+  void SetContentType(const wxString& value) { contentType = value; }
 
-    // Should-handle-content answer: false keeps the content from inline
-    // display, and the engine offers it as a download instead.
-    void SetShouldHandle(bool value) { shouldHandle = value; answered = true; }
-    bool GetShouldHandle() const { return shouldHandle; }
-    bool IsAnswered() const { return answered; }
+  // Should-handle-content answer: false keeps the content from inline
+  // display, and the engine offers it as a download instead.
+  void SetShouldHandle(bool value) {
+    shouldHandle = value;
+    answered = true;
+  }
+  bool GetShouldHandle() const { return shouldHandle; }
+  bool IsAnswered() const { return answered; }
 
-    // Download start: suggested file name in, action, target path and
-    // listener out. Without an action the download is cancelled.
-    const wxString& GetFilename() const { return filename; }
-    void SetFilename(const wxString& value) { filename = value; }
-    void SetDownloadAction(int value) { action = value; }
-    int GetDownloadAction() const { return action; }
-    void SetDownloadTarget(const wxString& path) { target = path; }
-    const wxString& GetDownloadTarget() const { return target; }
-    void SetDownloadListener(WebProgressListener* value) { listener = value; }
-    WebProgressListener* GetDownloadListener() const { return listener; }
+  // Download start: suggested file name in, action, target path and
+  // listener out. Without an action the download is cancelled.
+  const wxString& GetFilename() const { return filename; }
+  void SetFilename(const wxString& value) { filename = value; }
+  void SetDownloadAction(int value) { action = value; }
+  int GetDownloadAction() const { return action; }
+  void SetDownloadTarget(const wxString& path) { target = path; }
+  const wxString& GetDownloadTarget() const { return target; }
+  void SetDownloadListener(WebProgressListener* value) { listener = value; }
+  WebProgressListener* GetDownloadListener() const { return listener; }
 
-private:
-    WebHitInfo hit;
-    wxString url, contentType, filename, target;
-    bool shouldHandle = true;
-    bool answered = false;
-    int action = WEB_DOWNLOAD_UNDECIDED;
-    WebProgressListener* listener = nullptr;
+ private:
+  WebHitInfo hit;
+  wxString url, contentType, filename, target;
+  bool shouldHandle = true;
+  bool answered = false;
+  int action = WEB_DOWNLOAD_UNDECIDED;
+  WebProgressListener* listener = nullptr;
 };
 
 // Location change (event string: the new address; also in-page changes).
@@ -84,12 +87,14 @@ wxDECLARE_EVENT(WEB_EVT_DOM_EVENT, WebEvent);
 typedef void (wxEvtHandler::*WebEventFunction)(WebEvent&);
 #define WebEventHandler(func) wxEVENT_HANDLER_CAST(WebEventFunction, func)
 #define EVT_WEB_LOCATION_CHANGE(id, fn) wx__DECLARE_EVT1(WEB_EVT_LOCATION_CHANGE, id, WebEventHandler(fn))
-#define EVT_WEB_DOM_CONTENT_LOADED(id, fn) wx__DECLARE_EVT1(WEB_EVT_DOM_CONTENT_LOADED, id, WebEventHandler(fn))
+#define EVT_WEB_DOM_CONTENT_LOADED(id, fn) \
+  wx__DECLARE_EVT1(WEB_EVT_DOM_CONTENT_LOADED, id, WebEventHandler(fn))
 #define EVT_WEB_TITLE_CHANGE(id, fn) wx__DECLARE_EVT1(WEB_EVT_TITLE_CHANGE, id, WebEventHandler(fn))
 #define EVT_WEB_FAVICON(id, fn) wx__DECLARE_EVT1(WEB_EVT_FAVICON, id, WebEventHandler(fn))
 #define EVT_WEB_STATUS_TEXT(id, fn) wx__DECLARE_EVT1(WEB_EVT_STATUS_TEXT, id, WebEventHandler(fn))
 #define EVT_WEB_LEFT_DOWN(id, fn) wx__DECLARE_EVT1(WEB_EVT_LEFT_DOWN, id, WebEventHandler(fn))
 #define EVT_WEB_CONTEXT_MENU(id, fn) wx__DECLARE_EVT1(WEB_EVT_CONTEXT_MENU, id, WebEventHandler(fn))
 #define EVT_WEB_INIT_DOWNLOAD(id, fn) wx__DECLARE_EVT1(WEB_EVT_INIT_DOWNLOAD, id, WebEventHandler(fn))
-#define EVT_WEB_SHOULD_HANDLE_CONTENT(id, fn) wx__DECLARE_EVT1(WEB_EVT_SHOULD_HANDLE_CONTENT, id, WebEventHandler(fn))
+#define EVT_WEB_SHOULD_HANDLE_CONTENT(id, fn) \
+  wx__DECLARE_EVT1(WEB_EVT_SHOULD_HANDLE_CONTENT, id, WebEventHandler(fn))
 #define EVT_WEB_DOM_EVENT(id, fn) wx__DECLARE_EVT1(WEB_EVT_DOM_EVENT, id, WebEventHandler(fn))

@@ -14,7 +14,4 @@ void pumpFor(int ms);
 
 // Readable wxString values in test failure messages.
 #include <ostream>
-inline void PrintTo(const wxString& s, std::ostream* os)
-{
-    *os << '"' << s.utf8_str().data() << '"';
-}
+inline void PrintTo(const wxString& s, std::ostream* os) { *os << '"' << s.utf8_str().data() << '"'; }

@@ -7,24 +7,24 @@
 
 // A request body with its MIME content type, both byte strings.
 struct PostData {
-    std::string body;
-    std::string contentType;
+  std::string body;
+  std::string contentType;
 };
 
 // Flags of WebControl::Find.
 enum WebFindFlags {
-    WEB_FIND_BACKWARDS = 2,
-    WEB_FIND_WRAP = 4,
-    WEB_FIND_WHOLE_WORD = 8,
-    WEB_FIND_MATCH_CASE = 16,
-    WEB_FIND_SEARCH_FRAMES = 32,
+  WEB_FIND_BACKWARDS = 2,
+  WEB_FIND_WRAP = 4,
+  WEB_FIND_WHOLE_WORD = 8,
+  WEB_FIND_MATCH_CASE = 16,
+  WEB_FIND_SEARCH_FRAMES = 32,
 };
 
 // What the download-start handler decides.
 enum WebDownloadAction {
-    WEB_DOWNLOAD_UNDECIDED = 0,
-    WEB_DOWNLOAD_SAVE_TO_PATH = 3,
-    WEB_DOWNLOAD_CANCEL = 4,
+  WEB_DOWNLOAD_UNDECIDED = 0,
+  WEB_DOWNLOAD_SAVE_TO_PATH = 3,
+  WEB_DOWNLOAD_CANCEL = 4,
 };
 
 class WebDownload;
@@ -35,21 +35,21 @@ class WebDownload;
 // having been cancelled. Destroying a listener detaches it from its download:
 // nothing is reported to it afterwards, and the transfer goes on.
 class WebProgressListener {
-public:
-    virtual ~WebProgressListener();
-    virtual void onStart(const wxString& url, const wxString& targetPath) {}
-    virtual void cancel() { cancelled = true; }
-    virtual bool isCancelled() const { return cancelled; }
-    virtual void onTransferStarted() {}
-    virtual void onFinished() {}
-    virtual void onFailed(const wxString& message) {}
-    // Bytes so far and total bytes; total is -1 when the server gives no length.
-    virtual void onProgress(int64_t soFar, int64_t total) {}
+ public:
+  virtual ~WebProgressListener();
+  virtual void onStart(const wxString& url, const wxString& targetPath) {}
+  virtual void cancel() { cancelled = true; }
+  virtual bool isCancelled() const { return cancelled; }
+  virtual void onTransferStarted() {}
+  virtual void onFinished() {}
+  virtual void onFailed(const wxString& message) {}
+  // Bytes so far and total bytes; total is -1 when the server gives no length.
+  virtual void onProgress(int64_t soFar, int64_t total) {}
 
-protected:
-    bool cancelled = false;
+ protected:
+  bool cancelled = false;
 
-private:
-    friend class WebDownload;
-    WebDownload* download = nullptr;
+ private:
+  friend class WebDownload;
+  WebDownload* download = nullptr;
 };

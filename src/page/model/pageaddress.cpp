@@ -32,10 +32,10 @@ bool localFilePath(const wxString& url, const wxString& documentFile, wxString& 
 }  // namespace
 
 wxString articleUrl(const ArticleAddress& a) {
-  if (a.url.empty() || !a.editable.empty())
-    return nodePageUrl(a.port, a.serial, a.group, a.node) + a.anchor;
+  if (a.url.empty() || !a.editable.empty()) return nodePageUrl(a.port, a.serial, a.group, a.node) + a.anchor;
   if (a.url.StartsWith("node:"))
-    return wxString::Format("http://localhost:%hu/doc/%ld/%ld/", a.port, a.serial, a.group) + a.url.AfterFirst(':');
+    return wxString::Format("http://localhost:%hu/doc/%ld/%ld/", a.port, a.serial, a.group) +
+           a.url.AfterFirst(':');
   if (a.url.StartsWith("/")) return wxString::Format("http://localhost:%hu", a.port) + a.url;
   wxString path;
   if (localFilePath(a.url, a.documentFile, path)) {

@@ -8,14 +8,14 @@
 
 // What decides the address of a node's page.
 struct ArticleAddress {
-  uint16_t port = 0;       // the page server's port
-  long serial = 0;         // the document serial
-  long group = 0;          // the group the node is shown under
-  long node = 0;           // the node id
-  wxString url;            // the node's "url" property
-  wxString editable;       // the node's "editable" property
-  wxString documentFile;   // the document's file path (relative file links resolve beside it)
-  wxString anchor;         // appended to a "/doc/" address ("#name"), else unused
+  uint16_t port = 0;      // the page server's port
+  long serial = 0;        // the document serial
+  long group = 0;         // the group the node is shown under
+  long node = 0;          // the node id
+  wxString url;           // the node's "url" property
+  wxString editable;      // the node's "editable" property
+  wxString documentFile;  // the document's file path (relative file links resolve beside it)
+  wxString anchor;        // appended to a "/doc/" address ("#name"), else unused
 };
 
 // "http://localhost:<port>/doc/<serial>/<group>/<node>".

@@ -47,9 +47,9 @@ TEST(IsOwnNodePage, OnlyThisNodesPage) {
       {"http://localhost:2345/doc/3/1/5", true},  // same node shown under another group
       {"http://localhost:2345/doc/3/7/5#anchor", true},
       {"http://localhost:2345/doc/3/7/5?webwin=true", true},
-      {"http://localhost:2345/doc/3/7/6", false},   // another node (a "node:" link)
-      {"http://localhost:2345/doc/4/7/5", false},   // another document
-      {"http://localhost:2346/doc/3/7/5", false},   // another server
+      {"http://localhost:2345/doc/3/7/6", false},  // another node (a "node:" link)
+      {"http://localhost:2345/doc/4/7/5", false},  // another document
+      {"http://localhost:2346/doc/3/7/5", false},  // another server
       {"http://localhost:2345/doc/3/7/5.png", false},
       {"http://localhost:2345/doc/3/x/5", false},
       {"http://localhost:2345/doc/3/7/5/1", false},

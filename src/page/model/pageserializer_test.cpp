@@ -38,8 +38,7 @@ TEST(DomToHtml, ElementsAttributesAndTexts) {
     DomTree tree;
     const char* html;
   } cases[] = {
-      {"text, br, text with entities",
-       element("P", {}, {text("a<b"), element("BR"), text("c & d > e\nf")}),
+      {"text, br, text with entities", element("P", {}, {text("a<b"), element("BR"), text("c & d > e\nf")}),
        "<p>a&lt;b<br>c &amp; d &gt; e\nf</p>"},
       {"br keeps no attributes or children", element("BR", {{"class", "x"}}, {text("lost")}), "<br>"},
       {"underscore attributes left out, quotes and ampersands in values",
@@ -50,12 +49,14 @@ TEST(DomToHtml, ElementsAttributesAndTexts) {
        "<img _src=\"/file/a b.png\" width=\"20\">"},
       {"image without a query keeps src", element("IMG", {{"src", "/H/o.gif"}, {"alt", "o"}}, {}),
        "<img src=\"/H/o.gif\" alt=\"o\">"},
-      {"hr and input are empty", element("DIV", {}, {element("HR"), element("INPUT", {{"type", "checkbox"}})}),
+      {"hr and input are empty",
+       element("DIV", {}, {element("HR"), element("INPUT", {{"type", "checkbox"}})}),
        "<div><hr><input type=\"checkbox\"></div>"},
       {"comments are dropped", element("SPAN", {}, {comment("note"), text("x")}), "<span>x</span>"},
       {"style and script text stay as written",
-       element("DIV", {}, {element("STYLE", {}, {text("p > a { content: \"&\" }")}),
-                           element("SCRIPT", {}, {text("if (a < b && c) f();")})}),
+       element("DIV", {},
+               {element("STYLE", {}, {text("p > a { content: \"&\" }")}),
+                element("SCRIPT", {}, {text("if (a < b && c) f();")})}),
        "<div><style>p > a { content: \"&\" }</style><script>if (a < b && c) f();</script></div>"},
       {"non-ASCII text unchanged", element("P", {}, {text(wxString::FromUTF8("äöü € 日本"))}),
        "<p>äöü € 日本</p>"},

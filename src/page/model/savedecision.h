@@ -6,10 +6,10 @@
 
 // Where the article of a page is read from.
 struct ArticleSource {
-  bool plainText = false;     // serialise as text, not HTML
-  bool hoisted = false;       // send "saveHoistedNode" first
-  wxString element;           // the container to read
-  wxString fallbackElement;   // read when element is missing; empty for none
+  bool plainText = false;    // serialise as text, not HTML
+  bool hoisted = false;      // send "saveHoistedNode" first
+  wxString element;          // the container to read
+  wxString fallbackElement;  // read when element is missing; empty for none
 };
 
 // The source for a node of MIME type mime whose page reports outlinerMode.

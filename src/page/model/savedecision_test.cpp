@@ -37,9 +37,9 @@ TEST(ChangeFlag, ModifiedAndBody) {
     const char* flag;
     bool modified, body;
   } cases[] = {
-      {"...", false, false}, {".", false, false},  {"*", true, false},   {"*..", true, false},
-      {".*.", true, true},   {"..*", true, true},  {"***", true, true},  {"..*.", true, false},
-      {"", false, false},
+      {"...", false, false}, {".", false, false},   {"*", true, false},
+      {"*..", true, false},  {".*.", true, true},   {"..*", true, true},
+      {"***", true, true},   {"..*.", true, false}, {"", false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isModifiedFlag(c.flag), c.modified) << c.flag;

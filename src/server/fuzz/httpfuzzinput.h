@@ -13,8 +13,8 @@
 #include "server/httpresponse.h"
 
 // Breaks of the parser's promises abort, so the fuzzer reports them as crashes.
-#define HTTP_FUZZ_CHECK(condition) \
-  do {                             \
+#define HTTP_FUZZ_CHECK(condition)  \
+  do {                              \
     if (!(condition)) std::abort(); \
   } while (0)
 
@@ -28,7 +28,8 @@ inline void feedHttpBytes(const uint8_t* data, size_t size) {
     HTTP_FUZZ_CHECK(request.body.size() <= static_cast<size_t>(httpMaxBodyBytes));
     if (!request.valid) return;
     HTTP_FUZZ_CHECK(request.kind != httpKindNone || request.rest.empty());
-    for (const auto& header : request.headers) HTTP_FUZZ_CHECK(header.first.Lower() == header.first || !header.first.IsAscii());
+    for (const auto& header : request.headers)
+      HTTP_FUZZ_CHECK(header.first.Lower() == header.first || !header.first.IsAscii());
 
     HttpResponse response(&request);
     time_t since = 0;

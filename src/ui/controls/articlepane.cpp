@@ -20,7 +20,8 @@ ArticlePane::ArticlePane(wxWindow* frame, wxWindow* notebook)
 }
 
 void ArticlePane::showTip(const wxString& text, wxSizer* sizer) {
-  tip = new wxStaticText(this, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE, "staticText");
+  tip = new wxStaticText(this, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE,
+                         "staticText");
   tip->SetForegroundColour(wxColour(100, 100, 255));
   sizer->Add(tip, 0, wxEXPAND);
 }

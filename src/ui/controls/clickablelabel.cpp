@@ -17,6 +17,7 @@ void ClickableLabel::onClick(wxMouseEvent&) {
 }
 
 void ClickableLabel::onEnter(wxMouseEvent& event) {
-  if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow)) window->SetCursor(wxCursor(wxCURSOR_HAND));
+  if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow))
+    window->SetCursor(wxCursor(wxCURSOR_HAND));
   event.Skip();
 }

@@ -30,7 +30,9 @@ class ComboUrlHistoryTest : public ::testing::Test {
     node->setAttr(Key::i, icon);
     return node;
   }
-  wxString pageUrl(Node* node) { return wxString::Format("%sdoc/%d/1/%d", serverBaseUrl, document.serial, node->id); }
+  wxString pageUrl(Node* node) {
+    return wxString::Format("%sdoc/%d/1/%d", serverBaseUrl, document.serial, node->id);
+  }
   std::vector<wxString> items() const {
     std::vector<wxString> out;
     for (unsigned i = 0; i < combo->GetCount(); ++i) out.push_back(combo->GetString(i));
@@ -52,8 +54,8 @@ TEST_F(ComboUrlHistoryTest, ItemsShowCaptionsIconsAndShortAddresses) {
   combo->addNode(UrlHistory(pageUrl(star), 1, star));
   combo->addUrl(serverBaseUrl + "appdata/a%20b.html");
   combo->addUrl("http://example.com/caf%C3%A9");
-  EXPECT_EQ(items(), (std::vector<wxString>{wxString::FromUTF8("http://example.com/caf\xc3\xa9"), "/appdata/a b.html",
-                                            "Starred"}));
+  EXPECT_EQ(items(), (std::vector<wxString>{wxString::FromUTF8("http://example.com/caf\xc3\xa9"),
+                                            "/appdata/a b.html", "Starred"}));
   EXPECT_EQ(combo->GetSelection(), 0);
   EXPECT_FALSE(combo->GetItemBitmap(0).IsOk());
   wxBitmap shown = combo->GetItemBitmap(2);

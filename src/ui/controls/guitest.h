@@ -17,7 +17,9 @@
 #include "core/inipropsimple.h"
 
 // Colours read in test failures as their RGB text.
-inline void PrintTo(const wxColour& colour, std::ostream* out) { *out << colour.GetAsString(wxC2S_HTML_SYNTAX); }
+inline void PrintTo(const wxColour& colour, std::ostream* out) {
+  *out << colour.GetAsString(wxC2S_HTML_SYNTAX);
+}
 
 namespace guitest {
 
@@ -28,7 +30,8 @@ class TestApp : public wxApp {
 
 inline void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                          const wxString& msg) {
-  ADD_FAILURE() << "toolkit assertion " << cond << " " << msg << " at " << file << ":" << line << " in " << func;
+  ADD_FAILURE() << "toolkit assertion " << cond << " " << msg << " at " << file << ":" << line << " in "
+                << func;
 }
 
 class Environment : public ::testing::Environment {
@@ -125,7 +128,8 @@ inline void typeKey(wxWindow* window, int keyCode) {
 inline wxImage screenshot(wxWindow* window) {
   wxRect rect = window->GetScreenRect();
   wxImage image(rect.width, rect.height);
-  GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
   if (!pixbuf) return image;
   const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
   int stride = gdk_pixbuf_get_rowstride(pixbuf), channels = gdk_pixbuf_get_n_channels(pixbuf);

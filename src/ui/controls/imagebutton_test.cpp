@@ -17,7 +17,9 @@ class ControlTest : public ::testing::Test {
   void SetUp() override {
     frame = new wxFrame(nullptr, wxID_ANY, "controls", wxPoint(40, 40), wxSize(320, 200));
     panel = new wxPanel(frame);
-    panel->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { events.push_back({e.GetId(), e.GetInt(), e.GetExtraLong()}); });
+    panel->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+      events.push_back({e.GetId(), e.GetInt(), e.GetExtraLong()});
+    });
   }
   void show() {
     frame->Show();

@@ -23,7 +23,8 @@ int IconGrid::columnsFor(int clientWidth) const {
 std::vector<wxRect> IconGrid::cells() const {
   std::vector<wxRect> out;
   for (int i = 0; i < count; ++i)
-    out.emplace_back(margin + (i % columns) * cellWidth, margin + (i / columns) * cellHeight, imageWidth, imageHeight);
+    out.emplace_back(margin + (i % columns) * cellWidth, margin + (i / columns) * cellHeight, imageWidth,
+                     imageHeight);
   return out;
 }
 
@@ -124,7 +125,8 @@ void ImageContainer::onLeftUp(wxMouseEvent&) {
   wxQueueEvent(GetParent()->GetEventHandler(), chosen);
 }
 
-ImageSelector::ImageSelector(wxWindow* parent, const wxPoint& position, const wxSize& size, TreeIconList* list)
+ImageSelector::ImageSelector(wxWindow* parent, const wxPoint& position, const wxSize& size,
+                             TreeIconList* list)
     : wxDialog(parent, wxID_ANY, constantText("s.Title"), position, wxDefaultSize,
                wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxRESIZE_BORDER, "dialog") {
   box = new ImageContainer(this, size);

@@ -34,9 +34,9 @@ TEST(IconGridTest, HitTest) {
   struct Case {
     int x, y, expected;
   } cases[] = {
-      {5, 5, 0},       {25, 25, 0},     {26, 5, 1},  {5 + 4 * 21, 5, 4}, {5 + 5 * 21, 5, -1},  // beyond the columns
-      {5, 26, 5},      {26, 26, 6},     {47, 26, -1},                                         // past the last icon
-      {2, 10, -1},     {10, 2, -1},                                                           // margins
+      {5, 5, 0},   {25, 25, 0}, {26, 5, 1},   {5 + 4 * 21, 5, 4}, {5 + 5 * 21, 5, -1},  // beyond the columns
+      {5, 26, 5},  {26, 26, 6}, {47, 26, -1},                                           // past the last icon
+      {2, 10, -1}, {10, 2, -1},                                                         // margins
   };
   for (const Case& c : cases) EXPECT_EQ(grid.cellAt(c.x, c.y), c.expected) << c.x << "," << c.y;
 }

@@ -29,8 +29,8 @@ ToolbarBuilder::ToolbarBuilder(wxWindow* parent, ImageArchive& archive, std::spa
   toolbar->SetToolBitmapSize(wxSize(iconSize, iconSize));  // the AUI toolbar ignores it
   toolbar->SetMargins(margins[0], margins[1], margins[2], margins[3]);
   toolbar->SetToolPacking(toolPacking);
-  for (const ToolbarElement& element : toolbarElements(layoutOf(toolbarName, defaultList, defaultCount),
-                                                       int(items.size()))) {
+  for (const ToolbarElement& element :
+       toolbarElements(layoutOf(toolbarName, defaultList, defaultCount), int(items.size()))) {
     switch (element.kind) {
       case ToolbarElement::Separator: toolbar->AddSeparator(); break;
       case ToolbarElement::Spacer: toolbar->AddSpacer(element.value); break;

@@ -66,12 +66,12 @@ TEST_F(ToolbarBuilderTest, StoredLayoutsAndTheirOddElements) {
     const char* stored;
     const char* shape;
   } cases[] = {
-      {"", "101 | 102 104"},       // empty value: like an absent key
-      {"4,0,1", "104 | 101"},      // order, separator
-      {"-20", "_20"},              // a single gap
-      {"3,1,1", "101 101"},        // an image that does not load; a tool twice
-      {"9,2,5,0", "102 |"},        // numbers beyond the table place nothing
-      {"x,1", "| 101"},            // not a number reads as 0, a separator
+      {"", "101 | 102 104"},   // empty value: like an absent key
+      {"4,0,1", "104 | 101"},  // order, separator
+      {"-20", "_20"},          // a single gap
+      {"3,1,1", "101 101"},    // an image that does not load; a tool twice
+      {"9,2,5,0", "102 |"},    // numbers beyond the table place nothing
+      {"x,1", "| 101"},        // not a number reads as 0, a separator
   };
   for (const auto& c : cases) {
     stores.settings.set("testtoolbar", c.stored);
@@ -128,8 +128,10 @@ TEST(TabArtTest, CloneKeepsColourAndFonts) {
   EXPECT_EQ(extentA, extentB);
   TabArt plain(wxColour(1, 2, 3));
   int extentPlain = 0;
-  wxSize plainSize = plain.GetTabSize(dc, frame, "Caption", wxBitmapBundle(), true, wxAUI_BUTTON_STATE_HIDDEN, &extentPlain);
-  wxSize cloneSize = copy->GetTabSize(dc, frame, "Caption", wxBitmapBundle(), true, wxAUI_BUTTON_STATE_HIDDEN, &extentB);
+  wxSize plainSize =
+      plain.GetTabSize(dc, frame, "Caption", wxBitmapBundle(), true, wxAUI_BUTTON_STATE_HIDDEN, &extentPlain);
+  wxSize cloneSize =
+      copy->GetTabSize(dc, frame, "Caption", wxBitmapBundle(), true, wxAUI_BUTTON_STATE_HIDDEN, &extentB);
   EXPECT_NE(plainSize.x, cloneSize.x) << "the fonts were copied, not left at the defaults";
   frame->Destroy();
 }

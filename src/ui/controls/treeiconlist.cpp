@@ -22,7 +22,8 @@ bool readWholeFile(const wxString& path, std::string& bytes) {
 
 }  // namespace
 
-TreeIconList::TreeIconList(const wxString& dataFolder, const wxString& fileName) : wxImageList(16, 16, true, 1) {
+TreeIconList::TreeIconList(const wxString& dataFolder, const wxString& fileName)
+    : wxImageList(16, 16, true, 1) {
   std::string bytes;
   if (!readWholeFile(dataFolder + fileName, bytes)) return;
   for (const TreeIconLine& line : parseTreeIconList(decodeTreeIconFile(bytes), dataFolder)) {

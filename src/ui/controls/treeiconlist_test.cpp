@@ -42,7 +42,8 @@ class TreeIconListTest : public ::testing::Test {
 };
 
 TEST_F(TreeIconListTest, SameNameInTwoFoldersKeepsBothImagesAndTheNameTakesTheLater) {
-  writeFile(folder + "treeicons.txt", "A.png\n*folder=sub\na.png\nbroken.png\nmissing.png\nFolder.BMP\n*folder=\n");
+  writeFile(folder + "treeicons.txt",
+            "A.png\n*folder=sub\na.png\nbroken.png\nmissing.png\nFolder.BMP\n*folder=\n");
   wxLogNull quiet;
   TreeIconList icons(folder, "treeicons.txt");
   ASSERT_EQ(icons.GetImageCount(), 3);  // the unreadable lines use no index
@@ -58,7 +59,9 @@ TEST_F(TreeIconListTest, SameNameInTwoFoldersKeepsBothImagesAndTheNameTakesTheLa
 }
 
 TEST_F(TreeIconListTest, Utf16ListWithSignatureReads) {
-  const char utf16[] = "\xff\xfe" "A\0.\0p\0n\0g\0\r\0\n\0";
+  const char utf16[] =
+      "\xff\xfe"
+      "A\0.\0p\0n\0g\0\r\0\n\0";
   writeFile(folder + "list16.txt", std::string(utf16, sizeof utf16 - 1));
   TreeIconList icons(folder, "list16.txt");
   EXPECT_EQ(icons.GetImageCount(), 1);

@@ -21,10 +21,11 @@ TEST(GetTextDialog, EnterInTheBoxPressesOk) {
 TEST(GetTextDialog, OkWithAnEmptyBoxAndCancelAndEscape) {
   guitest::ScopedStores stores;
   GetTextDialog ok(nullptr, "File name:", "Quenvel", "a");
-  EXPECT_EQ(guitest::runModal(ok, [&] {
-              ok.textCtrl->Clear();
-              guitest::clickButton(&ok, 5100);
-            }),
+  EXPECT_EQ(guitest::runModal(ok,
+                              [&] {
+                                ok.textCtrl->Clear();
+                                guitest::clickButton(&ok, 5100);
+                              }),
             4);
   EXPECT_EQ(ok.getTextValue(), "");
   GetTextDialog cancel(nullptr, "File name:", "Quenvel", "a");

@@ -6,16 +6,14 @@
 #include "ui/controls/imagearchive.h"
 #include "ui/controls/imagebutton.h"
 
-wxBEGIN_EVENT_TABLE(MyMessage, wxDialog)
-  EVT_BUTTON(kIdOk, MyMessage::onButton)
-  EVT_BUTTON(kIdYes, MyMessage::onButton)
-  EVT_BUTTON(kIdSaveAll, MyMessage::onButton)
-  EVT_BUTTON(kIdNo, MyMessage::onButton)
-  EVT_BUTTON(kIdCancel, MyMessage::onButton)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MyMessage, wxDialog) EVT_BUTTON(kIdOk, MyMessage::onButton)
+    EVT_BUTTON(kIdYes, MyMessage::onButton) EVT_BUTTON(kIdSaveAll, MyMessage::onButton)
+        EVT_BUTTON(kIdNo, MyMessage::onButton) EVT_BUTTON(kIdCancel, MyMessage::onButton) wxEND_EVENT_TABLE()
 
-MyMessage::MyMessage(const wxString& message, const wxString& caption, long style, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog") {
+            MyMessage::MyMessage(const wxString& message, const wxString& caption, long style,
+                                 wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
+               "dialog") {
   wxBitmap icon;
   {
     ImageArchive archive(toolbarArchivePath());
@@ -42,7 +40,8 @@ int myMessageBox(const wxString& message, const wxString& caption, long style, w
 
 void createButtonRow(wxDialog* dialog, wxSizer* sizer, long flags) {
   if (buttonRowHasLine(flags)) {
-    auto* line = new wxStaticLine(dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL, "staticLine");
+    auto* line =
+        new wxStaticLine(dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL, "staticLine");
     sizer->Add(line, 0, wxEXPAND, 0);
   }
   auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -80,6 +79,8 @@ wxDialog* dialogOf(wxEvent& event) {
 
 }  // namespace
 
-void onButtonEndModal(wxCommandEvent& event) { endDialogWith(dialogOf(event), okCancelResult(event.GetId())); }
+void onButtonEndModal(wxCommandEvent& event) {
+  endDialogWith(dialogOf(event), okCancelResult(event.GetId()));
+}
 void endModalOk(wxCommandEvent& event) { endDialogWith(dialogOf(event), kResultOk); }
 void endModalCancel(wxCommandEvent& event) { endDialogWith(dialogOf(event), kResultCancel); }

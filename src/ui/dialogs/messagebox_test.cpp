@@ -38,10 +38,10 @@ TEST_F(MessageBoxTest, EscapeAndCloseBox) {
     int escape;  // 0: Esc leaves the box open
     int closeBox;
   } cases[] = {
-      {0x41a, 16, 16},      // Yes, No, Cancel: Cancel
-      {0x804, 4, 4},        // OK only: OK
-      {0x40a, 0, 5101},     // Yes and No: Esc nothing, close box the toolkit's cancel id
-      {0x800, 0, 5101},     // no button at all
+      {0x41a, 16, 16},   // Yes, No, Cancel: Cancel
+      {0x804, 4, 4},     // OK only: OK
+      {0x40a, 0, 5101},  // Yes and No: Esc nothing, close box the toolkit's cancel id
+      {0x800, 0, 5101},  // no button at all
   };
   for (const auto& c : cases) {
     MyMessage box("Message", "Quenvel", c.style, nullptr);

@@ -12,7 +12,8 @@ namespace {
 enum FieldId { kNewField = 0, kConfirmField = 1, kCurrentField = 2 };
 
 wxTextCtrl* passwordField(wxWindow* parent, int id) {
-  return new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(200, -1), wxTE_PASSWORD | wxTE_PROCESS_ENTER);
+  return new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(200, -1),
+                        wxTE_PASSWORD | wxTE_PROCESS_ENTER);
 }
 
 wxStaticText* label(wxWindow* parent, const char* key) {
@@ -21,17 +22,14 @@ wxStaticText* label(wxWindow* parent, const char* key) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(PasswordDialog, wxDialog)
-  EVT_TEXT_ENTER(kCurrentField, PasswordDialog::onTextEnter)
-  EVT_TEXT_ENTER(kNewField, PasswordDialog::onTextEnter)
-  EVT_TEXT_ENTER(kConfirmField, PasswordDialog::onTextEnter)
-  EVT_BUTTON(kIdOk, PasswordDialog::onOk)
-  EVT_BUTTON(kIdCancel, PasswordDialog::onCancel)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(PasswordDialog, wxDialog) EVT_TEXT_ENTER(kCurrentField, PasswordDialog::onTextEnter)
+    EVT_TEXT_ENTER(kNewField, PasswordDialog::onTextEnter)
+        EVT_TEXT_ENTER(kConfirmField, PasswordDialog::onTextEnter) EVT_BUTTON(kIdOk, PasswordDialog::onOk)
+            EVT_BUTTON(kIdCancel, PasswordDialog::onCancel) wxEND_EVENT_TABLE()
 
-PasswordDialog::PasswordDialog(wxWindow* parent, int mode, Database* document)
-    : wxDialog(parent, wxID_ANY, constantText("s.Title"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
-               "dialog"),
+                PasswordDialog::PasswordDialog(wxWindow* parent, int mode, Database* document)
+    : wxDialog(parent, wxID_ANY, constantText("s.Title"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE, "dialog"),
       mode(mode),
       document(document) {
   wxBitmap image;
@@ -95,14 +93,14 @@ void PasswordDialog::onOk(wxCommandEvent&) {
   PasswordEntries entries{currentField ? currentField->GetValue() : wxString(), newField->GetValue(),
                           confirmField ? confirmField->GetValue() : wxString()};
   bool checked = mode == kPasswordChange ? checkPassword(entries.current)
-               : mode == kPasswordOpen ? checkPassword(entries.password)
-                                       : false;
+                 : mode == kPasswordOpen ? checkPassword(entries.password)
+                                         : false;
   PasswordOutcome outcome = judgePasswordEntries(mode, entries, checked);
   switch (outcome) {
     case PasswordOutcome::Accept: endDialogWith(this, kResultOk); return;
     case PasswordOutcome::AskRemove:
-      if (myMessageBox(constantText("s.pwd.remove"), constantText("s.Title"), kStyleYes | kStyleNo | kStyleQuestion,
-                       this) == kResultYes)
+      if (myMessageBox(constantText("s.pwd.remove"), constantText("s.Title"),
+                       kStyleYes | kStyleNo | kStyleQuestion, this) == kResultYes)
         endDialogWith(this, kResultOk);
       return;
     case PasswordOutcome::DontMatch:

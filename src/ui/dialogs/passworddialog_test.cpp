@@ -13,8 +13,8 @@ using guitest::runModal;
 class PasswordDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* key : {"s.pwd.lengthError", "s.pwd.dontMatch", "s.pwd.curPwdError", "s.pwd.passwordError",
-                            "s.pwd.remove", "s.pwd.new", "s.pwd.change", "s.pwd.open"})
+    for (const char* key : {"s.pwd.lengthError", "s.pwd.dontMatch", "s.pwd.curPwdError",
+                            "s.pwd.passwordError", "s.pwd.remove", "s.pwd.new", "s.pwd.change", "s.pwd.open"})
       stores.texts.set(key, wxString("text of ") + key);
     stores.texts.set("s.Title", "Quenvel");
     document.initNew();
@@ -35,7 +35,8 @@ TEST_F(PasswordDialogTest, FieldsOfEachMode) {
     int mode;
     bool current, confirm;
     const char* heading;
-  } cases[] = {{0, false, true, "text of s.pwd.new"}, {1, true, true, "text of s.pwd.change"},
+  } cases[] = {{0, false, true, "text of s.pwd.new"},
+               {1, true, true, "text of s.pwd.change"},
                {2, false, false, "text of s.pwd.open"}};
   for (const auto& c : cases) {
     PasswordDialog d(nullptr, c.mode, &document);

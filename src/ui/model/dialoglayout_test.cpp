@@ -49,8 +49,8 @@ TEST(MessageIconName, FirstOfInfoQuestionErrorWarningWins) {
     long style;
     const char* icon;
   } cases[] = {
-      {0x104, "Warning.png"},  {0x204, "Error.png"},    {0x804, "Info.png"},     {0x40a, "Question.png"},
-      {0xf00, "Info.png"},     {0x700, "Question.png"}, {0x300, "Error.png"},    {0x4, "Info.png"},
+      {0x104, "Warning.png"}, {0x204, "Error.png"},    {0x804, "Info.png"},  {0x40a, "Question.png"},
+      {0xf00, "Info.png"},    {0x700, "Question.png"}, {0x300, "Error.png"}, {0x4, "Info.png"},
   };
   for (const auto& c : cases) EXPECT_EQ(messageIconName(c.style), c.icon) << std::hex << c.style;
 }

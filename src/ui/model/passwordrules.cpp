@@ -18,15 +18,13 @@ PasswordOutcome judgeNewPassword(const PasswordEntries& e) {
 
 PasswordOutcome judgePasswordEntries(int mode, const PasswordEntries& e, bool currentOk) {
   switch (mode) {
-    case kPasswordNew:
-      return judgeNewPassword(e);
+    case kPasswordNew: return judgeNewPassword(e);
     case kPasswordChange:
       if (!currentOk) return PasswordOutcome::CurrentWrong;
       if (e.password.empty())
         return e.confirm.empty() ? PasswordOutcome::AskRemove : PasswordOutcome::LengthError;
       return judgeNewPassword(e);
-    default:
-      return currentOk ? PasswordOutcome::Accept : PasswordOutcome::PasswordWrong;
+    default: return currentOk ? PasswordOutcome::Accept : PasswordOutcome::PasswordWrong;
   }
 }
 

@@ -17,12 +17,12 @@ bool passwordMatches(const wxString& entry, const wxString& dbid, const wxString
 
 // What pressing OK leads to.
 enum class PasswordOutcome {
-  Accept,          // the dialog ends with OK
-  AskRemove,       // ask "s.pwd.remove"; Yes accepts (the password is removed)
-  LengthError,     // message "s.pwd.lengthError"
-  DontMatch,       // message "s.pwd.dontMatch"; both new fields emptied, focus new
-  CurrentWrong,    // message "s.pwd.curPwdError"
-  PasswordWrong,   // message "s.pwd.passwordError"; the password field emptied
+  Accept,         // the dialog ends with OK
+  AskRemove,      // ask "s.pwd.remove"; Yes accepts (the password is removed)
+  LengthError,    // message "s.pwd.lengthError"
+  DontMatch,      // message "s.pwd.dontMatch"; both new fields emptied, focus new
+  CurrentWrong,   // message "s.pwd.curPwdError"
+  PasswordWrong,  // message "s.pwd.passwordError"; the password field emptied
 };
 
 struct PasswordEntries {

@@ -50,7 +50,8 @@ TEST(JudgePasswordEntries, DecisionTable) {
 }
 
 TEST(JudgePasswordEntries, LengthCountsCharactersNotBytes) {
-  PasswordEntries e{"", wxString::FromUTF8("\xc3\xa9\xc3\xa9\xc3\xa9"), wxString::FromUTF8("\xc3\xa9\xc3\xa9\xc3\xa9")};
+  PasswordEntries e{"", wxString::FromUTF8("\xc3\xa9\xc3\xa9\xc3\xa9"),
+                    wxString::FromUTF8("\xc3\xa9\xc3\xa9\xc3\xa9")};
   EXPECT_EQ(judgePasswordEntries(kPasswordNew, e, false), PasswordOutcome::Accept);
   e.password = e.confirm = wxString::FromUTF8("\xc3\xa9\xc3\xa9");  // 4 bytes, 2 characters
   EXPECT_EQ(judgePasswordEntries(kPasswordNew, e, false), PasswordOutcome::LengthError);

@@ -29,8 +29,12 @@ TEST(ParseTreeIconList, FolderDirectivesCommentsAndExtensions) {
     const char* name;
     bool bmp;
   } expected[] = {
-      {"/data/A.png", "a", false},     {"/data/sub/a.png", "a", false}, {"/data/sub/Folder.BMP", "folder", true},
-      {"/data/sub/b.PNG", "b", false}, {"/data/ c.png", " c", false},   {"/data/d.png", "d", false},
+      {"/data/A.png", "a", false},
+      {"/data/sub/a.png", "a", false},
+      {"/data/sub/Folder.BMP", "folder", true},
+      {"/data/sub/b.PNG", "b", false},
+      {"/data/ c.png", " c", false},
+      {"/data/d.png", "d", false},
   };
   for (size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].path, expected[i].path) << i;
@@ -40,8 +44,13 @@ TEST(ParseTreeIconList, FolderDirectivesCommentsAndExtensions) {
 }
 
 TEST(DecodeTreeIconFile, Utf16WithBomReadsLikeUtf8) {
-  const std::string utf8 = "\xef\xbb\xbf" "caf\xc3\xa9.png\n";
-  const std::string utf16le("\xff\xfe" "c\0a\0f\0\xe9\0.\0p\0n\0g\0\n\0", 20);
+  const std::string utf8 =
+      "\xef\xbb\xbf"
+      "caf\xc3\xa9.png\n";
+  const std::string utf16le(
+      "\xff\xfe"
+      "c\0a\0f\0\xe9\0.\0p\0n\0g\0\n\0",
+      20);
   wxString expected = wxString::FromUTF8("caf\xc3\xa9.png\n");
   EXPECT_EQ(decodeTreeIconFile(utf8), expected);
   EXPECT_EQ(decodeTreeIconFile(utf16le), expected);

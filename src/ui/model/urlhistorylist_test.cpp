@@ -42,7 +42,9 @@ class RecordingView : public UrlHistoryView {
     items.insert(items.begin() + i, {label, image});
   }
   void removeItem(int i) override { items.erase(items.begin() + i); }
-  void setItem(int i, const wxString& label, const UrlHistoryImage& image) override { items[i] = {label, image}; }
+  void setItem(int i, const wxString& label, const UrlHistoryImage& image) override {
+    items[i] = {label, image};
+  }
   void selectItem(int i) override { selected = i; }
   void clearItems() override { items.clear(), selected = -1; }
 };
@@ -54,8 +56,12 @@ class UrlHistoryListTest : public ::testing::Test {
   UrlHistoryList list{context, view, 10};
   FakeNode n1{1, "One", "folder"}, n2{2, "Two", "page"}, n3{3, "Three", "star"}, n4{4, "Four", ""};
 
-  static wxString pageUrl(int group, int node) { return wxString::Format("%sdoc/1/%d/%d", kBase, group, node); }
-  int visit(FakeNode& n, int group = 1) { return list.addNode(UrlHistory(pageUrl(group, n.id), group, asNode(n))); }
+  static wxString pageUrl(int group, int node) {
+    return wxString::Format("%sdoc/1/%d/%d", kBase, group, node);
+  }
+  int visit(FakeNode& n, int group = 1) {
+    return list.addNode(UrlHistory(pageUrl(group, n.id), group, asNode(n)));
+  }
 
   // The labels newest first; also checks items and entries are in step.
   std::vector<wxString> labels() {
@@ -128,7 +134,8 @@ TEST_F(UrlHistoryListTest, AddressLabels) {
   std::string longUrl = "http://example.com/" + std::string(131, 'a');
   list.addUrl(longUrl);
   list.addUrl("http://example.com/a%20b");
-  EXPECT_EQ(labels(), (Labels{"http://example.com/a b", wxString(longUrl.substr(0, 100)) + "...", "/doc/1/1/5"}));
+  EXPECT_EQ(labels(),
+            (Labels{"http://example.com/a b", wxString(longUrl.substr(0, 100)) + "...", "/doc/1/1/5"}));
   EXPECT_FALSE(view.items[0].image.has_value());
   EXPECT_EQ(addressLabel(wxString(100, 'x'), kBase), wxString(100, 'x'));
 }

@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
   std::vector<Mapping> mappings;
   if (!readMappings(wxString::FromUTF8(argv[2]), mappings)) return 1;
   wxString theme = wxString::FromUTF8(argv[3]), output = wxString::FromUTF8(argv[4]);
-  bool ok = mode == "zip" ? writeZip(mappings, theme, output)
-          : mode == "copy" ? writeFiles(mappings, theme, output)
-          : fail("unknown mode " + mode);
+  bool ok = mode == "zip"    ? writeZip(mappings, theme, output)
+            : mode == "copy" ? writeFiles(mappings, theme, output)
+                             : fail("unknown mode " + mode);
   return ok ? 0 : 1;
 }
