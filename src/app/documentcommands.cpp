@@ -152,11 +152,7 @@ bool MainFrame::openFile(const wxString& path) {
   if (!keepsOwnLayout()) restoreWindowFromDocument();
   documentOpened(true);
   addToRecentFiles(path);
-  // QUENVEL_TRACE_STARTUP: scripted runs and the window tests wait for this line.
-  if (std::getenv("QUENVEL_TRACE_STARTUP")) {
-    std::fprintf(stderr, "quenvel: document opened\n");
-    std::fflush(stderr);
-  }
+  traceLine("document opened");
   return true;
 }
 
@@ -272,7 +268,11 @@ void MainFrame::saveWindowState() {
 }
 
 wxString MainFrame::askSaveFileName() {
-  if (isNonInteractive()) return {};
+  if (isNonInteractive()) {
+    // Nobody answers a file dialog in a scripted run: it is told, and cancelled.
+    std::fprintf(stderr, "quenvel: the document asks for a file name\n");
+    return {};
+  }
   wxFileDialog dialog(this, constantText("s.EnterFilename"), wxString(), wxString(), documentWildcard,
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   dialog.SetFilterIndex(0);
@@ -364,7 +364,9 @@ void MainFrame::onCloseDocument(wxCommandEvent&) { askSaveChanges(); }
 
 void MainFrame::onSave(wxCommandEvent& event) {
   if (!db->isOpen()) return;
-  bool user = event.GetInt() == 0;
+  // Only the autosave timer sends 1; the menu item sends -1, the page, the
+  // tree and the keys 0: every other save is the user's.
+  bool user = event.GetInt() != 1;
   if (TabPage* page = currentPage()) page->saveArticle();
   bool named = false;
   DocumentSession::Save result;

@@ -202,3 +202,57 @@ TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// File > Save picked in the menu with the keys, as a user does: the menu item
+// sends its command with the integer -1, and it is the user's save all the
+// same (only the autosave's 1 is not): it asks for a file name, shows its
+// failure and its tip.
+TEST(DocumentWindowTest, FileSaveFromTheMenuIsTheUsersSave) {
+  enum class Start { changedDocument, documentInAFolderThatGoes, newDocument };
+  struct Case {
+    const char* name;
+    Start start;
+    std::string told;
+  } cases[] = {
+      {"a changed document is saved and says so", Start::changedDocument, "quenvel: tip Document saved."},
+      {"a save that fails says so", Start::documentInAFolderThatGoes, "The document could not be saved."},
+      {"a new document asks for its file name", Start::newDocument,
+       "quenvel: the document asks for a file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateInstall install;
+    std::string folder = install.root + "/docs";
+    mkdir(folder.c_str(), 0700);
+    std::string path = folder + "/notes.vesk";
+    std::vector<std::string> args;
+    if (c.start != Start::newDocument) {
+      makeDocument(path, install.data);
+      args.push_back(path);
+    }
+    ProgramRun run(install, args);
+    ASSERT_TRUE(
+        run.waitForText(c.start == Start::newDocument ? welcomeLoaded : "quenvel: node page loaded", startMs))
+        << run.errorText();
+    unsigned long window = waitForWindow("Quenvel", 20000);
+    ASSERT_NE(window, 0u);
+    if (c.start == Start::newDocument) {
+      ASSERT_TRUE(chooseFileMenuItem(window, "n")) << "File > New";
+      ASSERT_TRUE(run.waitForText("quenvel: node page loaded", 30000)) << run.errorText();
+    }
+    // Opening selected the root in its group, which the document keeps: it has a change.
+    std::string before = sqliteQuery(path, "select hex(hdr) from block order by id");
+    if (c.start == Start::documentInAFolderThatGoes) runCommand("rm -rf '" + folder + "'");
+    ASSERT_TRUE(chooseFileMenuItem(window, "s")) << "File > Save";
+    EXPECT_TRUE(run.waitForText(c.told, 30000)) << run.errorText();
+    if (c.start == Start::changedDocument) {
+      EXPECT_NE(sqliteQuery(path, "select hex(hdr) from block order by id"), before) << "nothing was written";
+    }
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  }
+}
+
+}  // namespace
