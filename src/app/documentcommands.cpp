@@ -60,9 +60,11 @@ MainFrame* MainFrame::windowShowing(const wxString& path) {
   return nullptr;
 }
 
-int MainFrame::message(const wxString& key, long style) {
+int MainFrame::message(const wxString& key, long style, const wxString& path) {
   wxString text = constantText(key);
   if (text.empty()) text = key;
+  // A message about a file names it, on a line of its own.
+  if (!path.empty()) text += "\n" + path;
   if (isNonInteractive()) {
     std::fprintf(stderr, "quenvel: %s\n", static_cast<const char*>(text.utf8_str()));
     // Nothing waits for a click: the question to save is answered No (it is
@@ -138,7 +140,7 @@ bool MainFrame::openFile(const wxString& path) {
     result = DocumentSession(db).open(path, [this](wxString& password) { return askPassword(password); });
   }
   if (result.status != DocumentSession::Open::opened) {
-    if (!result.messageKey.empty()) message(result.messageKey, wxOK | wxICON_ERROR);
+    if (!result.messageKey.empty()) message(result.messageKey, wxOK | wxICON_ERROR, path);
     return false;
   }
   {
@@ -281,7 +283,7 @@ wxString MainFrame::askSaveFileName() {
   if (wxFileName(path).GetExt().empty()) path += ".vesk";
   MainFrame* shown = windowShowing(path);
   if (shown && shown != this) {
-    message("s.FileInUse", wxOK | wxICON_ERROR);
+    message("s.FileInUse", wxOK | wxICON_ERROR, path);
     return {};
   }
   return path;
@@ -322,11 +324,12 @@ int MainFrame::askSaveChanges() {
   DocumentSession session(db);
   session.beforeClose = [this] { documentClosing(); };
   DocumentSession::CloseResult result = session.close(
-      saveFlag(4), [this] { return message("s.SaveChanges?", wxYES_NO | wxCANCEL | wxICON_QUESTION); },
+      saveFlag(4),
+      [this] { return message("s.SaveChanges?", wxYES_NO | wxCANCEL | wxICON_QUESTION, db->fileName); },
       [this] { return askSaveFileName(); }, named);
   if (named) takeFileName(db->fileName);
   if (result.code == 16) {
-    if (!result.messageKey.empty()) message(result.messageKey, wxOK | wxICON_ERROR);
+    if (!result.messageKey.empty()) message(result.messageKey, wxOK | wxICON_ERROR, db->fileName);
     return 16;
   }
   resetToEmpty();
@@ -381,7 +384,8 @@ void MainFrame::onSave(wxCommandEvent& event) {
   if (named) takeFileName(db->fileName);
   wxString tip = DocumentSession::saveTipKey(result, user);
   if (!tip.empty()) showTip(constantText(tip), 0);
-  if (user && result == DocumentSession::Save::failed) message("s.SaveError", wxOK | wxICON_ERROR);
+  if (user && result == DocumentSession::Save::failed)
+    message("s.SaveError", wxOK | wxICON_ERROR, db->fileName);
 }
 
 void MainFrame::onSaveAs(wxCommandEvent&) {
@@ -403,7 +407,7 @@ void MainFrame::onSaveAs(wxCommandEvent&) {
   if (done)
     takeFileName(path);
   else
-    message("s.SaveError", wxOK | wxICON_ERROR);
+    message("s.SaveError", wxOK | wxICON_ERROR, path);
 }
 
 void MainFrame::onPassword(wxCommandEvent&) {
@@ -416,7 +420,7 @@ void MainFrame::onPassword(wxCommandEvent&) {
     wxBusyCursor busy;
     done = DocumentSession(db).setPassword(dialog.getPassword(), mode);
   }
-  if (!done) message("s.SaveError", wxOK | wxICON_ERROR);
+  if (!done) message("s.SaveError", wxOK | wxICON_ERROR, db->fileName);
 }
 
 void MainFrame::onOpenLink(wxCommandEvent& event) {
@@ -429,14 +433,15 @@ void MainFrame::onOpenLink(wxCommandEvent& event) {
     return;
   }
   bool launched;
+  wxString target = path;
   if (path.StartsWith("http:") || path.StartsWith("https:")) {
     launched = wxLaunchDefaultBrowser(path);
   } else {
-    wxString file = urlDecode(path);
-    if (file.StartsWith("file://")) file = file.Mid(7);
-    launched = wxLaunchDefaultApplication(file);
+    target = urlDecode(path);
+    if (target.StartsWith("file://")) target = target.Mid(7);
+    launched = wxLaunchDefaultApplication(target);
   }
-  if (!launched) message("s.OpenError", wxOK | wxICON_ERROR);
+  if (!launched) message("s.OpenError", wxOK | wxICON_ERROR, target);
 }
 
 void MainFrame::onClose(wxCloseEvent& event) {

@@ -36,13 +36,26 @@ void makeDocument(const std::string& path, const std::string& data, const wxStri
   }
 }
 
+// The line of the message that holds `told`, and the line after it.
+std::pair<std::string, std::string> messageLines(const std::string& err, const std::string& told) {
+  size_t at = err.find(told);
+  if (at == std::string::npos) return {};
+  size_t start = err.rfind('\n', at) + 1, end = err.find('\n', at);
+  if (end == std::string::npos) return {err.substr(start), {}};
+  size_t next = err.find('\n', end + 1);
+  return {err.substr(start, end - start),
+          err.substr(end + 1, next == std::string::npos ? next : next - end - 1)};
+}
+
 TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
   struct Case {
     const char* name;
     std::string sql;  // applied to the saved document
     bool missing, protectedDoc;
     std::string told;
+    bool folder = false;
   } cases[] = {
+      {"a folder", "", true, false, "it is a folder", true},
       {"missing file", "", true, false, "the file is missing or is not a database"},
       {"newer version", "update project set value='9.0' where name='version'", false, false,
        "made by a newer version of Quenvel"},
@@ -55,11 +68,16 @@ TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     std::string path = install.root + "/doc.vesk";
+    if (c.folder) mkdir(path.c_str(), 0700);
     if (!c.missing) makeDocument(path, install.data, c.protectedDoc ? "s3cret" : "");
     if (!c.sql.empty()) sqliteQuery(path, c.sql);
     ProgramRun run(install, {path});
     ASSERT_TRUE(run.waitForText(welcomeLoaded, startMs)) << run.errorText();
     EXPECT_NE(run.errorText().find(c.told), std::string::npos) << run.errorText();
+    // The message names the file: the text, then the path on a line of its own.
+    if (std::string(c.name) != "password not given") {
+      EXPECT_EQ(messageLines(run.errorText(), c.told).second, path) << run.errorText();
+    }
     EXPECT_EQ(run.errorText().find(documentOpened), std::string::npos);
     run.terminate();
     ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();

@@ -123,9 +123,11 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void restoreWindowFromDocument();
   // The empty window: welcome tab only, no search results, no browser windows.
   void resetToEmpty();
-  // Shows a message box; returns its code. Non-interactive runs print the
-  // text on standard error and answer No to a question, else OK.
-  int message(const wxString& key, long style);
+  // Shows a message box with the text of the key, followed by the file's
+  // path on a line of its own when one is given; returns its code.
+  // Non-interactive runs print the text on standard error and answer No to
+  // a question, else OK.
+  int message(const wxString& key, long style, const wxString& path = {});
 
   void onOpen(wxCommandEvent& event);
   void onCloseDocument(wxCommandEvent& event);
