@@ -222,3 +222,27 @@ bool chooseFileMenuItem(unsigned long window, const std::string& mnemonicKey) {
   xdotool("key " + mnemonicKey);
   return true;
 }
+
+WindowGeometry windowGeometry(unsigned long window) {
+  WindowGeometry geometry;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return geometry;
+  XWindowAttributes attributes;
+  Window child = 0;
+  if (XGetWindowAttributes(display, window, &attributes)) {
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &geometry.x, &geometry.y,
+                          &child);
+    geometry.width = attributes.width;
+    geometry.height = attributes.height;
+  }
+  XCloseDisplay(display);
+  return geometry;
+}
+
+std::vector<unsigned long> visibleWindows(const std::string& name) {
+  std::vector<unsigned long> windows;
+  std::istringstream lines(xdotool("search --onlyvisible --name " + shellQuote(name)));
+  for (std::string line; std::getline(lines, line);)
+    if (unsigned long id = std::strtoul(line.c_str(), nullptr, 10)) windows.push_back(id);
+  return windows;
+}

@@ -72,3 +72,11 @@ bool waitForNewPopup(const std::set<unsigned long>& before, int timeoutMs);
 // the menu, and once it is on the screen the item's mnemonic key is pressed.
 // False when the menu did not open.
 bool chooseFileMenuItem(unsigned long window, const std::string& mnemonicKey);
+// The window's place and size on the screen (its frame, when a window
+// manager decorates it, is not included).
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+WindowGeometry windowGeometry(unsigned long window);
+// Every visible window whose title contains `name`, in the order xdotool lists them.
+std::vector<unsigned long> visibleWindows(const std::string& name);

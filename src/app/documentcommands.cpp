@@ -71,7 +71,7 @@ int MainFrame::message(const wxString& key, long style, const wxString& path) {
     // on standard error), so that a scripted run ends when it is told to.
     return (style & wxNO) ? wxNO : wxOK;
   }
-  return myMessageBox(text, constantText("s.Title"), style, this);
+  return myMessageBox(text, constantText("s.Title"), style, dialogParent());
 }
 
 bool MainFrame::askPassword(wxString& password) {
@@ -84,22 +84,34 @@ bool MainFrame::askPassword(wxString& password) {
     password = wxString::FromUTF8(given);
     return true;
   }
-  PasswordDialog dialog(this, kPasswordOpen, db);
+  PasswordDialog dialog(dialogParent(), kPasswordOpen, db);
   if (dialog.ShowModal() != wxOK) return false;
   password = dialog.getPassword();
   return true;
+}
+
+MainFrame* MainFrame::newWindowFromThis() {
+  constexpr int cascadeStep = 30;
+  wxRect from = GetRect();
+  wxSize display = wxGetDisplaySize();
+  wxPoint at = from.GetPosition() + wxPoint(cascadeStep, cascadeStep);
+  if (at.x + from.width > display.x || at.y + from.height > display.y) at = wxPoint(0, 0);
+  clampToScreen(at.x, at.y, display.x, display.y);
+  auto* window = new MainFrame(constantText("s.Title"), at, from.GetSize());
+  window->opener = this;
+  return window;
+}
+
+wxWindow* MainFrame::dialogParent() {
+  if (IsShownOnScreen() || !opener) return this;
+  return opener.get();
 }
 
 bool MainFrame::openDocument(const wxString& path) {
   if (path.empty()) {
     MainFrame* target = this;
     if (db->isOpen()) {
-      int window[4] = {0, 0, 1000, 700};
-      if (settingsIni) settingsIni->getInts("window", window, 4);
-      wxSize display = wxGetDisplaySize();
-      clampToScreen(window[0], window[1], display.x, display.y);
-      target =
-          new MainFrame(constantText("s.Title"), wxPoint(window[0], window[1]), wxSize(window[2], window[3]));
+      target = newWindowFromThis();
       target->Show();
     }
     target->SetTitle(constantText("s.Title-New"));
@@ -117,8 +129,7 @@ bool MainFrame::openDocument(const wxString& path) {
     shown->Raise();
     return true;
   }
-  MainFrame* target =
-      db->isOpen() ? new MainFrame(constantText("s.Title"), wxPoint(0, 0), wxSize(400, 400)) : this;
+  MainFrame* target = db->isOpen() ? newWindowFromThis() : this;
   if (!target->openFile(path)) {
     if (target != this) {
       target->keepLayoutSetting = true;
@@ -166,7 +177,10 @@ void MainFrame::restoreWindowFromDocument() {
   int x = values[0], y = values[1];
   wxSize display = wxGetDisplaySize();
   clampToScreen(x, y, display.x, display.y);
-  SetSize(x, y, values[2], values[3]);
+  if (isUsableSize(values[2], values[3]))
+    SetSize(x, y, values[2], values[3]);
+  else
+    Move(x, y);
   if (count >= 6) {
     if (values[5] == 1 && !IsMaximized()) Maximize(true);
     if (values[5] == 0 && IsMaximized()) Maximize(false);
