@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <cstring>
@@ -43,10 +44,10 @@ TEST(ProgramRunTest, StartsWithWelcomePageAndExitsCleanlyOnCloseRequest) {
   std::string projectBefore = readFile(install.data + "project.ini");
   ProgramRun first(install, {});
   ASSERT_TRUE(first.waitForText(welcomeLoaded, startMs)) << first.errorText();
-  // Give WebKit a moment to paint what it has loaded.
+  // WebKit paints what it has loaded a little later: watch the screen for it.
   long matching = 0;
   size_t distinct = 0;
-  for (int i = 0; i < 40 && matching < 2000; ++i) {
+  for (int i = 0; i < 240 && matching < 2000; ++i) {
     usleep(250000);
     screenStatistics(welcomeHeaderColour, 6, matching, distinct);
   }
@@ -123,7 +124,7 @@ TEST(ProgramRunTest, CommandLineDocumentOpensAndJoinsTheRecentFiles) {
   PrivateInstall install;
   std::string document = makeDocument(install.root + "/first.vesk", install.data);
   ProgramRun run(install, {"first.vesk"});
-  usleep(3000000);
+  ASSERT_TRUE(run.waitForText("quenvel: document opened", startMs)) << run.errorText();
   run.terminate();
   ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
   EXPECT_EQ(run.exitCode(), 0) << run.errorText();
@@ -164,7 +165,7 @@ TEST(ProgramRunTest, OpenedDocumentShowsItsOutlineAndTheSelectedPageFromTheServe
   EXPECT_NE(run.errorText().find("/1/1"), std::string::npos) << "the root node is shown: " << run.errorText();
   long outline = 0, page = 0;
   size_t distinct = 0;
-  for (int i = 0; i < 40 && (outline < 2000 || page < 2000); ++i) {
+  for (int i = 0; i < 240 && (outline < 2000 || page < 2000); ++i) {
     usleep(250000);
     screenStatistics(outlineColour, 6, outline, distinct);
     screenStatistics(rootPageColour, 6, page, distinct);
@@ -191,7 +192,7 @@ TEST(ProgramRunTest, SecondStartHandsItsRelativeDocumentOverAndEnds) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
   EXPECT_EQ(second.errorText().find("Sorry"), std::string::npos) << second.errorText();
 
-  usleep(1500000);  // the first instance opens the document from its queue
+  ASSERT_TRUE(first.waitForText("quenvel: handed over", 30000)) << first.errorText();
   first.terminate();
   ASSERT_TRUE(first.waitForExit(30000)) << first.errorText();
   EXPECT_EQ(first.exitCode(), 0);
@@ -269,6 +270,37 @@ TEST(ProgramRunTest, NewWindowsTakeTheirSizeFromTheirWindowAndTinyStoredSizesAre
   EXPECT_NE(readFile(install.data + "settings.ini").find(",900,650,"), std::string::npos)
       << readFile(install.data + "settings.ini");
 }
+
+// SIGTERM at any moment of start-up ends the program as a close by the user
+// would: exit code 0, the instance lock gone. The tip of the day is due, so
+// that a close early in start-up meets it queued.
+class TerminationDuringStartUpTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminationDuringStartUpTest, EndsTheProgramCleanly) {
+  PrivateInstall install;
+  std::string document = makeDocument(install.root + "/doc.vesk", install.data);
+  std::ofstream(install.data + "settings.ini", std::ios::app) << "\ntipOfDay=7\n";
+  ProgramRun run(install, {document});
+  ASSERT_TRUE(run.waitForText(std::string("quenvel: ") + GetParam(), startMs)) << run.errorText();
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  EXPECT_FALSE(fileExists(install.runtime + "/Quenvel-" + std::string(wxGetUserId().utf8_str())))
+      << "the instance lock outlives the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, TerminationDuringStartUpTest,
+                         ::testing::Values("start-up: process", "start-up: single instance",
+                                           "start-up: settings read", "start-up: page server",
+                                           "start-up: browser engine", "start-up: window shown",
+                                           "start-up: window on the screen", "document opened",
+                                           "start-up: finished", "node page loaded"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
 
 // A crashed instance leaves its socket file behind; the next start takes the name over.
 TEST(ProgramRunTest, StaleSocketFileOfACrashedInstanceIsTakenOver) {

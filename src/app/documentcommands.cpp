@@ -71,6 +71,7 @@ int MainFrame::message(const wxString& key, long style, const wxString& path) {
     // on standard error), so that a scripted run ends when it is told to.
     return (style & wxNO) ? wxNO : wxOK;
   }
+  traceLine("message shown: " + text);
   return myMessageBox(text, constantText("s.Title"), style, dialogParent());
 }
 
@@ -85,6 +86,7 @@ bool MainFrame::askPassword(wxString& password) {
     return true;
   }
   PasswordDialog dialog(dialogParent(), kPasswordOpen, db);
+  traceLine("password dialog shown");
   if (dialog.ShowModal() != wxOK) return false;
   password = dialog.getPassword();
   return true;

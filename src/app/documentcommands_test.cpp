@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST(DocumentWindowTest, AFileIsOpenedOnceWhateverThePathSpelling) {
   ASSERT_TRUE(relative.waitForExit(15000));
   ProgramRun dotted(install, {folder + "/../docs/./notes.vesk"});
   ASSERT_TRUE(dotted.waitForExit(15000));
-  usleep(2000000);
+  ASSERT_TRUE(first.waitForText("quenvel: handed over", 30000, 2)) << first.errorText();
   first.terminate();
   ASSERT_TRUE(first.waitForExit(30000)) << first.errorText();
   size_t opened = 0;
@@ -270,6 +271,59 @@ TEST(DocumentWindowTest, FileSaveFromTheMenuIsTheUsersSave) {
     }
     run.terminate();
     ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Under a window manager, as a user starts it: the dialogs about the
+// command-line document (its password, why it cannot be opened) open above
+// the main window they belong to, never hidden behind it, and take the keys.
+TEST(DocumentWindowTest, DialogsAboutTheCommandLineDocumentOpenAboveItsWindow) {
+  struct Case {
+    const char* name;
+    bool protectedDoc;
+    std::string shown, keys, after;
+  } cases[] = {
+      {"the password prompt", true, "quenvel: password dialog shown", "type s3cret",
+       "quenvel: document opened"},
+      {"a missing file", false, "quenvel: message shown", "key Return", "quenvel: start-up: finished"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateInstall install;
+    // A changed document is saved at exit without a question.
+    std::ofstream(install.data + "settings.ini", std::ios::app) << "\nsave=1102000000\n";
+    WindowManager manager;
+    ASSERT_TRUE(manager.running());
+    std::string path = install.root + "/doc.vesk";
+    if (c.protectedDoc) makeDocument(path, install.data, "s3cret");
+    ProgramRun run(install, {path}, {}, RunOptions{true, {}});
+    ASSERT_TRUE(run.waitForText(c.shown, startMs)) << run.errorText();
+    // Both windows reach the stack; the dialog, transient for the main window, lies above it.
+    unsigned long dialog = 0, main = 0;
+    std::vector<unsigned long> stack;
+    for (int i = 0; i < 400 && !(dialog && main); ++i, usleep(50000)) {
+      stack = stackingOrder();
+      dialog = main = 0;
+      for (unsigned long window : stack)
+        if (unsigned long owner = transientFor(window)) dialog = window, main = owner;
+      if (main && std::find(stack.begin(), stack.end(), main) == stack.end()) main = 0;
+    }
+    ASSERT_TRUE(dialog && main) << "no dialog over a mapped main window";
+    auto place = [&](unsigned long window) {
+      return std::find(stack.begin(), stack.end(), window) - stack.begin();
+    };
+    EXPECT_GT(place(dialog), place(main)) << "the dialog is hidden behind its window";
+    xdotool("windowactivate --sync " + std::to_string(dialog));
+    xdotool(c.keys);
+    if (c.protectedDoc) xdotool("key Return");
+    EXPECT_TRUE(run.waitForText(c.after, 30000)) << run.errorText();
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+    EXPECT_EQ(run.exitCode(), 0);
   }
 }
 

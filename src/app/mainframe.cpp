@@ -281,6 +281,7 @@ void MainFrame::showWelcomePage() {
 void MainFrame::onHandedOver(wxCommandEvent& event) {
   Raise();
   openDocument(event.GetString());
+  traceLine("handed over " + event.GetString());
 }
 
 void MainFrame::onTipOfDay(wxCommandEvent&) {

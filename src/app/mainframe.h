@@ -9,6 +9,9 @@
 #include <wx/aui/aui.h>
 #include <wx/timer.h>
 
+#include <memory>
+#include <vector>
+
 #include "app/igetpanel.h"
 #include "tree/treehost.h"
 
@@ -66,6 +69,9 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   enum { minWidth = 480, minHeight = 360, defaultWidth = 1000, defaultHeight = 700 };
   // The current tab shows the welcome page.
   void showWelcomePage();
+
+  // The window's close has begun (and was not cancelled).
+  bool isClosing() const { return closing; }
 
   Database* document() const { return db; }
   wxAuiNotebook* notebook() const { return book; }
@@ -180,7 +186,7 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   wxAuiToolBar* mainToolbar = nullptr;
   wxTimer tipTimer;
   Database* db = nullptr;
-  bool closing = false;            // the window goes: no welcome page after its document
+  bool closing = false;                                // the window goes: no welcome page after its document
   bool keepLayoutSetting = false;  // a window made for a failed open leaves "settings.ini" alone
   wxWindowRef opener;              // the window this one was made from, while it exists
 
