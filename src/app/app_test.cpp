@@ -302,6 +302,21 @@ INSTANTIATE_TEST_SUITE_P(Stages, TerminationDuringStartUpTest,
                            return name;
                          });
 
+// Quitting right after dismissing a start-up message (here the close request
+// itself ends the message box): the tip of the day queued by start-up is
+// dropped, never run on the window that is going.
+TEST(ProgramRunTest, CommandsQueuedToAClosingWindowNeverRun) {
+  PrivateInstall install;
+  std::ofstream(install.data + "settings.ini", std::ios::app) << "\ntipOfDay=7\n";
+  ProgramRun run(install, {install.root + "/missing.vesk"}, {}, RunOptions{true, {}});
+  ASSERT_TRUE(run.waitForText("quenvel: message shown", startMs)) << run.errorText();
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  EXPECT_NE(run.errorText().find("quenvel: command 1311 dropped: its window is closing"), std::string::npos)
+      << run.errorText();
+}
+
 // A crashed instance leaves its socket file behind; the next start takes the name over.
 TEST(ProgramRunTest, StaleSocketFileOfACrashedInstanceIsTakenOver) {
   PrivateInstall install;

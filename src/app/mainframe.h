@@ -33,6 +33,7 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
     cmdPassword = 1205,
     cmdTipOfDay = 1311,
     cmdOpenLink = 1415,
+    cmdSetTabInfo = 1417,
     cmdOpenDocument = 1426
   };
 
@@ -70,7 +71,9 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   // The current tab shows the welcome page.
   void showWelcomePage();
 
-  // The window's close has begun (and was not cancelled).
+  // The window's close has begun (and was not cancelled): from then on the
+  // commands queued to it are held while it may still stay, and dropped
+  // (their records deleted) once it goes; none of them runs on it.
   bool isClosing() const { return closing; }
 
   Database* document() const { return db; }
@@ -168,6 +171,10 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void onPageChanging(wxAuiNotebookEvent& event);
   void onPageChanged(wxAuiNotebookEvent& event);
 
+  bool TryBefore(wxEvent& event) override;
+  // Deletes the record a dropped command carries and tells it in scripted runs.
+  static void dropCommand(wxEvent& event);
+
   void onHandedOver(wxCommandEvent& event);
   void onTipOfDay(wxCommandEvent& event);
   void onExit(wxCommandEvent& event);
@@ -187,6 +194,8 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   wxTimer tipTimer;
   Database* db = nullptr;
   bool closing = false;                                // the window goes: no welcome page after its document
+  bool closed = false;                                 // its close was decided: it is being destroyed
+  std::vector<std::unique_ptr<wxEvent>> heldCommands;  // queued while it asked whether to close
   bool keepLayoutSetting = false;  // a window made for a failed open leaves "settings.ini" alone
   wxWindowRef opener;              // the window this one was made from, while it exists
 
