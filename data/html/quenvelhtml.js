@@ -116,8 +116,42 @@
     if (command) command(params);
   }
 
-  window.quenvelPage = { commands, params, setValue, value, markModified, insertPlainText, isEditing, outliner: null };
+  // A file image of the document is stored with its path alone in "_src";
+  // it shows again with the query of the document that shows it. ("_src"
+  // without "/file/" is what earlier saves made of other addresses: shown as
+  // it stands.) Attributes beginning with '_' are never stored, so the next
+  // save writes the same "_src" back; "src" goes right after "_src", so that
+  // it is written where the stored "_src" stood.
+  function showStoredImages(root) {
+    const dbid = document.body.dataset.dbid || "";
+    for (const img of root.querySelectorAll("img[_src]")) {
+      if (img.hasAttribute("src")) continue;
+      const stored = img.getAttribute("_src");
+      const later = [];
+      let seen = false;
+      for (const a of Array.from(img.attributes)) {
+        if (seen) later.push([a.name, a.value]);
+        if (a.name === "_src") seen = true;
+      }
+      for (const [name] of later) img.removeAttribute(name);
+      img.setAttribute("src", stored.startsWith("/file/") ? stored + "?dbid=" + dbid : stored);
+      for (const [name, v] of later) img.setAttribute(name, v);
+    }
+  }
 
+  window.quenvelPage = {
+    commands,
+    params,
+    setValue,
+    value,
+    markModified,
+    insertPlainText,
+    isEditing,
+    showStoredImages,
+    outliner: null,
+  };
+
+  showStoredImages(document);
   const button = byId("btnCmd");
   if (button) button.addEventListener("click", runCommand);
   const a = article();

@@ -9,12 +9,15 @@
 #include <thread>
 
 #include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/socketbase.h"
+#include "core/testcommand.h"
 #include "page/tabpage.h"
 #include "pagetestsupport_test.h"
 #include "server/httpserver.h"
@@ -205,6 +208,64 @@ TEST_F(WebKitPage, HtmlEditWithNonAsciiAndEnterIsSavedAndStable) {
   script("document.execCommand('delete')");
   ASSERT_TRUE(page->saveArticle());
   EXPECT_EQ(body(), saved);
+}
+
+// A small PNG of one colour.
+std::string pngBytes(unsigned char red) {
+  wxImage image(4, 3);
+  image.SetRGB(wxRect(0, 0, 4, 3), red, 40, 90);
+  wxMemoryOutputStream out;
+  image.SaveFile(out, wxBITMAP_TYPE_PNG);
+  std::string bytes(out.GetLength(), '\0');
+  out.CopyTo(bytes.data(), bytes.size());
+  return bytes;
+}
+
+// Found as a user would: an image that vanished after the first save (its
+// stored "_src" was never turned back into an address) and lost its address
+// at the next one. Each round opens the page afresh, types, saves the
+// document, and reads the stored body back with sqlite3.
+TEST_F(WebKitPage, ImagesSurviveEditAndSaveRounds) {
+  document->setProjectAttr(Key::comp, "0");  // sqlite3 reads the body as text
+  Node* object = document->newObject("image/png");
+  object->setBodyBytes(pngBytes(200));
+  ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(*folder + "/pics"), 0700, wxPATH_MKDIR_FULL));
+  const std::string filePng = pngBytes(30);
+  std::ofstream(*folder + "/pics/a.png", std::ios::binary).write(filePng.data(), filePng.size());
+  const std::string objectSrc = std::to_string(object->id) + ".png";
+  const std::string original = "<p>Pictures: <img src=\"" + objectSrc +
+                               "\" alt=\"object\"> <img src=\"/file/pics/a.png?dbid=1\" alt=\"file\"> "
+                               "<img src=\"/favicon.ico?v=1\" width=\"20\" alt=\"web\"></p>";
+  node->setAttr(Key::m, "text/html");
+  node->setBodyBytes(original);
+  const char* const allShown =
+      "Array.from(document.querySelectorAll('#text img'), i => i.complete && i.naturalWidth > 0)"
+      ".join(',')";
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (round == 1)
+      load("text/html", original);
+    else
+      reloadPage();
+    ASSERT_TRUE(pumpUntil([&] { return script(allShown) == "true,true,true"; }))
+        << script(allShown) << " " << body();
+    page->switchToEdit();
+    caretToEnd();
+    typeText(wxString::Format("round%d", round));
+    ASSERT_TRUE(page->saveArticle());
+    ASSERT_TRUE(document->saveAll());
+    const std::string stored = runCommand("sqlite3 -batch " + shellQuote(*folder + "/notes.vesk") +
+                                          " 'select cast(body as text) from block where id=2'");
+    EXPECT_NE(stored.find("<img src=\"" + objectSrc + "\" alt=\"object\">"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("<img _src=\"/file/pics/a.png\" alt=\"file\">"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("<img src=\"/favicon.ico?v=1\" width=\"20\" alt=\"web\">"), std::string::npos)
+        << stored;
+    EXPECT_NE(stored.find(wxString::Format("round%d", round).utf8_string()), std::string::npos) << stored;
+  }
+  reloadPage();
+  EXPECT_TRUE(pumpUntil([&] { return script(allShown) == "true,true,true"; })) << script(allShown);
+  document->deleteNode(object->id);
+  ASSERT_TRUE(document->saveAll());
 }
 
 TEST_F(WebKitPage, PlainTextRoundTripsExactly) {
