@@ -6,8 +6,9 @@
 //
 // Commands are entries of the table `commands`: name -> function(params),
 // where params(i) reads "param<i>". A command the table lacks does nothing.
-// The outliner script, when the page loads one, can hook in through
-// window.quenvelPage.outliner (an object with saveHoisted()).
+// The outliner script (outliner.js), which outline pages load after this
+// one, hooks in through window.quenvelPage.outliner (an object with
+// saveHoisted()).
 (function () {
   "use strict";
 
@@ -93,7 +94,7 @@
     // that shows only a part of it writes the whole back there.
     saveHoistedNode() {
       const outliner = window.quenvelPage.outliner;
-      if (outliner && typeof outliner.saveHoisted === "function") outliner.saveHoisted(byId("_esc_"));
+      if (outliner && typeof outliner.saveHoisted === "function") outliner.saveHoisted();
     },
     setDefaultFont() {
       const a = article();

@@ -114,7 +114,8 @@ class WebKitPage : public ::testing::Test {
   }
   // Enter as the keyboard gives it: a key press and release sent to the
   // engine's view widget.
-  void pressEnter() {
+  void pressEnter() { pressKey(GDK_KEY_Return); }
+  void pressKey(guint keyval, guint modifiers = 0) {
     GtkWidget* view = findWebView(static_cast<GtkWidget*>(page->browser()->GetWindow()->GetHandle()));
     ASSERT_NE(view, nullptr);
     gtk_widget_grab_focus(view);
@@ -123,15 +124,15 @@ class WebKitPage : public ::testing::Test {
     GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
     GdkKeymapKey* keys = nullptr;
     gint count = 0;
-    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), GDK_KEY_Return, &keys, &count);
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
     for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
       GdkEvent* event = gdk_event_new(type);
       event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
       event->key.send_event = TRUE;
       event->key.time = GDK_CURRENT_TIME;
-      event->key.keyval = GDK_KEY_Return;
+      event->key.keyval = keyval;
       event->key.hardware_keycode = count > 0 ? keys[0].keycode : 36;
-      event->key.state = 0;
+      event->key.state = modifiers;
       gdk_event_set_device(event, keyboard);
       gtk_widget_event(view, event);
       gdk_event_free(event);
@@ -266,6 +267,113 @@ TEST_F(WebKitPage, ImagesSurviveEditAndSaveRounds) {
   EXPECT_TRUE(pumpUntil([&] { return script(allShown) == "true,true,true"; })) << script(allShown);
   document->deleteNode(object->id);
   ASSERT_TRUE(document->saveAll());
+}
+
+// An outline of two top-level nodes, the first with a body and a child.
+const char outline[] =
+    "<div class=\"_node_\"><img src=\"/H/o.gif\" class=\"_btn_\">First<div class=\"_body_\">first body"
+    "<div class=\"_node_\"><img src=\"/H/o.gif\" class=\"_btn_\">Child<div class=\"_body_\">child body</div>"
+    "</div></div></div><div class=\"_node_\"><img src=\"/H/o.gif\" class=\"_btn_\">Second</div>";
+
+// Found as a user would: an outline page showed an empty article in the
+// hoisted modes, and what was typed there was dropped at the save (the body
+// came back from "_esc_"), because the outliner's files were missing.
+TEST_F(WebKitPage, OutlinePagesKeepWhatIsTypedInEveryMode) {
+  const char* const articleText = "document.getElementById('text').textContent";
+  struct Case {
+    const char* mode;
+    bool showsSecond;  // the article shows the whole outline, not the first node alone
+  } cases[] = {{"N", true}, {"H", false}, {"2", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("mode ") + c.mode);
+    node->setAttr(Key::ol, c.mode);
+    load("text/html", outline);
+    // The outliner runs (its button image is there) and shows its part.
+    ASSERT_TRUE(pumpUntil([&] {
+      return script("document.querySelector('#text img._btn_').naturalWidth") == "9";
+    })) << script(articleText);
+    ASSERT_TRUE(script(articleText).Contains("child body")) << script(articleText);
+    EXPECT_EQ(script(articleText).Contains("Second"), c.showsSecond) << script(articleText);
+    const wxString typed = wxString("typed in ") + c.mode;
+    page->switchToEdit();
+    caretToEnd();
+    typeText(typed);
+    ASSERT_TRUE(page->saveArticle());
+    EXPECT_EQ(node->getAttr(Key::ol), c.mode);
+    std::string saved = body();
+    const size_t at = saved.find(typed.utf8_string());
+    ASSERT_NE(at, std::string::npos) << saved;
+    for (const char* kept : {"First", "first body", "Child", "child body", "Second"})
+      EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in " << saved;
+    if (!c.showsSecond) {
+      EXPECT_LT(at, saved.find("Second")) << "typed into the hoisted node: " << saved;
+    }
+
+    // Opened again: the typed text is on the page, and saving again keeps the body.
+    page->switchToView();
+    reloadPage();
+    ASSERT_TRUE(pumpUntil([&] { return script(articleText).Contains(typed); })) << script(articleText);
+    EXPECT_EQ(script(articleText).Contains("Second"), c.showsSecond) << script(articleText);
+    page->switchToEdit();
+    caretToEnd();
+    typeText("x");
+    script("document.execCommand('delete')");
+    ASSERT_TRUE(page->saveArticle());
+    EXPECT_EQ(body(), saved);
+    page->switchToView();
+  }
+  node->setAttr(Key::ol, "");
+}
+
+TEST_F(WebKitPage, OutlineButtonsAndKeysShapeTheTree) {
+  node->setAttr(Key::ol, "N");
+  load("text/html", outline);
+  ASSERT_TRUE(
+      pumpUntil([&] { return script("document.querySelector('#text img._btn_').naturalWidth") == "9"; }));
+  // A click on the first button collapses its node; the collapsed body is stored.
+  script("document.querySelector('#text img._btn_').dispatchEvent(new MouseEvent('click', {bubbles: true}))");
+  EXPECT_EQ(script("getComputedStyle(document.querySelector('#text ._body_')).display"), "none");
+  ASSERT_TRUE(page->saveArticle());
+  EXPECT_NE(body().find("<div class=\"_body_\" style=\"display:none;\">first body"), std::string::npos)
+      << body();
+  EXPECT_EQ(body().find("_collapsed"), std::string::npos) << "the button's state is the page's own";
+
+  // Ctrl+Enter behind "Second" makes a node after it, Tab moves that node
+  // into the body of "Second".
+  page->switchToEdit();
+  caretToEnd();
+  pressKey(GDK_KEY_Return, GDK_CONTROL_MASK);
+  typeText("Third");
+  pressKey(GDK_KEY_Tab);
+  ASSERT_TRUE(page->saveArticle());
+  EXPECT_NE(
+      body().find("<div class=\"_node_\"><img src=\"/H/o.gif\" class=\"_btn_\">Second<div class=\"_body_\">"
+                  "<div class=\"_node_\"><img src=\"/H/o.gif\" class=\"_btn_\">Third"),
+      std::string::npos)
+      << body();
+
+  // Alt+Right hoists the node at the caret: the mode is "H" and the article shows "Third" alone.
+  pressKey(GDK_KEY_Right, GDK_MOD1_MASK);
+  EXPECT_EQ(script("document.getElementById('outlinermode').getAttribute('value')"), "H");
+  EXPECT_FALSE(script("document.getElementById('text').textContent").Contains("Second"));
+  ASSERT_TRUE(page->saveArticle());
+  EXPECT_EQ(node->getAttr(Key::ol), "H");
+  EXPECT_NE(body().find("First"), std::string::npos) << "the whole article is stored: " << body();
+  // Alt+Left shows the whole outline again.
+  pressKey(GDK_KEY_Left, GDK_MOD1_MASK);
+  EXPECT_EQ(script("document.getElementById('outlinermode').getAttribute('value')"), "N");
+  ASSERT_TRUE(page->saveArticle());
+  EXPECT_EQ(node->getAttr(Key::ol), "N");
+  EXPECT_EQ(body().find("data-hoisted"), std::string::npos) << body();
+
+  // The help page of the text table's language is there.
+  EXPECT_TRUE(pumpUntil([&] {
+    return script(
+               "(() => { const f = document.getElementById('outlinerhelp');"
+               " return !!f && !!f.contentDocument && f.contentDocument.title; })()") == "Outline pages";
+  }));
+  page->switchToView();
+  node->setAttr(Key::ol, "");
 }
 
 TEST_F(WebKitPage, PlainTextRoundTripsExactly) {
