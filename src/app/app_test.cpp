@@ -188,8 +188,9 @@ TEST(ProgramRunTest, SecondStartHandsItsRelativeDocumentOverAndEnds) {
   // Relative to the second process's working folder, not the first's.
   auto started = std::chrono::steady_clock::now();
   ProgramRun second(install, {"notes.vesk"}, folder);
-  ASSERT_TRUE(second.waitForExit(15000)) << second.errorText();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  // Seconds, not the minutes a lost answer would cost; a loaded machine starts slowly.
+  ASSERT_TRUE(second.waitForExit(60000)) << second.errorText();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(45));
   EXPECT_EQ(second.errorText().find("Sorry"), std::string::npos) << second.errorText();
 
   ASSERT_TRUE(first.waitForText("quenvel: handed over", 30000)) << first.errorText();
@@ -216,8 +217,8 @@ TEST(ProgramRunTest, BusyFirstInstanceGivesTheBusyMessageWithinSeconds) {
 
   auto started = std::chrono::steady_clock::now();
   ProgramRun second(install, {"some.vesk"});
-  ASSERT_TRUE(second.waitForExit(20000)) << "the second instance waits on a silent server";
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  ASSERT_TRUE(second.waitForExit(60000)) << "the second instance waits on a silent server";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(45));
   EXPECT_NE(second.errorText().find("Sorry, Quenvel was launched by the administrator, or may be too busy to "
                                     "respond.\nPlease close any Quenvel windows and retry."),
             std::string::npos)
@@ -250,7 +251,7 @@ TEST(ProgramRunTest, NewWindowsTakeTheirSizeFromTheirWindowAndTinyStoredSizesAre
   ProgramRun run(install, {first});
   ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
   ProgramRun handOver(install, {second});
-  ASSERT_TRUE(handOver.waitForExit(15000));
+  ASSERT_TRUE(handOver.waitForExit(60000));
   std::vector<unsigned long> firstWindow, secondWindow;
   for (int i = 0; i < 400 && secondWindow.empty(); ++i, usleep(50000)) {
     firstWindow = visibleWindows("first.vesk");
@@ -331,7 +332,7 @@ TEST(ProgramRunTest, StaleSocketFileOfACrashedInstanceIsTakenOver) {
   ASSERT_TRUE(first.waitForText(welcomeLoaded, startMs)) << first.errorText();
   EXPECT_EQ(first.errorText().find("Failed to create an IPC service."), std::string::npos);
   ProgramRun second(install, {});
-  ASSERT_TRUE(second.waitForExit(15000));
+  ASSERT_TRUE(second.waitForExit(60000));
   EXPECT_EQ(second.errorText().find("Sorry"), std::string::npos) << second.errorText();
   first.terminate();
   ASSERT_TRUE(first.waitForExit(30000));

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -323,6 +325,30 @@ std::vector<unsigned> codePoints(const std::string& utf8) {
   return points;
 }
 
+// The spare keys bindKeysFor gave to characters, by code point.
+std::map<unsigned, int>& boundKeys() {
+  static std::map<unsigned, int> keys;
+  return keys;
+}
+
+// Presses and releases the character's own key through XTest; a character
+// that has none goes through xdotool's scratch key.
+void pressBoundKey(unsigned point) {
+  auto bound = boundKeys().find(point);
+  Display* display = bound == boundKeys().end() ? nullptr : XOpenDisplay(nullptr);
+  if (!display) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U%04X", point);
+    xdotool(std::string("key ") + name);
+    return;
+  }
+  XTestFakeKeyEvent(display, unsigned(bound->second), True, 0);
+  XTestFakeKeyEvent(display, unsigned(bound->second), False, 0);
+  XSync(display, False);
+  XCloseDisplay(display);
+  usleep(60000);  // the pace of xdotool's typing
+}
+
 }  // namespace
 
 void bindKeysFor(const std::string& utf8) {
@@ -338,14 +364,13 @@ void bindKeysFor(const std::string& utf8) {
     if (empty) spare.push_back(code);
   }
   if (map) XFree(map);
-  std::set<unsigned> done;
   for (unsigned point : codePoints(utf8)) {
-    if (point < 0x80 || !done.insert(point).second || spare.empty()) continue;
-    KeySym symbol = 0x1000000 | point;
-    if (XKeysymToKeycode(display, symbol) != 0) continue;
-    std::vector<KeySym> symbols(size_t(perCode), symbol);
-    XChangeKeyboardMapping(display, spare.back(), perCode, symbols.data(), 1);
-    spare.pop_back();
+    if (point < 0x80 || boundKeys().count(point) || spare.empty()) continue;
+    // The character on the key's first two levels, as xdotool binds its scratch key.
+    KeySym symbols[2] = {KeySym(0x1000000 | point), KeySym(0x1000000 | point)};
+    XChangeKeyboardMapping(display, spare.front(), 2, symbols, 1);
+    boundKeys()[point] = spare.front();
+    spare.erase(spare.begin());
   }
   XSync(display, False);
   XCloseDisplay(display);
@@ -365,9 +390,7 @@ void typeText(const std::string& utf8) {
       plain += char(point);
     } else {
       flush();
-      char name[16];
-      std::snprintf(name, sizeof name, "U%04X", point);
-      xdotool(std::string("key ") + name);
+      pressBoundKey(point);
     }
   }
   flush();
