@@ -427,14 +427,16 @@ void MainFrame::onOpenLink(wxCommandEvent& event) {
     return;
   }
   bool launched;
+  wxString failureKey = "s.OpenError";
   if (path.StartsWith("http:") || path.StartsWith("https:")) {
     launched = wxLaunchDefaultBrowser(path);
   } else {
     wxString file = urlDecode(path);
     if (file.StartsWith("file://")) file = file.Mid(7);
     launched = wxLaunchDefaultApplication(file);
+    if (!launched) failureKey = DocumentSession::openLinkFailureKey(file);
   }
-  if (!launched) message("s.OpenError", wxOK | wxICON_ERROR);
+  if (!launched) message(failureKey, wxOK | wxICON_ERROR);
 }
 
 void MainFrame::onClose(wxCloseEvent& event) {
