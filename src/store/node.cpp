@@ -89,6 +89,8 @@ const std::string& Node::body() {
 }
 
 void Node::bodyReplaced() {
+  // A body given by the user replaces a damaged stored one at the next save.
+  bodyUnreadable = false;
   bodyLength = int32_t(bodyData->size());
   state |= BodyChanged;
   setAttr(Key::sz, wxString::Format("%d", bodyLength));

@@ -33,8 +33,9 @@ class Node {
   std::optional<std::string> bodyData;  // unpacked body; absent until loaded
   int32_t bodyLength = 0;
   Database* owner;
-  // The stored body did not unpack (it did not inflate): a save never
-  // replaces the stored blob of this node, so the damaged data is kept.
+  // The stored body did not unpack (it did not inflate): until a new body is
+  // set, saves keep the stored blob of this node, so the damaged data is not
+  // replaced by the part of it that did inflate.
   bool bodyUnreadable = false;
 
   // ---- properties (the header is loaded on demand)
