@@ -167,6 +167,41 @@ TEST_F(DatabaseSave, HeaderOnlyChangeKeepsTheLastBodyTime) {
             std::string::npos);
 }
 
+TEST_F(DatabaseSave, PasswordChangeKeepsEveryChangeTime) {
+  wxString path = scratch.file("times.vesk");
+  auto doc = newSavedDocument(path);
+  fill(*doc);
+  ASSERT_TRUE(doc->saveAll());
+  doc->getNode(4)->setAttr(Key::cap, "renamed, not saved yet");  // a header-only change
+  std::map<int32_t, wxString> times;
+  for (auto& [id, node] : doc->nodes) times[id] = node->getAttr(Key::s);
+  ASSERT_TRUE(doc->setPassword(cipherFor(*doc, "pw", "rn"), "pw"));
+  auto again = reopened(path, "pw");
+  for (const auto& [id, time] : times) EXPECT_EQ(again->getNode(id)->getAttr(Key::s), time) << "node " << id;
+  EXPECT_EQ(again->getNode(4)->getAttr(Key::cap), "renamed, not saved yet");
+}
+
+TEST_F(DatabaseSave, HeaderValuesAndCompressionAreWrittenAsTheFormatSays) {
+  struct Case {
+    const char* comp;
+    int attr;  // of the 400-byte page
+  } cases[] = {{"1", 1}, {" 1", 1}, {"1x", 0}, {"1 ", 0}, {"0", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("comp='") + c.comp + "'");
+    wxString path = scratch.file("comp.vesk");
+    auto doc = newSavedDocument(path);
+    doc->setProjectAttr(Key::comp, c.comp);
+    Node* page = doc->getNode(2);
+    page->setBodyBytes(std::string(400, 'z'));
+    page->setAttr(Key::cap, "line one\r\nline two\rend");
+    ASSERT_TRUE(doc->saveAll());
+    EXPECT_EQ(sqliteQuery(path, "select attr from block where id=2"), std::to_string(c.attr) + "\n");
+    std::string header = sqliteQuery(path, "select cast(hdr as text) from block where id=2");
+    EXPECT_NE(header.find("cap=line one\r line two\rend\n"), std::string::npos) << header;
+    EXPECT_EQ(reopened(path)->getNode(2)->getAttr(Key::cap), "line one\r line two\rend");
+  }
+}
+
 TEST_F(DatabaseSave, UnchangedSaveLeavesTheFileAsItWas) {
   wxString path = scratch.file("same.vesk");
   auto doc = newSavedDocument(path);
