@@ -87,9 +87,11 @@ class Node {
   // The body as text (UTF-8, invalid bytes as U+FFFD), no-break spaces as
   // blanks; then releaseBody.
   wxString bodyText();
-  // The text a search sees: plain-text pages as they are, link nodes empty,
-  // HTML converted to plain text; then releaseBody.
+  // The text a search sees: plain-text pages as they are (no-break spaces as
+  // blanks), link nodes empty, HTML converted to plain text; then releaseBody.
   wxString plainText();
+  // The same text as UTF-8 bytes, not decoded (invalid bytes stay as they are).
+  std::string plainTextBytes();
 
   // ---- tree links
   // Edits the "ch" list: 0 c first, 1 append c, 2 move c up, 3 move c down,
