@@ -17,6 +17,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xfonts-base fonts-dejavu-core
   curl python3 zip unzip openssl libssl-dev w3m nginx-light
+  unicode-data
   tango-icon-theme
   poppler-utils
   chromium

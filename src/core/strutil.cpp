@@ -1,16 +1,6 @@
 #include "core/strutil.h"
 
-#include <clocale>
-#include <cwctype>
-#include <locale.h>
-
-// Lower-casing by the Unicode tables of the C library, whatever locale the
-// process runs in (the plain "C" locale lower-cases ASCII only).
-static wchar_t lowerChar(wxUniChar c) {
-  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
-  wint_t v = wint_t(c.GetValue());
-  return wchar_t(unicode ? towlower_l(v, unicode) : std::towlower(v));
-}
+#include "core/casefold.h"
 
 int findText(const wxString& text, const wxString& pattern, int start, bool caseSensitive) {
   if (pattern.empty()) return -1;
@@ -22,7 +12,8 @@ int findText(const wxString& text, const wxString& pattern, int start, bool case
   size_t n = pattern.length();
   for (size_t i = from; i + n <= text.length(); ++i) {
     size_t j = 0;
-    while (j < n && lowerChar(text[i + j]) == lowerChar(pattern[j])) ++j;
+    while (j < n && foldCase(char32_t(text[i + j].GetValue())) == foldCase(char32_t(pattern[j].GetValue())))
+      ++j;
     if (j == n) return int(i);
   }
   return -1;

@@ -8,7 +8,8 @@
 
 // Index of the first occurrence of `pattern` at or after `start`, or -1; an
 // empty pattern is never found. Without case sensitivity both sides are
-// compared lower-cased character by character.
+// compared case-folded character by character (foldCase, the same in every
+// locale).
 int findText(const wxString& text, const wxString& pattern, int start, bool caseSensitive);
 // Index of the first of `count` bytes equal to `value`, or -1.
 int findByte(const char* bytes, int count, unsigned char value);

@@ -20,7 +20,7 @@ TEST(StrUtil, FindText) {
   for (const Case& c : cases)
     EXPECT_EQ(findText(c.text, c.pattern, c.start, c.caseSensitive), c.expected)
         << c.text << "/" << c.pattern;
-  EXPECT_EQ(findText(L"\u00C9t\u00E9", L"\u00E9T", 0, false), 0);  // wide-character lower-casing
+  EXPECT_EQ(findText(L"\u00C9t\u00E9", L"\u00E9T", 0, false), 0);  // case folded beyond ASCII
 }
 
 TEST(StrUtil, FindByte) {
