@@ -56,7 +56,7 @@ TabPage* MainFrame::makePage(int32_t groupId) {
 }
 
 void MainFrame::bindOutlineCommands() {
-  Bind(wxEVT_MENU, &MainFrame::onShowNodeGroup, this, cmdShowNodeGroup);
+  Bind(wxEVT_MENU, &MainFrame::onSelectNodeEvent, this, cmdSelectNode);
   Bind(wxEVT_MENU, &MainFrame::onToggleEdit, this, cmdToggleEdit);
   Bind(wxEVT_MENU, &MainFrame::onNavMode, this, cmdNavMode);
   book->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &MainFrame::onPageChanging, this);
@@ -184,8 +184,9 @@ void MainFrame::reloadCurrentPage() {
   if (TabPage* page = currentPage()) page->reload();
 }
 
-// The page keeps its navigation controls: it has no switch for them.
-void MainFrame::enableCurrentPageNavigation(bool) {}
+void MainFrame::enableCurrentPageNavigation(bool enable) {
+  if (TabPage* page = currentPage()) page->enableNavigation(enable);
+}
 
 void MainFrame::focusCurrentPage() {
   if (TabPage* page = currentPage()) page->focusWebControl();
@@ -199,16 +200,23 @@ std::vector<int32_t> MainFrame::currentGroupExpanded() { return groups->currentG
 
 // ---------------------------------------------------------------- commands
 
-void MainFrame::onShowNodeGroup(wxCommandEvent& event) {
+// The tree was asked for a node outside its group: the whole document's
+// group shows it. With that group loaded already the tree only selects it,
+// so that a node the outline cannot reach posts no further request.
+void MainFrame::onSelectNodeEvent(wxCommandEvent& event) {
   Node* node = nullptr;
   {
     std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
     if (db && db->isOpen()) node = db->getNode(int32_t(event.GetExtraLong()));
   }
   if (!node) return;
-  saveCurrentArticle();
   Node* group = currentGroupNode();
-  showNodeInCurrentPage(node, group ? group->id : rootNodeId);
+  if (group && group->id == rootNodeId) {
+    treePanel()->selectNode(node, false);
+    return;
+  }
+  ensureRootGroup();
+  groups->showNodeInGroup(rootNodeId, node);
 }
 
 void MainFrame::onToggleEdit(wxCommandEvent&) {
