@@ -150,6 +150,11 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void onPageChanging(wxAuiNotebookEvent& event);
   void onPageChanged(wxAuiNotebookEvent& event);
 
+  // Update-UI of the document's menu items: Save, Save as, Password and
+  // Close only while a document is open. The state is set on the menu
+  // itself, not through the event.
+  void onUpdateUI(wxUpdateUIEvent& event);
+
   void onHandedOver(wxCommandEvent& event);
   void onTipOfDay(wxCommandEvent& event);
   void onExit(wxCommandEvent& event);

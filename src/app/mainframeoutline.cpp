@@ -59,6 +59,8 @@ void MainFrame::bindOutlineCommands() {
   Bind(wxEVT_MENU, &MainFrame::onSelectNodeEvent, this, cmdSelectNode);
   Bind(wxEVT_MENU, &MainFrame::onToggleEdit, this, cmdToggleEdit);
   Bind(wxEVT_MENU, &MainFrame::onNavMode, this, cmdNavMode);
+  for (int id : {int(cmdSave), int(cmdSaveAs), int(cmdPassword), int(cmdCloseDocument)})
+    Bind(wxEVT_UPDATE_UI, &MainFrame::onUpdateUI, this, id);
   book->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &MainFrame::onPageChanging, this);
   book->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &MainFrame::onPageChanged, this);
   wxAcceleratorEntry keys[] = {wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F5, cmdNavMode)};
@@ -217,6 +219,12 @@ void MainFrame::onSelectNodeEvent(wxCommandEvent& event) {
   }
   ensureRootGroup();
   groups->showNodeInGroup(rootNodeId, node);
+}
+
+void MainFrame::onUpdateUI(wxUpdateUIEvent& event) {
+  wxMenuBar* bar = GetMenuBar();
+  if (!bar || !bar->FindItem(event.GetId())) return;
+  bar->Enable(event.GetId(), db && db->isOpen());
 }
 
 void MainFrame::onToggleEdit(wxCommandEvent&) {

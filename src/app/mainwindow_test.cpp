@@ -232,4 +232,35 @@ TEST_F(MainWindowTest, NodesOutsideTheGroupBackForwardAndNavigationMode) {
   EXPECT_TRUE(pumpUntil([&] { return pageShows(idC); }));
 }
 
+// Found as a user would: Save, Save as and Close looked enabled with no
+// document and did nothing; the node tools of the outline likewise.
+TEST_F(MainWindowTest, DocumentCommandsAreEnabledOnlyWithADocument) {
+  wxMenuBar* bar = frame->GetMenuBar();
+  const int documentItems[] = {MainFrame::cmdSave, MainFrame::cmdSaveAs, MainFrame::cmdCloseDocument};
+  wxAuiToolBar* navTools = frame->navigator()->toolBar();
+  auto update = [&] {
+    frame->UpdateWindowUI();  // the menus as they are updated when opened
+    navTools->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+  };
+  update();
+  for (int id : documentItems) EXPECT_FALSE(bar->IsEnabled(id)) << id;
+  EXPECT_TRUE(bar->IsEnabled(MainFrame::cmdNew));
+  EXPECT_TRUE(bar->IsEnabled(MainFrame::cmdOpen));
+  for (int id : Navigator::toolIds) EXPECT_FALSE(navTools->GetToolEnabled(id)) << id;
+
+  menu(MainFrame::cmdNew);
+  ASSERT_TRUE(frame->document()->isOpen());
+  update();
+  for (int id : documentItems) EXPECT_TRUE(bar->IsEnabled(id)) << id;
+  for (int id : Navigator::toolIds)
+    EXPECT_EQ(navTools->GetToolEnabled(id), id == Navigator::cmdNavMode || TreePanel::handlesCommand(id))
+        << id;
+
+  menu(MainFrame::cmdCloseDocument);
+  ASSERT_FALSE(frame->document()->isOpen());
+  update();
+  for (int id : documentItems) EXPECT_FALSE(bar->IsEnabled(id)) << id;
+  for (int id : Navigator::toolIds) EXPECT_FALSE(navTools->GetToolEnabled(id)) << id;
+}
+
 }  // namespace
