@@ -209,11 +209,12 @@ bool MyApp::OnInit() {
 }
 
 void MyApp::openFirstWindow() {
-  int window[4] = {0, 0, 1000, 700};
-  int read = settingsIni->getInts("window", window, 4);
-  if (read < 4) {  // too few values: the defaults for the missing ones
-    if (window[2] <= 0) window[2] = 1000;
-    if (window[3] <= 0) window[3] = 700;
+  int window[4] = {0, 0, MainFrame::defaultWidth, MainFrame::defaultHeight};
+  settingsIni->getInts("window", window, 4);
+  // Too few values, or a size too small to work in: the default size.
+  if (!MainFrame::isUsableSize(window[2], window[3])) {
+    window[2] = MainFrame::defaultWidth;
+    window[3] = MainFrame::defaultHeight;
   }
   wxSize screen = wxGetDisplaySize();
   clampToScreen(window[0], window[1], screen.x, screen.y);

@@ -225,6 +225,51 @@ TEST(ProgramRunTest, BusyFirstInstanceGivesTheBusyMessageWithinSeconds) {
   close(listener);
 }
 
+// A document handed over while a window shows another opens in a new window
+// of the first one's size, cascaded from it; the size stored at exit is the
+// user's, and a stored size too small to work in is not restored.
+TEST(ProgramRunTest, NewWindowsTakeTheirSizeFromTheirWindowAndTinyStoredSizesAreNotRestored) {
+  {
+    SCOPED_TRACE("a stored 400 x 400");
+    PrivateInstall install;
+    std::ofstream(install.data + "settings.ini", std::ios::app) << "\nwindow=0,0,400,400,0,0,0,1,1\n";
+    ProgramRun run(install, {});
+    ASSERT_TRUE(run.waitForText(welcomeLoaded, startMs)) << run.errorText();
+    WindowGeometry shown = windowGeometry(waitForWindow("Quenvel", 20000));
+    EXPECT_GE(shown.width, 480);
+    EXPECT_GE(shown.height, 360);
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  }
+  SCOPED_TRACE("a second window");
+  PrivateInstall install;
+  std::ofstream(install.data + "settings.ini", std::ios::app) << "\nwindow=40,30,900,650,0,0,0,1,1\n";
+  std::string first = makeDocument(install.root + "/first.vesk", install.data);
+  std::string second = makeDocument(install.root + "/second.vesk", install.data);
+  ProgramRun run(install, {first});
+  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
+  ProgramRun handOver(install, {second});
+  ASSERT_TRUE(handOver.waitForExit(15000));
+  std::vector<unsigned long> firstWindow, secondWindow;
+  for (int i = 0; i < 400 && secondWindow.empty(); ++i, usleep(50000)) {
+    firstWindow = visibleWindows("first.vesk");
+    secondWindow = visibleWindows("second.vesk");
+  }
+  ASSERT_EQ(firstWindow.size(), 1u);
+  ASSERT_EQ(secondWindow.size(), 1u) << run.errorText();
+  WindowGeometry a = windowGeometry(firstWindow[0]), b = windowGeometry(secondWindow[0]);
+  EXPECT_EQ(a.width, 900);
+  EXPECT_EQ(a.height, 650);
+  EXPECT_EQ(b.width, a.width);
+  EXPECT_EQ(b.height, a.height);
+  EXPECT_GT(b.x, a.x);
+  EXPECT_GT(b.y, a.y);
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  EXPECT_NE(readFile(install.data + "settings.ini").find(",900,650,"), std::string::npos)
+      << readFile(install.data + "settings.ini");
+}
+
 // A crashed instance leaves its socket file behind; the next start takes the name over.
 TEST(ProgramRunTest, StaleSocketFileOfACrashedInstanceIsTakenOver) {
   PrivateInstall install;

@@ -1,5 +1,7 @@
 #include "apptestsupport_test.h"
 
+#include "core/testcommand.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -47,14 +49,15 @@ PrivateInstall::~PrivateInstall() {
 }
 
 ProgramRun::ProgramRun(const PrivateInstall& install, const std::vector<std::string>& args,
-                       const std::string& workingFolder) {
+                       const std::string& workingFolder, const RunOptions& options) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
     if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(entry);
   }
   env.push_back("XDG_RUNTIME_DIR=" + install.runtime);
-  env.push_back("QUENVEL_NONINTERACTIVE=1");
+  if (!options.interactive) env.push_back("QUENVEL_NONINTERACTIVE=1");
+  env.insert(env.end(), options.env.begin(), options.env.end());
   env.push_back("QUENVEL_TRACE_STARTUP=1");
   // WebKit as root under Xvfb: no sandbox (bubblewrap cannot start), no GPU compositing.
   env.push_back("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1");
@@ -167,4 +170,79 @@ void screenStatistics(unsigned colour, int tolerance, long& matching, size_t& di
   }
   distinct = colours.size();
   XCloseDisplay(display);
+}
+
+std::string xdotool(const std::string& args) { return runCommand("xdotool " + args + " 2>&1"); }
+
+unsigned long waitForWindow(const std::string& name, int timeoutMs) {
+  long long end = nowMs() + timeoutMs;
+  do {
+    std::string found = xdotool("search --onlyvisible --name " + shellQuote(name));
+    unsigned long id = std::strtoul(found.c_str(), nullptr, 10);
+    if (id != 0) return id;
+    usleep(50000);
+  } while (nowMs() < end);
+  return 0;
+}
+
+std::set<unsigned long> popupWindows() {
+  std::set<unsigned long> popups;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return popups;
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect &&
+          attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1)
+        popups.insert(children[i]);
+    }
+    XFree(children);
+  }
+  XCloseDisplay(display);
+  return popups;
+}
+
+bool waitForNewPopup(const std::set<unsigned long>& before, int timeoutMs) {
+  long long end = nowMs() + timeoutMs;
+  do {
+    for (unsigned long window : popupWindows())
+      if (!before.count(window)) return true;
+    usleep(50000);
+  } while (nowMs() < end);
+  return false;
+}
+
+bool chooseFileMenuItem(unsigned long window, const std::string& mnemonicKey) {
+  std::set<unsigned long> before = popupWindows();
+  xdotool("windowfocus --sync " + std::to_string(window));
+  xdotool("key alt+f");
+  if (!waitForNewPopup(before, 20000)) return false;
+  xdotool("key " + mnemonicKey);
+  return true;
+}
+
+WindowGeometry windowGeometry(unsigned long window) {
+  WindowGeometry geometry;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return geometry;
+  XWindowAttributes attributes;
+  Window child = 0;
+  if (XGetWindowAttributes(display, window, &attributes)) {
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &geometry.x, &geometry.y,
+                          &child);
+    geometry.width = attributes.width;
+    geometry.height = attributes.height;
+  }
+  XCloseDisplay(display);
+  return geometry;
+}
+
+std::vector<unsigned long> visibleWindows(const std::string& name) {
+  std::vector<unsigned long> windows;
+  std::istringstream lines(xdotool("search --onlyvisible --name " + shellQuote(name)));
+  for (std::string line; std::getline(lines, line);)
+    if (unsigned long id = std::strtoul(line.c_str(), nullptr, 10)) windows.push_back(id);
+  return windows;
 }

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,18 @@ struct PrivateInstall {
   std::string runtime;  // root + "/run" (mode 0700), the XDG_RUNTIME_DIR of the runs
 };
 
+// How a run is started: `interactive` leaves QUENVEL_NONINTERACTIVE unset, so
+// that the program's dialogs really open; `env` adds NAME=VALUE entries.
+struct RunOptions {
+  bool interactive = false;
+  std::vector<std::string> env;
+};
+
 class ProgramRun {
  public:
   // Starts the program of `install` with the arguments in the working folder.
   ProgramRun(const PrivateInstall& install, const std::vector<std::string>& args,
-             const std::string& workingFolder = {});
+             const std::string& workingFolder = {}, const RunOptions& options = {});
   ~ProgramRun();
   // Reads standard error until it holds `text` or the time is up.
   bool waitForText(const std::string& text, int timeoutMs);
@@ -31,6 +39,7 @@ class ProgramRun {
   bool waitForExit(int timeoutMs);
   void terminate();  // SIGTERM: a close request
   int exitCode() const { return status; }
+  int processId() const { return int(pid); }
   const std::string& errorText() const { return err; }
 
  private:
@@ -47,3 +56,27 @@ bool fileExists(const std::string& path);
 // Counts the pixels of the root window within `tolerance` of the colour (0xRRGGBB),
 // and the distinct colours seen in a coarse sample of the screen.
 void screenStatistics(unsigned colour, int tolerance, long& matching, size_t& distinct);
+
+// ---- the X display of the window tests (xvfb-run gives each test program its own)
+
+// xdotool with the arguments; its output (standard error included).
+std::string xdotool(const std::string& args);
+// The first visible window whose title contains `name`, waiting up to the
+// time for it; 0 when there is none by then.
+unsigned long waitForWindow(const std::string& name, int timeoutMs);
+// The mapped override-redirect windows (menus, pop-ups) on the display.
+std::set<unsigned long> popupWindows();
+// Waits until a pop-up that is not in `before` is mapped; false after the time.
+bool waitForNewPopup(const std::set<unsigned long>& before, int timeoutMs);
+// Picks an item of the File menu of the window as a user does: Alt+F opens
+// the menu, and once it is on the screen the item's mnemonic key is pressed.
+// False when the menu did not open.
+bool chooseFileMenuItem(unsigned long window, const std::string& mnemonicKey);
+// The window's place and size on the screen (its frame, when a window
+// manager decorates it, is not included).
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+WindowGeometry windowGeometry(unsigned long window);
+// Every visible window whose title contains `name`, in the order xdotool lists them.
+std::vector<unsigned long> visibleWindows(const std::string& name);

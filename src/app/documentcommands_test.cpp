@@ -36,13 +36,26 @@ void makeDocument(const std::string& path, const std::string& data, const wxStri
   }
 }
 
+// The line of the message that holds `told`, and the line after it.
+std::pair<std::string, std::string> messageLines(const std::string& err, const std::string& told) {
+  size_t at = err.find(told);
+  if (at == std::string::npos) return {};
+  size_t start = err.rfind('\n', at) + 1, end = err.find('\n', at);
+  if (end == std::string::npos) return {err.substr(start), {}};
+  size_t next = err.find('\n', end + 1);
+  return {err.substr(start, end - start),
+          err.substr(end + 1, next == std::string::npos ? next : next - end - 1)};
+}
+
 TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
   struct Case {
     const char* name;
     std::string sql;  // applied to the saved document
     bool missing, protectedDoc;
     std::string told;
+    bool folder = false;
   } cases[] = {
+      {"a folder", "", true, false, "it is a folder", true},
       {"missing file", "", true, false, "the file is missing or is not a database"},
       {"newer version", "update project set value='9.0' where name='version'", false, false,
        "made by a newer version of Quenvel"},
@@ -55,11 +68,16 @@ TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     std::string path = install.root + "/doc.vesk";
+    if (c.folder) mkdir(path.c_str(), 0700);
     if (!c.missing) makeDocument(path, install.data, c.protectedDoc ? "s3cret" : "");
     if (!c.sql.empty()) sqliteQuery(path, c.sql);
     ProgramRun run(install, {path});
     ASSERT_TRUE(run.waitForText(welcomeLoaded, startMs)) << run.errorText();
     EXPECT_NE(run.errorText().find(c.told), std::string::npos) << run.errorText();
+    // The message names the file: the text, then the path on a line of its own.
+    if (std::string(c.name) != "password not given") {
+      EXPECT_EQ(messageLines(run.errorText(), c.told).second, path) << run.errorText();
+    }
     EXPECT_EQ(run.errorText().find(documentOpened), std::string::npos);
     run.terminate();
     ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
@@ -198,6 +216,60 @@ TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
     EXPECT_EQ(projectValue(path, "grp"), group);
     EXPECT_EQ(projectValue(path, "grps"), "1," + std::to_string(f.g));
     EXPECT_EQ(projectValue(path, "window").empty(), c.save[0] != '1');
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// File > Save picked in the menu with the keys, as a user does: the menu item
+// sends its command with the integer -1, and it is the user's save all the
+// same (only the autosave's 1 is not): it asks for a file name, shows its
+// failure and its tip.
+TEST(DocumentWindowTest, FileSaveFromTheMenuIsTheUsersSave) {
+  enum class Start { changedDocument, documentInAFolderThatGoes, newDocument };
+  struct Case {
+    const char* name;
+    Start start;
+    std::string told;
+  } cases[] = {
+      {"a changed document is saved and says so", Start::changedDocument, "quenvel: tip Document saved."},
+      {"a save that fails says so", Start::documentInAFolderThatGoes, "The document could not be saved."},
+      {"a new document asks for its file name", Start::newDocument,
+       "quenvel: the document asks for a file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateInstall install;
+    std::string folder = install.root + "/docs";
+    mkdir(folder.c_str(), 0700);
+    std::string path = folder + "/notes.vesk";
+    std::vector<std::string> args;
+    if (c.start != Start::newDocument) {
+      makeDocument(path, install.data);
+      args.push_back(path);
+    }
+    ProgramRun run(install, args);
+    ASSERT_TRUE(
+        run.waitForText(c.start == Start::newDocument ? welcomeLoaded : "quenvel: node page loaded", startMs))
+        << run.errorText();
+    unsigned long window = waitForWindow("Quenvel", 20000);
+    ASSERT_NE(window, 0u);
+    if (c.start == Start::newDocument) {
+      ASSERT_TRUE(chooseFileMenuItem(window, "n")) << "File > New";
+      ASSERT_TRUE(run.waitForText("quenvel: node page loaded", 30000)) << run.errorText();
+    }
+    // Opening selected the root in its group, which the document keeps: it has a change.
+    std::string before = sqliteQuery(path, "select hex(hdr) from block order by id");
+    if (c.start == Start::documentInAFolderThatGoes) runCommand("rm -rf '" + folder + "'");
+    ASSERT_TRUE(chooseFileMenuItem(window, "s")) << "File > Save";
+    EXPECT_TRUE(run.waitForText(c.told, 30000)) << run.errorText();
+    if (c.start == Start::changedDocument) {
+      EXPECT_NE(sqliteQuery(path, "select hex(hdr) from block order by id"), before) << "nothing was written";
+    }
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
   }
 }
 

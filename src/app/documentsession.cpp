@@ -33,6 +33,8 @@ wxString DocumentSession::openErrorKey(int code) {
 
 DocumentSession::OpenResult DocumentSession::open(const wxString& path, const PasswordPrompt& prompt) {
   wxString check, cipherName, hashName, mode;
+  // SQLite would only say that it cannot open a folder: say what it is.
+  if (wxDirExists(path)) return {Open::failed, "s.OpenErrorFolder"};
   {
     std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
     int code = doc->open(path);

@@ -45,6 +45,7 @@ TEST_F(DocumentSessionTest, OpenFailuresNameTheirTextsAndLeaveTheDocumentClosed)
       {scratch.file("missing.vesk"), "s.OpenErrorNotFound"},
       {newer, "s.OpenErrorVersion"},
       {foreign, "s.OpenErrorNotQuenvel"},
+      {scratch.file(""), "s.OpenErrorFolder"},  // the scratch folder itself
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

@@ -83,8 +83,6 @@ std::map<int32_t, std::pair<std::string, std::string>> readDocument(const std::s
   return out;
 }
 
-std::string xdotool(const std::string& args) { return runCommand("xdotool " + args + " 2>&1"); }
-
 std::string lastPageUrl(const std::string& err) {
   const std::string mark = "quenvel: node page loaded ";
   size_t at = err.rfind(mark);

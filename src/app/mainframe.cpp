@@ -205,6 +205,7 @@ int MainFrame::defaultTipDuration() {
 }
 
 void MainFrame::showTip(const wxString& text, int milliseconds) {
+  traceLine("tip " + text);
   article->setTip(text);
   tipTimer.StartOnce(milliseconds == 0 ? defaultTipDuration() : milliseconds);
 }

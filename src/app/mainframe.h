@@ -60,6 +60,10 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void saveWindowState();
   // The window that shows the file at `path`, or null.
   static MainFrame* windowShowing(const wxString& path);
+  // Whether a stored window size is worth restoring: smaller windows (a
+  // stray 400 x 400, a size of 0) are not, and get the defaults instead.
+  static bool isUsableSize(int width, int height) { return width >= minWidth && height >= minHeight; }
+  enum { minWidth = 480, minHeight = 360, defaultWidth = 1000, defaultHeight = 700 };
   // The current tab shows the welcome page.
   void showWelcomePage();
 
@@ -123,9 +127,18 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void restoreWindowFromDocument();
   // The empty window: welcome tab only, no search results, no browser windows.
   void resetToEmpty();
-  // Shows a message box; returns its code. Non-interactive runs print the
-  // text on standard error and answer No to a question, else OK.
-  int message(const wxString& key, long style);
+  // A new window (not shown) for a document opened from this one: this
+  // window's size, cascaded down and right from it (back to the top left
+  // when that leaves the screen).
+  MainFrame* newWindowFromThis();
+  // The window the dialogs about this window's document are parented to:
+  // this one once it is on the screen, else the window it was opened from.
+  wxWindow* dialogParent();
+  // Shows a message box with the text of the key, followed by the file's
+  // path on a line of its own when one is given; returns its code.
+  // Non-interactive runs print the text on standard error and answer No to
+  // a question, else OK.
+  int message(const wxString& key, long style, const wxString& path = {});
 
   void onOpen(wxCommandEvent& event);
   void onCloseDocument(wxCommandEvent& event);
@@ -175,6 +188,7 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   Database* db = nullptr;
   bool closing = false;            // the window goes: no welcome page after its document
   bool keepLayoutSetting = false;  // a window made for a failed open leaves "settings.ini" alone
+  wxWindowRef opener;              // the window this one was made from, while it exists
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -7,6 +7,7 @@
 
 #include "app/mainframe.h"
 #include "app/savedtabs.h"
+#include "app/startupmessage.h"
 #include "core/inipropsimple.h"
 #include "core/urlutil.h"
 #include "page/tabpage.h"
@@ -28,19 +29,15 @@ constexpr int32_t rootNodeId = 1;
 // the first welcome page once, and every page of a node (start-up timing and
 // the window tests wait for them).
 void tracePageLoaded(const wxString& uri) {
-  static const bool tracing = std::getenv("QUENVEL_TRACE_STARTUP") != nullptr;
   static bool welcomeTold = false;
-  if (!tracing) return;
+  if (!isTracing()) return;
   if (uri.EndsWith("/appdata/html/bonvenon.html")) {
     if (welcomeTold) return;
     welcomeTold = true;
-    std::fprintf(stderr, "quenvel: welcome page loaded\n");
+    traceLine("welcome page loaded");
   } else if (uri.Contains("/doc/")) {
-    std::fprintf(stderr, "quenvel: node page loaded %s\n", static_cast<const char*>(uri.utf8_str()));
-  } else {
-    return;
+    traceLine("node page loaded " + uri);
   }
-  std::fflush(stderr);
 }
 
 }  // namespace
