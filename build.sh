@@ -20,7 +20,7 @@ packages=(
   tango-icon-theme
   poppler-utils
   chromium
-  xdotool
+  xdotool xclip
 )
 
 install_missing() {
