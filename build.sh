@@ -21,7 +21,7 @@ packages=(
   tango-icon-theme
   poppler-utils
   chromium
-  xdotool openbox
+  xdotool openbox xclip
 )
 
 install_missing() {
