@@ -1,5 +1,9 @@
 #include "apptestsupport_test.h"
 
+// Before the X11 headers, whose macro None would clash with the test framework's names.
+#include <gtest/gtest.h>
+
+#include "core/inipropsimple.h"
 #include "core/testcommand.h"
 
 #include <X11/Xlib.h>
@@ -94,7 +98,12 @@ ProgramRun::~ProgramRun() {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  if (errFd >= 0) close(errFd);
+  if (errFd >= 0) {
+    readAvailable(0);
+    close(errFd);
+  }
+  // A text key that the program looked up and its table lacks fails the test that ran it.
+  EXPECT_EQ(err.find(missingTextLine), std::string::npos) << err;
 }
 
 void ProgramRun::readAvailable(int timeoutMs) {

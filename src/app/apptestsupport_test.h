@@ -32,6 +32,8 @@ class ProgramRun {
   // Starts the program of `install` with the arguments in the working folder.
   ProgramRun(const PrivateInstall& install, const std::vector<std::string>& args,
              const std::string& workingFolder = {}, const RunOptions& options = {});
+  // Kills the program when it still runs. A text key that it reported
+  // missing from its text table fails the running test.
   ~ProgramRun();
   // Reads standard error until it holds `text` (`count` times) or the time is up.
   bool waitForText(const std::string& text, int timeoutMs, size_t count = 1);

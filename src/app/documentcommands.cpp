@@ -451,14 +451,16 @@ void MainFrame::onOpenLink(wxCommandEvent& event) {
   }
   bool launched;
   wxString target = path;
+  wxString failureKey = "s.OpenError";
   if (path.StartsWith("http:") || path.StartsWith("https:")) {
     launched = wxLaunchDefaultBrowser(path);
   } else {
     target = urlDecode(path);
     if (target.StartsWith("file://")) target = target.Mid(7);
     launched = wxLaunchDefaultApplication(target);
+    if (!launched) failureKey = DocumentSession::openLinkFailureKey(target);
   }
-  if (!launched) message("s.OpenError", wxOK | wxICON_ERROR, target);
+  if (!launched) message(failureKey, wxOK | wxICON_ERROR, target);
 }
 
 void MainFrame::onClose(wxCloseEvent& event) {

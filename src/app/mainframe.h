@@ -157,15 +157,16 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void onPassword(wxCommandEvent& event);
   void onOpenLink(wxCommandEvent& event);
 
-  // Outline and page commands: show a node of another group (1424, extra
-  // long = node id), toggle edit mode (1418), toggle navigation mode (1421, F5).
-  enum { cmdShowNodeGroup = 1424, cmdToggleEdit = 1418, cmdNavMode = 1421 };
+  // Outline and page commands: show a node through the whole document's
+  // group (1424, extra long = node id), toggle edit mode (1418), toggle
+  // navigation mode (1421, F5).
+  enum { cmdSelectNode = 1424, cmdToggleEdit = 1418, cmdNavMode = 1421 };
   // A new page of this window's notebook, showing nodes under the group.
   TabPage* makePage(int32_t groupId);
   // The tab at `index` gets the node's icon and shortened caption.
   void labelTab(size_t index, Node* node);
   void bindOutlineCommands();
-  void onShowNodeGroup(wxCommandEvent& event);
+  void onSelectNodeEvent(wxCommandEvent& event);
   void onToggleEdit(wxCommandEvent& event);
   void onNavMode(wxCommandEvent& event);
   void onPageChanging(wxAuiNotebookEvent& event);
@@ -174,6 +175,10 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   bool TryBefore(wxEvent& event) override;
   // Deletes the record a dropped command carries and tells it in scripted runs.
   static void dropCommand(wxEvent& event);
+  // Update-UI of the document's menu items: Save, Save as, Password and
+  // Close only while a document is open. The state is set on the menu
+  // itself, not through the event.
+  void onUpdateUI(wxUpdateUIEvent& event);
 
   void onHandedOver(wxCommandEvent& event);
   void onTipOfDay(wxCommandEvent& event);
