@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int startMs = 90000;  // a cold WebKit start under a loaded machine
 const char* const welcomeLoaded = "quenvel: welcome page loaded";
 
 // The welcome page's header colour (bonvenon.css), seen only when WebKit drew the page.

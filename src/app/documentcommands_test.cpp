@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int startMs = 90000;
 const char* const welcomeLoaded = "quenvel: welcome page loaded";
 const char* const documentOpened = "quenvel: document opened";
 
