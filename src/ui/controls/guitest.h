@@ -15,6 +15,7 @@
 
 #include "core/folders.h"
 #include "core/inipropsimple.h"
+#include "core/texttabletest.h"
 
 // Colours read in test failures as their RGB text.
 inline void PrintTo(const wxColour& colour, std::ostream* out) {
@@ -47,6 +48,7 @@ class Environment : public ::testing::Environment {
     wxSetAssertHandler(failOnAssert);
     wxInitAllImageHandlers();
     dataFolder = QUENVEL_BINARY_DIR "/Data/";
+    useShippedTextTable(dataFolder + "constants.ini");
   }
   void TearDown() override {
     wxTheApp->OnExit();
