@@ -120,7 +120,10 @@ WebControl::WebControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
   connectSignals();
   // The control starts on "about:blank", as a finished page that reported
   // nothing: wait for wxWebView's first load before anyone can start another.
-  ScriptRunner::waitUntil([this] { return !quiet; }, 3000);
+  // The bound is only for an engine that never answers: on a loaded machine
+  // that first load takes seconds, and its notifications must not arrive
+  // after the caller's own load has begun.
+  ScriptRunner::waitUntil([this] { return !quiet; }, 60000);
   quiet = false;
 }
 
