@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -161,18 +162,23 @@ TEST_F(ServedFixture, RefusedRequestsGetNoAnswer) {
   }
 }
 
+// Headless Chromium with a profile of its own in the fixture folder, ready
+// for the arguments that follow (an action and a URL).
+std::string chromium(const std::string& folder) {
+  return "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+         "--disable-background-networking --disable-component-update --disable-sync --user-data-dir=" +
+         folder + "/chromium-profile ";
+}
+
 // Chromium loads the page as the program's browser would (Sec-Fetch-Site
 // "none" for the page, "same-origin" for its style sheets and script) and
 // draws the article: the page's background colour and the heading's colour
 // are both in the picture, among many others from the text.
 TEST_F(ServedFixture, ChromiumRendersThePage) {
   if (runCommand("command -v chromium").exitCode != 0) GTEST_SKIP() << "chromium is not installed";
-  const std::string profile = folder + "/chromium-profile";
   const std::string shot = folder + "/page.png";
-  CommandResult r = runCommand(
-      "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-      "--disable-background-networking --disable-component-update --disable-sync --user-data-dir=" +
-      profile + " --screenshot=" + shot + " --window-size=800,600 " + url("html"));
+  CommandResult r =
+      runCommand(chromium(folder) + "--screenshot=" + shot + " --window-size=800,600 " + url("html"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   CommandResult stats =
       runCommand("python3 " QUENVEL_SOURCE_DIR "/tests/pngstats.py " + shot + " E0F0FF 3050C0");
@@ -185,6 +191,51 @@ TEST_F(ServedFixture, ChromiumRendersThePage) {
   EXPECT_GT(colours, 20) << stats.out;
   EXPECT_GT(background, 1000) << "the node's background colour";
   EXPECT_GT(heading, 1000) << "the heading of the node body";
+}
+
+// A page of another site (a python server on another port) points fetch at
+// the server with an Accept header of one byte that is not UTF-8, which
+// Chromium sends as it is, before its Sec-Fetch-Site line. That byte once
+// ended the header block early: the cross-site request was served.
+TEST_F(ServedFixture, CrossSiteFetchWithARawByteChangesNothing) {
+  if (runCommand("command -v chromium").exitCode != 0) GTEST_SKIP() << "chromium is not installed";
+  const std::string site = folder + "/site";
+  runCommand("mkdir -p '" + site + "'");
+  const std::string doc = lines["doc"];
+  std::ofstream(site + "/attack.html")
+      << "<!DOCTYPE html><html><head><title>start</title></head><body><pre id=\"log\"></pre><script>\n"
+         "const base = '" +
+             origin() +
+             "';\n"
+             "const log = (t) => { document.getElementById('log').textContent += t + '\\n'; };\n"
+             "async function send(what, path, init) {\n"
+             "  init.mode = 'no-cors'; init.headers = {Accept: '\\xff'};\n"
+             "  try { const r = await fetch(base + path, init); log(what + ' ' + r.type); }\n"
+             "  catch (e) { log(what + ' refused'); }\n"
+             "}\n"
+             "(async () => {\n"
+             "  await send('hoist', '/app/setPosBfHoist?dbid=" +
+             doc +
+             "&block=3&ypos=240', {});\n"
+             "  await send('upload', '/file/" +
+             doc +
+             "/0/x.png', {method: 'POST', body: 'PNG!'});\n"
+             "  document.title = 'done';\n"
+             "})();\n"
+             "</script></body></html>\n";
+  const uint16_t sitePort = freeSystemPort();
+  BackgroundProcess python(
+      {"python3", "-m", "http.server", std::to_string(sitePort), "--bind", "127.0.0.1", "--directory", site});
+  ASSERT_TRUE(waitForListener(sitePort)) << "the python server did not start";
+  CommandResult r = runCommand(chromium(folder) + "--virtual-time-budget=10000 --dump-dom http://127.0.0.1:" +
+                               std::to_string(sitePort) + "/attack.html");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // Both requests were made and neither got an answer.
+  EXPECT_NE(r.out.find("<title>done</title>"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("hoist refused\nupload refused\n"), std::string::npos) << r.out;
+  EXPECT_EQ(curl("'" + origin() + "/app/getPosBfHoist?dbid=" + doc + "&block=3'"), "0");
+  EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + origin() + "/doc/" + doc + "/1/7"), "404")
+      << "no object was uploaded";
 }
 
 }  // namespace

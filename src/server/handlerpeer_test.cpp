@@ -200,4 +200,46 @@ TEST_F(HandlerPeer, FileRoutes) {
     EXPECT_EQ(curl(status, escape), "404") << escape;
 }
 
+// A header line that is not UTF-8 once ended the header block, so the host
+// and fetch-site lines after it were never checked and the request was served.
+TEST_F(HandlerPeer, RawByteBeforeTheGateLinesHidesNothing) {
+  const int32_t lastNode = locked([&] { return world.doc1.lastNodeId; });
+  const std::string host = "localhost:" + std::to_string(server->port());
+  const std::string raw = "Accept: \xff\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+  } cases[] = {
+      {"before a foreign host", "GET /app/setPosBfHoist?dbid=1&block=3&ypos=240 HTTP/1.1\r\n" + raw +
+                                    "Host: evil.example:" + std::to_string(server->port()) + "\r\n\r\n"},
+      {"before the fetch site", "GET /app/setPosBfHoist?dbid=1&block=3&ypos=240 HTTP/1.1\r\n" + raw +
+                                    "Host: " + host + "\r\nSec-Fetch-Site: cross-site\r\n\r\n"},
+      {"an upload", "POST /file/1/0/x.png HTTP/1.1\r\nHost: " + host + "\r\n" + raw +
+                        "Sec-Fetch-Site: cross-site\r\nContent-Length: 4\r\n\r\nPNG!"},
+      {"an open request",
+       "GET /open/evil.pdf?dbid=1 HTTP/1.1\r\n" + raw + "Sec-Fetch-Site: cross-site\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    int fd = connectLoopback(server->port());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(sendText(fd, c.request));
+    bool closed = false;
+    EXPECT_EQ(receiveUntilQuiet(fd, 3000, &closed), "") << c.what;
+    EXPECT_TRUE(closed) << c.what;
+    close(fd);
+  }
+  EXPECT_EQ(curl("", "/app/getPosBfHoist?dbid=1&block=3"), "0");
+  EXPECT_EQ(locked([&] { return world.doc1.lastNodeId; }), lastNode);
+  EXPECT_EQ(world.window1.take(), std::vector<Got>{});
+
+  // From the program's own browser the same line is read, with a replacement character.
+  int fd = connectLoopback(server->port());
+  ASSERT_TRUE(sendText(fd, "GET /app/alive HTTP/1.1\r\n" + raw + "Host: " + host +
+                               "\r\nSec-Fetch-Site: same-origin\r\nConnection: close\r\n\r\n"));
+  const std::string answer = receiveUntilQuiet(fd, 3000);
+  EXPECT_EQ(answer.substr(0, 17), "HTTP/1.0 200 OK\r\n") << answer;
+  EXPECT_EQ(answer.substr(answer.size() - 6), "\r\n\r\nOK");
+  close(fd);
+}
+
 }  // namespace

@@ -19,6 +19,7 @@ mkdir -p "$work/corpus/http_request" "$crashers"
 sources=(httpstream httptext httpreader httprequest httpresponse httpdate)
 files=("$top/src/server/fuzz/fuzz_http_request.cpp")
 for s in "${sources[@]}"; do files+=("$top/src/server/$s.cpp"); done
+files+=("$top/src/core/utf8text.cpp")
 
 # shellcheck disable=SC2046  # wx-config prints several flags
 clang++ -std=c++20 -g -O1 -fno-omit-frame-pointer \
