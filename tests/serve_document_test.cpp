@@ -76,6 +76,20 @@ class ServedFixture : public ::testing::Test {
 
 std::string curl(const std::string& arguments) { return runCommand("curl -s -m 10 " + arguments).out; }
 
+// A memory figure of a process from /proc/PID/status ("VmRSS:", "VmHWM:"), in KiB.
+long statusKiB(pid_t process, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(process) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, field.size(), field) == 0) return atol(line.c_str() + field.size());
+  return -1;
+}
+
+// Starts a new peak of the process's resident memory (VmHWM) from what it holds now.
+void resetPeakMemory(pid_t process) {
+  std::ofstream("/proc/" + std::to_string(process) + "/clear_refs") << "5";
+}
+
 // The header block and the body of a curl -i answer.
 struct Answer {
   std::string head, body;
@@ -236,6 +250,26 @@ TEST_F(ServedFixture, CrossSiteFetchWithARawByteChangesNothing) {
   EXPECT_EQ(curl("'" + origin() + "/app/getPosBfHoist?dbid=" + doc + "&block=3'"), "0");
   EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + origin() + "/doc/" + doc + "/1/7"), "404")
       << "no object was uploaded";
+}
+
+// A refused request once had its body read before the gate decided: each
+// refused 256 MiB upload raised the server's memory by about that much.
+TEST_F(ServedFixture, RefusedUploadsAreClosedBeforeTheirBody) {
+  const std::string body = folder + "/upload.bin";
+  ASSERT_EQ(runCommand("truncate -s 256M '" + body + "'").exitCode, 0);  // sparse: no disk used
+  resetPeakMemory(pid);
+  const long before = statusKiB(pid, "VmRSS:");
+  std::string command;
+  for (int i = 0; i < 8; ++i)
+    command += "curl -s -o /dev/null -m 60 -H 'Expect:' -H 'Sec-Fetch-Site: cross-site' -X POST -T '" + body +
+               "' '" + origin() + "/file/" + lines["doc"] + "/0/u" + std::to_string(i) + ".png' & ";
+  runCommand(command + "wait");
+  const long peak = statusKiB(pid, "VmHWM:");
+  unlink(body.c_str());
+  ASSERT_GT(before, 0);
+  EXPECT_LT(peak - before, 8 * 1024) << "KiB more at the peak than before the uploads";
+  EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + origin() + "/doc/" + lines["doc"] + "/1/7"), "404")
+      << "nothing was uploaded";
 }
 
 }  // namespace

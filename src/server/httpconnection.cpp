@@ -40,9 +40,12 @@ bool HttpConnection::peerIsOwnUser() {
 bool HttpConnection::serveOneRequest() {
   SocketStream stream(*socket_);
   socket_->setTimeouts(requestTimeoutMs);
-  HttpRequest request(stream);
-  if (!request.valid) return false;
+  HttpRequest request;
+  if (!request.readHead(stream)) return false;
+  // The gate decides on the request line and headers alone: a refused
+  // request is closed before one byte of its body is read.
   if (!requestFromOwnBrowser(request, serverPort_)) return false;
+  if (!request.readBody(stream)) return false;
   HttpResponse response(&request);
   dispatchRequest(response);
   response.send(stream);

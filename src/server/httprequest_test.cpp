@@ -152,6 +152,21 @@ TEST(HttpRequestBody, HoldsExactlyContentLengthBytesAndLeavesTheRest) {
   EXPECT_EQ(second.url, "/");
 }
 
+// The connection's gate decides between the two halves: a refused request
+// must not have had one byte of its body taken.
+TEST(HttpRequestBody, HeadIsReadWithoutTheBody) {
+  const std::string head = "POST /file/1/0/x.png HTTP/1.0\r\nContent-Length: 5\r\n\r\n";
+  MemoryByteSource source(head + "HELLO");
+  HttpRequest r;
+  ASSERT_TRUE(r.readHead(source));
+  EXPECT_FALSE(r.valid);
+  EXPECT_EQ(r.header("content-length"), "5");
+  EXPECT_EQ(source.consumed(), head.size());
+  ASSERT_TRUE(r.readBody(source));
+  EXPECT_TRUE(r.valid);
+  EXPECT_EQ(r.body, "HELLO");
+}
+
 TEST(HttpRequestBody, NoContentLengthMeansNoBodyRead) {
   MemoryByteSource source("POST /app/x HTTP/1.0\r\n\r\nleft");
   HttpRequest r(source);
