@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "core/strutil.h"
+#include "core/template.h"
 #include "server/testprocess.h"
 
 namespace {
@@ -270,6 +272,44 @@ TEST_F(ServedFixture, RefusedUploadsAreClosedBeforeTheirBody) {
   EXPECT_LT(peak - before, 8 * 1024) << "KiB more at the peak than before the uploads";
   EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + origin() + "/doc/" + lines["doc"] + "/1/7"), "404")
       << "nothing was uploaded";
+}
+
+// A ".txt" file served through the text-file page was read and converted
+// whole: a 64 MiB file raised the server's memory by hundreds of MiB. Blanks
+// in pairs all through the file meet the pieces' edges, where the HTML must
+// stay what the whole text gives.
+TEST_F(ServedFixture, LargeTextFilePageIsStreamedInBoundedMemory) {
+  std::string text;
+  for (int i = 0; text.size() < 64u * 1024 * 1024; ++i)
+    text += "line " + std::to_string(i) + ":  a < b &  c" + std::string(i % 4, ' ') + (i % 3 ? "\n" : "\r\n");
+  const std::string file = folder + "/big.txt", got = folder + "/big.html";
+  std::ofstream(file, std::ios::binary) << text;
+  std::string page;
+  {
+    std::ifstream in(QUENVEL_BINARY_DIR "/Data/html/textfile.html", std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    std::string html;
+    appendTextAsHtml(text.data(), text.size(), html);
+    TemplateValues values{{"body", html}};
+    expandTemplate(all.str(), values, page);
+  }
+  text.clear();
+  resetPeakMemory(pid);
+  const long before = statusKiB(pid, "VmRSS:");
+  EXPECT_EQ(
+      curl("-o '" + got + "' -w '%{http_code}' '" + origin() + "/file/big.txt?dbid=" + lines["doc"] + "'"),
+      "200");
+  const long peak = statusKiB(pid, "VmHWM:");
+  ASSERT_GT(before, 0);
+  EXPECT_LT(peak - before, 16 * 1024) << "KiB more at the peak than before the answer";
+  std::ifstream in(got, std::ios::binary);
+  std::ostringstream received;
+  received << in.rdbuf();
+  EXPECT_EQ(received.str().size(), page.size());
+  EXPECT_TRUE(received.str() == page) << "the page differs from the template filled with the whole text";
+  unlink(file.c_str());
+  unlink(got.c_str());
 }
 
 }  // namespace

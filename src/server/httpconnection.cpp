@@ -48,7 +48,9 @@ bool HttpConnection::serveOneRequest() {
   if (!request.readBody(stream)) return false;
   HttpResponse response(&request);
   dispatchRequest(response);
-  response.send(stream);
+  // An answer cut short (a file that shrank while it was sent) leaves the
+  // peer waiting for bytes that never come: nothing more can follow it.
+  if (!response.send(stream)) return false;
   if (request.asksToClose()) return false;
   socket_->setTimeouts(idleTimeoutMs);
   return true;
