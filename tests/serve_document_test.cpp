@@ -107,8 +107,9 @@ TEST_F(ServedFixture, HtmlPage) {
   Answer a = fetch(url("html"));
   EXPECT_EQ(a.head.substr(0, 17), "HTTP/1.0 200 OK\r\n");
   EXPECT_NE(a.head.find("cache-control: no-store\r\n"), std::string::npos);
-  EXPECT_NE(a.head.find("content-security-policy: script-src 'self'; object-src 'none'\r\n"),
-            std::string::npos);
+  EXPECT_NE(a.head.find("content-security-policy: script-src " + origin() + "/H/; object-src 'none'\r\n"),
+            std::string::npos)
+      << a.head;
   EXPECT_NE(a.head.find("content-type: text/html\r\n"), std::string::npos);
   EXPECT_NE(a.head.find("content-length: " + std::to_string(a.body.size()) + "\r\n"), std::string::npos);
   EXPECT_NE(a.body.find("<title>Fixture page</title>"), std::string::npos);
@@ -139,6 +140,7 @@ TEST_F(ServedFixture, StoredObjectAndIfModifiedSince) {
   EXPECT_NE(a.head.find("content-type: image/png\r\n"), std::string::npos);
   EXPECT_NE(a.head.find("last-modified: Tue, 03 Mar 2026 09:05:07 GMT\r\n"), std::string::npos);
   EXPECT_EQ(a.head.find("cache-control"), std::string::npos);
+  EXPECT_NE(a.head.find("content-security-policy: sandbox\r\n"), std::string::npos);
   EXPECT_EQ(a.body.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(a.body.size(), 68u);
   // The extension is ignored: /doc/S/1/5x is the same object.

@@ -1,5 +1,5 @@
-// Helpers of the document pages: the target of a "/doc/" URL, the policy
-// header of node pages, and the document look-up under the store lock.
+// Helpers of the document pages: the target of a "/doc/" URL, the template
+// values of node pages, and the document look-up under the store lock.
 #pragma once
 
 #include <string>
@@ -11,9 +11,6 @@
 class Database;
 class HttpRequest;
 class Node;
-
-// Node pages run only the program's own script files.
-inline constexpr const char docPageSecurityPolicy[] = "script-src 'self'; object-src 'none'";
 
 // The three parts of "serial/group/node" after "/doc/".
 struct DocTarget {

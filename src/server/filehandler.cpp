@@ -179,6 +179,10 @@ void HttpResponse::handleFavicon() { sendFile(dataFolder + "Favicon.ico"); }
 void HttpResponse::handleFile() {
   if (!request) return notFound();
   sendFile(resolveFilePath(request->rest));
+  // The user's file, shown as a document, runs no script with the server's
+  // origin; the text-file page around a ".txt" file is ours and keeps the
+  // policy of the template pages.
+  if (status == "200 OK" && !headers.count("content-security-policy")) sandboxContent();
 }
 
 wxString HttpResponse::resolveFilePath(const wxString& path) const {
@@ -227,6 +231,7 @@ void HttpResponse::sendTextFilePage(const wxString& path) {
   if (!stream->measure()) return notFound();
   setOk("text/html");
   setBodyStream(std::move(stream));
+  allowOnlyInstalledScripts();
 }
 
 void HttpResponse::sendRawFile(const wxString& path) {

@@ -242,4 +242,47 @@ TEST_F(HandlerPeer, RawByteBeforeTheGateLinesHidesNothing) {
   close(fd);
 }
 
+// The script policy by kind of answer: the template pages run only the
+// installation's script files, what comes from a document or the user's
+// files runs none; the installation's own files and the short answers carry
+// no policy.
+TEST_F(HandlerPeer, ScriptPolicyByKindOfAnswer) {
+  const std::string pages = "script-src " + base + "/H/; object-src 'none'";
+  const int32_t object = locked([&] {
+    world.doc1.newObject("image/svg+xml")
+        ->setObjectData("<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "a.svg");
+    return world.doc1.lastNodeId;
+  });
+  world.scratch.write("docs/a.html", "<p>linked</p>");
+  world.scratch.write("docs/a.txt", "linked text");
+  struct Case {
+    std::string arguments;  // before the URL
+    std::string path;
+    std::string policy;  // "" for none
+  } cases[] = {
+      {"", "/doc/1/1/2", pages},
+      {"", "/doc/1/1/" + std::to_string(object), "sandbox"},
+      {"", "/app/stylesheet?dbid=1", "sandbox"},
+      {"", "/file/a.html?dbid=1", "sandbox"},
+      {"", "/file/a.txt?dbid=1", pages},
+      {"", "/app/webhistory?dbid=1", pages},
+      {"", "/app/tipofday?dbid=0", pages},
+      {"-H 'Content-Type: text/html' --data-binary '<i>x</i>'", "/app/temppreview?dbid=1", pages},
+      {"-H 'Content-Type: text/plain' --data-binary 'p {}'", "/app/stylepreview?stylename=p", pages},
+      {"", "/H/quenvelhtml.js", ""},
+      {"", "/appdata/html/quenvelhtml.css", ""},
+      {"", "/app/alive", ""},
+      {"", "/doc/1/1/999", ""},
+      {"", "/file/missing.html?dbid=1", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string head = curl("-s -D - -o /dev/null " + c.arguments, c.path);
+    ASSERT_EQ(head.substr(0, 9), "HTTP/1.0 ") << c.path;
+    const size_t at = head.find("content-security-policy: ");
+    const std::string policy =
+        at == std::string::npos ? "" : head.substr(at + 25, head.find("\r\n", at) - at - 25);
+    EXPECT_EQ(policy, c.policy) << c.path;
+  }
+}
+
 }  // namespace

@@ -48,6 +48,17 @@ class HttpResponse {
   // (for a file, its type by name) as "content-type", and no body.
   void setNotModified(const wxString& mimeType);
 
+  // The script policies by kind of answer (the "content-security-policy"
+  // header). A page built from the templates runs only the installation's
+  // script files: "script-src BASE/H/; object-src 'none'", BASE the server's
+  // base address, so that a script tag of a crafted document naming a stored
+  // object or a linked file does not run.
+  void allowOnlyInstalledScripts();
+  // Content from a document or the user's files (stored objects, the style
+  // sheet, "/file/" files): "sandbox", so that shown as a document it runs no
+  // script and has no origin from which to call the server.
+  void sandboxContent();
+
   // The header lines, "name: value\r\n" each, names in lower case, in
   // ascending UTF-16 order of the names.
   wxString headerText() const;
