@@ -159,8 +159,11 @@ TEST_F(ServedFixture, StoredObjectAndIfModifiedSince) {
 
 TEST_F(ServedFixture, NotFoundAnswers) {
   const std::string doc = origin() + "/doc/" + lines["doc"];
-  for (const std::string& target : {doc + "/1/99", doc + "/1", doc + "/1/2/3", doc + "/x/2",
-                                    origin() + "/doc/999/1/2", origin() + "/sys/", origin() + "/sys/x"})
+  // 2^64 + 5 and 2^32 + 5 once wrapped round to node 5, the fixture's image.
+  for (const std::string& target :
+       {doc + "/1/99", doc + "/1", doc + "/1/2/3", doc + "/x/2", origin() + "/doc/999/1/2",
+        origin() + "/sys/", origin() + "/sys/x", doc + "/1/18446744073709551621", doc + "/1/4294967301",
+        origin() + "/doc/18446744073709551617/1/5"})
     EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + target), "404") << target;
 }
 

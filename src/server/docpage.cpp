@@ -64,12 +64,15 @@ bool readWholeNumber(const wxString& text, long& value) {
   return text.ToLong(&value);
 }
 
-// The leading digits of the text as a number; 0 when it starts with none.
+// The leading digits of the text as a node id; 0 (no node) when it starts
+// with none or when they go past the range of ids, which once wrapped round
+// ("18446744073709551621" read as node 5).
 long readLeadingNumber(const wxString& text) {
   long value = 0;
   for (wxUniChar c : text) {
     if (c < '0' || c > '9') break;
     value = value * 10 + (c - '0');
+    if (value > INT32_MAX) return 0;
   }
   return value;
 }

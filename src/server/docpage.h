@@ -21,7 +21,8 @@ struct DocTarget {
 
 // Splits the rest of a "/doc/" URL at '/': exactly three parts, the first two
 // whole decimal numbers, the third read as far as its leading digits go (so
-// "7.png" is node 7; no digit gives 0). False for any other shape.
+// "7.png" is node 7; no digit, or a number past the range of node ids, gives
+// 0, which names no node). False for any other shape.
 bool parseDocTarget(const wxString& rest, DocTarget& target);
 
 // The template values of a node's HTML page or plain-text page (the text

@@ -56,10 +56,22 @@ TEST(DocTarget, Parsing) {
     bool ok;
     long serial, group, node;
   } cases[] = {
-      {"1/2/7", true, 1, 2, 7},  {"1/2/7.png", true, 1, 2, 7}, {"1/2/7x", true, 1, 2, 7},
-      {"1/2/x", true, 1, 2, 0},  {"1/2", false, 0, 0, 0},      {"1/2/7/8", false, 0, 0, 0},
-      {"1/x/7", false, 0, 0, 0}, {"x/1/7", false, 0, 0, 0},    {"/1/7", false, 0, 0, 0},
-      {"1/2/", true, 1, 2, 0},   {"", false, 0, 0, 0},
+      {"1/2/7", true, 1, 2, 7},
+      {"1/2/7.png", true, 1, 2, 7},
+      {"1/2/7x", true, 1, 2, 7},
+      {"1/2/x", true, 1, 2, 0},
+      {"1/2", false, 0, 0, 0},
+      {"1/2/7/8", false, 0, 0, 0},
+      {"1/x/7", false, 0, 0, 0},
+      {"x/1/7", false, 0, 0, 0},
+      {"/1/7", false, 0, 0, 0},
+      {"1/2/", true, 1, 2, 0},
+      {"", false, 0, 0, 0},
+      // Past the range of ids: no node, never a number that wrapped round.
+      {"1/2/18446744073709551621", true, 1, 2, 0},
+      {"1/2/2147483648", true, 1, 2, 0},
+      {"1/2/2147483647", true, 1, 2, 2147483647},
+      {"18446744073709551617/2/7", false, 0, 0, 0},
   };
   for (const auto& c : cases) {
     DocTarget target;
