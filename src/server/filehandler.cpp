@@ -49,11 +49,13 @@ bool leavesFolder(const wxString& rest) {
   return decoded.empty() && !rest.empty();
 }
 
-// The data folder without its trailing separator.
+// The data folder without its trailing separator, in the form sendFile
+// decodes back to it: only the address's own rest is URL-decoded, so "+" and
+// "%" in a folder name are ordinary characters.
 wxString dataFolderBase() {
   wxString folder = dataFolder;
   if (folder.EndsWith("/")) folder.RemoveLast();
-  return folder;
+  return protectFromUrlDecode(folder);
 }
 
 // The folder of a saved document's file, or "" for a document never saved.
@@ -174,7 +176,7 @@ void HttpResponse::handleHelpFile() {
   sendFile(dataFolderBase() + "/html/" + request->rest);
 }
 
-void HttpResponse::handleFavicon() { sendFile(dataFolder + "Favicon.ico"); }
+void HttpResponse::handleFavicon() { sendFile(dataFolderBase() + "/Favicon.ico"); }
 
 void HttpResponse::handleFile() {
   if (!request) return notFound();
@@ -196,8 +198,10 @@ wxString HttpResponse::resolveFilePath(const wxString& path) const {
     folder = documentFolder(documentBySerial(numberParam(request, "dbid")));
   }
   if (folder.empty()) return relative;
+  // The path is still to be decoded (by sendFile, or by the window that
+  // opens it); the folder is put in a form that decoding gives back as it is.
   wxFileName name(relative);
-  name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE, folder);
+  name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE, protectFromUrlDecode(folder));
   wxString resolved = name.GetFullPath();
   resolved.Replace("\\", "/");
   return resolved;

@@ -10,6 +10,7 @@
 
 #include "core/crypt.h"
 #include "core/inipropsimple.h"
+#include "core/urlutil.h"
 #include "server/handlertest.h"
 #include "server/httpserver.h"
 #include "server/testprocess.h"
@@ -282,6 +283,32 @@ TEST_F(HandlerPeer, ScriptPolicyByKindOfAnswer) {
     const std::string policy =
         at == std::string::npos ? "" : head.substr(at + 25, head.find("\r\n", at) - at - 25);
     EXPECT_EQ(policy, c.policy) << c.path;
+  }
+}
+
+// Folders were URL-decoded with the request: a data folder whose path holds
+// "+" or "%" answered 404 for every installation file, and a document in
+// such a folder could not serve or open its relative links.
+TEST_F(HandlerPeer, FolderNamesWithPlusAndPercentAreUsedAsTheyAre) {
+  const std::pair<std::string, std::string> folders[] = {{"C++ notes", "C%2B%2B%20notes"},
+                                                         {"100% notes", "100%25%20notes"}};
+  for (const auto& [name, encoded] : folders) {
+    const std::string folder = world.scratch.file(name);
+    world.scratch.write(name + "/html/a.css", "style bytes");
+    world.scratch.write(name + "/Favicon.ico", "icon bytes");
+    world.scratch.write(name + "/img/a b.png", "linked bytes");
+    dataFolder = wxString::FromUTF8(folder + "/");
+    locked([&] { return world.doc1.fileName = wxString::FromUTF8(folder + "/n.vesk"); });
+    EXPECT_EQ(curl("", "/H/a.css"), "style bytes") << name;
+    EXPECT_EQ(curl("", "/appdata/html/a.css"), "style bytes") << name;
+    EXPECT_EQ(curl("", "/favicon.ico"), "icon bytes") << name;
+    EXPECT_EQ(curl("", "/file/img/a%20b.png?dbid=1"), "linked bytes") << name;
+    EXPECT_EQ(curl("", "/file/~./" + encoded + "/img/a%20b.png?dbid=1"), "linked bytes") << name;
+    // An open request's path is decoded once by the window that opens it.
+    EXPECT_EQ(curl("", "/open/img/a%20b.png?dbid=1"), "OK");
+    std::vector<Got> got = world.window1.take();
+    ASSERT_EQ(got.size(), 1u) << name;
+    EXPECT_EQ(urlDecode(wxString::FromUTF8(got[0].path)).utf8_string(), folder + "/img/a b.png");
   }
 }
 

@@ -94,8 +94,9 @@ class HttpResponse {
   void handleFileUpload();
   // Any method on "/open/path": queues "open this link" to the document's window.
   void handleOpen();
-  // A "/file/" or "/open/" path (still percent-encoded) as a disk path:
-  // relative ones against the folder of the document "dbid" when it is saved.
+  // A "/file/" or "/open/" path (still percent-encoded) as a disk path, still
+  // to be decoded once: relative ones against the folder of the document
+  // "dbid" when it is saved, that folder written so that decoding keeps it.
   wxString resolveFilePath(const wxString& path) const;
   // Decodes the path and answers with the regular file there: a text page for
   // ".txt", the raw bytes otherwise, "304 Not Modified" or "404 Not Found".
