@@ -46,6 +46,7 @@ bool HttpConnection::serveOneRequest() {
   // request is closed before one byte of its body is read.
   if (!requestFromOwnBrowser(request, serverPort_)) return false;
   if (!request.readBody(stream)) return false;
+  restoreParkedPost(request);
   HttpResponse response(&request);
   dispatchRequest(response);
   // An answer cut short (a file that shrank while it was sent) leaves the
