@@ -6,8 +6,9 @@
 //
 // Commands are entries of the table `commands`: name -> function(params),
 // where params(i) reads "param<i>". A command the table lacks does nothing.
-// The outliner script, when the page loads one, can hook in through
-// window.quenvelPage.outliner (an object with saveHoisted()).
+// The outliner script (outliner.js), which outline pages load after this
+// one, hooks in through window.quenvelPage.outliner (an object with
+// saveHoisted()).
 (function () {
   "use strict";
 
@@ -93,7 +94,7 @@
     // that shows only a part of it writes the whole back there.
     saveHoistedNode() {
       const outliner = window.quenvelPage.outliner;
-      if (outliner && typeof outliner.saveHoisted === "function") outliner.saveHoisted(byId("_esc_"));
+      if (outliner && typeof outliner.saveHoisted === "function") outliner.saveHoisted();
     },
     setDefaultFont() {
       const a = article();
@@ -116,8 +117,42 @@
     if (command) command(params);
   }
 
-  window.quenvelPage = { commands, params, setValue, value, markModified, insertPlainText, isEditing, outliner: null };
+  // A file image of the document is stored with its path alone in "_src";
+  // it shows again with the query of the document that shows it. ("_src"
+  // without "/file/" is what earlier saves made of other addresses: shown as
+  // it stands.) Attributes beginning with '_' are never stored, so the next
+  // save writes the same "_src" back; "src" goes right after "_src", so that
+  // it is written where the stored "_src" stood.
+  function showStoredImages(root) {
+    const dbid = document.body.dataset.dbid || "";
+    for (const img of root.querySelectorAll("img[_src]")) {
+      if (img.hasAttribute("src")) continue;
+      const stored = img.getAttribute("_src");
+      const later = [];
+      let seen = false;
+      for (const a of Array.from(img.attributes)) {
+        if (seen) later.push([a.name, a.value]);
+        if (a.name === "_src") seen = true;
+      }
+      for (const [name] of later) img.removeAttribute(name);
+      img.setAttribute("src", stored.startsWith("/file/") ? stored + "?dbid=" + dbid : stored);
+      for (const [name, v] of later) img.setAttribute(name, v);
+    }
+  }
 
+  window.quenvelPage = {
+    commands,
+    params,
+    setValue,
+    value,
+    markModified,
+    insertPlainText,
+    isEditing,
+    showStoredImages,
+    outliner: null,
+  };
+
+  showStoredImages(document);
   const button = byId("btnCmd");
   if (button) button.addEventListener("click", runCommand);
   const a = article();

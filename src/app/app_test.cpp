@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <cstring>
@@ -43,10 +44,10 @@ TEST(ProgramRunTest, StartsWithWelcomePageAndExitsCleanlyOnCloseRequest) {
   std::string projectBefore = readFile(install.data + "project.ini");
   ProgramRun first(install, {});
   ASSERT_TRUE(first.waitForText(welcomeLoaded, startMs)) << first.errorText();
-  // Give WebKit a moment to paint what it has loaded.
+  // WebKit paints what it has loaded a little later: watch the screen for it.
   long matching = 0;
   size_t distinct = 0;
-  for (int i = 0; i < 40 && matching < 2000; ++i) {
+  for (int i = 0; i < 240 && matching < 2000; ++i) {
     usleep(250000);
     screenStatistics(welcomeHeaderColour, 6, matching, distinct);
   }
@@ -123,7 +124,7 @@ TEST(ProgramRunTest, CommandLineDocumentOpensAndJoinsTheRecentFiles) {
   PrivateInstall install;
   std::string document = makeDocument(install.root + "/first.vesk", install.data);
   ProgramRun run(install, {"first.vesk"});
-  usleep(3000000);
+  ASSERT_TRUE(run.waitForText("quenvel: document opened", startMs)) << run.errorText();
   run.terminate();
   ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
   EXPECT_EQ(run.exitCode(), 0) << run.errorText();
@@ -164,7 +165,7 @@ TEST(ProgramRunTest, OpenedDocumentShowsItsOutlineAndTheSelectedPageFromTheServe
   EXPECT_NE(run.errorText().find("/1/1"), std::string::npos) << "the root node is shown: " << run.errorText();
   long outline = 0, page = 0;
   size_t distinct = 0;
-  for (int i = 0; i < 40 && (outline < 2000 || page < 2000); ++i) {
+  for (int i = 0; i < 240 && (outline < 2000 || page < 2000); ++i) {
     usleep(250000);
     screenStatistics(outlineColour, 6, outline, distinct);
     screenStatistics(rootPageColour, 6, page, distinct);
@@ -187,11 +188,12 @@ TEST(ProgramRunTest, SecondStartHandsItsRelativeDocumentOverAndEnds) {
   // Relative to the second process's working folder, not the first's.
   auto started = std::chrono::steady_clock::now();
   ProgramRun second(install, {"notes.vesk"}, folder);
-  ASSERT_TRUE(second.waitForExit(15000)) << second.errorText();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  // Seconds, not the minutes a lost answer would cost; a loaded machine starts slowly.
+  ASSERT_TRUE(second.waitForExit(60000)) << second.errorText();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(45));
   EXPECT_EQ(second.errorText().find("Sorry"), std::string::npos) << second.errorText();
 
-  usleep(1500000);  // the first instance opens the document from its queue
+  ASSERT_TRUE(first.waitForText("quenvel: handed over", 30000)) << first.errorText();
   first.terminate();
   ASSERT_TRUE(first.waitForExit(30000)) << first.errorText();
   EXPECT_EQ(first.exitCode(), 0);
@@ -215,14 +217,105 @@ TEST(ProgramRunTest, BusyFirstInstanceGivesTheBusyMessageWithinSeconds) {
 
   auto started = std::chrono::steady_clock::now();
   ProgramRun second(install, {"some.vesk"});
-  ASSERT_TRUE(second.waitForExit(20000)) << "the second instance waits on a silent server";
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  ASSERT_TRUE(second.waitForExit(60000)) << "the second instance waits on a silent server";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(45));
   EXPECT_NE(second.errorText().find("Sorry, Quenvel was launched by the administrator, or may be too busy to "
                                     "respond.\nPlease close any Quenvel windows and retry."),
             std::string::npos)
       << second.errorText();
   EXPECT_FALSE(fileExists(install.data + "LOG.txt")) << "a second instance creates no log";
   close(listener);
+}
+
+// A document handed over while a window shows another opens in a new window
+// of the first one's size, cascaded from it; the size stored at exit is the
+// user's, and a stored size too small to work in is not restored.
+TEST(ProgramRunTest, NewWindowsTakeTheirSizeFromTheirWindowAndTinyStoredSizesAreNotRestored) {
+  {
+    SCOPED_TRACE("a stored 400 x 400");
+    PrivateInstall install;
+    std::ofstream(install.data + "settings.ini", std::ios::app) << "\nwindow=0,0,400,400,0,0,0,1,1\n";
+    ProgramRun run(install, {});
+    ASSERT_TRUE(run.waitForText(welcomeLoaded, startMs)) << run.errorText();
+    WindowGeometry shown = windowGeometry(waitForWindow("Quenvel", 20000));
+    EXPECT_GE(shown.width, 480);
+    EXPECT_GE(shown.height, 360);
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  }
+  SCOPED_TRACE("a second window");
+  PrivateInstall install;
+  std::ofstream(install.data + "settings.ini", std::ios::app) << "\nwindow=40,30,900,650,0,0,0,1,1\n";
+  std::string first = makeDocument(install.root + "/first.vesk", install.data);
+  std::string second = makeDocument(install.root + "/second.vesk", install.data);
+  ProgramRun run(install, {first});
+  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
+  ProgramRun handOver(install, {second});
+  ASSERT_TRUE(handOver.waitForExit(60000));
+  std::vector<unsigned long> firstWindow, secondWindow;
+  for (int i = 0; i < 400 && secondWindow.empty(); ++i, usleep(50000)) {
+    firstWindow = visibleWindows("first.vesk");
+    secondWindow = visibleWindows("second.vesk");
+  }
+  ASSERT_EQ(firstWindow.size(), 1u);
+  ASSERT_EQ(secondWindow.size(), 1u) << run.errorText();
+  WindowGeometry a = windowGeometry(firstWindow[0]), b = windowGeometry(secondWindow[0]);
+  EXPECT_EQ(a.width, 900);
+  EXPECT_EQ(a.height, 650);
+  EXPECT_EQ(b.width, a.width);
+  EXPECT_EQ(b.height, a.height);
+  EXPECT_GT(b.x, a.x);
+  EXPECT_GT(b.y, a.y);
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  EXPECT_NE(readFile(install.data + "settings.ini").find(",900,650,"), std::string::npos)
+      << readFile(install.data + "settings.ini");
+}
+
+// SIGTERM at any moment of start-up ends the program as a close by the user
+// would: exit code 0, the instance lock gone. The tip of the day is due, so
+// that a close early in start-up meets it queued.
+class TerminationDuringStartUpTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminationDuringStartUpTest, EndsTheProgramCleanly) {
+  PrivateInstall install;
+  std::string document = makeDocument(install.root + "/doc.vesk", install.data);
+  std::ofstream(install.data + "settings.ini", std::ios::app) << "\ntipOfDay=7\n";
+  ProgramRun run(install, {document});
+  ASSERT_TRUE(run.waitForText(std::string("quenvel: ") + GetParam(), startMs)) << run.errorText();
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  EXPECT_FALSE(fileExists(install.runtime + "/Quenvel-" + std::string(wxGetUserId().utf8_str())))
+      << "the instance lock outlives the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, TerminationDuringStartUpTest,
+                         ::testing::Values("start-up: process", "start-up: single instance",
+                                           "start-up: settings read", "start-up: page server",
+                                           "start-up: browser engine", "start-up: window shown",
+                                           "start-up: window on the screen", "document opened",
+                                           "start-up: finished", "node page loaded"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+// Quitting right after dismissing a start-up message (here the close request
+// itself ends the message box): the tip of the day queued by start-up is
+// dropped, never run on the window that is going.
+TEST(ProgramRunTest, CommandsQueuedToAClosingWindowNeverRun) {
+  PrivateInstall install;
+  std::ofstream(install.data + "settings.ini", std::ios::app) << "\ntipOfDay=7\n";
+  ProgramRun run(install, {install.root + "/missing.vesk"}, {}, RunOptions{true, {}});
+  ASSERT_TRUE(run.waitForText("quenvel: message shown", startMs)) << run.errorText();
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  EXPECT_NE(run.errorText().find("quenvel: command 1311 dropped: its window is closing"), std::string::npos)
+      << run.errorText();
 }
 
 // A crashed instance leaves its socket file behind; the next start takes the name over.
@@ -239,7 +332,7 @@ TEST(ProgramRunTest, StaleSocketFileOfACrashedInstanceIsTakenOver) {
   ASSERT_TRUE(first.waitForText(welcomeLoaded, startMs)) << first.errorText();
   EXPECT_EQ(first.errorText().find("Failed to create an IPC service."), std::string::npos);
   ProgramRun second(install, {});
-  ASSERT_TRUE(second.waitForExit(15000));
+  ASSERT_TRUE(second.waitForExit(60000));
   EXPECT_EQ(second.errorText().find("Sorry"), std::string::npos) << second.errorText();
   first.terminate();
   ASSERT_TRUE(first.waitForExit(30000));

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,18 +20,28 @@ struct PrivateInstall {
   std::string runtime;  // root + "/run" (mode 0700), the XDG_RUNTIME_DIR of the runs
 };
 
+// How a run is started: `interactive` leaves QUENVEL_NONINTERACTIVE unset, so
+// that the program's dialogs really open; `env` adds NAME=VALUE entries.
+struct RunOptions {
+  bool interactive = false;
+  std::vector<std::string> env;
+};
+
 class ProgramRun {
  public:
   // Starts the program of `install` with the arguments in the working folder.
   ProgramRun(const PrivateInstall& install, const std::vector<std::string>& args,
-             const std::string& workingFolder = {});
+             const std::string& workingFolder = {}, const RunOptions& options = {});
+  // Kills the program when it still runs. A text key that it reported
+  // missing from its text table fails the running test.
   ~ProgramRun();
-  // Reads standard error until it holds `text` or the time is up.
-  bool waitForText(const std::string& text, int timeoutMs);
+  // Reads standard error until it holds `text` (`count` times) or the time is up.
+  bool waitForText(const std::string& text, int timeoutMs, size_t count = 1);
   // Waits for the process to end; false when it still runs after the time.
   bool waitForExit(int timeoutMs);
   void terminate();  // SIGTERM: a close request
   int exitCode() const { return status; }
+  int processId() const { return int(pid); }
   const std::string& errorText() const { return err; }
 
  private:
@@ -47,3 +58,60 @@ bool fileExists(const std::string& path);
 // Counts the pixels of the root window within `tolerance` of the colour (0xRRGGBB),
 // and the distinct colours seen in a coarse sample of the screen.
 void screenStatistics(unsigned colour, int tolerance, long& matching, size_t& distinct);
+
+// ---- the X display of the window tests (xvfb-run gives each test program its own)
+
+// xdotool with the arguments; its output (standard error included).
+std::string xdotool(const std::string& args);
+// The first visible window whose title contains `name`, waiting up to the
+// time for it; 0 when there is none by then.
+unsigned long waitForWindow(const std::string& name, int timeoutMs);
+// The mapped override-redirect windows (menus, pop-ups) on the display.
+std::set<unsigned long> popupWindows();
+// Waits until a pop-up that is not in `before` is mapped; false after the time.
+bool waitForNewPopup(const std::set<unsigned long>& before, int timeoutMs);
+// Picks an item of the File menu of the window as a user does: Alt+F opens
+// the menu, and once it is on the screen the item's mnemonic key is pressed.
+// False when the menu did not open.
+bool chooseFileMenuItem(unsigned long window, const std::string& mnemonicKey);
+// The window's place and size on the screen (its frame, when a window
+// manager decorates it, is not included).
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+WindowGeometry windowGeometry(unsigned long window);
+// Every visible window whose title contains `name`, in the order xdotool lists them.
+std::vector<unsigned long> visibleWindows(const std::string& name);
+
+// A window manager (openbox) on the test's display for as long as it lives,
+// as a user has one: it decorates, stacks and focuses the windows.
+class WindowManager {
+ public:
+  WindowManager();
+  ~WindowManager();
+  bool running() const { return ready; }
+
+ private:
+  pid_t pid = -1;
+  bool ready = false;
+};
+// The managed windows from the bottom of the stack to the top, as the
+// window manager reports them (_NET_CLIENT_LIST_STACKING).
+std::vector<unsigned long> stackingOrder();
+// The window a dialog is transient for (WM_TRANSIENT_FOR); 0 when none.
+unsigned long transientFor(unsigned long window);
+
+// Binds every character of the UTF-8 text that has no key to a spare key of
+// the display's keyboard map (keysym "U" + its code point). Call before the
+// program starts: xdotool then types such characters with their own key
+// instead of re-binding a scratch key for each one, a race that loses
+// characters on a loaded machine.
+void bindKeysFor(const std::string& utf8);
+// Types the text with real key events: plain ASCII with xdotool's type, a
+// line feed as Return, other characters by their keysym (see bindKeysFor).
+void typeText(const std::string& utf8);
+// Gives up the CLIPBOARD selection, so that the next read sees only a new copy.
+void clearClipboard();
+// The CLIPBOARD selection's text as UTF-8, waiting up to the time for an
+// owner to answer; empty when none did.
+std::string clipboardText(int timeoutMs);

@@ -17,6 +17,7 @@
 #include "tree/navigator.h"
 #include "app/startupmessage.h"
 #include "page/tabpage.h"
+#include "page/tabtitleupdate.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/recentlist.h"
@@ -60,16 +61,19 @@ MainFrame* MainFrame::windowShowing(const wxString& path) {
   return nullptr;
 }
 
-int MainFrame::message(const wxString& key, long style) {
+int MainFrame::message(const wxString& key, long style, const wxString& path) {
   wxString text = constantText(key);
   if (text.empty()) text = key;
+  // A message about a file names it, on a line of its own.
+  if (!path.empty()) text += "\n" + path;
   if (isNonInteractive()) {
     std::fprintf(stderr, "quenvel: %s\n", static_cast<const char*>(text.utf8_str()));
     // Nothing waits for a click: the question to save is answered No (it is
     // on standard error), so that a scripted run ends when it is told to.
     return (style & wxNO) ? wxNO : wxOK;
   }
-  return myMessageBox(text, constantText("s.Title"), style, this);
+  traceLine("message shown: " + text);
+  return myMessageBox(text, constantText("s.Title"), style, dialogParent());
 }
 
 bool MainFrame::askPassword(wxString& password) {
@@ -82,22 +86,35 @@ bool MainFrame::askPassword(wxString& password) {
     password = wxString::FromUTF8(given);
     return true;
   }
-  PasswordDialog dialog(this, kPasswordOpen, db);
+  PasswordDialog dialog(dialogParent(), kPasswordOpen, db);
+  traceLine("password dialog shown");
   if (dialog.ShowModal() != wxOK) return false;
   password = dialog.getPassword();
   return true;
+}
+
+MainFrame* MainFrame::newWindowFromThis() {
+  constexpr int cascadeStep = 30;
+  wxRect from = GetRect();
+  wxSize display = wxGetDisplaySize();
+  wxPoint at = from.GetPosition() + wxPoint(cascadeStep, cascadeStep);
+  if (at.x + from.width > display.x || at.y + from.height > display.y) at = wxPoint(0, 0);
+  clampToScreen(at.x, at.y, display.x, display.y);
+  auto* window = new MainFrame(constantText("s.Title"), at, from.GetSize());
+  window->opener = this;
+  return window;
+}
+
+wxWindow* MainFrame::dialogParent() {
+  if (IsShownOnScreen() || !opener) return this;
+  return opener.get();
 }
 
 bool MainFrame::openDocument(const wxString& path) {
   if (path.empty()) {
     MainFrame* target = this;
     if (db->isOpen()) {
-      int window[4] = {0, 0, 1000, 700};
-      if (settingsIni) settingsIni->getInts("window", window, 4);
-      wxSize display = wxGetDisplaySize();
-      clampToScreen(window[0], window[1], display.x, display.y);
-      target =
-          new MainFrame(constantText("s.Title"), wxPoint(window[0], window[1]), wxSize(window[2], window[3]));
+      target = newWindowFromThis();
       target->Show();
     }
     target->SetTitle(constantText("s.Title-New"));
@@ -115,8 +132,7 @@ bool MainFrame::openDocument(const wxString& path) {
     shown->Raise();
     return true;
   }
-  MainFrame* target =
-      db->isOpen() ? new MainFrame(constantText("s.Title"), wxPoint(0, 0), wxSize(400, 400)) : this;
+  MainFrame* target = db->isOpen() ? newWindowFromThis() : this;
   if (!target->openFile(path)) {
     if (target != this) {
       target->keepLayoutSetting = true;
@@ -138,7 +154,7 @@ bool MainFrame::openFile(const wxString& path) {
     result = DocumentSession(db).open(path, [this](wxString& password) { return askPassword(password); });
   }
   if (result.status != DocumentSession::Open::opened) {
-    if (!result.messageKey.empty()) message(result.messageKey, wxOK | wxICON_ERROR);
+    if (!result.messageKey.empty()) message(result.messageKey, wxOK | wxICON_ERROR, path);
     return false;
   }
   {
@@ -152,11 +168,7 @@ bool MainFrame::openFile(const wxString& path) {
   if (!keepsOwnLayout()) restoreWindowFromDocument();
   documentOpened(true);
   addToRecentFiles(path);
-  // QUENVEL_TRACE_STARTUP: scripted runs and the window tests wait for this line.
-  if (std::getenv("QUENVEL_TRACE_STARTUP")) {
-    std::fprintf(stderr, "quenvel: document opened\n");
-    std::fflush(stderr);
-  }
+  traceLine("document opened");
   return true;
 }
 
@@ -168,7 +180,10 @@ void MainFrame::restoreWindowFromDocument() {
   int x = values[0], y = values[1];
   wxSize display = wxGetDisplaySize();
   clampToScreen(x, y, display.x, display.y);
-  SetSize(x, y, values[2], values[3]);
+  if (isUsableSize(values[2], values[3]))
+    SetSize(x, y, values[2], values[3]);
+  else
+    Move(x, y);
   if (count >= 6) {
     if (values[5] == 1 && !IsMaximized()) Maximize(true);
     if (values[5] == 0 && IsMaximized()) Maximize(false);
@@ -272,7 +287,11 @@ void MainFrame::saveWindowState() {
 }
 
 wxString MainFrame::askSaveFileName() {
-  if (isNonInteractive()) return {};
+  if (isNonInteractive()) {
+    // Nobody answers a file dialog in a scripted run: it is told, and cancelled.
+    std::fprintf(stderr, "quenvel: the document asks for a file name\n");
+    return {};
+  }
   wxFileDialog dialog(this, constantText("s.EnterFilename"), wxString(), wxString(), documentWildcard,
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   dialog.SetFilterIndex(0);
@@ -281,7 +300,7 @@ wxString MainFrame::askSaveFileName() {
   if (wxFileName(path).GetExt().empty()) path += ".vesk";
   MainFrame* shown = windowShowing(path);
   if (shown && shown != this) {
-    message("s.FileInUse", wxOK | wxICON_ERROR);
+    message("s.FileInUse", wxOK | wxICON_ERROR, path);
     return {};
   }
   return path;
@@ -322,11 +341,12 @@ int MainFrame::askSaveChanges() {
   DocumentSession session(db);
   session.beforeClose = [this] { documentClosing(); };
   DocumentSession::CloseResult result = session.close(
-      saveFlag(4), [this] { return message("s.SaveChanges?", wxYES_NO | wxCANCEL | wxICON_QUESTION); },
+      saveFlag(4),
+      [this] { return message("s.SaveChanges?", wxYES_NO | wxCANCEL | wxICON_QUESTION, db->fileName); },
       [this] { return askSaveFileName(); }, named);
   if (named) takeFileName(db->fileName);
   if (result.code == 16) {
-    if (!result.messageKey.empty()) message(result.messageKey, wxOK | wxICON_ERROR);
+    if (!result.messageKey.empty()) message(result.messageKey, wxOK | wxICON_ERROR, db->fileName);
     return 16;
   }
   resetToEmpty();
@@ -364,7 +384,9 @@ void MainFrame::onCloseDocument(wxCommandEvent&) { askSaveChanges(); }
 
 void MainFrame::onSave(wxCommandEvent& event) {
   if (!db->isOpen()) return;
-  bool user = event.GetInt() == 0;
+  // Only the autosave timer sends 1; the menu item sends -1, the page, the
+  // tree and the keys 0: every other save is the user's.
+  bool user = event.GetInt() != 1;
   if (TabPage* page = currentPage()) page->saveArticle();
   bool named = false;
   DocumentSession::Save result;
@@ -382,7 +404,7 @@ void MainFrame::onSave(wxCommandEvent& event) {
   // A failed save is always told: the user's in a message, an autosave's in the tip line.
   if (result == DocumentSession::Save::failed) {
     if (user)
-      message("s.SaveError", wxOK | wxICON_ERROR);
+      message("s.SaveError", wxOK | wxICON_ERROR, db->fileName);
     else
       showTip(constantText("s.SaveError"), 0);
   }
@@ -407,7 +429,7 @@ void MainFrame::onSaveAs(wxCommandEvent&) {
   if (done)
     takeFileName(path);
   else
-    message("s.SaveError", wxOK | wxICON_ERROR);
+    message("s.SaveError", wxOK | wxICON_ERROR, path);
 }
 
 void MainFrame::onPassword(wxCommandEvent&) {
@@ -420,7 +442,7 @@ void MainFrame::onPassword(wxCommandEvent&) {
     wxBusyCursor busy;
     done = DocumentSession(db).setPassword(dialog.getPassword(), mode);
   }
-  if (!done) message("s.SaveError", wxOK | wxICON_ERROR);
+  if (!done) message("s.SaveError", wxOK | wxICON_ERROR, db->fileName);
 }
 
 void MainFrame::onOpenLink(wxCommandEvent& event) {
@@ -433,14 +455,17 @@ void MainFrame::onOpenLink(wxCommandEvent& event) {
     return;
   }
   bool launched;
+  wxString target = path;
+  wxString failureKey = "s.OpenError";
   if (path.StartsWith("http:") || path.StartsWith("https:")) {
     launched = wxLaunchDefaultBrowser(path);
   } else {
-    wxString file = urlDecode(path);
-    if (file.StartsWith("file://")) file = file.Mid(7);
-    launched = wxLaunchDefaultApplication(file);
+    target = urlDecode(path);
+    if (target.StartsWith("file://")) target = target.Mid(7);
+    launched = wxLaunchDefaultApplication(target);
+    if (!launched) failureKey = DocumentSession::openLinkFailureKey(target);
   }
-  if (!launched) message("s.OpenError", wxOK | wxICON_ERROR);
+  if (!launched) message(failureKey, wxOK | wxICON_ERROR, target);
 }
 
 void MainFrame::onClose(wxCloseEvent& event) {
@@ -448,7 +473,41 @@ void MainFrame::onClose(wxCloseEvent& event) {
   if (askSaveChanges() == 16 && event.CanVeto()) {
     closing = false;
     event.Veto();
+    // The window stays: what was queued while it asked runs now, in order.
+    for (std::unique_ptr<wxEvent>& held : heldCommands) QueueEvent(held.release());
+    heldCommands.clear();
     return;
   }
+  closed = true;
+  for (std::unique_ptr<wxEvent>& held : heldCommands) dropCommand(*held);
+  heldCommands.clear();
   Destroy();
+}
+
+// One rule for every command queued to the window (from the pages, the
+// tree, the page server, the start-up, the hand-over): none runs once its
+// close has begun. A window that is going may still be dispatched to before
+// it is deleted, and a command run then would build on a window in pieces.
+bool MainFrame::TryBefore(wxEvent& event) {
+  if (closing && event.GetEventType() == wxEVT_MENU) {
+    if (closed)
+      dropCommand(event);
+    else
+      heldCommands.emplace_back(event.Clone());
+    return true;
+  }
+  return wxFrame::TryBefore(event);
+}
+
+void MainFrame::dropCommand(wxEvent& event) {
+  auto* command = dynamic_cast<wxCommandEvent*>(&event);
+  if (!command) return;
+  // The records that travel with commands belong to their handler.
+  switch (command->GetId()) {
+    case cmdOpenLink: delete static_cast<OpenFileRequest*>(command->GetClientData()); break;
+    case cmdSetTabInfo: delete static_cast<TabTitleUpdate*>(command->GetClientData()); break;
+    default: break;
+  }
+  command->SetClientData(nullptr);
+  traceLine(wxString::Format("command %d dropped: its window is closing", command->GetId()));
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -36,13 +37,26 @@ void makeDocument(const std::string& path, const std::string& data, const wxStri
   }
 }
 
+// The line of the message that holds `told`, and the line after it.
+std::pair<std::string, std::string> messageLines(const std::string& err, const std::string& told) {
+  size_t at = err.find(told);
+  if (at == std::string::npos) return {};
+  size_t start = err.rfind('\n', at) + 1, end = err.find('\n', at);
+  if (end == std::string::npos) return {err.substr(start), {}};
+  size_t next = err.find('\n', end + 1);
+  return {err.substr(start, end - start),
+          err.substr(end + 1, next == std::string::npos ? next : next - end - 1)};
+}
+
 TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
   struct Case {
     const char* name;
     std::string sql;  // applied to the saved document
     bool missing, protectedDoc;
     std::string told;
+    bool folder = false;
   } cases[] = {
+      {"a folder", "", true, false, "it is a folder", true},
       {"missing file", "", true, false, "the file is missing or is not a database"},
       {"newer version", "update project set value='9.0' where name='version'", false, false,
        "made by a newer version of Quenvel"},
@@ -55,11 +69,16 @@ TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     std::string path = install.root + "/doc.vesk";
+    if (c.folder) mkdir(path.c_str(), 0700);
     if (!c.missing) makeDocument(path, install.data, c.protectedDoc ? "s3cret" : "");
     if (!c.sql.empty()) sqliteQuery(path, c.sql);
     ProgramRun run(install, {path});
     ASSERT_TRUE(run.waitForText(welcomeLoaded, startMs)) << run.errorText();
     EXPECT_NE(run.errorText().find(c.told), std::string::npos) << run.errorText();
+    // The message names the file: the text, then the path on a line of its own.
+    if (std::string(c.name) != "password not given") {
+      EXPECT_EQ(messageLines(run.errorText(), c.told).second, path) << run.errorText();
+    }
     EXPECT_EQ(run.errorText().find(documentOpened), std::string::npos);
     run.terminate();
     ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
@@ -79,10 +98,10 @@ TEST(DocumentWindowTest, AFileIsOpenedOnceWhateverThePathSpelling) {
   ASSERT_TRUE(first.waitForText(documentOpened, startMs)) << first.errorText();
   // Handed over twice more: relative from its folder, and through "..".
   ProgramRun relative(install, {"notes.vesk"}, folder);
-  ASSERT_TRUE(relative.waitForExit(15000));
+  ASSERT_TRUE(relative.waitForExit(60000));
   ProgramRun dotted(install, {folder + "/../docs/./notes.vesk"});
-  ASSERT_TRUE(dotted.waitForExit(15000));
-  usleep(2000000);
+  ASSERT_TRUE(dotted.waitForExit(60000));
+  ASSERT_TRUE(first.waitForText("quenvel: handed over", 30000, 2)) << first.errorText();
   first.terminate();
   ASSERT_TRUE(first.waitForExit(30000)) << first.errorText();
   size_t opened = 0;
@@ -237,6 +256,113 @@ TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
     EXPECT_EQ(projectValue(path, "grp"), group);
     EXPECT_EQ(projectValue(path, "grps"), "1," + std::to_string(f.g));
     EXPECT_EQ(projectValue(path, "window").empty(), c.save[0] != '1');
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// File > Save picked in the menu with the keys, as a user does: the menu item
+// sends its command with the integer -1, and it is the user's save all the
+// same (only the autosave's 1 is not): it asks for a file name, shows its
+// failure and its tip.
+TEST(DocumentWindowTest, FileSaveFromTheMenuIsTheUsersSave) {
+  enum class Start { changedDocument, documentInAFolderThatGoes, newDocument };
+  struct Case {
+    const char* name;
+    Start start;
+    std::string told;
+  } cases[] = {
+      {"a changed document is saved and says so", Start::changedDocument, "quenvel: tip Document saved."},
+      {"a save that fails says so", Start::documentInAFolderThatGoes, "The document could not be saved."},
+      {"a new document asks for its file name", Start::newDocument,
+       "quenvel: the document asks for a file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateInstall install;
+    std::string folder = install.root + "/docs";
+    mkdir(folder.c_str(), 0700);
+    std::string path = folder + "/notes.vesk";
+    std::vector<std::string> args;
+    if (c.start != Start::newDocument) {
+      makeDocument(path, install.data);
+      args.push_back(path);
+    }
+    ProgramRun run(install, args);
+    ASSERT_TRUE(
+        run.waitForText(c.start == Start::newDocument ? welcomeLoaded : "quenvel: node page loaded", startMs))
+        << run.errorText();
+    unsigned long window = waitForWindow("Quenvel", 20000);
+    ASSERT_NE(window, 0u);
+    if (c.start == Start::newDocument) {
+      ASSERT_TRUE(chooseFileMenuItem(window, "n")) << "File > New";
+      ASSERT_TRUE(run.waitForText("quenvel: node page loaded", 30000)) << run.errorText();
+    }
+    // Opening selected the root in its group, which the document keeps: it has a change.
+    std::string before = sqliteQuery(path, "select hex(hdr) from block order by id");
+    if (c.start == Start::documentInAFolderThatGoes) runCommand("rm -rf '" + folder + "'");
+    ASSERT_TRUE(chooseFileMenuItem(window, "s")) << "File > Save";
+    EXPECT_TRUE(run.waitForText(c.told, 30000)) << run.errorText();
+    if (c.start == Start::changedDocument) {
+      EXPECT_NE(sqliteQuery(path, "select hex(hdr) from block order by id"), before) << "nothing was written";
+    }
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Under a window manager, as a user starts it: the dialogs about the
+// command-line document (its password, why it cannot be opened) open above
+// the main window they belong to, never hidden behind it, and take the keys.
+TEST(DocumentWindowTest, DialogsAboutTheCommandLineDocumentOpenAboveItsWindow) {
+  struct Case {
+    const char* name;
+    bool protectedDoc;
+    std::string shown, keys, after;
+  } cases[] = {
+      {"the password prompt", true, "quenvel: password dialog shown", "type s3cret",
+       "quenvel: document opened"},
+      {"a missing file", false, "quenvel: message shown", "key Return", "quenvel: start-up: finished"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateInstall install;
+    // A changed document is saved at exit without a question.
+    std::ofstream(install.data + "settings.ini", std::ios::app) << "\nsave=1102000000\n";
+    WindowManager manager;
+    ASSERT_TRUE(manager.running());
+    std::string path = install.root + "/doc.vesk";
+    if (c.protectedDoc) makeDocument(path, install.data, "s3cret");
+    ProgramRun run(install, {path}, {}, RunOptions{true, {}});
+    ASSERT_TRUE(run.waitForText(c.shown, startMs)) << run.errorText();
+    // Both windows reach the stack; the dialog, transient for the main window, lies above it.
+    unsigned long dialog = 0, main = 0;
+    std::vector<unsigned long> stack;
+    for (int i = 0; i < 400 && !(dialog && main); ++i, usleep(50000)) {
+      stack = stackingOrder();
+      dialog = main = 0;
+      for (unsigned long window : stack)
+        if (unsigned long owner = transientFor(window)) dialog = window, main = owner;
+      if (main && std::find(stack.begin(), stack.end(), main) == stack.end()) main = 0;
+    }
+    ASSERT_TRUE(dialog && main) << "no dialog over a mapped main window";
+    auto place = [&](unsigned long window) {
+      return std::find(stack.begin(), stack.end(), window) - stack.begin();
+    };
+    EXPECT_GT(place(dialog), place(main)) << "the dialog is hidden behind its window";
+    xdotool("windowactivate --sync " + std::to_string(dialog));
+    xdotool(c.keys);
+    if (c.protectedDoc) xdotool("key Return");
+    EXPECT_TRUE(run.waitForText(c.after, 30000)) << run.errorText();
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+    EXPECT_EQ(run.exitCode(), 0);
   }
 }
 

@@ -31,8 +31,17 @@ wxString DocumentSession::openErrorKey(int code) {
   }
 }
 
+wxString DocumentSession::openLinkFailureKey(const wxString& path) {
+  if (wxDirExists(path)) return wxFileName::IsDirReadable(path) ? "s.OpenErrorNoAssoc" : "s.OpenErrorAccess";
+  if (wxFileExists(path))
+    return wxFileName::IsFileReadable(path) ? "s.OpenErrorNoAssoc" : "s.OpenErrorAccess";
+  return "s.OpenError";
+}
+
 DocumentSession::OpenResult DocumentSession::open(const wxString& path, const PasswordPrompt& prompt) {
   wxString check, cipherName, hashName, mode;
+  // SQLite would only say that it cannot open a folder: say what it is.
+  if (wxDirExists(path)) return {Open::failed, "s.OpenErrorFolder"};
   {
     std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
     int code = doc->open(path);

@@ -3,6 +3,8 @@
 #include "app/documentsession.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/filefn.h>
 
@@ -45,6 +47,7 @@ TEST_F(DocumentSessionTest, OpenFailuresNameTheirTextsAndLeaveTheDocumentClosed)
       {scratch.file("missing.vesk"), "s.OpenErrorNotFound"},
       {newer, "s.OpenErrorVersion"},
       {foreign, "s.OpenErrorNotQuenvel"},
+      {scratch.file(""), "s.OpenErrorFolder"},  // the scratch folder itself
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -249,6 +252,18 @@ TEST_F(DocumentSessionTest, TitleIsMarkedWhileTheDocumentHasUnsavedChanges) {
                {"*Quenvel - /d/a.vesk", false, "Quenvel - /d/a.vesk"},
                {"Quenvel", false, "Quenvel"}};
   for (const Case& c : cases) EXPECT_EQ(DocumentSession::titleWithChangeMark(c.title, c.modified), c.shown);
+}
+
+TEST_F(DocumentSessionTest, LinkThatCannotBeOpenedIsToldWhy) {
+  StoreTest::writeFile(scratch.file("notes.xyz"), "text");
+  wxMkdir(scratch.file("folder"));
+  EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("notes.xyz")), "s.OpenErrorNoAssoc");
+  EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("folder")), "s.OpenErrorNoAssoc");
+  EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("gone.xyz")), "s.OpenError");
+  if (geteuid() != 0) {  // the superuser reads every file
+    chmod(scratch.file("notes.xyz").fn_str(), 0);
+    EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("notes.xyz")), "s.OpenErrorAccess");
+  }
 }
 
 TEST(DocumentSessionPathTest, PathsAreComparedCanonically) {

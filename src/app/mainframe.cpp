@@ -209,6 +209,7 @@ int MainFrame::defaultTipDuration() {
 }
 
 void MainFrame::showTip(const wxString& text, int milliseconds) {
+  traceLine("tip " + text);
   article->setTip(text);
   tipTimer.StartOnce(milliseconds == 0 ? defaultTipDuration() : milliseconds);
 }
@@ -290,6 +291,7 @@ void MainFrame::showWelcomePage() {
 void MainFrame::onHandedOver(wxCommandEvent& event) {
   Raise();
   openDocument(event.GetString());
+  traceLine("handed over " + event.GetString());
 }
 
 void MainFrame::onTipOfDay(wxCommandEvent&) {

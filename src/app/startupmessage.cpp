@@ -20,4 +20,15 @@ int shellMessageBox(const wxString& text, const wxString& caption, long style, w
 
 bool isNonInteractive() { return std::getenv("QUENVEL_NONINTERACTIVE") != nullptr; }
 
+bool isTracing() {
+  static const bool tracing = std::getenv("QUENVEL_TRACE_STARTUP") != nullptr;
+  return tracing;
+}
+
+void traceLine(const wxString& text) {
+  if (!isTracing()) return;
+  std::fprintf(stderr, "quenvel: %s\n", static_cast<const char*>(text.utf8_str()));
+  std::fflush(stderr);
+}
+
 void routeToolkitLogToStderr() { delete wxLog::SetActiveTarget(new wxLogStderr); }

@@ -14,6 +14,11 @@ int shellMessageBox(const wxString& text, const wxString& caption, long style, w
 
 // Whether QUENVEL_NONINTERACTIVE is set.
 bool isNonInteractive();
+// Whether QUENVEL_TRACE_STARTUP is set: scripted runs and the window tests
+// then read what the program does from lines on standard error.
+bool isTracing();
+// Writes "quenvel: " and the text as one line on standard error when tracing.
+void traceLine(const wxString& text);
 // The toolkit's log messages (the diagnostics of the lower layers) go to
 // standard error, never into message boxes: what the user must see is shown
 // by the program's own message boxes.

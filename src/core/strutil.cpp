@@ -56,6 +56,19 @@ wxString htmlEscape(const wxString& text) {
   return out;
 }
 
+void appendHtmlEscaped(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size());
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+}
+
 void appendTextAsHtml(const char* bytes, size_t length, std::string& out) {
   out.reserve(out.size() + length + length * 3 / 10);
   for (size_t i = 0; i < length; ++i) {
@@ -74,9 +87,20 @@ void appendTextAsHtml(const char* bytes, size_t length, std::string& out) {
 }
 
 void restoreParentPathMarker(wxString& path) { path.Replace("~./", "../"); }
+void restoreParentPathMarker(std::string& path) { replaceAll(path, "~./", "../"); }
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
 
 bool isAbsolutePath(const wxString& path) {
   return (!path.empty() && path[0] == '/') || (path.length() >= 2 && path[1] == ':');
+}
+
+bool isAbsolutePath(const std::string& path) {
+  return (!path.empty() && path[0] == '/') || (path.size() >= 2 && path[1] == ':');
 }
 
 void clampToScreen(int& x, int& y, int displayWidth, int displayHeight) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -20,16 +21,23 @@ int splitString(const wxString& text, wxUniChar separator, std::vector<wxString>
 
 // The double quote, "&", "<" and ">" as entities; everything else copied.
 wxString htmlEscape(const wxString& text);
+// The same over UTF-8 bytes, appended to `out`.
+void appendHtmlEscaped(std::string& out, std::string_view text);
 // Appends plain text to HTML: LF "<BR>", CR dropped, & < > as entities, a
 // blank after a blank (or at the start) "&nbsp;"; an `out` still empty at the
 // end becomes "<BR>". Quotes are not escaped.
 void appendTextAsHtml(const char* bytes, size_t length, std::string& out);
 // Turns every "~./" back into "../".
 void restoreParentPathMarker(wxString& path);
+void restoreParentPathMarker(std::string& path);
+// Replaces every `from` in `text` by `to`, scanning on after each replacement.
+void replaceAll(std::string& text, std::string_view from, std::string_view to);
 
 // True for a path that begins with "/" or whose second character is ":" (a
 // drive path from a document made on Windows).
 bool isAbsolutePath(const wxString& path);
+bool isAbsolutePath(const std::string& path);  // the same over UTF-8 bytes
+inline bool isAbsolutePath(const char* path) { return isAbsolutePath(std::string(path)); }
 
 // A saved window position that lies off the screen goes back to 0, 0: when x
 // is at least displayWidth - 10 or y at least displayHeight - 10, both become 0.

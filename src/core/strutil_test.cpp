@@ -46,6 +46,9 @@ TEST(StrUtil, SplitString) {
 
 TEST(StrUtil, HtmlEscapeAndTextAsHtml) {
   EXPECT_EQ(htmlEscape("<a href=\"x?a=1&b='2'\">"), "&lt;a href=&quot;x?a=1&amp;b='2'&quot;&gt;");
+  std::string escaped = "kept ";
+  appendHtmlEscaped(escaped, "<a href=\"x?a=1&b='2'\">größe");
+  EXPECT_EQ(escaped, "kept &lt;a href=&quot;x?a=1&amp;b='2'&quot;&gt;größe");
   struct Case {
     std::string in, before, expected;
   } cases[] = {
@@ -62,6 +65,12 @@ TEST(StrUtil, PathForms) {
   wxString p = "~./~./pics/a~.png~./";
   restoreParentPathMarker(p);
   EXPECT_EQ(p, "../../pics/a~.png../");
+  std::string bytes = "~./~./pics/a~.png~./";
+  restoreParentPathMarker(bytes);
+  EXPECT_EQ(bytes, "../../pics/a~.png../");
+  std::string text = "aaa";
+  replaceAll(text, "a", "aa");  // scanning goes on after each replacement
+  EXPECT_EQ(text, "aaaaaa");
   EXPECT_TRUE(isAbsolutePath("/home/u/a.png"));
   EXPECT_TRUE(isAbsolutePath("//server/share"));
   EXPECT_TRUE(isAbsolutePath("C:\\docs\\a.vesk"));
@@ -69,6 +78,8 @@ TEST(StrUtil, PathForms) {
   EXPECT_FALSE(isAbsolutePath("pics/a.png"));
   EXPECT_FALSE(isAbsolutePath("~./a.png"));
   EXPECT_FALSE(isAbsolutePath(""));
+  EXPECT_TRUE(isAbsolutePath(std::string("/a")));
+  EXPECT_FALSE(isAbsolutePath(std::string("a")));
 }
 
 TEST(StrUtil, ClampToScreen) {

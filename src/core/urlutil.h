@@ -11,6 +11,10 @@ extern wxString serverBaseUrl;
 // Percent-encodes the text's UTF-8 bytes as "%xx" (lower-case hex), except
 // ASCII letters, digits and . : / - _ ~ % ? = & (so encoded text passes unchanged).
 wxString urlEncode(const wxString& text);
+// A path as it stands in a URL: every byte except ASCII letters, digits and
+// _ . - ~ / as "%XX" (upper-case hex), as RFC 3986 paths and Python's
+// urllib.parse.quote write it.
+std::string percentEncodePath(const std::string& path);
 // urlDecodeUtf8 of the text's UTF-8 bytes.
 wxString urlDecode(const wxString& text);
 // "+" becomes a blank, "%" with two more bytes the byte hexToInt of them; the

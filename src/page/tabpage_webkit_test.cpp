@@ -9,12 +9,15 @@
 #include <thread>
 
 #include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/socketbase.h"
+#include "core/testcommand.h"
 #include "page/tabpage.h"
 #include "pagetestsupport_test.h"
 #include "server/httpserver.h"
@@ -111,7 +114,8 @@ class WebKitPage : public ::testing::Test {
   }
   // Enter as the keyboard gives it: a key press and release sent to the
   // engine's view widget.
-  void pressEnter() {
+  void pressEnter() { pressKey(GDK_KEY_Return); }
+  void pressKey(guint keyval, guint modifiers = 0) {
     GtkWidget* view = findWebView(static_cast<GtkWidget*>(page->browser()->GetWindow()->GetHandle()));
     ASSERT_NE(view, nullptr);
     gtk_widget_grab_focus(view);
@@ -120,15 +124,15 @@ class WebKitPage : public ::testing::Test {
     GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
     GdkKeymapKey* keys = nullptr;
     gint count = 0;
-    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), GDK_KEY_Return, &keys, &count);
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
     for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
       GdkEvent* event = gdk_event_new(type);
       event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
       event->key.send_event = TRUE;
       event->key.time = GDK_CURRENT_TIME;
-      event->key.keyval = GDK_KEY_Return;
+      event->key.keyval = keyval;
       event->key.hardware_keycode = count > 0 ? keys[0].keycode : 36;
-      event->key.state = 0;
+      event->key.state = modifiers;
       gdk_event_set_device(event, keyboard);
       gtk_widget_event(view, event);
       gdk_event_free(event);
@@ -205,6 +209,197 @@ TEST_F(WebKitPage, HtmlEditWithNonAsciiAndEnterIsSavedAndStable) {
   script("document.execCommand('delete')");
   ASSERT_TRUE(page->saveArticle());
   EXPECT_EQ(body(), saved);
+}
+
+// A small PNG of one colour.
+std::string pngBytes(unsigned char red) {
+  wxImage image(4, 3);
+  image.SetRGB(wxRect(0, 0, 4, 3), red, 40, 90);
+  wxMemoryOutputStream out;
+  image.SaveFile(out, wxBITMAP_TYPE_PNG);
+  std::string bytes(out.GetLength(), '\0');
+  out.CopyTo(bytes.data(), bytes.size());
+  return bytes;
+}
+
+// Found as a user would: an image that vanished after the first save (its
+// stored "_src" was never turned back into an address) and lost its address
+// at the next one. Each round opens the page afresh, types, saves the
+// document, and reads the stored body back with sqlite3.
+TEST_F(WebKitPage, ImagesSurviveEditAndSaveRounds) {
+  document->setProjectAttr(Key::comp, "0");  // sqlite3 reads the body as text
+  Node* object = document->newObject("image/png");
+  object->setBodyBytes(pngBytes(200));
+  ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(*folder + "/pics"), 0700, wxPATH_MKDIR_FULL));
+  const std::string filePng = pngBytes(30);
+  std::ofstream(*folder + "/pics/a.png", std::ios::binary).write(filePng.data(), filePng.size());
+  const std::string objectSrc = std::to_string(object->id) + ".png";
+  const std::string original = "<p>Pictures: <img src=\"" + objectSrc +
+                               "\" alt=\"object\"> <img src=\"/file/pics/a.png?dbid=1\" alt=\"file\"> "
+                               "<img src=\"/favicon.ico?v=1\" width=\"20\" alt=\"web\"></p>";
+  node->setAttr(Key::m, "text/html");
+  node->setBodyBytes(original);
+  const char* const allShown =
+      "Array.from(document.querySelectorAll('#text img'), i => i.complete && i.naturalWidth > 0)"
+      ".join(',')";
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (round == 1)
+      load("text/html", original);
+    else
+      reloadPage();
+    ASSERT_TRUE(pumpUntil([&] { return script(allShown) == "true,true,true"; }))
+        << script(allShown) << " " << body();
+    page->switchToEdit();
+    caretToEnd();
+    typeText(wxString::Format("round%d", round));
+    ASSERT_TRUE(page->saveArticle());
+    ASSERT_TRUE(document->saveAll());
+    const std::string stored = runCommand("sqlite3 -batch " + shellQuote(*folder + "/notes.vesk") +
+                                          " 'select cast(body as text) from block where id=2'");
+    EXPECT_NE(stored.find("<img src=\"" + objectSrc + "\" alt=\"object\">"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("<img _src=\"/file/pics/a.png\" alt=\"file\">"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("<img src=\"/favicon.ico?v=1\" width=\"20\" alt=\"web\">"), std::string::npos)
+        << stored;
+    EXPECT_NE(stored.find(wxString::Format("round%d", round).utf8_string()), std::string::npos) << stored;
+  }
+  reloadPage();
+  EXPECT_TRUE(pumpUntil([&] { return script(allShown) == "true,true,true"; })) << script(allShown);
+  document->deleteNode(object->id);
+  ASSERT_TRUE(document->saveAll());
+}
+
+// An outline of two top-level nodes, the first with a body and a child.
+const char outline[] =
+    "<div class=\"_node_\"><img src=\"/H/o.gif\" class=\"_btn_\">First<div class=\"_body_\">first body"
+    "<div class=\"_node_\"><img src=\"/H/o.gif\" class=\"_btn_\">Child<div class=\"_body_\">child body</div>"
+    "</div></div></div><div class=\"_node_\"><img src=\"/H/o.gif\" class=\"_btn_\">Second</div>";
+
+// Found as a user would: an outline page showed an empty article in the
+// hoisted modes, and what was typed there was dropped at the save (the body
+// came back from "_esc_"), because the outliner's files were missing.
+TEST_F(WebKitPage, OutlinePagesKeepWhatIsTypedInEveryMode) {
+  const char* const articleText = "document.getElementById('text').textContent";
+  struct Case {
+    const char* mode;
+    bool showsSecond;  // the article shows the whole outline, not the first node alone
+  } cases[] = {{"N", true}, {"H", false}, {"2", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("mode ") + c.mode);
+    node->setAttr(Key::ol, c.mode);
+    load("text/html", outline);
+    // The outliner runs (its button image is there) and shows its part.
+    ASSERT_TRUE(pumpUntil([&] {
+      return script("document.querySelector('#text img._btn_').naturalWidth") == "9";
+    })) << script(articleText);
+    ASSERT_TRUE(script(articleText).Contains("child body")) << script(articleText);
+    EXPECT_EQ(script(articleText).Contains("Second"), c.showsSecond) << script(articleText);
+    const wxString typed = wxString("typed in ") + c.mode;
+    page->switchToEdit();
+    caretToEnd();
+    typeText(typed);
+    ASSERT_TRUE(page->saveArticle());
+    EXPECT_EQ(node->getAttr(Key::ol), c.mode);
+    std::string saved = body();
+    const size_t at = saved.find(typed.utf8_string());
+    ASSERT_NE(at, std::string::npos) << saved;
+    for (const char* kept : {"First", "first body", "Child", "child body", "Second"})
+      EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in " << saved;
+    if (!c.showsSecond) {
+      EXPECT_LT(at, saved.find("Second")) << "typed into the hoisted node: " << saved;
+    }
+
+    // Opened again: the typed text is on the page, and saving again keeps the body.
+    page->switchToView();
+    reloadPage();
+    ASSERT_TRUE(pumpUntil([&] { return script(articleText).Contains(typed); })) << script(articleText);
+    EXPECT_EQ(script(articleText).Contains("Second"), c.showsSecond) << script(articleText);
+    page->switchToEdit();
+    caretToEnd();
+    typeText("x");
+    script("document.execCommand('delete')");
+    ASSERT_TRUE(page->saveArticle());
+    EXPECT_EQ(body(), saved);
+    page->switchToView();
+  }
+  node->setAttr(Key::ol, "");
+}
+
+TEST_F(WebKitPage, OutlineButtonsAndKeysShapeTheTree) {
+  node->setAttr(Key::ol, "N");
+  load("text/html", outline);
+  ASSERT_TRUE(
+      pumpUntil([&] { return script("document.querySelector('#text img._btn_').naturalWidth") == "9"; }));
+  // A click on the first button collapses its node; the collapsed body is stored.
+  script("document.querySelector('#text img._btn_').dispatchEvent(new MouseEvent('click', {bubbles: true}))");
+  EXPECT_EQ(script("getComputedStyle(document.querySelector('#text ._body_')).display"), "none");
+  ASSERT_TRUE(page->saveArticle());
+  EXPECT_NE(body().find("<div class=\"_body_\" style=\"display:none;\">first body"), std::string::npos)
+      << body();
+  EXPECT_EQ(body().find("_collapsed"), std::string::npos) << "the button's state is the page's own";
+
+  // Ctrl+Enter behind "Second" makes a node after it, Tab moves that node
+  // into the body of "Second".
+  page->switchToEdit();
+  caretToEnd();
+  pressKey(GDK_KEY_Return, GDK_CONTROL_MASK);
+  typeText("Third");
+  pressKey(GDK_KEY_Tab);
+  ASSERT_TRUE(page->saveArticle());
+  EXPECT_NE(
+      body().find("<div class=\"_node_\"><img src=\"/H/o.gif\" class=\"_btn_\">Second<div class=\"_body_\">"
+                  "<div class=\"_node_\"><img src=\"/H/o.gif\" class=\"_btn_\">Third"),
+      std::string::npos)
+      << body();
+
+  // Alt+Right hoists the node at the caret: the mode is "H" and the article shows "Third" alone.
+  pressKey(GDK_KEY_Right, GDK_MOD1_MASK);
+  EXPECT_EQ(script("document.getElementById('outlinermode').getAttribute('value')"), "H");
+  EXPECT_FALSE(script("document.getElementById('text').textContent").Contains("Second"));
+  ASSERT_TRUE(page->saveArticle());
+  EXPECT_EQ(node->getAttr(Key::ol), "H");
+  EXPECT_NE(body().find("First"), std::string::npos) << "the whole article is stored: " << body();
+  // Alt+Left shows the whole outline again.
+  pressKey(GDK_KEY_Left, GDK_MOD1_MASK);
+  EXPECT_EQ(script("document.getElementById('outlinermode').getAttribute('value')"), "N");
+  ASSERT_TRUE(page->saveArticle());
+  EXPECT_EQ(node->getAttr(Key::ol), "N");
+  EXPECT_EQ(body().find("data-hoisted"), std::string::npos) << body();
+
+  // The help page of the text table's language is there.
+  EXPECT_TRUE(pumpUntil([&] {
+    return script(
+               "(() => { const f = document.getElementById('outlinerhelp');"
+               " return !!f && !!f.contentDocument && f.contentDocument.title; })()") == "Outline pages";
+  }));
+  page->switchToView();
+  node->setAttr(Key::ol, "");
+}
+
+// The node's font size is a number of points: the page template wrote it
+// without a unit, so the engine ignored it.
+TEST_F(WebKitPage, NodeFontAndColoursTakeEffect) {
+  const char* const article = "getComputedStyle(document.getElementById('text'))";
+  node->setAttr(Key::Fsize, "20");
+  node->setAttr(Key::fc, "204060");
+  load("text/html", "<p>sized</p>");
+  EXPECT_EQ(script(wxString(article) + ".fontSize"), "26.666666px");
+  EXPECT_EQ(script(wxString(article) + ".color"), "rgb(32, 64, 96)");
+
+  page->setNodeFont(wxFont(wxFontInfo(30).FaceName("DejaVu Serif")));
+  page->setNodeTextColour(wxColour(0x12, 0x34, 0x56));
+  page->setNodeBackground(wxColour(0xFE, 0xFD, 0xF0));
+  EXPECT_EQ(script(wxString(article) + ".fontSize"), "40px");
+  EXPECT_TRUE(script(wxString(article) + ".fontFamily").Contains("DejaVu Serif"));
+  EXPECT_EQ(script(wxString(article) + ".color"), "rgb(18, 52, 86)");
+  EXPECT_EQ(script("getComputedStyle(document.body).backgroundColor"), "rgb(254, 253, 240)");
+  EXPECT_EQ(node->getAttr(Key::Fsize), "30");
+
+  // The page built again shows what the node now holds.
+  reloadPage();
+  EXPECT_EQ(script(wxString(article) + ".fontSize"), "40px");
+  EXPECT_EQ(script(wxString(article) + ".color"), "rgb(18, 52, 86)");
+  for (int key : {Key::Fname, Key::Fsize, Key::fc, Key::bg}) node->removeAttr(key);
 }
 
 TEST_F(WebKitPage, PlainTextRoundTripsExactly) {

@@ -68,7 +68,9 @@ bool buildTipOfDayPage(const wxString& show, std::string& page) {
   const bool on = !settingsIni || settingsIni->get("tipOnStartup") != "no";
   TemplateValues values;
   values["title"] = textValue(constantText("tod.Title"));
-  values["tip"] = textValue(wxString::FromUTF8(tip.data(), tip.size()));
+  // A leading '#' only marks the line that closes the cycle; it is not shown.
+  const size_t shownFrom = !tip.empty() && tip[0] == '#' ? 1 : 0;
+  values["tip"] = textValue(wxString::FromUTF8(tip.data() + shownFrom, tip.size() - shownFrom));
   values["next"] = textValue(constantText("tod.Next"));
   values["onstartup"] = textValue(constantText(on ? "tod.No" : "tod.Yes"));
   values["show"] = on ? "no" : "yes";

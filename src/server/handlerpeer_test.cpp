@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/crypt.h"
+#include "core/parkedpost.h"
 #include "core/inipropsimple.h"
 #include "server/handlertest.h"
 #include "server/httpserver.h"
@@ -137,6 +138,32 @@ TEST_F(HandlerPeer, EveryPageCommand) {
                 .find("<i>x</i>"),
             std::string::npos);
   EXPECT_EQ(curl("--data-binary x", "/app/alive"), "ERROR");
+}
+
+// The browser loads by GET only: a load with post data names its parked
+// body, and the server answers it as that POST, once.
+TEST_F(HandlerPeer, AGetNamingAParkedBodyIsAnsweredAsItsPost) {
+  const auto pathOf = [&](const wxString& address) {
+    return std::string(address.Mid(base.size()).utf8_str());
+  };
+  const std::string preview =
+      pathOf(parkPostBody(base + "/app/temppreview?dbid=1", "<i>parked \xC3\xA9</i>", "text/html"));
+  EXPECT_NE(curl("", preview).find("<i>parked \xC3\xA9</i>"), std::string::npos);
+  EXPECT_EQ(curl("", preview), "ERROR") << "the body is taken once; the GET stays a GET";
+  EXPECT_EQ(curl("", "/app/temppreview?dbid=1&_post=00000000000000000000000000000000"), "ERROR");
+
+  // A form body is read into the parameters, as a posted form is.
+  const std::string form =
+      pathOf(parkPostBody(base + "/app/stylepreview", "stylename=td", "application/x-www-form-urlencoded"));
+  // (the preview template comments out the sections a style does not use)
+  const auto tableShown = [](const std::string& page) {
+    const size_t table = page.find("<table>");
+    const size_t comment = page.rfind("<!--", table);
+    return table != std::string::npos && (comment == std::string::npos || page.find("-->", comment) < table);
+  };
+  EXPECT_TRUE(tableShown(curl("", form))) << "the preview of td shows its table";
+  const std::string text = pathOf(parkPostBody(base + "/app/stylepreview", "stylename=td", "text/plain"));
+  EXPECT_FALSE(tableShown(curl("", text))) << "a text body is no form";
 }
 
 TEST_F(HandlerPeer, UploadedPngComesBackByteIdentical) {

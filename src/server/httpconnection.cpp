@@ -43,6 +43,7 @@ bool HttpConnection::serveOneRequest() {
   HttpRequest request(stream);
   if (!request.valid) return false;
   if (!requestFromOwnBrowser(request, serverPort_)) return false;
+  restoreParkedPost(request);
   HttpResponse response(&request);
   dispatchRequest(response);
   response.send(stream);

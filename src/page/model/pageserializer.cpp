@@ -31,6 +31,20 @@ void appendAttributeValue(wxString& out, const wxString& value) {
   }
 }
 
+// The document's own form of a file image: a "/file/" path followed by the
+// document query "?dbid=" and a serial. Its path alone is stored (as "_src");
+// the page puts the query of whichever document shows it back.
+bool isDocumentFileImage(const wxString& src) {
+  if (!src.StartsWith("/file/")) return false;
+  const int query = src.Find('?');
+  if (query == wxNOT_FOUND) return false;
+  const wxString rest = src.Mid(query + 1);
+  if (!rest.StartsWith("dbid=") || rest.length() == 5) return false;
+  for (size_t i = 5; i < rest.length(); ++i)
+    if (rest[i] < '0' || rest[i] > '9') return false;
+  return true;
+}
+
 // Elements whose text the page never parses as markup.
 bool isRawTextElement(const wxString& name) { return name == "style" || name == "script"; }
 
@@ -45,7 +59,7 @@ void appendHtml(wxString& out, const DomTree& element) {
   const bool image = name == "img";
   for (const auto& [attribute, value] : element.attributes) {
     if (attribute.StartsWith("_")) continue;
-    if (image && attribute.Lower() == "src" && value.Find('?') != wxNOT_FOUND) {
+    if (image && attribute.Lower() == "src" && isDocumentFileImage(value)) {
       out += " _src=\"";
       appendAttributeValue(out, value.BeforeFirst('?'));
       out += '"';

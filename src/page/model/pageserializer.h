@@ -7,8 +7,10 @@
 #include "webcontrol/domwrappers.h"
 
 // The element as HTML, its own tags included. Attributes whose names begin
-// with '_' are left out; an img "src" holding a '?' is written as "_src" up to
-// the '?'; br, img, hr and input have no content or end tag; text of style
+// with '_' are left out; an img "src" in the document's file form ("/file/",
+// a path and "?dbid=" with a serial) is written as "_src" with the path alone,
+// every other "src" as it stands (its query included); br, img, hr and input
+// have no content or end tag; text of style
 // and script elements is written as it stands, other text escaped without
 // "<br>"; comments are left out.
 wxString domToHtml(const DomTree& element);

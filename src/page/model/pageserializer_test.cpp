@@ -49,6 +49,18 @@ TEST(DomToHtml, ElementsAttributesAndTexts) {
        "<img _src=\"/file/a b.png\" width=\"20\">"},
       {"image without a query keeps src", element("IMG", {{"src", "/H/o.gif"}, {"alt", "o"}}, {}),
        "<img src=\"/H/o.gif\" alt=\"o\">"},
+      // Only the document's own file form has its query rebuilt when the page
+      // is shown: any other address keeps its query, or the image is lost.
+      {"web image with a query keeps its whole src",
+       element("IMG", {{"src", "/favicon.ico?v=1"}, {"width", "20"}}),
+       "<img src=\"/favicon.ico?v=1\" width=\"20\">"},
+      {"absolute web image with a query keeps its whole src",
+       element("IMG", {{"src", "https://example.org/a.png?size=2&amp=x"}}),
+       "<img src=\"https://example.org/a.png?size=2&amp;amp=x\">"},
+      {"file image with another query keeps its whole src", element("IMG", {{"src", "/file/a.png?v=2"}}),
+       "<img src=\"/file/a.png?v=2\">"},
+      {"file image with the document query and more keeps its whole src",
+       element("IMG", {{"src", "/file/a.png?dbid=3&v=2"}}), "<img src=\"/file/a.png?dbid=3&amp;v=2\">"},
       {"hr and input are empty",
        element("DIV", {}, {element("HR"), element("INPUT", {{"type", "checkbox"}})}),
        "<div><hr><input type=\"checkbox\"></div>"},
