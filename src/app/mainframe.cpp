@@ -4,6 +4,7 @@
 
 #include <wx/filename.h>
 
+#include "app/documentsession.h"
 #include "tree/groupcontainer.h"
 #include "tree/navigator.h"
 #include "app/startupmessage.h"
@@ -49,7 +50,8 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame) EVT_MENU(MainFrame::cmdOpenDocument, Mai
 
 MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, position, size, wxDEFAULT_FRAME_STYLE, "frame"),
-      tipTimer(this, tipTimerId) {
+      tipTimer(this, tipTimerId),
+      titleTimer(this, titleTimerId) {
   if (treeIcons && treeIcons->GetImageCount() > 0) {
     wxIcon icon;
     icon.CopyFromBitmap(treeIcons->bitmap("quenvel"));
@@ -83,6 +85,8 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
   if (docManager) docManager->addWindow(this);
   Bind(wxEVT_KEY_DOWN, &MainFrame::onKeyDown, this);
   bindOutlineCommands();
+  Bind(wxEVT_TIMER, &MainFrame::onTitleTimer, this, titleTimerId);
+  titleTimer.Start(500);
 }
 
 MainFrame::~MainFrame() {
@@ -212,6 +216,12 @@ void MainFrame::showTip(const wxString& text, int milliseconds) {
 }
 
 void MainFrame::onTipTimer(wxTimerEvent&) { article->hideTip(); }
+
+void MainFrame::onTitleTimer(wxTimerEvent&) {
+  if (!db) return;
+  wxString title = DocumentSession::titleWithChangeMark(GetTitle(), DocumentSession(db).hasUnsavedChanges());
+  if (title != GetTitle()) SetTitle(title);
+}
 
 wxString MainFrame::shortenTitle(const wxString& title) {
   return title.length() <= maxTabTitle ? title : title.Left(maxTabTitle - 3) + "...";
