@@ -181,6 +181,45 @@ std::string projectValue(const std::string& path, const std::string& name) {
   return value;
 }
 
+std::string xdotool(const std::string& args) { return runCommand("xdotool " + args + " 2>/dev/null"); }
+
+// Waits until a visible window's title matches the regular expression.
+bool waitForWindowTitle(const std::string& pattern, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 100) {
+    if (!xdotool("search --onlyvisible --name " + shellQuote(pattern)).empty()) return true;
+    usleep(100000);
+  }
+  return false;
+}
+
+TEST(DocumentWindowTest, SaveIntoAFileAnotherProgramLocksFailsAfterAShortWaitAndKeepsTheChanges) {
+  PrivateInstall install;
+  {
+    std::ofstream settings(install.data + "settings.ini", std::ios::app);
+    settings << "\nsave=1102000000\n";  // write the window state; save on close without asking
+  }
+  std::string path = install.root + "/locked.vesk";
+  makeDocument(path, install.data);
+  ProgramRun run(install, {path});
+  ASSERT_TRUE(run.waitForText(documentOpened, startMs)) << run.errorText();
+  EXPECT_TRUE(waitForWindowTitle("^Quenvel.*locked\\.vesk$", 30000)) << "an unchanged document has no mark";
+
+  SqliteLockHolder holder(wxString::FromUTF8(path), "begin immediate;");
+  ASSERT_TRUE(holder.waitUntilHeld());
+  run.terminate();  // the close writes the window state into the document and saves it
+  EXPECT_TRUE(run.waitForText("could not be saved, so it stays open", 60000)) << run.errorText();
+  EXPECT_FALSE(run.waitForExit(1000));
+  EXPECT_TRUE(waitForWindowTitle("^\\*Quenvel.*locked\\.vesk$", 30000))
+      << "the title tells of unsaved changes";
+  EXPECT_EQ(projectValue(path, "window"), "") << "nothing reached the file";
+
+  holder.release();
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0);
+  EXPECT_NE(projectValue(path, "window"), "") << "the kept changes are saved at the next try";
+}
+
 // One CTest test per case, so that a loaded machine meets each case with the whole time-out.
 class TabsAndGroupComeBackAndAreWrittenOnCloseTest : public ::testing::TestWithParam<int> {};
 
