@@ -205,6 +205,7 @@ bool MyApp::OnInit() {
   checker = new wxSingleInstanceChecker;
   bool checked = !channelFolder.empty() && checker->Create(instanceNamePrefix + wxGetUserId(), channelFolder);
   if (checked && checker->IsAnotherRunning()) {
+    traceLine("start-up: handing over");
     sendToRunningInstance(firstArgument);
     delete checker;
     checker = nullptr;

@@ -190,11 +190,12 @@ TEST(ProgramRunTest, SecondStartHandsItsRelativeDocumentOverAndEnds) {
   ASSERT_TRUE(first.waitForText(welcomeLoaded, startMs)) << first.errorText();
 
   // Relative to the second process's working folder, not the first's.
-  auto started = std::chrono::steady_clock::now();
   ProgramRun second(install, {"notes.vesk"}, folder);
-  // Seconds, not the minutes a lost answer would cost; a loaded machine starts slowly.
+  ASSERT_TRUE(second.waitForText("quenvel: start-up: handing over", startMs)) << second.errorText();
+  // From the hand-over on, seconds: not the minutes a lost answer would cost.
+  auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(second.waitForExit(60000)) << second.errorText();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(45));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_EQ(second.errorText().find("Sorry"), std::string::npos) << second.errorText();
 
   ASSERT_TRUE(first.waitForText("quenvel: handed over", 30000)) << first.errorText();
@@ -219,10 +220,11 @@ TEST(ProgramRunTest, BusyFirstInstanceGivesTheBusyMessageWithinSeconds) {
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(listen(listener, 4), 0);
 
-  auto started = std::chrono::steady_clock::now();
   ProgramRun second(install, {"some.vesk"});
+  ASSERT_TRUE(second.waitForText("quenvel: start-up: handing over", startMs)) << second.errorText();
+  auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(second.waitForExit(60000)) << "the second instance waits on a silent server";
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(45));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_NE(second.errorText().find("Sorry, Quenvel was launched by the administrator, or may be too busy to "
                                     "respond.\nPlease close any Quenvel windows and retry."),
             std::string::npos)

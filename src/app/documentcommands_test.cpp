@@ -278,19 +278,22 @@ namespace {
 // sends its command with the integer -1, and it is the user's save all the
 // same (only the autosave's 1 is not): it asks for a file name, shows its
 // failure and its tip.
-TEST(DocumentWindowTest, FileSaveFromTheMenuIsTheUsersSave) {
+class FileSaveFromTheMenuIsTheUsersSaveTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FileSaveFromTheMenuIsTheUsersSaveTest, Case) {
   enum class Start { changedDocument, documentInAFolderThatGoes, newDocument };
   struct Case {
     const char* name;
     Start start;
     std::string told;
-  } cases[] = {
+  } static const cases[] = {
       {"a changed document is saved and says so", Start::changedDocument, "quenvel: tip Document saved."},
       {"a save that fails says so", Start::documentInAFolderThatGoes, "The document could not be saved."},
       {"a new document asks for its file name", Start::newDocument,
        "quenvel: the document asks for a file name"},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     std::string folder = install.root + "/docs";
@@ -323,6 +326,7 @@ TEST(DocumentWindowTest, FileSaveFromTheMenuIsTheUsersSave) {
     ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
   }
 }
+INSTANTIATE_TEST_SUITE_P(DocumentWindowTest, FileSaveFromTheMenuIsTheUsersSaveTest, ::testing::Range(0, 3));
 
 }  // namespace
 
@@ -331,17 +335,20 @@ namespace {
 // Under a window manager, as a user starts it: the dialogs about the
 // command-line document (its password, why it cannot be opened) open above
 // the main window they belong to, never hidden behind it, and take the keys.
-TEST(DocumentWindowTest, DialogsAboutTheCommandLineDocumentOpenAboveItsWindow) {
+class DialogsAboutTheCommandLineDocumentOpenAboveItsWindowTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(DialogsAboutTheCommandLineDocumentOpenAboveItsWindowTest, Case) {
   struct Case {
     const char* name;
     bool protectedDoc;
     std::string shown, keys, after;
-  } cases[] = {
+  } static const cases[] = {
       {"the password prompt", true, "quenvel: password dialog shown", "type s3cret",
        "quenvel: document opened"},
       {"a missing file", false, "quenvel: message shown", "key Return", "quenvel: start-up: finished"},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     // A changed document is saved at exit without a question.
@@ -376,5 +383,7 @@ TEST(DocumentWindowTest, DialogsAboutTheCommandLineDocumentOpenAboveItsWindow) {
     EXPECT_EQ(run.exitCode(), 0);
   }
 }
+INSTANTIATE_TEST_SUITE_P(DocumentWindowTest, DialogsAboutTheCommandLineDocumentOpenAboveItsWindowTest,
+                         ::testing::Range(0, 2));
 
 }  // namespace
