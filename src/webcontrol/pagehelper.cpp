@@ -136,8 +136,8 @@ if (!globalThis.__qv) (function () {
       return null;
     for (const a of e.attributes) if (a.value.indexOf(">") >= 0) return null;  // innerPart would cut there
     if (e.querySelector(engineDiffers)) return null;
-    for (const img of e.querySelectorAll("img[src]")) if (fileImage.test(img.getAttribute("src"))) return null;
-    for (const p of e.querySelectorAll("pre,textarea,listing")) if (newlineLeads(p)) return null;
+    for (const c of e.querySelectorAll("img[src],pre,textarea,listing"))
+      if (c.localName === "img" ? fileImage.test(c.getAttribute("src")) : newlineLeads(c)) return null;
     let html = e.innerHTML;
     if (oddTag.test(html) || html.indexOf("\r") >= 0 || html.indexOf("<br ") >= 0 || underscoreAttribute.test(html))
       return null;
