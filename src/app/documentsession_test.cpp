@@ -3,6 +3,8 @@
 #include "app/documentsession.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/filefn.h>
 
@@ -231,6 +233,18 @@ TEST_F(DocumentSessionTest, PasswordSetHereOpensOnlyWithThatPassword) {
   Database plain(defaults.get());
   ASSERT_EQ(DocumentSession(&plain).open(path, nullptr).status, DocumentSession::Open::opened);
   EXPECT_EQ(plain.getNode(1)->getAttr(Key::cap), "Guarded");
+}
+
+TEST_F(DocumentSessionTest, LinkThatCannotBeOpenedIsToldWhy) {
+  StoreTest::writeFile(scratch.file("notes.xyz"), "text");
+  wxMkdir(scratch.file("folder"));
+  EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("notes.xyz")), "s.OpenErrorNoAssoc");
+  EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("folder")), "s.OpenErrorNoAssoc");
+  EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("gone.xyz")), "s.OpenError");
+  if (geteuid() != 0) {  // the superuser reads every file
+    chmod(scratch.file("notes.xyz").fn_str(), 0);
+    EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("notes.xyz")), "s.OpenErrorAccess");
+  }
 }
 
 TEST(DocumentSessionPathTest, PathsAreComparedCanonically) {

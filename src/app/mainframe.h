@@ -9,6 +9,9 @@
 #include <wx/aui/aui.h>
 #include <wx/timer.h>
 
+#include <memory>
+#include <vector>
+
 #include "app/igetpanel.h"
 #include "tree/treehost.h"
 
@@ -30,6 +33,7 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
     cmdPassword = 1205,
     cmdTipOfDay = 1311,
     cmdOpenLink = 1415,
+    cmdSetTabInfo = 1417,
     cmdOpenDocument = 1426
   };
 
@@ -66,6 +70,11 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   enum { minWidth = 480, minHeight = 360, defaultWidth = 1000, defaultHeight = 700 };
   // The current tab shows the welcome page.
   void showWelcomePage();
+
+  // The window's close has begun (and was not cancelled): from then on the
+  // commands queued to it are held while it may still stay, and dropped
+  // (their records deleted) once it goes; none of them runs on it.
+  bool isClosing() const { return closing; }
 
   Database* document() const { return db; }
   wxAuiNotebook* notebook() const { return book; }
@@ -163,6 +172,9 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void onPageChanging(wxAuiNotebookEvent& event);
   void onPageChanged(wxAuiNotebookEvent& event);
 
+  bool TryBefore(wxEvent& event) override;
+  // Deletes the record a dropped command carries and tells it in scripted runs.
+  static void dropCommand(wxEvent& event);
   // Update-UI of the document's menu items: Save, Save as, Password and
   // Close only while a document is open. The state is set on the menu
   // itself, not through the event.
@@ -186,7 +198,9 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   wxAuiToolBar* mainToolbar = nullptr;
   wxTimer tipTimer;
   Database* db = nullptr;
-  bool closing = false;            // the window goes: no welcome page after its document
+  bool closing = false;                                // the window goes: no welcome page after its document
+  bool closed = false;                                 // its close was decided: it is being destroyed
+  std::vector<std::unique_ptr<wxEvent>> heldCommands;  // queued while it asked whether to close
   bool keepLayoutSetting = false;  // a window made for a failed open leaves "settings.ini" alone
   wxWindowRef opener;              // the window this one was made from, while it exists
 

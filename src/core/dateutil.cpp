@@ -43,7 +43,7 @@ wxString weekdayName(int index) {
 int loadJapaneseEras(std::vector<JapaneseEra>& eras) {
   int count = 0;
   for (int i = 1;; ++i) {
-    wxString text = constantText(wxString::Format("jp_era%d", i));
+    wxString text = optionalConstantText(wxString::Format("jp_era%d", i));
     if (text.empty()) break;
     JapaneseEra era;
     size_t comma = text.find(',');

@@ -1,10 +1,15 @@
 #include "core/inipropsimple.h"
 
-#include "core/inifile.h"
-#include "core/utf8text.h"
+#include <atomic>
+#include <set>
 
 #include <wx/filefn.h>
 #include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/inifile.h"
+#include "core/log.h"
+#include "core/utf8text.h"
 
 IniPropSimple* settingsIni = nullptr;
 IniPropSimple* projectIni = nullptr;
@@ -132,7 +137,44 @@ std::string IniPropSimple::serialize(const PropTable& table) {
 
 // ---- text table ----
 
-wxString constantText(const wxString& key) { return constantsIni ? constantsIni->get(key) : wxString(); }
+const char* const missingTextLine = "The text table has no text for the key ";
+
+namespace {
+
+void reportToTheLogs(const wxString& key) {
+  wxString line = missingTextLine + key;
+  wxLogWarning("%s", line);
+  if (appLog) appLog->write(line);
+}
+
+std::atomic<MissingTextReporter> missingTextReporter{reportToTheLogs};
+
+// Whether the key is reported for the first time in this process.
+bool firstReportOf(const wxString& key) {
+  static std::mutex lock;
+  static std::set<wxString> reported;
+  std::lock_guard<std::mutex> guard(lock);
+  return reported.insert(key).second;
+}
+
+}  // namespace
+
+MissingTextReporter setMissingTextReporter(MissingTextReporter reporter) {
+  return missingTextReporter.exchange(reporter ? reporter : reportToTheLogs);
+}
+
+wxString optionalConstantText(const wxString& key) {
+  return constantsIni ? constantsIni->get(key) : wxString();
+}
+
+wxString constantText(const wxString& key) {
+  IniPropSimple* table = constantsIni;
+  if (!table) return wxString();
+  wxString text = table->get(key);
+  if (text.empty() && table->isLoaded() && !table->contains(key) && firstReportOf(key))
+    missingTextReporter.load()(key);
+  return text;
+}
 
 wxString textTablePath(const wxString& folder, const wxString& languageName) {
   if (languageName.length() >= 2) {

@@ -65,8 +65,22 @@ extern IniPropSimple* projectIni;
 extern IniPropSimple* constantsIni;
 
 // The text of a key in the text table; the empty string when the key is
-// missing or no table is loaded.
+// missing or no table is loaded. A key that a loaded table lacks is a fault
+// of the installation or the program: it is reported once per process, by
+// the missing-text reporter below.
 wxString constantText(const wxString& key);
+// The text of a key that may be absent on purpose (a list read up to its
+// first gap); an absent key is never reported.
+wxString optionalConstantText(const wxString& key);
+
+// Receives each key that a loaded text table lacks, once per key and process,
+// on the thread that looked it up. The default reporter writes the line
+// missingTextLine followed by the key to the toolkit's log (standard error in
+// the program) and to the program's log; test programs install one that
+// fails the running test. Returns the previous reporter.
+using MissingTextReporter = void (*)(const wxString& key);
+MissingTextReporter setMissingTextReporter(MissingTextReporter reporter);
+extern const char* const missingTextLine;
 
 // The text-table file of `folder` for a language whose canonical name is
 // `languageName` (for example "de_DE"): folder + "constants_" + its first two

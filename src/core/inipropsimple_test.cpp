@@ -5,11 +5,15 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include "core/inifile.h"
+#include "core/log.h"
 
 namespace {
 
@@ -225,6 +229,47 @@ TEST_F(IniFileTest, TextTableFileFollowsTheLanguage) {
   EXPECT_EQ(textTablePath(base, "fr_FR"), base + "constants.ini");
   EXPECT_EQ(textTablePath(base, ""), base + "constants.ini");
   EXPECT_TRUE(systemTextTablePath(base).StartsWith(base + "constants"));
+}
+
+std::vector<wxString> reportedKeys;
+void recordKey(const wxString& key) { reportedKeys.push_back(key); }
+
+// A key a loaded table lacks is reported once per process, with its name; an
+// empty store (a test's own) and an optional lookup report nothing.
+TEST_F(IniFileTest, KeyMissingFromALoadedTableIsReportedOnce) {
+  write("s.Present=here\ns.Empty=\n");
+  IniPropSimple table(path), empty{wxString()};
+  IniPropSimple* saved = std::exchange(constantsIni, &table);
+  MissingTextReporter previous = setMissingTextReporter(recordKey);
+  reportedKeys.clear();
+  EXPECT_EQ(constantText("s.Present"), "here");
+  EXPECT_EQ(constantText("s.Empty"), "");
+  EXPECT_EQ(constantText("s.AbsentOnce"), "");
+  EXPECT_EQ(constantText("s.AbsentOnce"), "");
+  EXPECT_EQ(optionalConstantText("s.AbsentOnPurpose"), "");
+  constantsIni = &empty;
+  EXPECT_EQ(constantText("s.AbsentFromAnEmptyStore"), "");
+  EXPECT_EQ(reportedKeys, std::vector<wxString>{"s.AbsentOnce"});
+  setMissingTextReporter(previous);
+  constantsIni = saved;
+}
+
+// The default report is a line of the program's log that names the key.
+TEST_F(IniFileTest, DefaultReportGoesToTheProgramLog) {
+  write("s.Present=here\n");
+  IniPropSimple table(path);
+  IniPropSimple* saved = std::exchange(constantsIni, &table);
+  wxString logPath = folder + "/LOG.txt";
+  Log log(logPath);
+  Log* savedLog = std::exchange(appLog, &log);
+  wxLogNull quiet;  // the toolkit's copy of the line goes nowhere here
+  constantText("s.AbsentFromTheShippedTable");
+  log.flush();
+  EXPECT_NE(read(logPath).find(std::string(missingTextLine) + "s.AbsentFromTheShippedTable"),
+            std::string::npos)
+      << read(logPath);
+  appLog = savedLog;
+  constantsIni = saved;
 }
 
 TEST(TextTable, LookupWithoutATableGivesEmptyText) {

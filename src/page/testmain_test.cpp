@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 #include <wx/wx.h>
 
+#include "core/texttabletest.h"
 #include "pagetestsupport_test.h"
 #include "webcontrol/webengine.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   wxString profile = wxFileName::CreateTempFileName("quenvel-pageprofile");
   wxRemoveFile(profile);
   WebEngine::SetProfilePath(profile);
+  useShippedTextTable(QUENVEL_BINARY_DIR "/Data/constants.ini");
   wxApp::SetInstance(new TestApp);
   int result = wxEntry(argc, argv);
   wxFileName::Rmdir(profile, wxPATH_RMDIR_RECURSIVE);

@@ -15,6 +15,7 @@
 
 #include "core/folders.h"
 #include "core/inipropsimple.h"
+#include "core/texttabletest.h"
 
 // Colours read in test failures as their RGB text.
 inline void PrintTo(const wxColour& colour, std::ostream* out) {
@@ -47,6 +48,7 @@ class Environment : public ::testing::Environment {
     wxSetAssertHandler(failOnAssert);
     wxInitAllImageHandlers();
     dataFolder = QUENVEL_BINARY_DIR "/Data/";
+    useShippedTextTable(dataFolder + "constants.ini");
   }
   void TearDown() override {
     wxTheApp->OnExit();
@@ -120,6 +122,20 @@ inline void typeKey(wxWindow* window, int keyCode) {
   pump();
   sim.Char(keyCode);
   pump();
+}
+
+// Real pointer input through the X server at `at` inside the window: a move
+// there, and for realClick a click of the left button.
+inline void realMove(wxWindow* window, wxPoint at) {
+  wxUIActionSimulator sim;
+  sim.MouseMove(window->ClientToScreen(at));
+  pump(80);
+}
+inline void realClick(wxWindow* window, wxPoint at) {
+  realMove(window, at);
+  wxUIActionSimulator sim;
+  sim.MouseClick();
+  pump(150);
 }
 
 // The pixels of the screen under `window` (which must be on screen), read
