@@ -339,4 +339,27 @@ TEST_F(HandlerPeer, FolderNamesWithPlusAndPercentAreUsedAsTheyAre) {
   }
 }
 
+// After a save that changed only its header, a stored object's "s" is the
+// time of its data, ";" and the time of that save: read whole, it gave no
+// "last-modified" and never "304 Not Modified".
+TEST_F(HandlerPeer, ObjectsKeepTheirDateAfterAHeaderOnlySave) {
+  world.scratch.write("docs/.keep", "");
+  const int32_t id = locked([&] {
+    Node* object = world.doc1.newObject("image/png");
+    object->setObjectData(pngImage(), "one.png");
+    object->setAttr(Key::s, "2026-03-03 09:05:07");
+    EXPECT_TRUE(world.doc1.saveAll());
+    object->setAttr(Key::fname, "renamed.png");  // the header alone changes
+    EXPECT_TRUE(world.doc1.saveAll());
+    EXPECT_EQ(object->getAttr(Key::s).Left(20), "2026-03-03 09:05:07;");
+    return object->id;
+  });
+  const std::string path = "/doc/1/1/" + std::to_string(id) + ".png";
+  const std::string head = curl("-s -D - -o /dev/null", path);
+  EXPECT_NE(head.find("last-modified: Tue, 03 Mar 2026 09:05:07 GMT\r\n"), std::string::npos) << head;
+  EXPECT_EQ(
+      curl("-o /dev/null -w '%{http_code}' -H 'If-Modified-Since: Tue, 03 Mar 2026 09:05:07 GMT'", path),
+      "304");
+}
+
 }  // namespace
