@@ -207,6 +207,10 @@ TEST_F(HandlerPeer, FileRoutes) {
   const std::string status = "-o /dev/null -w '%{http_code}'";
   EXPECT_EQ(curl("", "/file/img/a%20b.png?dbid=1"), "linked bytes");
   EXPECT_NE(curl("", "/file/readme.txt?dbid=1").find("a &lt; b<BR>c"), std::string::npos);
+  // An absolute path is used as it stands: "~./" in it is a folder's name.
+  world.scratch.write("x/~./a.png", "in the folder ~.");
+  world.scratch.write("a.png", "one folder up");
+  EXPECT_EQ(curl("", "/file/" + world.scratch.file("x/~./a.png") + "?dbid=1"), "in the folder ~.");
   const std::string head = curl("-i", "/file/img/a%20b.png?dbid=1");
   const size_t at = head.find("last-modified: ");
   ASSERT_NE(at, std::string::npos) << head;
