@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int startMs = 90000;
 const char* const welcomeLoaded = "quenvel: welcome page loaded";
 const char* const documentOpened = "quenvel: document opened";
 
@@ -48,14 +47,17 @@ std::pair<std::string, std::string> messageLines(const std::string& err, const s
           err.substr(end + 1, next == std::string::npos ? next : next - end - 1)};
 }
 
-TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
+// One CTest test per case, so that a loaded machine meets each case with the whole time-out.
+class FailedOpensTellWhyAndLeaveTheEmptyWindowTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FailedOpensTellWhyAndLeaveTheEmptyWindowTest, Case) {
   struct Case {
     const char* name;
     std::string sql;  // applied to the saved document
     bool missing, protectedDoc;
     std::string told;
     bool folder = false;
-  } cases[] = {
+  } static const cases[] = {
       {"a folder", "", true, false, "it is a folder", true},
       {"missing file", "", true, false, "the file is missing or is not a database"},
       {"newer version", "update project set value='9.0' where name='version'", false, false,
@@ -65,7 +67,8 @@ TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
        "protected by a cipher that this version cannot read"},
       {"password not given", "", false, true, "the document asks for its password"},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     std::string path = install.root + "/doc.vesk";
@@ -87,6 +90,8 @@ TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
         << "a failed open joins no list";
   }
 }
+INSTANTIATE_TEST_SUITE_P(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindowTest,
+                         ::testing::Range(0, 6));
 
 TEST(DocumentWindowTest, AFileIsOpenedOnceWhateverThePathSpelling) {
   PrivateInstall install;
@@ -176,7 +181,49 @@ std::string projectValue(const std::string& path, const std::string& name) {
   return value;
 }
 
-TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
+std::string xdotool(const std::string& args) { return runCommand("xdotool " + args + " 2>/dev/null"); }
+
+// Waits until a visible window's title matches the regular expression.
+bool waitForWindowTitle(const std::string& pattern, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 100) {
+    if (!xdotool("search --onlyvisible --name " + shellQuote(pattern)).empty()) return true;
+    usleep(100000);
+  }
+  return false;
+}
+
+TEST(DocumentWindowTest, SaveIntoAFileAnotherProgramLocksFailsAfterAShortWaitAndKeepsTheChanges) {
+  PrivateInstall install;
+  {
+    std::ofstream settings(install.data + "settings.ini", std::ios::app);
+    settings << "\nsave=1102000000\n";  // write the window state; save on close without asking
+  }
+  std::string path = install.root + "/locked.vesk";
+  makeDocument(path, install.data);
+  ProgramRun run(install, {path});
+  ASSERT_TRUE(run.waitForText(documentOpened, startMs)) << run.errorText();
+  EXPECT_TRUE(waitForWindowTitle("^Quenvel.*locked\\.vesk$", 30000)) << "an unchanged document has no mark";
+
+  SqliteLockHolder holder(wxString::FromUTF8(path), "begin immediate;");
+  ASSERT_TRUE(holder.waitUntilHeld());
+  run.terminate();  // the close writes the window state into the document and saves it
+  EXPECT_TRUE(run.waitForText("could not be saved, so it stays open", 60000)) << run.errorText();
+  EXPECT_FALSE(run.waitForExit(1000));
+  EXPECT_TRUE(waitForWindowTitle("^\\*Quenvel.*locked\\.vesk$", 30000))
+      << "the title tells of unsaved changes";
+  EXPECT_EQ(projectValue(path, "window"), "") << "nothing reached the file";
+
+  holder.release();
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0);
+  EXPECT_NE(projectValue(path, "window"), "") << "the kept changes are saved at the next try";
+}
+
+// One CTest test per case, so that a loaded machine meets each case with the whole time-out.
+class TabsAndGroupComeBackAndAreWrittenOnCloseTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(TabsAndGroupComeBackAndAreWrittenOnCloseTest, Case) {
   struct Case {
     const char* name;
     const char* save;   // the setting
@@ -184,12 +231,13 @@ TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
     int pages;          // node pages that load at start
     const char* after;  // "pgs" after the close
     const char* group;  // "grp" after the close ("G" or "1"; empty: never written)
-  } cases[] = {
+  } static const cases[] = {
       {"two node tabs, the second selected", "1102000000", "1/A,G/B*", 2, "1/A,G/B*", "G"},
       {"a deleted node gives an empty tab that stays selected", "1102000000", "1/A,1/999*", 1, "1/A", "1"},
       {"without the tab flags nothing of it is written", "0002000000", "1/A,G/B*", 2, "1/A,G/B*", ""},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     {
@@ -219,6 +267,8 @@ TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
     EXPECT_EQ(projectValue(path, "window").empty(), c.save[0] != '1');
   }
 }
+INSTANTIATE_TEST_SUITE_P(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnCloseTest,
+                         ::testing::Range(0, 3));
 
 }  // namespace
 

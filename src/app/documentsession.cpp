@@ -151,6 +151,16 @@ DocumentSession::CloseResult DocumentSession::close(wxChar askFlag, const SaveQu
   return {code, {}};
 }
 
+bool DocumentSession::hasUnsavedChanges() const {
+  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  return doc->isOpen() && doc->isModified();
+}
+
+wxString DocumentSession::titleWithChangeMark(const wxString& title, bool modified) {
+  wxString bare = title.StartsWith("*") ? title.Mid(1) : title;
+  return modified ? "*" + bare : bare;
+}
+
 wxString DocumentSession::canonicalPath(const wxString& path) {
   wxFileName name(path);
   name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE | wxPATH_NORM_SHORTCUT);

@@ -67,6 +67,13 @@ class DocumentSession {
   // Runs just before close() closes the document (the window lets go of its nodes).
   std::function<void()> beforeClose;
 
+  // Whether the open document has changes not yet in its file (read under
+  // documentStoreLock); false when none is open.
+  bool hasUnsavedChanges() const;
+  // The window title with the mark of unsaved changes: "*" before the title
+  // while `modified`, none otherwise.
+  static wxString titleWithChangeMark(const wxString& title, bool modified);
+
   // The path made absolute and normalized (links resolved) for comparing.
   static wxString canonicalPath(const wxString& path);
   // Whether the two paths name the same file.

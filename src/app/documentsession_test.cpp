@@ -235,6 +235,25 @@ TEST_F(DocumentSessionTest, PasswordSetHereOpensOnlyWithThatPassword) {
   EXPECT_EQ(plain.getNode(1)->getAttr(Key::cap), "Guarded");
 }
 
+TEST_F(DocumentSessionTest, TitleIsMarkedWhileTheDocumentHasUnsavedChanges) {
+  Database doc(defaults.get());
+  DocumentSession session(&doc);
+  EXPECT_FALSE(session.hasUnsavedChanges());  // nothing open
+  ASSERT_EQ(session.open(makeDocument("t.vesk", "root"), answer("")).status, DocumentSession::Open::opened);
+  EXPECT_FALSE(session.hasUnsavedChanges());
+  doc.getNode(1)->setAttr(Key::cap, "renamed");
+  EXPECT_TRUE(session.hasUnsavedChanges());
+  struct Case {
+    const char* title;
+    bool modified;
+    const char* shown;
+  } cases[] = {{"Quenvel - /d/a.vesk", true, "*Quenvel - /d/a.vesk"},
+               {"*Quenvel - /d/a.vesk", true, "*Quenvel - /d/a.vesk"},
+               {"*Quenvel - /d/a.vesk", false, "Quenvel - /d/a.vesk"},
+               {"Quenvel", false, "Quenvel"}};
+  for (const Case& c : cases) EXPECT_EQ(DocumentSession::titleWithChangeMark(c.title, c.modified), c.shown);
+}
+
 TEST_F(DocumentSessionTest, LinkThatCannotBeOpenedIsToldWhy) {
   StoreTest::writeFile(scratch.file("notes.xyz"), "text");
   wxMkdir(scratch.file("folder"));
