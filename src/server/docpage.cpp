@@ -197,7 +197,9 @@ void HttpResponse::buildTextNodePage(Node* node, long serial, long group) {
 void HttpResponse::sendNodeBlob(Node* node) {
   const wxString mime = node->getAttr(Key::m);
   wxDateTime changed;
-  const bool known = parseUtcTimeText(node->getAttr(Key::s), changed);
+  // "s" is the time of the last change of the data, followed after a save
+  // that changed only the header by ";" and the time of that save.
+  const bool known = parseUtcTimeText(node->getAttr(Key::s).Left(19), changed);
   const time_t seconds = known ? time_t(changed.GetTicks()) : 0;
   if (known) headers["last-modified"] = formatHttpDate(seconds);
   if (known && request && isNotModifiedSince(seconds, request->header("if-modified-since"))) {

@@ -188,7 +188,7 @@ void HttpResponse::handleFile() {
 }
 
 wxString HttpResponse::resolveFilePath(const wxString& path) const {
-  if ((path.length() > 1 && path[1] == ':') || path.StartsWith("//")) return path;
+  if (isAbsolutePath(path)) return path;
   wxString relative = path;
   restoreParentPathMarker(relative);
   if (!request || request->param("dbid").empty()) return relative;

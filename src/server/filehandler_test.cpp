@@ -85,6 +85,9 @@ TEST_F(FileAnswers, LinkedPathsResolveAgainstTheDocumentFolder) {
   } cases[] = {
       {"C:/notes/a.png", "?dbid=1", "C:/notes/a.png"},
       {"//server/share/a.png", "?dbid=1", "//server/share/a.png"},
+      // A path from the root is absolute too, and left as it stands.
+      {"/notes/~./a.png", "?dbid=1", "/notes/~./a.png"},
+      {"/notes/./a.png", "", "/notes/./a.png"},
       {"img/a.png", "?dbid=1", url("docs/img/a.png")},
       {"~./img/b.png", "?dbid=1", url("img/b.png")},
       {"./img/../img/a%20b.png", "?dbid=1", url("docs/img/a%20b.png")},

@@ -207,6 +207,10 @@ TEST_F(HandlerPeer, FileRoutes) {
   const std::string status = "-o /dev/null -w '%{http_code}'";
   EXPECT_EQ(curl("", "/file/img/a%20b.png?dbid=1"), "linked bytes");
   EXPECT_NE(curl("", "/file/readme.txt?dbid=1").find("a &lt; b<BR>c"), std::string::npos);
+  // An absolute path is used as it stands: "~./" in it is a folder's name.
+  world.scratch.write("x/~./a.png", "in the folder ~.");
+  world.scratch.write("a.png", "one folder up");
+  EXPECT_EQ(curl("", "/file/" + world.scratch.file("x/~./a.png") + "?dbid=1"), "in the folder ~.");
   const std::string head = curl("-i", "/file/img/a%20b.png?dbid=1");
   const size_t at = head.find("last-modified: ");
   ASSERT_NE(at, std::string::npos) << head;
@@ -337,6 +341,29 @@ TEST_F(HandlerPeer, FolderNamesWithPlusAndPercentAreUsedAsTheyAre) {
     ASSERT_EQ(got.size(), 1u) << name;
     EXPECT_EQ(urlDecode(wxString::FromUTF8(got[0].path)).utf8_string(), folder + "/img/a b.png");
   }
+}
+
+// After a save that changed only its header, a stored object's "s" is the
+// time of its data, ";" and the time of that save: read whole, it gave no
+// "last-modified" and never "304 Not Modified".
+TEST_F(HandlerPeer, ObjectsKeepTheirDateAfterAHeaderOnlySave) {
+  world.scratch.write("docs/.keep", "");
+  const int32_t id = locked([&] {
+    Node* object = world.doc1.newObject("image/png");
+    object->setObjectData(pngImage(), "one.png");
+    object->setAttr(Key::s, "2026-03-03 09:05:07");
+    EXPECT_TRUE(world.doc1.saveAll());
+    object->setAttr(Key::fname, "renamed.png");  // the header alone changes
+    EXPECT_TRUE(world.doc1.saveAll());
+    EXPECT_EQ(object->getAttr(Key::s).Left(20), "2026-03-03 09:05:07;");
+    return object->id;
+  });
+  const std::string path = "/doc/1/1/" + std::to_string(id) + ".png";
+  const std::string head = curl("-s -D - -o /dev/null", path);
+  EXPECT_NE(head.find("last-modified: Tue, 03 Mar 2026 09:05:07 GMT\r\n"), std::string::npos) << head;
+  EXPECT_EQ(
+      curl("-o /dev/null -w '%{http_code}' -H 'If-Modified-Since: Tue, 03 Mar 2026 09:05:07 GMT'", path),
+      "304");
 }
 
 }  // namespace

@@ -17,8 +17,9 @@ constexpr size_t connectionStackSize = 32768;
 
 }  // namespace
 
-HttpConnection::HttpConnection(SocketClient* socket, IThreadManager* manager)
-    : MyThread(connectionStackSize, true), socket_(socket), manager_(manager) {
+HttpConnection::HttpConnection(SocketClient* socket, IThreadManager* manager, ThreadCount* live)
+    : MyThread(connectionStackSize, true), socket_(socket), manager_(manager), live_(live) {
+  if (live_) live_->add();
   socket_->setNonBlocking(false);
   // The answer goes out in two writes; without this the body waits for the
   // peer's delayed acknowledgement of the header block.
@@ -26,7 +27,11 @@ HttpConnection::HttpConnection(SocketClient* socket, IThreadManager* manager)
   setsockopt(socket_->handle(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
-HttpConnection::~HttpConnection() { SocketClient::closeAndDelete(socket_); }
+HttpConnection::~HttpConnection() {
+  SocketClient::closeAndDelete(socket_);
+  // The last touch of the server: it may be deleted as soon as this returns.
+  if (live_) live_->remove();
+}
 
 void HttpConnection::closeSocket() { socket_->shutdownBoth(); }
 
