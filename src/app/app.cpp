@@ -179,7 +179,14 @@ void MyApp::closeOnRequest() {
   }
   closeRequestDone = true;
   traceLine("closing every window on request");
-  for (wxWindow* window : wxTopLevelWindows) window->Close();
+  bool refused = false;
+  for (wxWindow* window : wxTopLevelWindows) refused = !window->Close() || refused;
+  // A window that stays (its save failed, or it was cancelled) leaves the
+  // next request free to try again.
+  if (refused) {
+    closeRequestDone = false;
+    terminationRequested = 0;
+  }
   wxWakeUpIdle();
 }
 

@@ -202,7 +202,10 @@ TEST(DocumentWindowTest, SaveIntoAFileAnotherProgramLocksFailsAfterAShortWaitAnd
   makeDocument(path, install.data);
   ProgramRun run(install, {path});
   ASSERT_TRUE(run.waitForText(documentOpened, startMs)) << run.errorText();
-  EXPECT_TRUE(waitForWindowTitle("^Quenvel.*locked\\.vesk$", 30000)) << "an unchanged document has no mark";
+  const std::string pageMark = "quenvel: node page loaded http://localhost:";
+  ASSERT_TRUE(run.waitForText(pageMark, startMs)) << run.errorText();
+  std::string port = run.errorText().substr(run.errorText().find(pageMark) + pageMark.size());
+  port = port.substr(0, port.find('/'));
 
   SqliteLockHolder holder(wxString::FromUTF8(path), "begin immediate;");
   ASSERT_TRUE(holder.waitUntilHeld());
@@ -213,11 +216,15 @@ TEST(DocumentWindowTest, SaveIntoAFileAnotherProgramLocksFailsAfterAShortWaitAnd
       << "the title tells of unsaved changes";
   EXPECT_EQ(projectValue(path, "window"), "") << "nothing reached the file";
 
+  // The page's save command, once the lock is gone: the kept changes are saved and the mark goes.
   holder.release();
+  runCommand("curl -s 'http://localhost:" + port + "/app/save?dbid=1'");
+  EXPECT_TRUE(waitForWindowTitle("^Quenvel.*locked\\.vesk$", 30000))
+      << xdotool("search --name locked getwindowname %@");
+  EXPECT_NE(projectValue(path, "window"), "");
   run.terminate();
   ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
   EXPECT_EQ(run.exitCode(), 0);
-  EXPECT_NE(projectValue(path, "window"), "") << "the kept changes are saved at the next try";
 }
 
 // One CTest test per case, so that a loaded machine meets each case with the whole time-out.

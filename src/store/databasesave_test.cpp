@@ -174,11 +174,16 @@ TEST_F(DatabaseSave, PasswordChangeKeepsEveryChangeTime) {
   fill(*doc);
   ASSERT_TRUE(doc->saveAll());
   doc->getNode(4)->setAttr(Key::cap, "renamed, not saved yet");  // a header-only change
+  // The node's own "s" (node 9 has none: it shows the project's, which a save changes).
+  auto ownTime = [](Node* node) {
+    auto it = node->header->find(Key::s);
+    return it == node->header->end() ? wxString("(none)") : it->second;
+  };
   std::map<int32_t, wxString> times;
-  for (auto& [id, node] : doc->nodes) times[id] = node->getAttr(Key::s);
+  for (auto& [id, node] : doc->nodes) times[id] = ownTime(doc->getNode(id));
   ASSERT_TRUE(doc->setPassword(cipherFor(*doc, "pw", "rn"), "pw"));
   auto again = reopened(path, "pw");
-  for (const auto& [id, time] : times) EXPECT_EQ(again->getNode(id)->getAttr(Key::s), time) << "node " << id;
+  for (const auto& [id, time] : times) EXPECT_EQ(ownTime(again->getNode(id)), time) << "node " << id;
   EXPECT_EQ(again->getNode(4)->getAttr(Key::cap), "renamed, not saved yet");
 }
 
