@@ -75,8 +75,8 @@ bool isValidUtf8(const char* bytes, size_t length) {
       ++i;
       continue;
     }
-    wxUint32 cp = 0;
-    size_t n = validSequence(p + i, length - i, cp);
+    char32_t cp = 0;
+    size_t n = utf8SequenceAt(p + i, length - i, cp);
     if (n == 0) return false;
     i += n;
   }
