@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int startMs = 90000;  // a cold WebKit start under a loaded machine
 const char* const welcomeLoaded = "quenvel: welcome page loaded";
 
 // The welcome page's header colour (bonvenon.css), seen only when WebKit drew the page.
@@ -72,13 +71,16 @@ TEST(ProgramRunTest, StartsWithWelcomePageAndExitsCleanlyOnCloseRequest) {
 
 // One start and close per case: the settings appended to "settings.ini"
 // before the start, and texts that "settings.ini" must or must not hold after exit.
-TEST(ProgramRunTest, StartUpAndCloseFollowTheSettings) {
+// One CTest test per case, so that a loaded machine meets each case with the whole time-out.
+class StartUpAndCloseFollowTheSettingsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StartUpAndCloseFollowTheSettingsTest, Case) {
   struct Case {
     const char* name;
     std::string settings;
     std::vector<std::string> present, absent;
     bool logExpected;
-  } cases[] = {
+  } static const cases[] = {
       {"tabs hidden by the eighth value stay hidden",
        "window=0,0,900,650,0,0,0,0,1\n",
        {"window=0,0,900,650,0,0,0,0,1\n"},
@@ -99,7 +101,8 @@ TEST(ProgramRunTest, StartUpAndCloseFollowTheSettings) {
       {"a set tipOfDay is not reset", "tipOfDay=7\n", {"tipOfDay="}, {"tipOfDay=3"}, true},
       {"log 0 writes no log", "log=0\n", {}, {}, false},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     {
@@ -119,6 +122,7 @@ TEST(ProgramRunTest, StartUpAndCloseFollowTheSettings) {
     EXPECT_EQ(fileExists(install.data + "LOG.txt"), c.logExpected);
   }
 }
+INSTANTIATE_TEST_SUITE_P(ProgramRunTest, StartUpAndCloseFollowTheSettingsTest, ::testing::Range(0, 6));
 
 TEST(ProgramRunTest, CommandLineDocumentOpensAndJoinsTheRecentFiles) {
   PrivateInstall install;

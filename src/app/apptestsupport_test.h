@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// How long a test waits for the program to reach a point of its start-up: a
+// cold WebKit start on a machine loaded many times over its CPUs takes minutes.
+constexpr int startMs = 200000;
+
 struct PrivateInstall {
   PrivateInstall();
   ~PrivateInstall();

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int startMs = 90000;
 const char* const welcomeLoaded = "quenvel: welcome page loaded";
 const char* const documentOpened = "quenvel: document opened";
 
@@ -48,14 +47,17 @@ std::pair<std::string, std::string> messageLines(const std::string& err, const s
           err.substr(end + 1, next == std::string::npos ? next : next - end - 1)};
 }
 
-TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
+// One CTest test per case, so that a loaded machine meets each case with the whole time-out.
+class FailedOpensTellWhyAndLeaveTheEmptyWindowTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FailedOpensTellWhyAndLeaveTheEmptyWindowTest, Case) {
   struct Case {
     const char* name;
     std::string sql;  // applied to the saved document
     bool missing, protectedDoc;
     std::string told;
     bool folder = false;
-  } cases[] = {
+  } static const cases[] = {
       {"a folder", "", true, false, "it is a folder", true},
       {"missing file", "", true, false, "the file is missing or is not a database"},
       {"newer version", "update project set value='9.0' where name='version'", false, false,
@@ -65,7 +67,8 @@ TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
        "protected by a cipher that this version cannot read"},
       {"password not given", "", false, true, "the document asks for its password"},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     std::string path = install.root + "/doc.vesk";
@@ -87,6 +90,8 @@ TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
         << "a failed open joins no list";
   }
 }
+INSTANTIATE_TEST_SUITE_P(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindowTest,
+                         ::testing::Range(0, 6));
 
 TEST(DocumentWindowTest, AFileIsOpenedOnceWhateverThePathSpelling) {
   PrivateInstall install;
@@ -176,7 +181,10 @@ std::string projectValue(const std::string& path, const std::string& name) {
   return value;
 }
 
-TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
+// One CTest test per case, so that a loaded machine meets each case with the whole time-out.
+class TabsAndGroupComeBackAndAreWrittenOnCloseTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(TabsAndGroupComeBackAndAreWrittenOnCloseTest, Case) {
   struct Case {
     const char* name;
     const char* save;   // the setting
@@ -184,12 +192,13 @@ TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
     int pages;          // node pages that load at start
     const char* after;  // "pgs" after the close
     const char* group;  // "grp" after the close ("G" or "1"; empty: never written)
-  } cases[] = {
+  } static const cases[] = {
       {"two node tabs, the second selected", "1102000000", "1/A,G/B*", 2, "1/A,G/B*", "G"},
       {"a deleted node gives an empty tab that stays selected", "1102000000", "1/A,1/999*", 1, "1/A", "1"},
       {"without the tab flags nothing of it is written", "0002000000", "1/A,G/B*", 2, "1/A,G/B*", ""},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     {
@@ -219,6 +228,8 @@ TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
     EXPECT_EQ(projectValue(path, "window").empty(), c.save[0] != '1');
   }
 }
+INSTANTIATE_TEST_SUITE_P(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnCloseTest,
+                         ::testing::Range(0, 3));
 
 }  // namespace
 
