@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
+#include "core/filepath.h"
 #include "core/strutil.h"
 #include "core/utf8text.h"
 
@@ -13,43 +13,14 @@ namespace {
 const wxString kServedPrefix = "/file/";
 const wxString kSystemPrefix = "file:///";
 
-std::vector<wxString> pathSteps(const wxString& path) {
-  std::vector<wxString> steps;
-  wxString step;
-  for (wxUniChar c : path) {
-    if (c == '/' || c == '\\') {
-      if (!step.empty()) steps.push_back(step);
-      step.clear();
-    } else {
-      step += c;
-    }
-  }
-  if (!step.empty()) steps.push_back(step);
-  return steps;
-}
-
-// Steps with "." dropped and ".." taking back the step before it.
-std::vector<wxString> resolvedSteps(const std::vector<wxString>& in) {
-  std::vector<wxString> out;
-  for (const wxString& s : in) {
-    if (s == ".") continue;
-    if (s == "..") {
-      if (!out.empty()) out.pop_back();
-      continue;
-    }
-    out.push_back(s);
-  }
-  return out;
-}
-
 bool endsWithSeparator(const wxString& path) {
   return !path.empty() && (path.Last() == '/' || path.Last() == '\\');
 }
 
-wxString joinSteps(const std::vector<wxString>& steps, size_t from = 0) {
-  wxString out;
-  for (size_t i = from; i < steps.size(); ++i) out += (i > from ? "/" : "") + steps[i];
-  return out;
+std::string slashed(const wxString& path) {
+  wxString p = path;
+  p.Replace("\\", "/");
+  return encodeUtf8(p);
 }
 
 using View = std::string_view;
@@ -162,33 +133,23 @@ std::optional<wxString> absoluteFileUrl(const wxString& url, const wxString& doc
   return parts.prefix + resolvePosixPath(parts.path, documentFolder) + parts.suffix;
 }
 
-wxString documentFolderOf(const wxString& fileName, bool isNew) {
+wxString linkFolderOf(const wxString& fileName, bool isNew) {
   if (isNew || fileName.empty()) return wxString();
-  size_t slash = fileName.rfind('/');
-  if (slash == wxString::npos) return wxString();
-  return slash == 0 ? wxString("/") : fileName.Left(slash);
+  return wxString::FromUTF8(documentFolderOf(fileName));
 }
 
 wxString relativePosixPath(const wxString& path, const wxString& folder) {
-  std::vector<wxString> target = resolvedSteps(pathSteps(path));
-  std::vector<wxString> base = resolvedSteps(pathSteps(folder));
-  size_t common = 0;
-  while (common < target.size() && common < base.size() && target[common] == base[common]) ++common;
-  wxString out;
-  for (size_t i = common; i < base.size(); ++i) out += "../";
-  out += joinSteps(target, common);
-  if (out.empty()) out = ".";
-  if (out.EndsWith("/")) out.RemoveLast();
-  if (endsWithSeparator(path)) out += "/";
-  return out;
+  std::string relative;
+  if (!relativePath(foldPath(slashed(path)), foldPath(slashed(folder)), relative)) return path;
+  if (relative.empty()) relative = ".";
+  if (endsWithSeparator(path)) relative += "/";
+  return wxString::FromUTF8(relative);
 }
 
 wxString resolvePosixPath(const wxString& relative, const wxString& folder) {
-  std::vector<wxString> steps = pathSteps(folder);
-  for (const wxString& s : pathSteps(relative)) steps.push_back(s);
-  wxString out = "/" + joinSteps(resolvedSteps(steps));
-  if (endsWithSeparator(relative) && out != "/") out += "/";
-  return out;
+  std::string resolved = absolutePath(slashed(relative), slashed(folder));
+  if (endsWithSeparator(relative) && resolved != "/") resolved += "/";
+  return wxString::FromUTF8(resolved);
 }
 
 bool findFirstLink(std::string_view text, HtmlLink& link) {

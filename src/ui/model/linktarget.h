@@ -44,17 +44,17 @@ std::optional<wxString> relativeFileUrl(const wxString& url, const wxString& doc
 // empty.
 std::optional<wxString> absoluteFileUrl(const wxString& url, const wxString& documentFolder);
 
-// The folder of a document file without a trailing "/"; empty for a document
-// that has never been saved. (The root folder is "/".)
-wxString documentFolderOf(const wxString& fileName, bool isNew);
+// The folder a dialog converts a document's file links against: the folder
+// of its file (documentFolderOf of core/filepath.h); empty for a document
+// that has never been saved, for which nothing converts.
+wxString linkFolderOf(const wxString& fileName, bool isNew);
 
-// `path` (absolute, POSIX) relative to the absolute `folder`: "../" for each
-// folder step not shared, then the rest; "." for the folder itself. A
-// trailing "/" of the path is kept. Backslashes count as "/".
+// `path` (absolute) relative to the absolute `folder`: "../" for each folder
+// step not shared, then the rest; "." for the folder itself. A trailing "/"
+// of the path is kept; backslashes count as "/" (core relativePath).
 wxString relativePosixPath(const wxString& path, const wxString& folder);
-// `relative` resolved against the absolute `folder`: "." and empty steps
-// dropped, ".." removing the step before it (never above the root); a
-// trailing "/" is kept.
+// `relative` resolved against the absolute `folder` (core absolutePath); a
+// trailing "/" is kept and backslashes count as "/".
 wxString resolvePosixPath(const wxString& relative, const wxString& folder);
 
 // ---- links from the clipboard

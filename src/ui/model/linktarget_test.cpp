@@ -100,10 +100,10 @@ TEST(FileUrl, ToggleBetweenAbsoluteAndRelative) {
 }
 
 TEST(FileUrl, DocumentFolder) {
-  EXPECT_EQ(documentFolderOf("/home/u/docs/notes.vesk", false), "/home/u/docs");
-  EXPECT_EQ(documentFolderOf("/notes.vesk", false), "/");
-  EXPECT_EQ(documentFolderOf("/home/u/docs/notes.vesk", true), "");
-  EXPECT_EQ(documentFolderOf("", false), "");
+  EXPECT_EQ(linkFolderOf("/home/u/docs/notes.vesk", false), "/home/u/docs");
+  EXPECT_EQ(linkFolderOf("/notes.vesk", false), "/");
+  EXPECT_EQ(linkFolderOf("/home/u/docs/notes.vesk", true), "");
+  EXPECT_EQ(linkFolderOf("", false), "");
 }
 
 TEST(ClipboardLink, AcceptedAddresses) {
