@@ -21,6 +21,7 @@ packages=(
   poppler-utils
   chromium
   xdotool
+  desktop-file-utils
 )
 
 install_missing() {

@@ -54,11 +54,17 @@ PrivateInstall::~PrivateInstall() {
 
 ProgramRun::ProgramRun(const PrivateInstall& install, const std::vector<std::string>& args,
                        const std::string& workingFolder, const RunOptions& options) {
+  // The inherited environment, less what the run sets itself.
+  auto setHere = [&options](const std::string& entry) {
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    if (name == "XDG_RUNTIME_DIR=") return true;
+    for (const std::string& own : options.env)
+      if (own.rfind(name, 0) == 0) return true;
+    return false;
+  };
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(entry);
-  }
+  for (char** e = environ; *e; ++e)
+    if (!setHere(*e)) env.push_back(*e);
   env.push_back("XDG_RUNTIME_DIR=" + install.runtime);
   if (!options.interactive) env.push_back("QUENVEL_NONINTERACTIVE=1");
   env.insert(env.end(), options.env.begin(), options.env.end());
@@ -69,7 +75,8 @@ ProgramRun::ProgramRun(const PrivateInstall& install, const std::vector<std::str
   std::vector<char*> envp, argv;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::string> argStore{install.program};
+  const std::string& program = options.program.empty() ? install.program : options.program;
+  std::vector<std::string> argStore{program};
   argStore.insert(argStore.end(), args.begin(), args.end());
   for (auto& a : argStore) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -83,7 +90,7 @@ ProgramRun::ProgramRun(const PrivateInstall& install, const std::vector<std::str
   posix_spawn_file_actions_addclose(&actions, fds[1]);
   std::string folder = workingFolder.empty() ? install.root : workingFolder;
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  if (posix_spawn(&pid, install.program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   errFd = fds[0];
@@ -254,4 +261,48 @@ std::vector<unsigned long> visibleWindows(const std::string& name) {
   for (std::string line; std::getline(lines, line);)
     if (unsigned long id = std::strtoul(line.c_str(), nullptr, 10)) windows.push_back(id);
   return windows;
+}
+
+namespace {
+
+// Whether a window manager has announced itself on the display's root window.
+bool windowManagerRuns(Display* display) {
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                                  &type, &format, &count, &after, &data) == Success &&
+               type != None && count > 0;
+  if (data) XFree(data);
+  return found;
+}
+
+}  // namespace
+
+WindowManager::WindowManager() {
+  // One connection held for the whole scope: an X server that loses its last
+  // client resets, and a client connecting meanwhile (the manager) fails.
+  display = XOpenDisplay(nullptr);
+  if (!display) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  char name[] = "openbox";
+  char* argv[] = {name, nullptr};
+  if (posix_spawnp(&pid, "openbox", &actions, nullptr, argv, environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  long long end = nowMs() + 20000;
+  while (pid > 0 && !(isReady = windowManagerRuns(display)) && nowMs() < end) usleep(20000);
+}
+
+WindowManager::~WindowManager() {
+  if (pid > 0) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  if (display) XCloseDisplay(display);
 }

@@ -21,10 +21,13 @@ struct PrivateInstall {
 };
 
 // How a run is started: `interactive` leaves QUENVEL_NONINTERACTIVE unset, so
-// that the program's dialogs really open; `env` adds NAME=VALUE entries.
+// that the program's dialogs really open; `env` adds NAME=VALUE entries, each
+// in place of an inherited one of that name; `program` runs another
+// executable than the installation's (its runtime folder stays the same).
 struct RunOptions {
   bool interactive = false;
   std::vector<std::string> env;
+  std::string program;
 };
 
 class ProgramRun {
@@ -82,3 +85,18 @@ struct WindowGeometry {
 WindowGeometry windowGeometry(unsigned long window);
 // Every visible window whose title contains `name`, in the order xdotool lists them.
 std::vector<unsigned long> visibleWindows(const std::string& name);
+
+// A window manager (openbox) on the display for the scope, as a user's
+// desktop has one: window placement, decorations and the frame-size
+// messages the toolkit waits for. ready() once it manages the screen.
+class WindowManager {
+ public:
+  WindowManager();  // waits up to 20 s for the manager to announce itself
+  ~WindowManager();
+  bool ready() const { return isReady; }
+
+ private:
+  pid_t pid = -1;
+  bool isReady = false;
+  struct _XDisplay* display = nullptr;  // held open while the manager runs
+};
