@@ -21,7 +21,7 @@ packages=(
   poppler-utils
   chromium
   xdotool
-  desktop-file-utils
+  openbox desktop-file-utils
 )
 
 install_missing() {

@@ -38,6 +38,7 @@
 const wxString ddeServiceName = "Quenvel";
 const wxString instanceNamePrefix = "Quenvel-";
 wxString appTempFolder;
+bool handedOverToRunningInstance = false;
 
 namespace {
 
@@ -121,7 +122,7 @@ bool MyApp::OnInit() {
   checker = new wxSingleInstanceChecker;
   bool checked = !channelFolder.empty() && checker->Create(instanceNamePrefix + wxGetUserId(), channelFolder);
   if (checked && checker->IsAnotherRunning()) {
-    sendToRunningInstance(firstArgument);
+    handedOverToRunningInstance = sendToRunningInstance(firstArgument);
     delete checker;
     checker = nullptr;
     return false;
@@ -233,13 +234,14 @@ void MyApp::startTipOfDay(wxWindow* window) {
   wxQueueEvent(window->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, MainFrame::cmdTipOfDay));
 }
 
-void MyApp::sendToRunningInstance(const wxString& path) {
+bool MyApp::sendToRunningInstance(const wxString& path) {
   wxString absolute = absoluteHandOverPath(path, wxGetCwd());
-  if (!handOverPath(ipcServicePath(ddeServiceName), absolute))
-    shellMessageBox(
-        "Sorry, Quenvel was launched by the administrator, or may be too busy to respond.\n"
-        "Please close any Quenvel windows and retry.",
-        ddeServiceName, wxOK | wxICON_INFORMATION);
+  if (handOverPath(ipcServicePath(ddeServiceName), absolute)) return true;
+  shellMessageBox(
+      "Sorry, Quenvel was launched by the administrator, or may be too busy to respond.\n"
+      "Please close any Quenvel windows and retry.",
+      ddeServiceName, wxOK | wxICON_INFORMATION);
+  return false;
 }
 
 int MyApp::OnExit() {

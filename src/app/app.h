@@ -17,6 +17,9 @@ extern const wxString instanceNamePrefix;
 // The program's own temporary folder (made at start-up, emptied of its
 // "fav*.tmp*" files and removed at exit); empty when it could not be made.
 extern wxString appTempFolder;
+// Set when this start handed its document to the running instance: start-up
+// then ends at once, and the process exits with 0, having done its work.
+extern bool handedOverToRunningInstance;
 
 class MyApp : public wxApp {
  public:
@@ -27,8 +30,8 @@ class MyApp : public wxApp {
 
   // The second instance's side of the hand-over: sends the path (made
   // absolute against the working folder) to the running instance, or shows
-  // the busy message when it does not answer.
-  void sendToRunningInstance(const wxString& path);
+  // the busy message when it does not answer; true when the path was handed over.
+  bool sendToRunningInstance(const wxString& path);
   // Profile folder, engine start and the browser preferences of "settings.ini".
   void initWebEngine();
 

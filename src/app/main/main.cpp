@@ -8,5 +8,8 @@ wxIMPLEMENT_APP_NO_MAIN(MyApp);
 int main(int argc, char** argv) {
   wxSetAssertHandler(nullptr);
   wxLog::SetLogLevel(wxLOG_Info);
-  return wxEntry(argc, argv);
+  int code = wxEntry(argc, argv);
+  // A start that handed its document to the running instance ends in its
+  // start-up, which the toolkit counts as a failure.
+  return handedOverToRunningInstance ? 0 : code;
 }
