@@ -13,15 +13,15 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev
   libsqlite3-dev sqlite3 zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst-dev
   clang libclang-rt-14-dev
   xvfb xauth xfonts-base fonts-dejavu-core
   curl python3 zip unzip openssl libssl-dev w3m nginx-light
+  unicode-data
   tango-icon-theme
   poppler-utils
   chromium
-  xdotool
-  openbox desktop-file-utils
+  xdotool openbox xclip desktop-file-utils
 )
 
 install_missing() {
@@ -78,9 +78,10 @@ case "$cmd" in
         -R "${QUENVEL_TEST_FILTER:-^quenvel_(core|html|store|server)\.}"
     else
       configure_and_build "$top/build"
-      # A bounded fuzzing run of the request parser first, so that ctest's
-      # summary stays the last line.
+      # Bounded fuzzing runs of the request parser and of the link passes
+      # first, so that ctest's summary stays the last line.
       QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_http_fuzz.sh" "${QUENVEL_FUZZ_SECONDS:-60}"
+      QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_link_fuzz.sh" "${QUENVEL_LINK_FUZZ_SECONDS:-20}"
       ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
     fi
     ;;

@@ -3,7 +3,8 @@
 # One library per source folder: every *.cpp of the folder except *_test.cpp.
 # Every *_test.cpp of the folder builds into one test executable <target>_tests,
 # registered with CTest test by test. A folder whose tests need a display sets
-# DISPLAY, and its tests run under xvfb-run. A folder whose test program brings
+# DISPLAY, and its tests run on a private Xvfb display
+# (tests/run_on_private_display.sh). A folder whose test program brings
 # its own main() (one that starts an application object and its event loop)
 # sets OWN_MAIN, and gtest_main is then not linked. A folder without DISPLAY is
 # built against the toolkit's base library alone (wxUSE_GUI=0), so a GUI header
@@ -41,9 +42,9 @@ function(quenvel_library)
     target_compile_definitions(${Q_NAME}_tests PRIVATE
       QUENVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUENVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
     if(Q_DISPLAY)
-      # Discovery and every test run go through xvfb-run.
+      # Discovery and every test run get an X server of their own.
       set_target_properties(${Q_NAME}_tests PROPERTIES
-        CROSSCOMPILING_EMULATOR "xvfb-run;-a;-s;-screen 0 1280x1024x24")
+        CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tests/run_on_private_display.sh")
     endif()
     gtest_discover_tests(${Q_NAME}_tests
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -6,9 +6,12 @@
 
 #include <mutex>
 
+#include <fcntl.h>
 #include <glib-unix.h>
+#include <gtk/gtk.h>
 
 #include <wx/dir.h>
+#include <wx/evtloop.h>
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/imaggif.h>
@@ -34,6 +37,7 @@
 #include "store/webhistory.h"
 #include "store/windowcommand.h"
 #include "ui/controls/treeiconlist.h"
+#include "webcontrol/scriptrunner.h"
 
 const wxString ddeServiceName = "Quenvel";
 const wxString instanceNamePrefix = "Quenvel-";
@@ -56,14 +60,40 @@ wxEvtHandler* currentHandlerOf(wxEvtHandler* window) {
   return asWindow ? asWindow->GetEventHandler() : window;
 }
 
-// A close request from outside (SIGTERM, SIGINT) closes every window as the
-// user would, so that exit runs in full.
-gboolean closeAllWindows(gpointer) {
-  for (wxWindow* window : wxTopLevelWindows) window->Close();
-  // This runs from a GLib source, outside the toolkit's event dispatch: wake
-  // the idle processing that deletes the closed windows.
-  wxWakeUpIdle();
-  return G_SOURCE_CONTINUE;
+// A close request from outside (SIGTERM, SIGINT): the signal handler only
+// records it and wakes the main loop through a pipe, whatever start-up is
+// doing at that moment; the windows are closed as the user would close them,
+// so that exit runs in full.
+volatile sig_atomic_t terminationRequested = 0;
+int terminationPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+  terminationRequested = 1;
+  if (terminationPipe[1] >= 0) {
+    char byte = 1;
+    ssize_t ignored = write(terminationPipe[1], &byte, 1);
+    (void)ignored;
+  }
+}
+
+// How long the start-up waits for the first window to reach the screen
+// before it goes on without (a window manager that starts it minimized).
+constexpr guint windowOnScreenWaitSeconds = 10;
+
+gboolean onFirstWindowMapped(GtkWidget*, GdkEvent*, gpointer) {
+  wxGetApp().CallAfter([] { wxGetApp().finishStartUpOnce(); });
+  return FALSE;
+}
+
+gboolean onFirstWindowWaitOver(gpointer) {
+  wxGetApp().CallAfter([] { wxGetApp().finishStartUpOnce(); });
+  return G_SOURCE_REMOVE;
+}
+
+gboolean onFirstDraw(GtkWidget* widget, cairo_t*, gpointer) {
+  traceLine("start-up: first paint");
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(onFirstDraw), nullptr);
+  return FALSE;
 }
 
 wxString makeTempFolder() {
@@ -101,6 +131,59 @@ wxString missingIniFiles(const wxString& settings, const wxString& project, cons
 
 }  // namespace
 
+void installTerminationHandler() {
+  if (pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) terminationPipe[0] = terminationPipe[1] = -1;
+  struct sigaction action {};
+  action.sa_handler = onTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+gboolean MyApp::onTerminationPipe(gint fd, GIOCondition, gpointer) {
+  char bytes[16];
+  while (read(fd, bytes, sizeof bytes) > 0) {
+  }
+  wxGetApp().closeOnRequest();
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean MyApp::onCloseRetry(gpointer) {
+  wxGetApp().closeRetryArmed = false;
+  wxGetApp().closeOnRequest();
+  return G_SOURCE_REMOVE;
+}
+
+void MyApp::retryCloseLater() {
+  if (closeRetryArmed) return;
+  closeRetryArmed = true;
+  g_timeout_add(50, onCloseRetry, nullptr);
+}
+
+void MyApp::closeOnRequest() {
+  if (!terminationRequested || closeRequestDone) return;
+  // A modal dialog (a question, the password) runs its own loop: it ends as
+  // its Cancel, and the windows are closed once its caller is done.
+  wxEventLoopBase* active = wxEventLoopBase::GetActive();
+  if (active && active != GetMainLoop()) {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal()) dialog->Close();
+    retryCloseLater();
+    return;
+  }
+  // Inside start-up, a handler's script wait or a yield, closing would pull
+  // the window from under the code that uses it.
+  if (!initDone || !startUpFinished || ScriptRunner::depth() > 0 || (active && active->IsYielding())) {
+    if (initDone) retryCloseLater();
+    return;
+  }
+  closeRequestDone = true;
+  traceLine("closing every window on request");
+  for (wxWindow* window : wxTopLevelWindows) window->Close();
+  wxWakeUpIdle();
+}
+
 void MyApp::releaseEarlyServices() {
   delete checker;
   checker = nullptr;
@@ -110,12 +193,13 @@ void MyApp::releaseEarlyServices() {
 
 bool MyApp::OnInit() {
   routeToolkitLogToStderr();
+  if (terminationPipe[0] >= 0) g_unix_fd_add(terminationPipe[0], G_IO_IN, onTerminationPipe, nullptr);
   // 1. Folders (the per-user data folder is filled from the installation on first use).
   if (!initFolders()) {
     shellMessageBox("The data folder cannot be made.", ddeServiceName, wxOK | wxICON_ERROR);
     return false;
   }
-  wxString firstArgument = argc > 1 ? wxString(argv[1]) : wxString();
+  firstArgument = argc > 1 ? wxString(argv[1]) : wxString();
 
   // 2. One instance per user.
   wxString channelFolder = ipcFolder();
@@ -127,6 +211,8 @@ bool MyApp::OnInit() {
     checker = nullptr;
     return false;
   }
+
+  traceLine("start-up: single instance");
 
   // 3. The log, its thread suspended.
   appLog = new Log(dataFolder + "LOG.txt");
@@ -166,6 +252,7 @@ bool MyApp::OnInit() {
   recentFiles = new RecentList(settingsIni, "recentfile");
   recentFiles->setMax(int(settingsIni->getInt("maxrecent")));
   appTempFolder = makeTempFolder();
+  traceLine("start-up: settings read");
 
   // 9.-10. Sockets, MIME registry, the page server. Commands it queues to
   // windows become menu command events.
@@ -175,9 +262,11 @@ bool MyApp::OnInit() {
   httpServer = new HttpServer(int(settingsIni->getInt("port")));
   httpServer->run();
   appLog->write(wxString::Format("Quenvel started; page server on port %u", unsigned(httpPort)));
+  traceLine("start-up: page server");
 
   // 11.-14. Browser engine, the two databases, image handlers, node icons.
   initWebEngine();
+  traceLine("start-up: browser engine");
   webHistoryStore = new WebHistory(dataFolder + "WebHistory.sql");
   settingsDb = new Settings();
   addImageHandler(new wxJPEGHandler);
@@ -190,23 +279,45 @@ bool MyApp::OnInit() {
   docManager = new DocManager;
   docManager->setHandlerResolver(currentHandlerOf);
 
-  // 16.-19. The first window, its document or the welcome page, autosave, tip.
+  // 16. The first window; 17.-19. follow once it is on the screen.
   openFirstWindow();
-  MainFrame* first = static_cast<MainFrame*>(GetTopWindow());
+  traceLine("start-up: window shown");
+  initDone = true;
+  // Asked to end while starting: the windows close now, and nothing of the
+  // rest of start-up runs on them.
+  if (terminationRequested) {
+    startUpStarted = startUpFinished = true;
+    closeOnRequest();
+  }
+  return true;
+}
+
+void MyApp::finishStartUpOnce() {
+  if (startUpStarted) return;
+  startUpStarted = true;
+  auto* first = wxDynamicCast(GetTopWindow(), MainFrame);
+  if (!first || first->isClosing()) {
+    startUpFinished = true;
+    return;
+  }
+  traceLine("start-up: window on the screen");
+  // 17. The command-line document, or the welcome page.
   if (!firstArgument.empty())
     first->openDocument(wxFileName(firstArgument).IsAbsolute()
                             ? firstArgument
                             : absoluteHandOverPath(firstArgument, wxGetCwd()));
   else
     first->showWelcomePage();
+  // 18. Autosave.
   int autosave[2] = {0, 5};
   settingsIni->getInts("autosave", autosave, 2);
-  if (autosave[0] != 0) docManager->startAutosave(autosave[0], autosave[1]);
+  if (autosave[0] != 0 && docManager) docManager->startAutosave(autosave[0], autosave[1]);
+  // 19. The tip of the day.
   startTipOfDay(first);
-
-  g_unix_signal_add(SIGTERM, closeAllWindows, nullptr);
-  g_unix_signal_add(SIGINT, closeAllWindows, nullptr);
-  return true;
+  startUpFinished = true;
+  traceLine("start-up: finished");
+  // A request that came while a dialog of the document was open.
+  closeOnRequest();
 }
 
 void MyApp::openFirstWindow() {
@@ -222,6 +333,10 @@ void MyApp::openFirstWindow() {
   auto* frame =
       new MainFrame(constantText("s.Title"), wxPoint(window[0], window[1]), wxSize(window[2], window[3]));
   SetTopWindow(frame);
+  auto* widget = static_cast<GtkWidget*>(frame->GetHandle());
+  g_signal_connect(widget, "map-event", G_CALLBACK(onFirstWindowMapped), nullptr);
+  g_signal_connect(widget, "draw", G_CALLBACK(onFirstDraw), nullptr);
+  g_timeout_add_seconds(windowOnScreenWaitSeconds, onFirstWindowWaitOver, nullptr);
   frame->Show();
 }
 

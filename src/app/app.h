@@ -7,6 +7,8 @@
 
 #include <wx/snglinst.h>
 
+#include <glib.h>
+
 class DDEServer;
 class HttpServer;
 
@@ -21,6 +23,11 @@ extern wxString appTempFolder;
 // then ends at once, and the process exits with 0, having done its work.
 extern bool handedOverToRunningInstance;
 
+// Catches SIGTERM and SIGINT from the first moment of the process on: a
+// request that arrives while start-up runs is kept and carried out once the
+// program can close its windows as the user would. Call first in main().
+void installTerminationHandler();
+
 class MyApp : public wxApp {
  public:
   // Start-up; false ends the process at once (no OnExit then).
@@ -34,13 +41,31 @@ class MyApp : public wxApp {
   bool sendToRunningInstance(const wxString& path);
   // Profile folder, engine start and the browser preferences of "settings.ini".
   void initWebEngine();
+  // Start-up steps that wait until the first window is on the screen, so
+  // that the dialogs of the command-line document open above it: the
+  // document (or the welcome page), the autosave timer, the tip of the day.
+  // Runs once; skipped when the window's close has begun.
+  void finishStartUpOnce();
 
  private:
   // Releases what a failed start-up made so far (checker, IPC server, log).
   void releaseEarlyServices();
   void openFirstWindow();
   void startTipOfDay(wxWindow* window);
-  void onTerminateSignal();
+  // Carries out a termination request: ends an open modal dialog as its
+  // Cancel, and closes every window once no handler, script wait or dialog
+  // is running (asking again a little later until then).
+  void closeOnRequest();
+  void retryCloseLater();
+  static gboolean onTerminationPipe(gint fd, GIOCondition condition, gpointer);
+  static gboolean onCloseRetry(gpointer);
+
+  wxString firstArgument;
+  bool initDone = false;         // OnInit has returned true
+  bool startUpStarted = false;   // finishStartUpOnce began (or was skipped)
+  bool startUpFinished = false;  // and has ended
+  bool closeRetryArmed = false;
+  bool closeRequestDone = false;
 
   wxSingleInstanceChecker* checker = nullptr;
   DDEServer* ddeServer = nullptr;

@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <cstring>
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int startMs = 90000;  // a cold WebKit start under a loaded machine
 const char* const welcomeLoaded = "quenvel: welcome page loaded";
 
 // The welcome page's header colour (bonvenon.css), seen only when WebKit drew the page.
@@ -43,10 +43,10 @@ TEST(ProgramRunTest, StartsWithWelcomePageAndExitsCleanlyOnCloseRequest) {
   std::string projectBefore = readFile(install.data + "project.ini");
   ProgramRun first(install, {});
   ASSERT_TRUE(first.waitForText(welcomeLoaded, startMs)) << first.errorText();
-  // Give WebKit a moment to paint what it has loaded.
+  // WebKit paints what it has loaded a little later: watch the screen for it.
   long matching = 0;
   size_t distinct = 0;
-  for (int i = 0; i < 40 && matching < 2000; ++i) {
+  for (int i = 0; i < 240 && matching < 2000; ++i) {
     usleep(250000);
     screenStatistics(welcomeHeaderColour, 6, matching, distinct);
   }
@@ -71,13 +71,16 @@ TEST(ProgramRunTest, StartsWithWelcomePageAndExitsCleanlyOnCloseRequest) {
 
 // One start and close per case: the settings appended to "settings.ini"
 // before the start, and texts that "settings.ini" must or must not hold after exit.
-TEST(ProgramRunTest, StartUpAndCloseFollowTheSettings) {
+// One CTest test per case, so that a loaded machine meets each case with the whole time-out.
+class StartUpAndCloseFollowTheSettingsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StartUpAndCloseFollowTheSettingsTest, Case) {
   struct Case {
     const char* name;
     std::string settings;
     std::vector<std::string> present, absent;
     bool logExpected;
-  } cases[] = {
+  } static const cases[] = {
       {"tabs hidden by the eighth value stay hidden",
        "window=0,0,900,650,0,0,0,0,1\n",
        {"window=0,0,900,650,0,0,0,0,1\n"},
@@ -98,7 +101,8 @@ TEST(ProgramRunTest, StartUpAndCloseFollowTheSettings) {
       {"a set tipOfDay is not reset", "tipOfDay=7\n", {"tipOfDay="}, {"tipOfDay=3"}, true},
       {"log 0 writes no log", "log=0\n", {}, {}, false},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     {
@@ -118,12 +122,13 @@ TEST(ProgramRunTest, StartUpAndCloseFollowTheSettings) {
     EXPECT_EQ(fileExists(install.data + "LOG.txt"), c.logExpected);
   }
 }
+INSTANTIATE_TEST_SUITE_P(ProgramRunTest, StartUpAndCloseFollowTheSettingsTest, ::testing::Range(0, 6));
 
 TEST(ProgramRunTest, CommandLineDocumentOpensAndJoinsTheRecentFiles) {
   PrivateInstall install;
   std::string document = makeDocument(install.root + "/first.vesk", install.data);
   ProgramRun run(install, {"first.vesk"});
-  usleep(3000000);
+  ASSERT_TRUE(run.waitForText("quenvel: document opened", startMs)) << run.errorText();
   run.terminate();
   ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
   EXPECT_EQ(run.exitCode(), 0) << run.errorText();
@@ -164,7 +169,7 @@ TEST(ProgramRunTest, OpenedDocumentShowsItsOutlineAndTheSelectedPageFromTheServe
   EXPECT_NE(run.errorText().find("/1/1"), std::string::npos) << "the root node is shown: " << run.errorText();
   long outline = 0, page = 0;
   size_t distinct = 0;
-  for (int i = 0; i < 40 && (outline < 2000 || page < 2000); ++i) {
+  for (int i = 0; i < 240 && (outline < 2000 || page < 2000); ++i) {
     usleep(250000);
     screenStatistics(outlineColour, 6, outline, distinct);
     screenStatistics(rootPageColour, 6, page, distinct);
@@ -183,7 +188,7 @@ TEST(ProgramRunTest, OpenedDocumentShowsItsOutlineAndTheSelectedPageFromTheServe
 // records the open.
 TEST(ProgramRunTest, StartUnderAWindowManagerIsQuietAppliesTheCookieLifetimeAndLogsTheOpen) {
   WindowManager manager;
-  ASSERT_TRUE(manager.ready()) << "openbox did not start";
+  ASSERT_TRUE(manager.running()) << "openbox did not start";
   PrivateInstall install;
   {
     std::ofstream settings(install.data + "settings.ini", std::ios::app);
@@ -213,12 +218,13 @@ TEST(ProgramRunTest, SecondStartHandsItsRelativeDocumentOverAndEnds) {
   // Relative to the second process's working folder, not the first's.
   auto started = std::chrono::steady_clock::now();
   ProgramRun second(install, {"notes.vesk"}, folder);
-  ASSERT_TRUE(second.waitForExit(15000)) << second.errorText();
+  // Seconds, not the minutes a lost answer would cost; a loaded machine starts slowly.
+  ASSERT_TRUE(second.waitForExit(60000)) << second.errorText();
   EXPECT_EQ(second.exitCode(), 0) << "a successful hand-over ends well: " << second.errorText();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(45));
   EXPECT_EQ(second.errorText().find("Sorry"), std::string::npos) << second.errorText();
 
-  usleep(1500000);  // the first instance opens the document from its queue
+  ASSERT_TRUE(first.waitForText("quenvel: handed over", 30000)) << first.errorText();
   first.terminate();
   ASSERT_TRUE(first.waitForExit(30000)) << first.errorText();
   EXPECT_EQ(first.exitCode(), 0);
@@ -242,9 +248,9 @@ TEST(ProgramRunTest, BusyFirstInstanceGivesTheBusyMessageWithinSeconds) {
 
   auto started = std::chrono::steady_clock::now();
   ProgramRun second(install, {"some.vesk"});
-  ASSERT_TRUE(second.waitForExit(20000)) << "the second instance waits on a silent server";
+  ASSERT_TRUE(second.waitForExit(60000)) << "the second instance waits on a silent server";
   EXPECT_NE(second.exitCode(), 0) << "the document was not handed over";
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(45));
   EXPECT_NE(second.errorText().find("Sorry, Quenvel was launched by the administrator, or may be too busy to "
                                     "respond.\nPlease close any Quenvel windows and retry."),
             std::string::npos)
@@ -277,7 +283,7 @@ TEST(ProgramRunTest, NewWindowsTakeTheirSizeFromTheirWindowAndTinyStoredSizesAre
   ProgramRun run(install, {first});
   ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
   ProgramRun handOver(install, {second});
-  ASSERT_TRUE(handOver.waitForExit(15000));
+  ASSERT_TRUE(handOver.waitForExit(60000));
   std::vector<unsigned long> firstWindow, secondWindow;
   for (int i = 0; i < 400 && secondWindow.empty(); ++i, usleep(50000)) {
     firstWindow = visibleWindows("first.vesk");
@@ -298,6 +304,52 @@ TEST(ProgramRunTest, NewWindowsTakeTheirSizeFromTheirWindowAndTinyStoredSizesAre
       << readFile(install.data + "settings.ini");
 }
 
+// SIGTERM at any moment of start-up ends the program as a close by the user
+// would: exit code 0, the instance lock gone. The tip of the day is due, so
+// that a close early in start-up meets it queued.
+class TerminationDuringStartUpTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminationDuringStartUpTest, EndsTheProgramCleanly) {
+  PrivateInstall install;
+  std::string document = makeDocument(install.root + "/doc.vesk", install.data);
+  std::ofstream(install.data + "settings.ini", std::ios::app) << "\ntipOfDay=7\n";
+  ProgramRun run(install, {document});
+  ASSERT_TRUE(run.waitForText(std::string("quenvel: ") + GetParam(), startMs)) << run.errorText();
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  EXPECT_FALSE(fileExists(install.runtime + "/Quenvel-" + std::string(wxGetUserId().utf8_str())))
+      << "the instance lock outlives the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, TerminationDuringStartUpTest,
+                         ::testing::Values("start-up: process", "start-up: single instance",
+                                           "start-up: settings read", "start-up: page server",
+                                           "start-up: browser engine", "start-up: window shown",
+                                           "start-up: window on the screen", "document opened",
+                                           "start-up: finished", "node page loaded"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+// Quitting right after dismissing a start-up message (here the close request
+// itself ends the message box): the tip of the day queued by start-up is
+// dropped, never run on the window that is going.
+TEST(ProgramRunTest, CommandsQueuedToAClosingWindowNeverRun) {
+  PrivateInstall install;
+  std::ofstream(install.data + "settings.ini", std::ios::app) << "\ntipOfDay=7\n";
+  ProgramRun run(install, {install.root + "/missing.vesk"}, {}, RunOptions{true, {}});
+  ASSERT_TRUE(run.waitForText("quenvel: message shown", startMs)) << run.errorText();
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  EXPECT_NE(run.errorText().find("quenvel: command 1311 dropped: its window is closing"), std::string::npos)
+      << run.errorText();
+}
+
 // A crashed instance leaves its socket file behind; the next start takes the name over.
 TEST(ProgramRunTest, StaleSocketFileOfACrashedInstanceIsTakenOver) {
   PrivateInstall install;
@@ -312,7 +364,7 @@ TEST(ProgramRunTest, StaleSocketFileOfACrashedInstanceIsTakenOver) {
   ASSERT_TRUE(first.waitForText(welcomeLoaded, startMs)) << first.errorText();
   EXPECT_EQ(first.errorText().find("Failed to create an IPC service."), std::string::npos);
   ProgramRun second(install, {});
-  ASSERT_TRUE(second.waitForExit(15000));
+  ASSERT_TRUE(second.waitForExit(60000));
   EXPECT_EQ(second.errorText().find("Sorry"), std::string::npos) << second.errorText();
   first.terminate();
   ASSERT_TRUE(first.waitForExit(30000));

@@ -7,7 +7,9 @@
 #include "core/testcommand.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -118,9 +121,15 @@ void ProgramRun::readAvailable(int timeoutMs) {
   while ((n = read(errFd, buffer, sizeof buffer)) > 0) err.append(buffer, size_t(n));
 }
 
-bool ProgramRun::waitForText(const std::string& text, int timeoutMs) {
+bool ProgramRun::waitForText(const std::string& text, int timeoutMs, size_t count) {
   long long end = nowMs() + timeoutMs;
-  while (err.find(text) == std::string::npos) {
+  auto found = [&] {
+    size_t seen = 0;
+    for (size_t at = err.find(text); at != std::string::npos && seen < count; at = err.find(text, at + 1))
+      ++seen;
+    return seen >= count;
+  };
+  while (!found()) {
     long long left = end - nowMs();
     if (left <= 0 || (ended && errFd < 0)) return false;
     readAvailable(int(std::min<long long>(left, 100)));
@@ -265,38 +274,42 @@ std::vector<unsigned long> visibleWindows(const std::string& name) {
 
 namespace {
 
-// Whether a window manager has announced itself on the display's root window.
-bool windowManagerRuns(Display* display) {
-  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == None) return false;
-  Atom type = None;
+// The root window's property of the name as a list of windows.
+std::vector<unsigned long> rootWindowList(const char* name) {
+  std::vector<unsigned long> windows;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return windows;
+  Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
-                                  &type, &format, &count, &after, &data) == Success &&
-               type != None && count > 0;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, 4096,
+                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    auto* list = reinterpret_cast<unsigned long*>(data);
+    windows.assign(list, list + count);
+  }
   if (data) XFree(data);
-  return found;
+  XCloseDisplay(display);
+  return windows;
 }
 
 }  // namespace
 
 WindowManager::WindowManager() {
   // One connection held for the whole scope: an X server that loses its last
-  // client resets, and a client connecting meanwhile (the manager) fails.
+  // client resets, and a client that connects meanwhile (the manager starting
+  // up) fails to open the display.
   display = XOpenDisplay(nullptr);
-  if (!display) return;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  char name[] = "openbox";
-  char* argv[] = {name, nullptr};
-  if (posix_spawnp(&pid, "openbox", &actions, nullptr, argv, environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  char program[] = "openbox";
+  char option[] = "--sm-disable";
+  char* argv[] = {program, option, nullptr};
+  if (posix_spawnp(&pid, "openbox", nullptr, nullptr, argv, environ) != 0) {
+    pid = -1;
+    return;
+  }
   long long end = nowMs() + 20000;
-  while (pid > 0 && !(isReady = windowManagerRuns(display)) && nowMs() < end) usleep(20000);
+  while (!(ready = !rootWindowList("_NET_SUPPORTING_WM_CHECK").empty()) && nowMs() < end) usleep(50000);
 }
 
 WindowManager::~WindowManager() {
@@ -305,4 +318,154 @@ WindowManager::~WindowManager() {
     waitpid(pid, nullptr, 0);
   }
   if (display) XCloseDisplay(display);
+}
+
+std::vector<unsigned long> stackingOrder() { return rootWindowList("_NET_CLIENT_LIST_STACKING"); }
+
+unsigned long transientFor(unsigned long window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0;
+  Window owner = 0;
+  if (!XGetTransientForHint(display, window, &owner)) owner = 0;
+  XCloseDisplay(display);
+  return owner;
+}
+
+namespace {
+
+std::vector<unsigned> codePoints(const std::string& utf8) {
+  std::vector<unsigned> points;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    unsigned point = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (int k = 1; k < length && i + k < utf8.size(); ++k)
+      point = (point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    points.push_back(point);
+    i += length;
+  }
+  return points;
+}
+
+// The spare keys bindKeysFor gave to characters, by code point.
+std::map<unsigned, int>& boundKeys() {
+  static std::map<unsigned, int> keys;
+  return keys;
+}
+
+// Presses and releases the character's own key through XTest; a character
+// that has none goes through xdotool's scratch key.
+void pressBoundKey(unsigned point) {
+  auto bound = boundKeys().find(point);
+  Display* display = bound == boundKeys().end() ? nullptr : XOpenDisplay(nullptr);
+  if (!display) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U%04X", point);
+    xdotool(std::string("key ") + name);
+    return;
+  }
+  XTestFakeKeyEvent(display, unsigned(bound->second), True, 0);
+  XTestFakeKeyEvent(display, unsigned(bound->second), False, 0);
+  XSync(display, False);
+  XCloseDisplay(display);
+  usleep(60000);  // the pace of xdotool's typing
+}
+
+}  // namespace
+
+void bindKeysFor(const std::string& utf8) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  int low = 0, high = 0, perCode = 0;
+  XDisplayKeycodes(display, &low, &high);
+  KeySym* map = XGetKeyboardMapping(display, KeyCode(low), high - low + 1, &perCode);
+  std::vector<int> spare;
+  for (int code = low; map && code <= high; ++code) {
+    bool empty = true;
+    for (int k = 0; k < perCode; ++k) empty = empty && map[(code - low) * perCode + k] == NoSymbol;
+    if (empty) spare.push_back(code);
+  }
+  if (map) XFree(map);
+  for (unsigned point : codePoints(utf8)) {
+    if (point < 0x80 || boundKeys().count(point) || spare.empty()) continue;
+    // The character on the key's first two levels, as xdotool binds its scratch key.
+    KeySym symbols[2] = {KeySym(0x1000000 | point), KeySym(0x1000000 | point)};
+    XChangeKeyboardMapping(display, spare.front(), 2, symbols, 1);
+    boundKeys()[point] = spare.front();
+    spare.erase(spare.begin());
+  }
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+void typeText(const std::string& utf8) {
+  std::string plain;
+  auto flush = [&] {
+    if (!plain.empty()) xdotool("type --delay 60 " + shellQuote(plain));
+    plain.clear();
+  };
+  for (unsigned point : codePoints(utf8)) {
+    if (point == '\n') {
+      flush();
+      xdotool("key Return");
+    } else if (point < 0x80) {
+      plain += char(point);
+    } else {
+      flush();
+      pressBoundKey(point);
+    }
+  }
+  flush();
+}
+
+void clearClipboard() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  XSetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False), None, CurrentTime);
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+std::string clipboardText(int timeoutMs) {
+  std::string text;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return text;
+  Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom property = XInternAtom(display, "QUENVEL_TEST_CLIPBOARD", False);
+  long long end = nowMs() + timeoutMs;
+  bool answered = false;
+  while (!answered && nowMs() < end) {
+    if (XGetSelectionOwner(display, clipboard) == None) {
+      usleep(50000);
+      continue;
+    }
+    XConvertSelection(display, clipboard, utf8, property, window, CurrentTime);
+    XFlush(display);
+    long long asked = nowMs();
+    while (nowMs() < asked + 3000) {
+      XEvent event;
+      if (!XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) {
+        usleep(20000);
+        continue;
+      }
+      if (event.xselection.property == None) break;
+      Atom type = 0;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                             &count, &after, &data) == Success &&
+          data) {
+        text.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+      }
+      answered = true;
+      break;
+    }
+  }
+  XDestroyWindow(display, window);
+  XCloseDisplay(display);
+  return text;
 }

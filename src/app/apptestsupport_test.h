@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// How long a test waits for the program to reach a point of its start-up: a
+// cold WebKit start on a machine loaded many times over its CPUs takes minutes.
+constexpr int startMs = 200000;
+
 struct PrivateInstall {
   PrivateInstall();
   ~PrivateInstall();
@@ -38,8 +42,8 @@ class ProgramRun {
   // Kills the program when it still runs. A text key that it reported
   // missing from its text table fails the running test.
   ~ProgramRun();
-  // Reads standard error until it holds `text` or the time is up.
-  bool waitForText(const std::string& text, int timeoutMs);
+  // Reads standard error until it holds `text` (`count` times) or the time is up.
+  bool waitForText(const std::string& text, int timeoutMs, size_t count = 1);
   // Waits for the process to end; false when it still runs after the time.
   bool waitForExit(int timeoutMs);
   void terminate();  // SIGTERM: a close request
@@ -86,17 +90,36 @@ WindowGeometry windowGeometry(unsigned long window);
 // Every visible window whose title contains `name`, in the order xdotool lists them.
 std::vector<unsigned long> visibleWindows(const std::string& name);
 
-// A window manager (openbox) on the display for the scope, as a user's
-// desktop has one: window placement, decorations and the frame-size
-// messages the toolkit waits for. ready() once it manages the screen.
+// A window manager (openbox) on the test's display for as long as it lives,
+// as a user has one: it decorates, stacks and focuses the windows.
 class WindowManager {
  public:
-  WindowManager();  // waits up to 20 s for the manager to announce itself
+  WindowManager();
   ~WindowManager();
-  bool ready() const { return isReady; }
+  bool running() const { return ready; }
 
  private:
   pid_t pid = -1;
-  bool isReady = false;
+  bool ready = false;
   struct _XDisplay* display = nullptr;  // held open while the manager runs
 };
+// The managed windows from the bottom of the stack to the top, as the
+// window manager reports them (_NET_CLIENT_LIST_STACKING).
+std::vector<unsigned long> stackingOrder();
+// The window a dialog is transient for (WM_TRANSIENT_FOR); 0 when none.
+unsigned long transientFor(unsigned long window);
+
+// Binds every character of the UTF-8 text that has no key to a spare key of
+// the display's keyboard map (keysym "U" + its code point). Call before the
+// program starts: xdotool then types such characters with their own key
+// instead of re-binding a scratch key for each one, a race that loses
+// characters on a loaded machine.
+void bindKeysFor(const std::string& utf8);
+// Types the text with real key events: plain ASCII with xdotool's type, a
+// line feed as Return, other characters by their keysym (see bindKeysFor).
+void typeText(const std::string& utf8);
+// Gives up the CLIPBOARD selection, so that the next read sees only a new copy.
+void clearClipboard();
+// The CLIPBOARD selection's text as UTF-8, waiting up to the time for an
+// owner to answer; empty when none did.
+std::string clipboardText(int timeoutMs);

@@ -17,6 +17,7 @@
 #include "tree/navigator.h"
 #include "app/startupmessage.h"
 #include "page/tabpage.h"
+#include "page/tabtitleupdate.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/recentlist.h"
@@ -71,6 +72,7 @@ int MainFrame::message(const wxString& key, long style, const wxString& path) {
     // on standard error), so that a scripted run ends when it is told to.
     return (style & wxNO) ? wxNO : wxOK;
   }
+  traceLine("message shown: " + text);
   return myMessageBox(text, constantText("s.Title"), style, dialogParent());
 }
 
@@ -85,6 +87,7 @@ bool MainFrame::askPassword(wxString& password) {
     return true;
   }
   PasswordDialog dialog(dialogParent(), kPasswordOpen, db);
+  traceLine("password dialog shown");
   if (dialog.ShowModal() != wxOK) return false;
   password = dialog.getPassword();
   return true;
@@ -465,7 +468,41 @@ void MainFrame::onClose(wxCloseEvent& event) {
   if (askSaveChanges() == 16 && event.CanVeto()) {
     closing = false;
     event.Veto();
+    // The window stays: what was queued while it asked runs now, in order.
+    for (std::unique_ptr<wxEvent>& held : heldCommands) QueueEvent(held.release());
+    heldCommands.clear();
     return;
   }
+  closed = true;
+  for (std::unique_ptr<wxEvent>& held : heldCommands) dropCommand(*held);
+  heldCommands.clear();
   Destroy();
+}
+
+// One rule for every command queued to the window (from the pages, the
+// tree, the page server, the start-up, the hand-over): none runs once its
+// close has begun. A window that is going may still be dispatched to before
+// it is deleted, and a command run then would build on a window in pieces.
+bool MainFrame::TryBefore(wxEvent& event) {
+  if (closing && event.GetEventType() == wxEVT_MENU) {
+    if (closed)
+      dropCommand(event);
+    else
+      heldCommands.emplace_back(event.Clone());
+    return true;
+  }
+  return wxFrame::TryBefore(event);
+}
+
+void MainFrame::dropCommand(wxEvent& event) {
+  auto* command = dynamic_cast<wxCommandEvent*>(&event);
+  if (!command) return;
+  // The records that travel with commands belong to their handler.
+  switch (command->GetId()) {
+    case cmdOpenLink: delete static_cast<OpenFileRequest*>(command->GetClientData()); break;
+    case cmdSetTabInfo: delete static_cast<TabTitleUpdate*>(command->GetClientData()); break;
+    default: break;
+  }
+  command->SetClientData(nullptr);
+  traceLine(wxString::Format("command %d dropped: its window is closing", command->GetId()));
 }

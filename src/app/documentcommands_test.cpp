@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int startMs = 90000;
 const char* const welcomeLoaded = "quenvel: welcome page loaded";
 const char* const documentOpened = "quenvel: document opened";
 
@@ -47,14 +47,17 @@ std::pair<std::string, std::string> messageLines(const std::string& err, const s
           err.substr(end + 1, next == std::string::npos ? next : next - end - 1)};
 }
 
-TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
+// One CTest test per case, so that a loaded machine meets each case with the whole time-out.
+class FailedOpensTellWhyAndLeaveTheEmptyWindowTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FailedOpensTellWhyAndLeaveTheEmptyWindowTest, Case) {
   struct Case {
     const char* name;
     std::string sql;  // applied to the saved document
     bool missing, protectedDoc;
     std::string told;
     bool folder = false;
-  } cases[] = {
+  } static const cases[] = {
       {"a folder", "", true, false, "it is a folder", true},
       {"missing file", "", true, false, "the file is missing or is not a database"},
       {"newer version", "update project set value='9.0' where name='version'", false, false,
@@ -64,7 +67,8 @@ TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
        "protected by a cipher that this version cannot read"},
       {"password not given", "", false, true, "the document asks for its password"},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     std::string path = install.root + "/doc.vesk";
@@ -86,6 +90,8 @@ TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
         << "a failed open joins no list";
   }
 }
+INSTANTIATE_TEST_SUITE_P(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindowTest,
+                         ::testing::Range(0, 6));
 
 TEST(DocumentWindowTest, AFileIsOpenedOnceWhateverThePathSpelling) {
   PrivateInstall install;
@@ -97,10 +103,10 @@ TEST(DocumentWindowTest, AFileIsOpenedOnceWhateverThePathSpelling) {
   ASSERT_TRUE(first.waitForText(documentOpened, startMs)) << first.errorText();
   // Handed over twice more: relative from its folder, and through "..".
   ProgramRun relative(install, {"notes.vesk"}, folder);
-  ASSERT_TRUE(relative.waitForExit(15000));
+  ASSERT_TRUE(relative.waitForExit(60000));
   ProgramRun dotted(install, {folder + "/../docs/./notes.vesk"});
-  ASSERT_TRUE(dotted.waitForExit(15000));
-  usleep(2000000);
+  ASSERT_TRUE(dotted.waitForExit(60000));
+  ASSERT_TRUE(first.waitForText("quenvel: handed over", 30000, 2)) << first.errorText();
   first.terminate();
   ASSERT_TRUE(first.waitForExit(30000)) << first.errorText();
   size_t opened = 0;
@@ -175,7 +181,10 @@ std::string projectValue(const std::string& path, const std::string& name) {
   return value;
 }
 
-TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
+// One CTest test per case, so that a loaded machine meets each case with the whole time-out.
+class TabsAndGroupComeBackAndAreWrittenOnCloseTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(TabsAndGroupComeBackAndAreWrittenOnCloseTest, Case) {
   struct Case {
     const char* name;
     const char* save;   // the setting
@@ -183,12 +192,13 @@ TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
     int pages;          // node pages that load at start
     const char* after;  // "pgs" after the close
     const char* group;  // "grp" after the close ("G" or "1"; empty: never written)
-  } cases[] = {
+  } static const cases[] = {
       {"two node tabs, the second selected", "1102000000", "1/A,G/B*", 2, "1/A,G/B*", "G"},
       {"a deleted node gives an empty tab that stays selected", "1102000000", "1/A,1/999*", 1, "1/A", "1"},
       {"without the tab flags nothing of it is written", "0002000000", "1/A,G/B*", 2, "1/A,G/B*", ""},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     {
@@ -218,6 +228,8 @@ TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
     EXPECT_EQ(projectValue(path, "window").empty(), c.save[0] != '1');
   }
 }
+INSTANTIATE_TEST_SUITE_P(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnCloseTest,
+                         ::testing::Range(0, 3));
 
 }  // namespace
 
@@ -270,6 +282,59 @@ TEST(DocumentWindowTest, FileSaveFromTheMenuIsTheUsersSave) {
     }
     run.terminate();
     ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Under a window manager, as a user starts it: the dialogs about the
+// command-line document (its password, why it cannot be opened) open above
+// the main window they belong to, never hidden behind it, and take the keys.
+TEST(DocumentWindowTest, DialogsAboutTheCommandLineDocumentOpenAboveItsWindow) {
+  struct Case {
+    const char* name;
+    bool protectedDoc;
+    std::string shown, keys, after;
+  } cases[] = {
+      {"the password prompt", true, "quenvel: password dialog shown", "type s3cret",
+       "quenvel: document opened"},
+      {"a missing file", false, "quenvel: message shown", "key Return", "quenvel: start-up: finished"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateInstall install;
+    // A changed document is saved at exit without a question.
+    std::ofstream(install.data + "settings.ini", std::ios::app) << "\nsave=1102000000\n";
+    WindowManager manager;
+    ASSERT_TRUE(manager.running());
+    std::string path = install.root + "/doc.vesk";
+    if (c.protectedDoc) makeDocument(path, install.data, "s3cret");
+    ProgramRun run(install, {path}, {}, RunOptions{true, {}});
+    ASSERT_TRUE(run.waitForText(c.shown, startMs)) << run.errorText();
+    // Both windows reach the stack; the dialog, transient for the main window, lies above it.
+    unsigned long dialog = 0, main = 0;
+    std::vector<unsigned long> stack;
+    for (int i = 0; i < 400 && !(dialog && main); ++i, usleep(50000)) {
+      stack = stackingOrder();
+      dialog = main = 0;
+      for (unsigned long window : stack)
+        if (unsigned long owner = transientFor(window)) dialog = window, main = owner;
+      if (main && std::find(stack.begin(), stack.end(), main) == stack.end()) main = 0;
+    }
+    ASSERT_TRUE(dialog && main) << "no dialog over a mapped main window";
+    auto place = [&](unsigned long window) {
+      return std::find(stack.begin(), stack.end(), window) - stack.begin();
+    };
+    EXPECT_GT(place(dialog), place(main)) << "the dialog is hidden behind its window";
+    xdotool("windowactivate --sync " + std::to_string(dialog));
+    xdotool(c.keys);
+    if (c.protectedDoc) xdotool("key Return");
+    EXPECT_TRUE(run.waitForText(c.after, 30000)) << run.errorText();
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+    EXPECT_EQ(run.exitCode(), 0);
   }
 }
 

@@ -4,6 +4,7 @@
 // typed into, saved and closed; the file then holds exactly the typed text.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int startMs = 90000;
 const char* const password = "Pässwort 7";
 
 struct Fixture {
@@ -100,6 +100,7 @@ TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
   auto before = readDocument(path, install.data);
   ASSERT_EQ(before.size(), 5u);
 
+  bindKeysFor("Grüße – ñ 日本");
   setenv("QUENVEL_TEST_PASSWORD", password, 1);
   ProgramRun run(install, {path});
   unsetenv("QUENVEL_TEST_PASSWORD");
@@ -125,17 +126,27 @@ TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
   ASSERT_TRUE(run.waitForText(pageLoaded(f.second), 20000)) << run.errorText();
   xdotool("key Right Down");
   ASSERT_TRUE(run.waitForText(pageLoaded(f.third), 20000)) << run.errorText();
-  usleep(500000);
   // The page toolbar's edit tool, a click into the page, and the typing:
-  // a paragraph of non-ASCII text and a line break.
-  xdotool("mousemove 243 84 click 1");
-  usleep(1000000);
-  xdotool("mousemove 600 130 click 1");
-  usleep(500000);
-  xdotool("type --delay 60 'Grüße – ñ 日本'");
-  xdotool("key Return");
-  xdotool("type --delay 60 'zweite Zeile'");
-  usleep(1000000);
+  // a paragraph of non-ASCII text and a line break. What the page holds is
+  // read back before anything is saved (select all and copy, as a user
+  // would): a try whose keys did not all arrive is cleared and typed again.
+  const std::string typed = "Grüße – ñ 日本\nzweite Zeile";
+  auto withoutLineBreaks = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    return text;
+  };
+  std::string inPage;
+  for (int attempt = 0; attempt < 3 && withoutLineBreaks(inPage) != withoutLineBreaks(typed); ++attempt) {
+    if (attempt > 0) xdotool("key ctrl+a Delete");
+    xdotool("mousemove 243 84 click 1");
+    xdotool("mousemove 600 130 click 1");
+    typeText(typed);
+    clearClipboard();
+    xdotool("key ctrl+a ctrl+c");
+    inPage = clipboardText(20000);
+  }
+  ASSERT_EQ(withoutLineBreaks(inPage), withoutLineBreaks(typed)) << "the page never held the typed text";
+  xdotool("mousemove 600 130 click 1");  // the selection goes; the text stays
 
   // Tree and page on the screen: mostly the white page, with text and icons.
   long white = 0;
@@ -144,12 +155,10 @@ TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
   EXPECT_GT(white, 200000) << "no page on the screen";
   EXPECT_GT(distinct, 20u) << "a blank screen";
 
-  // Saved through the File menu's keys; the close then asks about nothing
-  // of the text, and its question is answered No.
-  xdotool("key alt+f");
-  usleep(700000);
-  xdotool("key s");
-  usleep(2000000);
+  // Saved through the File menu; the close then asks about nothing of the
+  // text, and its question is answered No.
+  ASSERT_TRUE(chooseFileMenuItem(std::strtoul(window.c_str(), nullptr, 10), "s")) << "File > Save";
+  ASSERT_TRUE(run.waitForText("quenvel: tip Document saved.", 30000)) << run.errorText();
   run.terminate();
   ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
   EXPECT_EQ(run.exitCode(), 0);

@@ -8,6 +8,7 @@
 #include "tree/navigator.h"
 #include "app/startupmessage.h"
 #include "page/tabpage.h"
+#include "page/webwindow.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/log.h"
@@ -286,10 +287,18 @@ void MainFrame::showWelcomePage() {
 void MainFrame::onHandedOver(wxCommandEvent& event) {
   Raise();
   openDocument(event.GetString());
+  traceLine("handed over " + event.GetString());
 }
 
-void MainFrame::onTipOfDay(wxCommandEvent&) {
-  newTab(true)->openUrl(wxString::Format("http://localhost:%d/app/tipofday?dbid=0", int(httpPort)));
+void MainFrame::onTipOfDay(wxCommandEvent& event) {
+  // A browser window of its own, never a tab. Chosen from the menu it comes
+  // to the front; queued at start-up it leaves the focus on the document's page.
+  auto* tip = new WebWindow(this, 0, this, wxDefaultPosition, wxSize(450, 350));
+  tip->openUrl(wxString::Format("http://localhost:%d/app/tipofday?dbid=0", int(httpPort)));
+  if (event.GetEventObject())
+    tip->Show();
+  else
+    tip->ShowWithoutActivating();
 }
 
 void MainFrame::onExit(wxCommandEvent&) {

@@ -9,6 +9,9 @@
 #include <wx/aui/aui.h>
 #include <wx/timer.h>
 
+#include <memory>
+#include <vector>
+
 #include "app/igetpanel.h"
 #include "tree/treehost.h"
 
@@ -30,6 +33,7 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
     cmdPassword = 1205,
     cmdTipOfDay = 1311,
     cmdOpenLink = 1415,
+    cmdSetTabInfo = 1417,
     cmdOpenDocument = 1426
   };
 
@@ -66,6 +70,11 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   enum { minWidth = 480, minHeight = 360, defaultWidth = 1000, defaultHeight = 700 };
   // The current tab shows the welcome page.
   void showWelcomePage();
+
+  // The window's close has begun (and was not cancelled): from then on the
+  // commands queued to it are held while it may still stay, and dropped
+  // (their records deleted) once it goes; none of them runs on it.
+  bool isClosing() const { return closing; }
 
   Database* document() const { return db; }
   wxAuiNotebook* notebook() const { return book; }
@@ -148,19 +157,28 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void onPassword(wxCommandEvent& event);
   void onOpenLink(wxCommandEvent& event);
 
-  // Outline and page commands: show a node of another group (1424, extra
-  // long = node id), toggle edit mode (1418), toggle navigation mode (1421, F5).
-  enum { cmdShowNodeGroup = 1424, cmdToggleEdit = 1418, cmdNavMode = 1421 };
+  // Outline and page commands: show a node through the whole document's
+  // group (1424, extra long = node id), toggle edit mode (1418), toggle
+  // navigation mode (1421, F5).
+  enum { cmdSelectNode = 1424, cmdToggleEdit = 1418, cmdNavMode = 1421 };
   // A new page of this window's notebook, showing nodes under the group.
   TabPage* makePage(int32_t groupId);
   // The tab at `index` gets the node's icon and shortened caption.
   void labelTab(size_t index, Node* node);
   void bindOutlineCommands();
-  void onShowNodeGroup(wxCommandEvent& event);
+  void onSelectNodeEvent(wxCommandEvent& event);
   void onToggleEdit(wxCommandEvent& event);
   void onNavMode(wxCommandEvent& event);
   void onPageChanging(wxAuiNotebookEvent& event);
   void onPageChanged(wxAuiNotebookEvent& event);
+
+  bool TryBefore(wxEvent& event) override;
+  // Deletes the record a dropped command carries and tells it in scripted runs.
+  static void dropCommand(wxEvent& event);
+  // Update-UI of the document's menu items: Save, Save as, Password and
+  // Close only while a document is open. The state is set on the menu
+  // itself, not through the event.
+  void onUpdateUI(wxUpdateUIEvent& event);
 
   void onHandedOver(wxCommandEvent& event);
   void onTipOfDay(wxCommandEvent& event);
@@ -180,7 +198,9 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   wxAuiToolBar* mainToolbar = nullptr;
   wxTimer tipTimer;
   Database* db = nullptr;
-  bool closing = false;            // the window goes: no welcome page after its document
+  bool closing = false;                                // the window goes: no welcome page after its document
+  bool closed = false;                                 // its close was decided: it is being destroyed
+  std::vector<std::unique_ptr<wxEvent>> heldCommands;  // queued while it asked whether to close
   bool keepLayoutSetting = false;  // a window made for a failed open leaves "settings.ini" alone
   wxWindowRef opener;              // the window this one was made from, while it exists
 

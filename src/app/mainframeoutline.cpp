@@ -53,9 +53,11 @@ TabPage* MainFrame::makePage(int32_t groupId) {
 }
 
 void MainFrame::bindOutlineCommands() {
-  Bind(wxEVT_MENU, &MainFrame::onShowNodeGroup, this, cmdShowNodeGroup);
+  Bind(wxEVT_MENU, &MainFrame::onSelectNodeEvent, this, cmdSelectNode);
   Bind(wxEVT_MENU, &MainFrame::onToggleEdit, this, cmdToggleEdit);
   Bind(wxEVT_MENU, &MainFrame::onNavMode, this, cmdNavMode);
+  for (int id : {int(cmdSave), int(cmdSaveAs), int(cmdPassword), int(cmdCloseDocument)})
+    Bind(wxEVT_UPDATE_UI, &MainFrame::onUpdateUI, this, id);
   book->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &MainFrame::onPageChanging, this);
   book->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &MainFrame::onPageChanged, this);
   wxAcceleratorEntry keys[] = {wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F5, cmdNavMode)};
@@ -181,8 +183,9 @@ void MainFrame::reloadCurrentPage() {
   if (TabPage* page = currentPage()) page->reload();
 }
 
-// The page keeps its navigation controls: it has no switch for them.
-void MainFrame::enableCurrentPageNavigation(bool) {}
+void MainFrame::enableCurrentPageNavigation(bool enable) {
+  if (TabPage* page = currentPage()) page->enableNavigation(enable);
+}
 
 void MainFrame::focusCurrentPage() {
   if (TabPage* page = currentPage()) page->focusWebControl();
@@ -196,16 +199,29 @@ std::vector<int32_t> MainFrame::currentGroupExpanded() { return groups->currentG
 
 // ---------------------------------------------------------------- commands
 
-void MainFrame::onShowNodeGroup(wxCommandEvent& event) {
+// The tree was asked for a node outside its group: the whole document's
+// group shows it. With that group loaded already the tree only selects it,
+// so that a node the outline cannot reach posts no further request.
+void MainFrame::onSelectNodeEvent(wxCommandEvent& event) {
   Node* node = nullptr;
   {
     std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
     if (db && db->isOpen()) node = db->getNode(int32_t(event.GetExtraLong()));
   }
   if (!node) return;
-  saveCurrentArticle();
   Node* group = currentGroupNode();
-  showNodeInCurrentPage(node, group ? group->id : rootNodeId);
+  if (group && group->id == rootNodeId) {
+    treePanel()->selectNode(node, false);
+    return;
+  }
+  ensureRootGroup();
+  groups->showNodeInGroup(rootNodeId, node);
+}
+
+void MainFrame::onUpdateUI(wxUpdateUIEvent& event) {
+  wxMenuBar* bar = GetMenuBar();
+  if (!bar || !bar->FindItem(event.GetId())) return;
+  bar->Enable(event.GetId(), db && db->isOpen());
 }
 
 void MainFrame::onToggleEdit(wxCommandEvent&) {

@@ -1,16 +1,6 @@
 #include "core/strutil.h"
 
-#include <clocale>
-#include <cwctype>
-#include <locale.h>
-
-// Lower-casing by the Unicode tables of the C library, whatever locale the
-// process runs in (the plain "C" locale lower-cases ASCII only).
-static wchar_t lowerChar(wxUniChar c) {
-  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
-  wint_t v = wint_t(c.GetValue());
-  return wchar_t(unicode ? towlower_l(v, unicode) : std::towlower(v));
-}
+#include "core/casefold.h"
 
 int findText(const wxString& text, const wxString& pattern, int start, bool caseSensitive) {
   if (pattern.empty()) return -1;
@@ -22,7 +12,8 @@ int findText(const wxString& text, const wxString& pattern, int start, bool case
   size_t n = pattern.length();
   for (size_t i = from; i + n <= text.length(); ++i) {
     size_t j = 0;
-    while (j < n && lowerChar(text[i + j]) == lowerChar(pattern[j])) ++j;
+    while (j < n && foldCase(char32_t(text[i + j].GetValue())) == foldCase(char32_t(pattern[j].GetValue())))
+      ++j;
     if (j == n) return int(i);
   }
   return -1;
@@ -65,27 +56,69 @@ wxString htmlEscape(const wxString& text) {
   return out;
 }
 
-void appendTextAsHtml(const char* bytes, size_t length, std::string& out) {
-  out.reserve(out.size() + length + length * 3 / 10);
-  for (size_t i = 0; i < length; ++i) {
-    char c = bytes[i];
+void appendHtmlEscaped(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size());
+  for (char c : text) {
     switch (c) {
-      case '\n': out += "<BR>"; break;
-      case '\r': break;
+      case '"': out += "&quot;"; break;
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
-      case ' ': out += (!out.empty() && out.back() != ' ') ? " " : "&nbsp;"; break;
       default: out += c;
     }
   }
-  if (out.empty()) out = "<BR>";
+}
+
+TextAsHtmlWriter::TextAsHtmlWriter(const std::string& out)
+    : wroteAny_(!out.empty()), lastBlank_(!out.empty() && out.back() == ' ') {}
+
+void TextAsHtmlWriter::append(const char* bytes, size_t length, std::string& out) {
+  out.reserve(out.size() + length + length * 3 / 10);
+  for (size_t i = 0; i < length; ++i) {
+    const char c = bytes[i];
+    bool blank = false;
+    switch (c) {
+      case '\n': out += "<BR>"; break;
+      case '\r': continue;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case ' ':
+        blank = wroteAny_ && !lastBlank_;
+        out += blank ? " " : "&nbsp;";
+        break;
+      default: out += c;
+    }
+    wroteAny_ = true;
+    lastBlank_ = blank;
+  }
+}
+
+void TextAsHtmlWriter::finish(std::string& out) const {
+  if (!wroteAny_) out += "<BR>";
+}
+
+void appendTextAsHtml(const char* bytes, size_t length, std::string& out) {
+  TextAsHtmlWriter writer(out);
+  writer.append(bytes, length, out);
+  writer.finish(out);
 }
 
 void restoreParentPathMarker(wxString& path) { path.Replace("~./", "../"); }
+void restoreParentPathMarker(std::string& path) { replaceAll(path, "~./", "../"); }
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
 
 bool isAbsolutePath(const wxString& path) {
   return (!path.empty() && path[0] == '/') || (path.length() >= 2 && path[1] == ':');
+}
+
+bool isAbsolutePath(const std::string& path) {
+  return (!path.empty() && path[0] == '/') || (path.size() >= 2 && path[1] == ':');
 }
 
 void clampToScreen(int& x, int& y, int displayWidth, int displayHeight) {

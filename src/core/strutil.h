@@ -2,13 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
 
 // Index of the first occurrence of `pattern` at or after `start`, or -1; an
 // empty pattern is never found. Without case sensitivity both sides are
-// compared lower-cased character by character.
+// compared case-folded character by character (foldCase, the same in every
+// locale).
 int findText(const wxString& text, const wxString& pattern, int start, bool caseSensitive);
 // Index of the first of `count` bytes equal to `value`, or -1.
 int findByte(const char* bytes, int count, unsigned char value);
@@ -19,16 +21,42 @@ int splitString(const wxString& text, wxUniChar separator, std::vector<wxString>
 
 // The double quote, "&", "<" and ">" as entities; everything else copied.
 wxString htmlEscape(const wxString& text);
+// The same over UTF-8 bytes, appended to `out`.
+void appendHtmlEscaped(std::string& out, std::string_view text);
 // Appends plain text to HTML: LF "<BR>", CR dropped, & < > as entities, a
 // blank after a blank (or at the start) "&nbsp;"; an `out` still empty at the
 // end becomes "<BR>". Quotes are not escaped.
 void appendTextAsHtml(const char* bytes, size_t length, std::string& out);
+
+// appendTextAsHtml in pieces, for texts too large to hold whole: the pieces
+// appended one after another, then finish(), give exactly the HTML of the
+// whole text at once.
+class TextAsHtmlWriter {
+ public:
+  // Nothing written before.
+  TextAsHtmlWriter() = default;
+  // Goes on after what `out` already holds (its last byte decides a blank).
+  explicit TextAsHtmlWriter(const std::string& out);
+  // Appends the HTML of the next piece of the text.
+  void append(const char* bytes, size_t length, std::string& out);
+  // Appends "<BR>" when nothing at all was written.
+  void finish(std::string& out) const;
+
+ private:
+  bool wroteAny_ = false;
+  bool lastBlank_ = false;  // the last byte written is a blank
+};
 // Turns every "~./" back into "../".
 void restoreParentPathMarker(wxString& path);
+void restoreParentPathMarker(std::string& path);
+// Replaces every `from` in `text` by `to`, scanning on after each replacement.
+void replaceAll(std::string& text, std::string_view from, std::string_view to);
 
 // True for a path that begins with "/" or whose second character is ":" (a
 // drive path from a document made on Windows).
 bool isAbsolutePath(const wxString& path);
+bool isAbsolutePath(const std::string& path);  // the same over UTF-8 bytes
+inline bool isAbsolutePath(const char* path) { return isAbsolutePath(std::string(path)); }
 
 // A saved window position that lies off the screen goes back to 0, 0: when x
 // is at least displayWidth - 10 or y at least displayHeight - 10, both become 0.

@@ -20,7 +20,7 @@ TEST(StrUtil, FindText) {
   for (const Case& c : cases)
     EXPECT_EQ(findText(c.text, c.pattern, c.start, c.caseSensitive), c.expected)
         << c.text << "/" << c.pattern;
-  EXPECT_EQ(findText(L"\u00C9t\u00E9", L"\u00E9T", 0, false), 0);  // wide-character lower-casing
+  EXPECT_EQ(findText(L"\u00C9t\u00E9", L"\u00E9T", 0, false), 0);  // case folded beyond ASCII
 }
 
 TEST(StrUtil, FindByte) {
@@ -46,6 +46,9 @@ TEST(StrUtil, SplitString) {
 
 TEST(StrUtil, HtmlEscapeAndTextAsHtml) {
   EXPECT_EQ(htmlEscape("<a href=\"x?a=1&b='2'\">"), "&lt;a href=&quot;x?a=1&amp;b='2'&quot;&gt;");
+  std::string escaped = "kept ";
+  appendHtmlEscaped(escaped, "<a href=\"x?a=1&b='2'\">größe");
+  EXPECT_EQ(escaped, "kept &lt;a href=&quot;x?a=1&amp;b='2'&quot;&gt;größe");
   struct Case {
     std::string in, before, expected;
   } cases[] = {
@@ -58,10 +61,34 @@ TEST(StrUtil, HtmlEscapeAndTextAsHtml) {
   }
 }
 
+// The text-file page converts large files piece by piece: a cut anywhere,
+// between two blanks or after a run of CRs, must not change the HTML.
+TEST(StrUtil, TextAsHtmlInPiecesIsTheWholeText) {
+  for (const std::string& text : {std::string("a  b   c\r\n  d <&> \n\n  "), std::string("\r\r  x"),
+                                  std::string("\r\r"), std::string(" ")}) {
+    std::string whole;
+    appendTextAsHtml(text.data(), text.size(), whole);
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+      std::string out;
+      TextAsHtmlWriter writer;
+      writer.append(text.data(), cut, out);
+      writer.append(text.data() + cut, text.size() - cut, out);
+      writer.finish(out);
+      EXPECT_EQ(out, whole) << "'" << text << "' cut at " << cut;
+    }
+  }
+}
+
 TEST(StrUtil, PathForms) {
   wxString p = "~./~./pics/a~.png~./";
   restoreParentPathMarker(p);
   EXPECT_EQ(p, "../../pics/a~.png../");
+  std::string bytes = "~./~./pics/a~.png~./";
+  restoreParentPathMarker(bytes);
+  EXPECT_EQ(bytes, "../../pics/a~.png../");
+  std::string text = "aaa";
+  replaceAll(text, "a", "aa");  // scanning goes on after each replacement
+  EXPECT_EQ(text, "aaaaaa");
   EXPECT_TRUE(isAbsolutePath("/home/u/a.png"));
   EXPECT_TRUE(isAbsolutePath("//server/share"));
   EXPECT_TRUE(isAbsolutePath("C:\\docs\\a.vesk"));
@@ -69,6 +96,8 @@ TEST(StrUtil, PathForms) {
   EXPECT_FALSE(isAbsolutePath("pics/a.png"));
   EXPECT_FALSE(isAbsolutePath("~./a.png"));
   EXPECT_FALSE(isAbsolutePath(""));
+  EXPECT_TRUE(isAbsolutePath(std::string("/a")));
+  EXPECT_FALSE(isAbsolutePath(std::string("a")));
 }
 
 TEST(StrUtil, ClampToScreen) {

@@ -27,7 +27,31 @@ wxString urlEncode(const wxString& text) {
   return wxString::FromAscii(out.c_str());
 }
 
+std::string percentEncodePath(const std::string& path) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(path.size() + path.size() / 8);
+  for (unsigned char c : path) {
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+        (c != 0 && std::strchr("_.-~/", c))) {
+      out += char(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
 wxString urlDecode(const wxString& text) { return urlDecodeUtf8(encodeUtf8(text)); }
+
+wxString protectFromUrlDecode(const wxString& text) {
+  wxString out(text);
+  out.Replace("%", "%25");
+  out.Replace("+", "%2B");
+  return out;
+}
 
 static int hexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -1,10 +1,10 @@
 #include "core/utf8text.h"
 
-// Length of the valid UTF-8 sequence at p (at most `left` bytes), 0 when invalid.
-static size_t validSequence(const unsigned char* p, size_t left, wxUint32& cp) {
+size_t utf8SequenceAt(const unsigned char* p, size_t left, char32_t& cp) {
+  if (left == 0) return 0;
   unsigned char c = p[0];
   size_t n;
-  wxUint32 min;
+  char32_t min;
   if (c < 0x80) {
     cp = c;
     return 1;
@@ -32,14 +32,29 @@ static size_t validSequence(const unsigned char* p, size_t left, wxUint32& cp) {
   return n;
 }
 
+size_t utf8PreviousCharStart(std::string_view text, size_t pos) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  char32_t cp;
+  if ((p[pos - 1] & 0xC0) == 0x80)
+    for (size_t n = 2; n <= 4 && n <= pos; ++n)
+      if (utf8SequenceAt(p + pos - n, n, cp) == n) return pos - n;
+  return pos - 1;
+}
+
+size_t utf8NextCharEnd(std::string_view text, size_t pos) {
+  char32_t cp;
+  size_t n = utf8SequenceAt(reinterpret_cast<const unsigned char*>(text.data()) + pos, text.size() - pos, cp);
+  return pos + (n ? n : 1);
+}
+
 static wxString decode(const char* bytes, size_t length, bool strict, bool& ok) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   std::wstring out;
   out.reserve(length);
   ok = true;
   for (size_t i = 0; i < length;) {
-    wxUint32 cp = 0;
-    size_t n = validSequence(p + i, length - i, cp);
+    char32_t cp = 0;
+    size_t n = utf8SequenceAt(p + i, length - i, cp);
     if (n == 0) {
       ok = false;
       if (strict) return wxString();
@@ -51,6 +66,21 @@ static wxString decode(const char* bytes, size_t length, bool strict, bool& ok) 
     i += n;
   }
   return wxString(out);
+}
+
+bool isValidUtf8(const char* bytes, size_t length) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < length;) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    wxUint32 cp = 0;
+    size_t n = validSequence(p + i, length - i, cp);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
 }
 
 bool decodeUtf8Strict(const char* bytes, size_t length, wxString& out) {

@@ -200,3 +200,53 @@ std::string decodeHtmlEntities(std::string_view text) {
   appendCleanText(text, false, out);
   return out;
 }
+
+namespace {
+
+bool isTagSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The first byte at or after p that is white space or one of the stops.
+const char* scanUntil(const char* p, const char* end, const char* stops) {
+  while (p < end && !isTagSpace(*p) && (*p == '\0' || !std::strchr(stops, *p))) ++p;
+  return p;
+}
+
+const char* skipTagSpace(const char* p, const char* end) {
+  while (p < end && isTagSpace(*p)) ++p;
+  return p;
+}
+
+}  // namespace
+
+const char* parseTag(const char* p, const char* end, std::string& name, TagAttributes& attributes) {
+  attributes.clear();
+  const char* nameEnd = scanUntil(p, end, "/>");
+  name.assign(p, nameEnd);
+  p = nameEnd;
+  std::string attributeName;
+  while (true) {
+    while (p < end && (isTagSpace(*p) || *p == '/')) ++p;
+    if (p >= end) return end;
+    if (*p == '>') return p + 1;
+    // A name may begin with "=" (an attribute written '=x' is named "=x").
+    const char* start = p;
+    p = scanUntil(p + 1, end, "/>=");
+    attributeName.assign(start, p);
+    p = skipTagSpace(p, end);
+    std::string value;
+    if (p < end && *p == '=') {
+      p = skipTagSpace(p + 1, end);
+      if (p < end && (*p == '"' || *p == '\'')) {
+        const char* close = static_cast<const char*>(std::memchr(p + 1, *p, end - p - 1));
+        const char* valueEnd = close ? close : end;
+        value.assign(p + 1, valueEnd);
+        p = close ? close + 1 : end;
+      } else {
+        const char* valueEnd = scanUntil(p, end, ">");
+        value.assign(p, valueEnd);
+        p = valueEnd;
+      }
+    }
+    attributes[attributeName] = std::move(value);
+  }
+}

@@ -4,6 +4,7 @@
 // types get no special treatment, and tag names are compared byte for byte.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,3 +53,18 @@ HtmlAttributes parseTagAttributes(std::string_view attributeText);
 // Decodes "&lt;", "&gt;", "&amp;", "&nbsp;" (a plain space) and "&quot;" in
 // one left-to-right pass; every other "&" stays as it is.
 std::string decodeHtmlEntities(std::string_view text);
+
+// The attributes of a tag read by parseTag: one value per name (a repeated
+// name keeps its last value), in byte order of the names.
+using TagAttributes = std::map<std::string, std::string>;
+
+// Reads the start tag that begins at `p`, the byte after its "<", up to `end`:
+// the name is the bytes up to the first white space, "/" or ">"; then each
+// attribute is a name (up to white space, "/", ">" or "=") with an optional
+// "=" and value, which is read whole: double-quoted or single-quoted (a ">"
+// or blank inside the quotes belongs to the value) or unquoted (up to white
+// space or ">"). A name without a value gets the empty value; white space
+// and "/" between attributes are skipped. Values are kept as written,
+// entities included. Returns the position after the tag's ">", or `end` when
+// the input ends first (an unclosed quote runs to the end).
+const char* parseTag(const char* p, const char* end, std::string& name, TagAttributes& attributes);

@@ -138,4 +138,54 @@ TEST(HtmlParser, DecodesEntitiesInOnePass) {
   EXPECT_EQ(decodeHtmlEntities("&quot"), "&quot");
 }
 
+// parseTag reads a start tag from the byte after its "<"; the rest of the
+// input after the tag is "|rest", so the returned position is checked too.
+TEST(ParseTag, ReadsValuesWhole) {
+  struct Case {
+    const char* tag;
+    const char* name;
+    TagAttributes attributes;
+  } cases[] = {
+      {"p class='x y'>|rest", "p", {{"class", "x y"}}},
+      {"a href=\"b>c\" title=t>|rest", "a", {{"href", "b>c"}, {"title", "t"}}},
+      {"img src=45.png alt='a \"b\"'>|rest", "img", {{"alt", "a \"b\""}, {"src", "45.png"}}},
+      {"input disabled type = checkbox>|rest", "input", {{"disabled", ""}, {"type", "checkbox"}}},
+      {"br/>|rest", "br", {}},
+      {"img src=\"1.png\"/>|rest", "img", {{"src", "1.png"}}},
+      {"a href=x/y/>|rest", "a", {{"href", "x/y/"}}},  // a "/" belongs to an unquoted value
+      {"p\tid=one\nclass=\"two\">|rest", "p", {{"class", "two"}, {"id", "one"}}},
+      {"p a=1 a=2>|rest", "p", {{"a", "2"}}},  // a repeated name keeps its last value
+      {"p =x>|rest", "p", {{"=x", ""}}},
+      {"p a= >|rest", "p", {{"a", ""}}},
+      {"p a=\"\">|rest", "p", {{"a", ""}}},
+      {"b>|rest", "b", {}},
+  };
+  for (const Case& c : cases) {
+    std::string_view text = c.tag;
+    std::string name;
+    TagAttributes attributes{{"stale", "x"}};
+    const char* after = parseTag(text.data(), text.data() + text.size(), name, attributes);
+    EXPECT_EQ(name, c.name) << c.tag;
+    EXPECT_EQ(attributes, c.attributes) << c.tag;
+    EXPECT_EQ(std::string_view(after), "|rest") << c.tag;
+  }
+}
+
+TEST(ParseTag, InputEndingInsideTheTagEndsAtTheEnd) {
+  const std::pair<const char*, TagAttributes> cases[] = {
+      {"b", {}},
+      {"p a='x>y", {{"a", "x>y"}}},
+      {"p a=", {{"a", ""}}},
+      {"p a", {{"a", ""}}},
+      {"p a=\"", {{"a", ""}}},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::string_view t = text;
+    std::string name;
+    TagAttributes attributes;
+    EXPECT_EQ(parseTag(t.data(), t.data() + t.size(), name, attributes), t.data() + t.size()) << text;
+    EXPECT_EQ(attributes, expected) << text;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "core/filepath.h"
+#include "core/strutil.h"
+#include "core/urlutil.h"
+
 namespace {
 
 bool startsWithAt(const std::string& text, size_t pos, const char* prefix) {
@@ -96,5 +100,138 @@ size_t urlSpanAt(const std::string& text, size_t start) {
 std::string linkifyText(const std::string& html) {
   std::string out = linkWebAddresses(html);
   linkFileAddresses(out);
+  return out;
+}
+
+// ---------------------------------------------------------------- link forms
+
+bool exportLinksAbsolute = true;
+
+int32_t nodeIdOfLink(std::string_view link) {
+  if (link.rfind("http://localhost:", 0) == 0 && link.find("/doc/") != std::string_view::npos)
+    link.remove_prefix(link.rfind('/') + 1);
+  int32_t value = 0;
+  for (char c : link) {
+    if (c == '.') return value;
+    if (c < '0' || c > '9') return -1;
+    if (value > (INT32_MAX - (c - '0')) / 10) return -1;  // no node has such an id
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+namespace {
+
+// The path and its "::" anchor suffix (from the first "::" on).
+std::pair<std::string, std::string> splitAnchor(const std::string& path) {
+  size_t anchor = path.find("::");
+  if (anchor == std::string::npos) return {path, std::string()};
+  return {path.substr(0, anchor), path.substr(anchor)};
+}
+
+std::string withSlashes(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+}  // namespace
+
+std::string pathToFileUrl(const std::string& path, const std::string& baseFolder) {
+  auto [bare, anchor] = splitAnchor(path);
+  std::string full = absolutePath(expandHomeFolder(withSlashes(bare)), withSlashes(baseFolder));
+  if (full.size() >= 2 && full[1] == ':')  // a drive path: its ":" stays
+    return "file:///" + full.substr(0, 2) + percentEncodePath(full.substr(2)) + anchor;
+  return "file://" + percentEncodePath(full) + anchor;
+}
+
+std::string exportPathLink(const std::string& path, const std::string& documentFolder) {
+  if (exportLinksAbsolute || isAbsolutePath(path)) return pathToFileUrl(path, documentFolder);
+  auto [bare, anchor] = splitAnchor(path);
+  return percentEncodePath(withSlashes(bare)) + anchor;
+}
+
+int isKnownUrlScheme(std::string_view text, size_t colonPos) {
+  auto before = [&](std::string_view scheme) {
+    return colonPos >= scheme.size() && colonPos <= text.size() &&
+           text.substr(colonPos - scheme.size(), scheme.size()) == scheme;
+  };
+  if (before("http") || before("file")) return 4;
+  if (before("https")) return 5;
+  if (before("ftp")) return 3;
+  return 0;
+}
+
+std::string extractUrl(std::string_view text, size_t start) {
+  if (start > text.size()) return std::string();
+  size_t end;
+  if (start > 0 && text[start - 1] == '"') {
+    end = text.find('"', start);
+    if (end == std::string_view::npos) end = text.find('\n', start);
+  } else {
+    end = text.find_first_of(" \n", start);
+  }
+  if (end == std::string_view::npos) end = text.size();
+  return std::string(text.substr(start, end - start));
+}
+
+std::string textToHtml(std::string_view text) {
+  std::string out, line;
+  out.reserve(text.size() + text.size() / 4);
+  size_t i = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    switch (c) {
+      case '\n':
+        line += "<br>";
+        out += line;
+        line.clear();
+        break;
+      case ' ': line += !line.empty() && line.back() != ' ' ? " " : "&nbsp;"; break;
+      case '&': line += "&amp;"; break;
+      case '<': line += "&lt;"; break;
+      case '>': line += "&gt;"; break;
+      case ':': {
+        int k = isKnownUrlScheme(text, i);
+        if (k == 0) {
+          line += ':';
+          break;
+        }
+        std::string url = extractUrl(text, i - k);
+        std::string_view target = url;
+        bool inPage = target.rfind("file:*", 0) == 0;
+        if (inPage) target.remove_prefix(6);
+        line.resize(line.size() - std::min(line.size(), size_t(k)));  // the scheme's letters
+        line += inPage ? "<a href=\"#" : "<a href=\"";
+        appendHtmlEscaped(line, target);
+        line += "\">";
+        appendHtmlEscaped(line, url);
+        line += "</a>";
+        i = i - k + url.size();
+        continue;
+      }
+      default: line += c;
+    }
+    ++i;
+  }
+  out += line;
+  return out;
+}
+
+std::string fileLinksToAnchors(const std::string& link, const std::string& documentFolder) {
+  std::string target = link;
+  for (const char* prefix : {"/file/", "file:///"}) {
+    size_t n = strlen(prefix);
+    if (link.size() <= n || link.compare(0, n, prefix) != 0) continue;
+    std::string path = link.substr(n, link.find('?', n) - n);
+    restoreParentPathMarker(path);
+    target = exportPathLink(path, documentFolder);
+    break;
+  }
+  std::string out = "<a href=\"";
+  appendHtmlEscaped(out, target);
+  out += "\">";
+  appendHtmlEscaped(out, target);
+  out += "</a>";
   return out;
 }

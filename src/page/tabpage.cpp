@@ -3,7 +3,10 @@
 #include <mutex>
 
 #include <wx/artprov.h>
+#include <wx/regex.h>
 
+#include "app/igetpanel.h"
+#include "core/strutil.h"
 #include "core/urlutil.h"
 #include "page/model/pageaddress.h"
 #include "page/model/pageserializer.h"
@@ -13,8 +16,11 @@
 #include "store/docmanager.h"
 #include "store/format.h"
 #include "store/node.h"
+#include "tree/groupcontainer.h"
+#include "tree/treepanel.h"
 #include "ui/controls/combourlhistory.h"
 #include "ui/controls/treeiconlist.h"
+#include "ui/dialogs/opentarget.h"
 #include "webcontrol/webcontrol.h"
 #include "webcontrol/webevents.h"
 
@@ -27,6 +33,29 @@ constexpr int queryPollMs = 20;
 wxBitmap nodeIcon(Node* node) {
   if (!node || !treeIcons) return wxNullBitmap;
   return treeIcons->bitmap(node->getAttr(Key::i));
+}
+
+// The number the text begins with; 0 when it begins with no digit.
+long leadingNumber(const wxString& text) {
+  long value = 0;
+  for (wxUniChar c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// The host of an http or https address; false for any other address.
+bool webHost(const wxString& url, wxString& host) {
+  static const wxRegEx pattern("^(?:http|https)://([^/]+)", wxRE_ADVANCED);
+  if (!pattern.Matches(url)) return false;
+  host = pattern.GetMatch(url, 1);
+  return true;
+}
+
+// Six upper-case hexadecimal digits RRGGBB.
+wxString colourDigits(const wxColour& colour) {
+  return wxString::Format("%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue());
 }
 
 }  // namespace
@@ -44,8 +73,10 @@ TabPage::TabPage(wxWindow* notebook, IGetPanel* owner, Database* document, int g
   sizer->Add(web->GetWindow(), 1, wxEXPAND);
   SetSizer(sizer);
   web->GetWindow()->Bind(WEB_EVT_DOM_CONTENT_LOADED, &TabPage::onDomLoaded, this);
+  web->GetWindow()->Bind(WEB_EVT_LOCATION_CHANGE, &TabPage::onLocationChange, this);
   Bind(wxEVT_TOOL, &TabPage::onTool, this, toolView, toolReload);
   history->Bind(wxEVT_COMBOBOX, &TabPage::onHistoryChoice, this);
+  history->Bind(wxEVT_TEXT_ENTER, &TabPage::onAddressEnter, this);
   updateToolbars();
   updateHistoryButtons();
 }
@@ -101,7 +132,16 @@ void TabPage::showNode(Node* node, int group) {
 }
 
 void TabPage::reload() {
-  if (shownNode) loadArticle(true);
+  if (shownNode) {
+    loadArticle(true);
+    return;
+  }
+  TreePanel* tree = owner ? owner->treePanel() : nullptr;
+  Node* selected = tree ? tree->getSelectedNode() : nullptr;
+  if (!selected) return;
+  GroupContainer* groups = owner->groupContainer();
+  Node* group = groups ? groups->currentGroupNode() : nullptr;
+  showNode(selected, group ? group->id : 1);
 }
 
 void TabPage::loadArticle(bool busyCursor) {
@@ -227,25 +267,190 @@ void TabPage::updateToolbars() {
 void TabPage::updateHistoryButtons() {
   const int n = history->count();
   const int c = history->currentIndex();
-  pageToolbar->EnableTool(toolBack, n > 0 && c < n - 1);
-  pageToolbar->EnableTool(toolForward, n > 0 && c > 0);
+  pageToolbar->EnableTool(toolBack, navigationEnabled && n > 0 && c < n - 1);
+  pageToolbar->EnableTool(toolForward, navigationEnabled && n > 0 && c > 0);
   pageToolbar->Refresh();
+}
+
+void TabPage::enableNavigation(bool on) {
+  navigationEnabled = on;
+  history->Enable(on);
+  pageToolbar->EnableTool(toolReload, on);
+  updateHistoryButtons();
+}
+
+void TabPage::showHistoryEntry(const UrlHistory* entry) {
+  if (!entry) return;
+  // The entry belongs to the history, which the showing changes: copied first.
+  Node* node = entry->node;
+  const int group = entry->groupId;
+  const wxString url = entry->url;
+  if (node) {
+    shownNode = nullptr;
+    groupId = 0;
+    GroupContainer* groups = owner ? owner->groupContainer() : nullptr;
+    // A group no longer on the bar: the page shows the node itself.
+    if (!groups || !groups->showNodeInGroup(group, node)) showNode(node, group > 0 ? group : 1);
+  } else {
+    openUrl(url);
+  }
+  updateHistoryButtons();
+}
+
+void TabPage::onNodesChanged(const std::vector<int32_t>& nodeIds, bool keepShownNode) {
+  for (int32_t id : nodeIds) {
+    const int removed = history->removeNode(id);
+    updateHistoryButtons();
+    if (!(removed & 4) || keepShownNode) continue;
+    if (history->count() == 0) {
+      groupId = 1;
+    } else if (const UrlHistory* current = history->current(); current && current->node == shownNode) {
+      continue;
+    }
+    shownNode = nullptr;
+    icon = wxNullBitmap;
+    ownPage = true;
+  }
+}
+
+bool TabPage::refreshNode(Node* node) {
+  history->refreshNode(node);
+  return node && ownPage && shownNode == node;
+}
+
+void TabPage::setSite(const wxString& url) {
+  const size_t slash = url.find('/', 9);
+  const wxString site = slash == wxString::npos ? url : url.substr(0, slash);
+  if (site == siteName) return;
+  siteName = site;
+  icon = wxNullBitmap;
+}
+
+void TabPage::openLinkUnderMouse(int commandId) {
+  if (linkUnderMouse.empty()) return;
+  wxFrame* frame = owner ? owner->getFrame() : nullptr;
+  if (!frame) return;
+  OpenTarget* target;
+  const wxString prefix = "file:///*";
+  const wxString rest = linkUnderMouse.StartsWith(prefix) ? linkUnderMouse.Mid(prefix.length()) : wxString();
+  long nodeId = 0;
+  if (!rest.empty() && rest.find_first_not_of("0123456789") == wxString::npos && rest.ToLong(&nodeId) &&
+      nodeId > 0 && nodeId <= INT32_MAX)
+    target = new OpenTarget(wxString(), document ? int32_t(document->serial) : 0, groupId, int32_t(nodeId));
+  else
+    target = new OpenTarget(linkUnderMouse, 0, 0, 0);
+  wxCommandEvent event(wxEVT_MENU, commandId);
+  event.SetClientData(target);
+  frame->GetEventHandler()->AddPendingEvent(event);
+}
+
+void TabPage::onLocationChange(WebEvent& event) {
+  event.Skip();
+  const wxString address = event.GetString();
+  if (address.empty() || address == "about:blank") return;
+  if (!serverBaseUrl.empty() && address.StartsWith(serverBaseUrl)) {
+    std::vector<wxString> parts;
+    splitString(address.Mid(serverBaseUrl.length()), '/', parts);
+    const wxString first = parts.empty() ? wxString() : parts[0];
+    if (first == "doc") {
+      // A node page of this document: its entry, found by the numbers it begins with.
+      if (parts.size() != 4 || !document || leadingNumber(parts[1]) != document->serial) return;
+      const long group = leadingNumber(parts[2]), id = leadingNumber(parts[3]);
+      if (group <= 0 || id <= 0 || group > INT32_MAX || id > INT32_MAX) return;
+      Node* node;
+      {
+        std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+        node = document->isOpen() ? document->getNode(int32_t(id)) : nullptr;
+      }
+      if (!node) return;
+      history->addNode(UrlHistory(address, int(group), node));
+      updateHistoryButtons();
+      siteName.clear();
+      return;
+    }
+    if (first == "appdata") {
+      ownPage = false;
+      siteName.clear();
+      return;
+    }
+    history->addUrl(address);
+    updateHistoryButtons();
+    ownPage = false;
+    if (!siteName.empty()) {
+      icon = wxNullBitmap;
+      siteName.clear();
+    }
+    leaveNodeModes();
+    return;
+  }
+  if (address.StartsWith("view-source:")) {
+    leaveNodeModes();
+    return;
+  }
+  // A web page: the shown node's own when it lies on the base domain of the node's address.
+  wxString nodeUrl, nodeHost, host;
+  if (shownNode) {
+    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+    nodeUrl = shownNode->getAttr(Key::url);
+  }
+  if (shownNode && webHost(nodeUrl, nodeHost) && webHost(address, host) &&
+      baseDomain(nodeHost) == baseDomain(host)) {
+    history->addNode(UrlHistory(address, groupId, shownNode));
+    ownPage = true;
+  } else {
+    history->addUrl(address);
+    ownPage = false;
+  }
+  updateHistoryButtons();
+  setSite(address);
+  leaveNodeModes();
+}
+
+void TabPage::leaveNodeModes() {
+  pageToolbar->EnableTool(toolEdit, false);
+  mode = 0;
+  updateToolbars();
+}
+
+void TabPage::reloadShownPage() {
+  saveArticle();
+  if (ownPage && shownNode) {
+    loadArticle(true);
+    return;
+  }
+  setBrowserCursor(*wxHOURGLASS_CURSOR);
+  web->OpenURI(web->GetCurrentURI());
 }
 
 void TabPage::onTool(wxCommandEvent& event) {
   switch (event.GetId()) {
     case toolView: switchToView(); break;
     case toolEdit: switchToEdit(); break;
-    case toolReload: reload(); break;
+    case toolBack:
+      saveArticle();
+      showHistoryEntry(history->older());
+      break;
+    case toolForward:
+      saveArticle();
+      showHistoryEntry(history->newer());
+      break;
+    case toolReload: reloadShownPage(); break;
     default: event.Skip();
   }
   updateToolbars();
 }
 
 void TabPage::onHistoryChoice(wxCommandEvent& event) {
-  const UrlHistory* entry = history->select(event.GetSelection());
-  if (entry && !entry->node) openUrl(entry->url);
-  updateHistoryButtons();
+  saveArticle();
+  showHistoryEntry(history->select(event.GetSelection()));
+}
+
+void TabPage::onAddressEnter(wxCommandEvent&) {
+  const wxString address = history->GetValue().Strip(wxString::both);
+  if (address.empty()) return;
+  ownPage = false;
+  setBrowserCursor(*wxHOURGLASS_CURSOR);
+  web->OpenURI(address);
 }
 
 bool TabPage::isNodeEditable() { return shownNode && shownNode->getInt(Key::ro) == 0; }
@@ -311,6 +516,52 @@ wxString TabPage::queryValue(const wxString& command) {
     if (!answer.empty()) return answer;
   }
   return wxString();
+}
+
+// ---------------------------------------------------------------- node defaults
+
+void TabPage::applyProjectDefaults() {
+  if (!ownPage || !shownNode) return;
+  wxString face, size, text, background;
+  {
+    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+    face = shownNode->getAttr(Key::Fname);
+    size = shownNode->getAttr(Key::Fsize);
+    text = shownNode->getAttr(Key::fc);
+    background = shownNode->getAttr(Key::bg);
+  }
+  if (setElementValue("curFont", face) && setElementValue("curFontsize", size)) sendCommand("setDefaultFont");
+  if (setElementValue("curColor", text)) sendCommand("setDefaultTextColor");
+  if (setElementValue("curBgcolor", background)) sendCommand("setDefaultBGColor");
+}
+
+void TabPage::setNodeFont(const wxFont& font) {
+  if (!shownNode || !font.IsOk()) return;
+  const wxString face = font.GetFaceName();
+  const wxString size = wxString::Format("%d", font.GetPointSize());
+  if (!setElementValue("curFont", face) || !setElementValue("curFontsize", size)) return;
+  sendCommand("setDefaultFont");
+  std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+  shownNode->setAttr(Key::Fname, face);
+  shownNode->setAttr(Key::Fsize, size);
+}
+
+void TabPage::setNodeTextColour(const wxColour& colour) {
+  if (!shownNode || !colour.IsOk()) return;
+  const wxString digits = colourDigits(colour);
+  if (!setElementValue("curColor", digits)) return;
+  sendCommand("setDefaultTextColor");
+  std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+  shownNode->setAttr(Key::fc, digits);
+}
+
+void TabPage::setNodeBackground(const wxColour& colour) {
+  if (!shownNode || !colour.IsOk()) return;
+  const wxString digits = colourDigits(colour);
+  if (!setElementValue("curBgcolor", digits)) return;
+  sendCommand("setDefaultBGColor");
+  std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+  shownNode->setAttr(Key::bg, digits);
 }
 
 // ---------------------------------------------------------------- saving

@@ -10,7 +10,9 @@
 // foreign page is never read into a node. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <wx/aui/auibar.h>
 #include <wx/wx.h>
@@ -22,6 +24,7 @@ class Database;
 class IGetPanel;
 class Node;
 class WebEvent;
+struct UrlHistory;
 
 class TabPage : public wxPanel {
  public:
@@ -47,7 +50,8 @@ class TabPage : public wxPanel {
   // ---- showing pages
   // Shows the node under groupId (see the class comment); null forgets the node.
   void showNode(Node* node, int groupId);
-  // Reloads the shown node's page; nothing without a node.
+  // Reloads the shown node's page; without a node, shows the tree's selected
+  // node under the groups bar's current group (nothing without a selection).
   void reload();
   // Leaves edit mode and opens any address (no post data); the node stays set.
   void openUrl(const wxString& url);
@@ -61,6 +65,42 @@ class TabPage : public wxPanel {
   void setPendingAnchor(const wxString& anchor) { pendingAnchor = anchor; }
   // The address the node is shown at (anchor not included).
   wxString nodeUrl(Node* node) const;
+
+  // ---- history and the document's changes
+  // The nodes were deleted or changed: their history entries go; a shown
+  // node whose entry was the current one is forgotten (unless
+  // keepShownNode), so that the next reload shows the tree's selection.
+  void onNodesChanged(const std::vector<int32_t>& nodeIds, bool keepShownNode);
+  // Enables or disables the address box and Reload; Back and Forward follow
+  // the history while enabled and are disabled otherwise (navigation mode).
+  void enableNavigation(bool on);
+  bool isNavigationEnabled() const { return navigationEnabled; }
+  // Shows a history entry: a node through the groups bar (the tree selects
+  // it and the page shows it), an address with openUrl; null does nothing.
+  void showHistoryEntry(const UrlHistory* entry);
+  // The node's history entries show its caption and icon again; true when
+  // this page shows the node's own page.
+  bool refreshNode(Node* node);
+  // The scheme and host of a web address; a new site drops the tab icon.
+  void setSite(const wxString& url);
+  const wxString& site() const { return siteName; }
+  // The link of the last context menu opened on a link ("" for none).
+  void setLinkUnderMouse(const wxString& link) { linkUnderMouse = link; }
+  // Posts the link under the mouse to the main window as an OpenTarget with
+  // command 1413 (new tab) or 1414 (browser window); "file:///*" and a node
+  // id is a node of this document.
+  void openLinkUnderMouse(int commandId);
+  ComboUrlHistory* historyBox() const { return history; }
+  wxAuiToolBar* pageTools() const { return pageToolbar; }
+
+  // ---- node defaults (sent to the page; no-ops away from its own page)
+  // The document's default font and colours (the node's own where it has them).
+  void applyProjectDefaults();
+  // The shown node's own font, text colour or background: sent to the page,
+  // and stored in the node when the page took it.
+  void setNodeFont(const wxFont& font);
+  void setNodeTextColour(const wxColour& colour);
+  void setNodeBackground(const wxColour& colour);
 
   // ---- modes
   void toggleEditMode();
@@ -111,8 +151,13 @@ class TabPage : public wxPanel {
   void clearPage(bool clearHistory);
   void setBrowserCursor(const wxCursor& cursor);
   void onDomLoaded(WebEvent& event);
+  void onLocationChange(WebEvent& event);
+  // A location that is no page of the shown node: view mode, no Edit tool.
+  void leaveNodeModes();
+  void reloadShownPage();
   void onTool(wxCommandEvent& event);
   void onHistoryChoice(wxCommandEvent& event);
+  void onAddressEnter(wxCommandEvent& event);
 
   IGetPanel* owner;
   Database* document;
@@ -127,4 +172,7 @@ class TabPage : public wxPanel {
   wxBitmap icon;
   wxString searchText;
   wxString pendingAnchor;
+  wxString siteName;
+  wxString linkUnderMouse;
+  bool navigationEnabled = true;
 };

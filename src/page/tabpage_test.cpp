@@ -13,9 +13,29 @@
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
+#include "app/igetpanel.h"
+#include "ui/controls/combourlhistory.h"
+#include "ui/dialogs/opentarget.h"
 #include "webcontrol/fakewebcontrol.h"
 
 namespace {
+
+// The page's main window as far as these tests need it: the frame that
+// receives posted commands; no panes.
+class FakeOwner : public IGetPanel {
+ public:
+  wxFrame* getFrame() override { return testFrame(); }
+  TabPage* currentPage() override { return nullptr; }
+  GroupContainer* groupContainer() override { return nullptr; }
+  TreePanel* treePanel() override { return nullptr; }
+  Navigator* navigator() override { return nullptr; }
+  TabPage* newTab(bool) override { return nullptr; }
+  void showWelcomeInCurrentTab() override {}
+  void showNodeInCurrentTab(Node*) override {}
+  void setCurrentTabTitle(const wxString&) override {}
+  void setCurrentTabBitmap(const wxBitmap&) override {}
+  int refreshTabsOfNode(Node*) override { return 0; }
+};
 
 class FakePage : public ::testing::Test {
  protected:
@@ -26,7 +46,7 @@ class FakePage : public ::testing::Test {
     document.serial = 7;
     document.fileName = "/home/u/docs/notes.vesk";
     node = document.getNode(2);
-    page = new TabPage(testFrame(), nullptr, &document, 1, [this](wxWindow* parent, wxWindowID id) {
+    page = new TabPage(testFrame(), &owner, &document, 1, [this](wxWindow* parent, wxWindowID id) {
       fake = new FakeWebControl(parent, id);
       return fake;
     });
@@ -48,9 +68,21 @@ class FakePage : public ::testing::Test {
       fake->addElement("input", {{"id", wxString::Format("param%d", i)}, {"value", ""}});
     fake->addElement("input", {{"id", "textmodified"}, {"value", flag}});
     fake->addElement("input", {{"id", "outlinermode"}, {"value", outlinerMode}});
+    for (const char* id : {"curFont", "curFontsize", "curColor", "curBgcolor"})
+      fake->addElement("input", {{"id", id}, {"value", ""}});
     text = fake->addElement("div", {{"id", "text"}});
     if (withEscape) escape = fake->addElement("div", {{"id", "_esc_"}, {"style", "display:none"}});
   }
+  // The control reports a new location, as the engine does at each load.
+  void arrive(const wxString& uri) {
+    fake->currentUri = uri;
+    fake->emit(WEB_EVT_LOCATION_CHANGE, uri);
+  }
+  void tool(int id) {
+    wxCommandEvent click(wxEVT_TOOL, id);
+    page->GetEventHandler()->ProcessEvent(click);
+  }
+  bool enabled(int id) { return page->pageTools()->GetToolEnabled(id); }
   void showOwnPage(const wxString& mime) {
     node->setAttr(Key::m, mime);
     page->showNode(node, 1);
@@ -58,6 +90,7 @@ class FakePage : public ::testing::Test {
   }
   std::string body() { return node->bodyText().utf8_string(); }
 
+  FakeOwner owner;
   Database document{nullptr};
   Node* node = nullptr;
   TabPage* page = nullptr;
@@ -251,6 +284,182 @@ TEST_F(FakePage, ModesAndLock) {
   EXPECT_FALSE(page->isEditMode());
   page->switchToEdit();
   EXPECT_FALSE(page->isEditMode()) << "no edit mode away from an own page";
+}
+
+TEST_F(FakePage, BackAndForwardWalkTheLocationsShown) {
+  showOwnPage("text/html");
+  arrive("http://localhost:2345/doc/7/1/2");
+  EXPECT_EQ(page->historyBox()->count(), 1);
+  EXPECT_FALSE(enabled(TabPage::toolBack));
+  EXPECT_FALSE(enabled(TabPage::toolForward));
+  page->switchToEdit();
+  // A web page: its entry, view mode, no Edit tool, no longer the node's own page.
+  arrive("https://example.org/a");
+  EXPECT_EQ(page->historyBox()->count(), 2);
+  EXPECT_TRUE(enabled(TabPage::toolBack));
+  EXPECT_FALSE(enabled(TabPage::toolForward));
+  EXPECT_FALSE(page->isEditMode());
+  EXPECT_FALSE(enabled(TabPage::toolEdit));
+  EXPECT_FALSE(page->isNodeMode());
+  EXPECT_EQ(page->site(), "https://example.org");
+
+  fake->calls.clear();
+  tool(TabPage::toolBack);
+  ASSERT_FALSE(fake->calls.empty());
+  EXPECT_EQ(fake->calls.back(), "OpenURI http://localhost:2345/doc/7/1/2");
+  EXPECT_EQ(page->node(), node);
+  EXPECT_FALSE(enabled(TabPage::toolBack));
+  EXPECT_TRUE(enabled(TabPage::toolForward));
+  arrive("http://localhost:2345/doc/7/1/2");
+  EXPECT_EQ(page->historyBox()->count(), 2) << "the current entry's visit adds none";
+  tool(TabPage::toolForward);
+  EXPECT_EQ(fake->calls.back(), "OpenURI https://example.org/a");
+  EXPECT_TRUE(enabled(TabPage::toolBack));
+
+  // Locations that leave the history alone: another document's node, the data folder, view-source.
+  for (const char* uri :
+       {"http://localhost:2345/doc/8/1/2", "http://localhost:2345/doc/7/1/999",
+        "http://localhost:2345/appdata/html/bonvenon.html", "view-source:https://example.org/a"})
+    arrive(uri);
+  EXPECT_EQ(page->historyBox()->count(), 2);
+
+  // Navigation mode: address box, Reload, Back and Forward off; back on, they follow the history.
+  page->enableNavigation(false);
+  for (int id : {TabPage::toolBack, TabPage::toolForward, TabPage::toolReload})
+    EXPECT_FALSE(enabled(id)) << id;
+  EXPECT_FALSE(page->historyBox()->IsEnabled());
+  arrive("https://example.org/b");
+  EXPECT_FALSE(enabled(TabPage::toolBack)) << "a new entry does not enable Back in navigation mode";
+  page->enableNavigation(true);
+  EXPECT_TRUE(page->historyBox()->IsEnabled());
+  EXPECT_TRUE(enabled(TabPage::toolBack));
+  EXPECT_TRUE(enabled(TabPage::toolReload));
+  EXPECT_FALSE(enabled(TabPage::toolForward));
+
+  // Enter in the address box opens what it holds.
+  page->historyBox()->SetValue("  https://example.net/typed ");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, TabPage::historyId);
+  enter.SetEventObject(page->historyBox());
+  page->historyBox()->GetEventHandler()->ProcessEvent(enter);
+  EXPECT_EQ(fake->calls.back(), "OpenURI https://example.net/typed");
+}
+
+TEST_F(FakePage, WebPagesOfTheNodesSiteStayItsOwn) {
+  node->setAttr(Key::url, "https://www.example.org/start");
+  showOwnPage("text/html");
+  arrive("https://www.example.org/start");
+  EXPECT_TRUE(page->isNodeMode());
+  arrive("https://news.example.org/story");
+  EXPECT_TRUE(page->isNodeMode()) << "the same base domain";
+  EXPECT_EQ(page->historyBox()->count(), 2) << "a second address of the node is an entry of its own";
+  arrive("https://other.net/");
+  EXPECT_FALSE(page->isNodeMode());
+  EXPECT_EQ(page->historyBox()->count(), 3);
+}
+
+TEST_F(FakePage, DeletedNodesLeaveTheHistory) {
+  Node* other = document.newNode(1);
+  showOwnPage("text/html");
+  arrive("http://localhost:2345/doc/7/1/2");
+  page->showNode(other, 1);
+  arrive(wxString::Format("http://localhost:2345/doc/7/1/%d", other->id));
+  ASSERT_EQ(page->historyBox()->count(), 2);
+
+  // Another node's entry goes; the shown node stays.
+  page->onNodesChanged({2}, false);
+  EXPECT_EQ(page->historyBox()->count(), 1);
+  EXPECT_EQ(page->node(), other);
+  // The current entry's node, kept when the caller asks.
+  page->onNodesChanged({other->id}, true);
+  EXPECT_EQ(page->node(), other);
+  // The shown node's current entry: the node is forgotten, the group is the root.
+  arrive(wxString::Format("http://localhost:2345/doc/7/1/%d", other->id));
+  page->onNodesChanged({other->id}, false);
+  EXPECT_EQ(page->node(), nullptr);
+  EXPECT_EQ(page->historyBox()->count(), 0);
+  EXPECT_EQ(page->group(), 1);
+  EXPECT_FALSE(enabled(TabPage::toolBack));
+}
+
+TEST_F(FakePage, RefreshedNodesShowTheirCaption) {
+  node->setAttr(Key::cap, "Old caption");
+  showOwnPage("text/html");
+  arrive("http://localhost:2345/doc/7/1/2");
+  node->setAttr(Key::cap, "New caption");
+  EXPECT_TRUE(page->refreshNode(node));
+  EXPECT_EQ(page->historyBox()->GetString(0), "New caption");
+  EXPECT_FALSE(page->refreshNode(document.getNode(1)));
+  page->openUrl("https://example.org/");
+  EXPECT_FALSE(page->refreshNode(node)) << "not its own page";
+}
+
+TEST_F(FakePage, LinkUnderTheMouseIsPostedAsATarget) {
+  std::vector<std::pair<int, OpenTarget>> posted;
+  auto take = [&](wxCommandEvent& e) {
+    auto* target = static_cast<OpenTarget*>(e.GetClientData());
+    posted.emplace_back(e.GetId(), *target);
+    delete target;
+  };
+  testFrame()->Bind(wxEVT_MENU, take, openInNewTabCommandId);
+  testFrame()->Bind(wxEVT_MENU, take, openInWebWindowCommandId);
+  page->showNode(node, 4);
+  page->openLinkUnderMouse(openInNewTabCommandId);  // no link remembered
+  page->setLinkUnderMouse("file:///*15");
+  page->openLinkUnderMouse(openInNewTabCommandId);
+  page->setLinkUnderMouse("https://example.org/?q=1");
+  page->openLinkUnderMouse(openInWebWindowCommandId);
+  page->setLinkUnderMouse("file:///*15x");
+  page->openLinkUnderMouse(openInNewTabCommandId);
+  EXPECT_TRUE(posted.empty()) << "posted, not sent";
+  pumpUntil([&] { return posted.size() == 3; }, 2000);
+  testFrame()->Unbind(wxEVT_MENU, take, openInNewTabCommandId);
+  testFrame()->Unbind(wxEVT_MENU, take, openInWebWindowCommandId);
+  ASSERT_EQ(posted.size(), 3u);
+  EXPECT_EQ(posted[0].first, openInNewTabCommandId);
+  EXPECT_EQ(posted[0].second.url, "");
+  EXPECT_EQ(posted[0].second.docSerial, 7);
+  EXPECT_EQ(posted[0].second.groupId, 4);
+  EXPECT_EQ(posted[0].second.nodeId, 15);
+  EXPECT_EQ(posted[1].first, openInWebWindowCommandId);
+  EXPECT_EQ(posted[1].second.url, "https://example.org/?q=1");
+  EXPECT_EQ(posted[1].second.docSerial + posted[1].second.groupId + posted[1].second.nodeId, 0);
+  EXPECT_EQ(posted[2].second.url, "file:///*15x") << "not a node number";
+}
+
+TEST_F(FakePage, DefaultsAreSentToThePageAndKeptByTheNode) {
+  document.setProjectAttr(Key::Fname, "Serif");
+  document.setProjectAttr(Key::Fsize, "11");
+  document.setProjectAttr(Key::fc, "102030");
+  node->setAttr(Key::bg, "FFFFEE");
+  showOwnPage("text/html");
+  buildPage("...", "");
+  page->applyProjectDefaults();
+  EXPECT_EQ(sent, (std::vector<wxString>{"setDefaultFont", "setDefaultTextColor", "setDefaultBGColor"}));
+  EXPECT_EQ(fake->elementValue("curFont"), "Serif");
+  EXPECT_EQ(fake->elementValue("curFontsize"), "11");
+  EXPECT_EQ(fake->elementValue("curColor"), "102030");
+  EXPECT_EQ(fake->elementValue("curBgcolor"), "FFFFEE");
+
+  sent.clear();
+  page->setNodeFont(wxFont(wxFontInfo(14).FaceName("Monospace")));
+  page->setNodeTextColour(wxColour(0xAB, 0x01, 0xEF));
+  page->setNodeBackground(wxColour(0, 0x80, 0xFF));
+  EXPECT_EQ(sent, (std::vector<wxString>{"setDefaultFont", "setDefaultTextColor", "setDefaultBGColor"}));
+  EXPECT_EQ(node->getAttr(Key::Fname), "Monospace");
+  EXPECT_EQ(node->getAttr(Key::Fsize), "14");
+  EXPECT_EQ(node->getAttr(Key::fc), "AB01EF");
+  EXPECT_EQ(node->getAttr(Key::bg), "0080FF");
+  EXPECT_EQ(fake->elementValue("curColor"), "AB01EF");
+
+  // A page without the inputs gets nothing, and the node keeps its values.
+  fake->newDocument();
+  fake->addElement("input", {{"id", "cmd"}, {"value", ""}});
+  fake->addElement("input", {{"id", "btnCmd"}, {"type", "button"}});
+  sent.clear();
+  page->setNodeTextColour(*wxRED);
+  page->applyProjectDefaults();
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(node->getAttr(Key::fc), "AB01EF");
 }
 
 }  // namespace

@@ -376,6 +376,32 @@ TEST_F(WebKitPage, OutlineButtonsAndKeysShapeTheTree) {
   node->setAttr(Key::ol, "");
 }
 
+// The node's font size is a number of points: the page template wrote it
+// without a unit, so the engine ignored it.
+TEST_F(WebKitPage, NodeFontAndColoursTakeEffect) {
+  const char* const article = "getComputedStyle(document.getElementById('text'))";
+  node->setAttr(Key::Fsize, "20");
+  node->setAttr(Key::fc, "204060");
+  load("text/html", "<p>sized</p>");
+  EXPECT_EQ(script(wxString(article) + ".fontSize"), "26.666666px");
+  EXPECT_EQ(script(wxString(article) + ".color"), "rgb(32, 64, 96)");
+
+  page->setNodeFont(wxFont(wxFontInfo(30).FaceName("DejaVu Serif")));
+  page->setNodeTextColour(wxColour(0x12, 0x34, 0x56));
+  page->setNodeBackground(wxColour(0xFE, 0xFD, 0xF0));
+  EXPECT_EQ(script(wxString(article) + ".fontSize"), "40px");
+  EXPECT_TRUE(script(wxString(article) + ".fontFamily").Contains("DejaVu Serif"));
+  EXPECT_EQ(script(wxString(article) + ".color"), "rgb(18, 52, 86)");
+  EXPECT_EQ(script("getComputedStyle(document.body).backgroundColor"), "rgb(254, 253, 240)");
+  EXPECT_EQ(node->getAttr(Key::Fsize), "30");
+
+  // The page built again shows what the node now holds.
+  reloadPage();
+  EXPECT_EQ(script(wxString(article) + ".fontSize"), "40px");
+  EXPECT_EQ(script(wxString(article) + ".color"), "rgb(18, 52, 86)");
+  for (int key : {Key::Fname, Key::Fsize, Key::fc, Key::bg}) node->removeAttr(key);
+}
+
 TEST_F(WebKitPage, PlainTextRoundTripsExactly) {
   const std::string original =
       "first line\n\n  two  blanks\tand a tab \nÜnïcödé € 日本 & <tag> \"q\"\n"

@@ -115,6 +115,7 @@ void webHistory(HttpResponse& response, long dbid) {
         webHistoryStore->getHistoryHtml(serialOf(dbid), int32Of(numberParam(request, "offset")),
                                         int32Of(settingsIni ? settingsIni->getInt("webHistoryPerPage") : 0));
   response.setOk("text/html");
+  response.allowOnlyInstalledScripts();
 }
 
 void mendPath(HttpResponse& response, long dbid) {
@@ -188,6 +189,7 @@ void tipOfDay(HttpResponse& response, long) {
   if (!buildTipOfDayPage(response.request->param("show"), page)) return response.sendError();
   response.body = std::move(page);
   response.setOk("text/html");
+  response.allowOnlyInstalledScripts();
 }
 
 // The commands in the order they are tested; names compared case-sensitively.

@@ -68,7 +68,9 @@ bool buildTipOfDayPage(const wxString& show, std::string& page) {
   const bool on = !settingsIni || settingsIni->get("tipOnStartup") != "no";
   TemplateValues values;
   values["title"] = textValue(constantText("tod.Title"));
-  values["tip"] = textValue(wxString::FromUTF8(tip.data(), tip.size()));
+  // A leading '#' only marks the line that closes the cycle; it is not shown.
+  const size_t shownFrom = !tip.empty() && tip[0] == '#' ? 1 : 0;
+  values["tip"] = textValue(wxString::FromUTF8(tip.data() + shownFrom, tip.size() - shownFrom));
   values["next"] = textValue(constantText("tod.Next"));
   values["onstartup"] = textValue(constantText(on ? "tod.No" : "tod.Yes"));
   values["show"] = on ? "no" : "yes";
@@ -107,9 +109,6 @@ void HttpResponse::handleAppPost() {
   if (!request) return sendError();
   TemplateValues values;
   wxString templateKey;
-  // The posted markup and styles are the user's, possibly pasted from the
-  // web: as in node pages, only the program's own script files may run.
-  headers["content-security-policy"] = docPageSecurityPolicy;
   if (request->rest == "stylepreview") {
     values = stylePreviewValues(request->param("stylename"));
     values["styles"] = request->body;
@@ -124,4 +123,7 @@ void HttpResponse::handleAppPost() {
   body.clear();
   if (!expandTemplateFile(dataFolder + constantText(templateKey), values, body)) return notFound();
   setOk("text/html");
+  // The posted markup and styles are the user's, possibly pasted from the
+  // web: as in node pages, only the installation's script files may run.
+  allowOnlyInstalledScripts();
 }

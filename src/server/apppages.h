@@ -10,7 +10,8 @@
 
 // The tip-of-the-day page for the parameter "show" ("yes", "no" or empty),
 // from the tips file named by "s.TipOfDayFile"; advances "tipOfDay" on a plain
-// request and sets "tipOnStartup" on show=yes/no. False, changing nothing,
+// request and sets "tipOnStartup" on show=yes/no. A tip line that begins with
+// '#' closes the cycle and is shown without its '#'. False, changing nothing,
 // when the tips file cannot be opened.
 bool buildTipOfDayPage(const wxString& show, std::string& page);
 

@@ -14,10 +14,8 @@ namespace {
 class TipOfDay : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ifstream in(dataFolder + "html/tipofday.html", std::ios::binary);
-    std::ostringstream page;
-    page << in.rdbuf();
-    world.scratch.write("data/html/tipofday.html", page.str());
+    installed = readInstalled("tips.txt");
+    world.scratch.write("data/html/tipofday.html", readInstalled("html/tipofday.html"));
     dataFolder = world.scratch.file("data/");
     world.constants->set("s.TipOfDayFile", "tips.txt");
   }
@@ -32,7 +30,14 @@ class TipOfDay : public ::testing::Test {
     return page.substr(from, page.find("</p>", from) - from);
   }
   std::string setting(const char* key) { return world.settings->get(key).utf8_string(); }
+  static std::string readInstalled(const char* name) {
+    std::ifstream in(dataFolder + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
   HandlerWorld world;
+  std::string installed;  // the installation's tips file
 };
 
 TEST_F(TipOfDay, PlainRequestsWalkTheTipsAndWrapAtAHashLine) {
@@ -42,7 +47,7 @@ TEST_F(TipOfDay, PlainRequestsWalkTheTipsAndWrapAtAHashLine) {
   EXPECT_EQ(tip(), "fourth");
   EXPECT_EQ(setting("tipOfDay"), "5");
   EXPECT_EQ(tip(), "fifth &amp; &lt;b&gt;");
-  EXPECT_EQ(tip(), "#last");
+  EXPECT_EQ(tip(), "last") << "the '#' that closes the cycle is not shown";
   EXPECT_EQ(setting("tipOfDay"), "3");
   world.settings->set("tipOfDay", "1");  // below 3 counts as 3
   EXPECT_EQ(tip(), "third");
@@ -73,6 +78,28 @@ TEST_F(TipOfDay, PastTheEndOfTheFile) {
   tips("a\nb\nthird\n");
   EXPECT_EQ(tip(), "");
   EXPECT_EQ(setting("tipOfDay"), "7");
+}
+
+// The shipped tips: one '#', at the start of the last line, which closes the
+// cycle; no page of the cycle, the two start-up answers included, shows one.
+TEST_F(TipOfDay, TheInstalledTipsShowNoHashSign) {
+  ASSERT_FALSE(installed.empty());
+  ASSERT_EQ(installed.back(), '\n');
+  const size_t lastLine = installed.rfind('\n', installed.size() - 2) + 1;
+  EXPECT_EQ(installed.find('#'), lastLine) << "the only '#' begins the last line";
+  EXPECT_EQ(installed.find('#', lastLine + 1), std::string::npos);
+  tips(installed);
+  const std::string page = world.wire("/app/tipofday?dbid=0");
+  EXPECT_EQ(page.find('#'), std::string::npos) << "the page itself holds no '#'";
+  std::vector<std::string> shown = {tip("&show=no"), tip("&show=yes")};
+  world.settings->set("tipOfDay", "3");
+  do shown.push_back(tip());
+  while (setting("tipOfDay") != "3" && shown.size() < 100);
+  EXPECT_EQ(setting("tipOfDay"), "3") << "the cycle closes";
+  for (const std::string& text : shown) {
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find('#'), std::string::npos) << text;
+  }
 }
 
 TEST_F(TipOfDay, MissingTipsFileAnswersErrorAndChangesNothing) {

@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "core/crypt.h"
+#include "core/parkedpost.h"
 #include "core/inipropsimple.h"
+#include "core/urlutil.h"
 #include "server/handlertest.h"
 #include "server/httpserver.h"
 #include "server/testprocess.h"
@@ -139,6 +141,32 @@ TEST_F(HandlerPeer, EveryPageCommand) {
   EXPECT_EQ(curl("--data-binary x", "/app/alive"), "ERROR");
 }
 
+// The browser loads by GET only: a load with post data names its parked
+// body, and the server answers it as that POST, once.
+TEST_F(HandlerPeer, AGetNamingAParkedBodyIsAnsweredAsItsPost) {
+  const auto pathOf = [&](const wxString& address) {
+    return std::string(address.Mid(base.size()).utf8_str());
+  };
+  const std::string preview =
+      pathOf(parkPostBody(base + "/app/temppreview?dbid=1", "<i>parked \xC3\xA9</i>", "text/html"));
+  EXPECT_NE(curl("", preview).find("<i>parked \xC3\xA9</i>"), std::string::npos);
+  EXPECT_EQ(curl("", preview), "ERROR") << "the body is taken once; the GET stays a GET";
+  EXPECT_EQ(curl("", "/app/temppreview?dbid=1&_post=00000000000000000000000000000000"), "ERROR");
+
+  // A form body is read into the parameters, as a posted form is.
+  const std::string form =
+      pathOf(parkPostBody(base + "/app/stylepreview", "stylename=td", "application/x-www-form-urlencoded"));
+  // (the preview template comments out the sections a style does not use)
+  const auto tableShown = [](const std::string& page) {
+    const size_t table = page.find("<table>");
+    const size_t comment = page.rfind("<!--", table);
+    return table != std::string::npos && (comment == std::string::npos || page.find("-->", comment) < table);
+  };
+  EXPECT_TRUE(tableShown(curl("", form))) << "the preview of td shows its table";
+  const std::string text = pathOf(parkPostBody(base + "/app/stylepreview", "stylename=td", "text/plain"));
+  EXPECT_FALSE(tableShown(curl("", text))) << "a text body is no form";
+}
+
 TEST_F(HandlerPeer, UploadedPngComesBackByteIdentical) {
   const std::string png = pngImage();
   world.scratch.write("pic.png", png);
@@ -198,6 +226,117 @@ TEST_F(HandlerPeer, FileRoutes) {
        {"/appdata/../settings.ini", "/appdata/html/../../x", "/appdata/%2e%2e/CMakeCache.txt",
         "/appdata/..%2fCMakeCache.txt", "/H/..%5c..%5cCMakeCache.txt", "/H/%2E%2E/constants.ini"})
     EXPECT_EQ(curl(status, escape), "404") << escape;
+}
+
+// A header line that is not UTF-8 once ended the header block, so the host
+// and fetch-site lines after it were never checked and the request was served.
+TEST_F(HandlerPeer, RawByteBeforeTheGateLinesHidesNothing) {
+  const int32_t lastNode = locked([&] { return world.doc1.lastNodeId; });
+  const std::string host = "localhost:" + std::to_string(server->port());
+  const std::string raw = "Accept: \xff\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+  } cases[] = {
+      {"before a foreign host", "GET /app/setPosBfHoist?dbid=1&block=3&ypos=240 HTTP/1.1\r\n" + raw +
+                                    "Host: evil.example:" + std::to_string(server->port()) + "\r\n\r\n"},
+      {"before the fetch site", "GET /app/setPosBfHoist?dbid=1&block=3&ypos=240 HTTP/1.1\r\n" + raw +
+                                    "Host: " + host + "\r\nSec-Fetch-Site: cross-site\r\n\r\n"},
+      {"an upload", "POST /file/1/0/x.png HTTP/1.1\r\nHost: " + host + "\r\n" + raw +
+                        "Sec-Fetch-Site: cross-site\r\nContent-Length: 4\r\n\r\nPNG!"},
+      {"an open request",
+       "GET /open/evil.pdf?dbid=1 HTTP/1.1\r\n" + raw + "Sec-Fetch-Site: cross-site\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    int fd = connectLoopback(server->port());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(sendText(fd, c.request));
+    bool closed = false;
+    EXPECT_EQ(receiveUntilQuiet(fd, 3000, &closed), "") << c.what;
+    EXPECT_TRUE(closed) << c.what;
+    close(fd);
+  }
+  EXPECT_EQ(curl("", "/app/getPosBfHoist?dbid=1&block=3"), "0");
+  EXPECT_EQ(locked([&] { return world.doc1.lastNodeId; }), lastNode);
+  EXPECT_EQ(world.window1.take(), std::vector<Got>{});
+
+  // From the program's own browser the same line is read, with a replacement character.
+  int fd = connectLoopback(server->port());
+  ASSERT_TRUE(sendText(fd, "GET /app/alive HTTP/1.1\r\n" + raw + "Host: " + host +
+                               "\r\nSec-Fetch-Site: same-origin\r\nConnection: close\r\n\r\n"));
+  const std::string answer = receiveUntilQuiet(fd, 3000);
+  EXPECT_EQ(answer.substr(0, 17), "HTTP/1.0 200 OK\r\n") << answer;
+  EXPECT_EQ(answer.substr(answer.size() - 6), "\r\n\r\nOK");
+  close(fd);
+}
+
+// The script policy by kind of answer: the template pages run only the
+// installation's script files, what comes from a document or the user's
+// files runs none; the installation's own files and the short answers carry
+// no policy.
+TEST_F(HandlerPeer, ScriptPolicyByKindOfAnswer) {
+  const std::string pages = "script-src " + base + "/H/; object-src 'none'";
+  const int32_t object = locked([&] {
+    world.doc1.newObject("image/svg+xml")
+        ->setObjectData("<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "a.svg");
+    return world.doc1.lastNodeId;
+  });
+  world.scratch.write("docs/a.html", "<p>linked</p>");
+  world.scratch.write("docs/a.txt", "linked text");
+  struct Case {
+    std::string arguments;  // before the URL
+    std::string path;
+    std::string policy;  // "" for none
+  } cases[] = {
+      {"", "/doc/1/1/2", pages},
+      {"", "/doc/1/1/" + std::to_string(object), "sandbox"},
+      {"", "/app/stylesheet?dbid=1", "sandbox"},
+      {"", "/file/a.html?dbid=1", "sandbox"},
+      {"", "/file/a.txt?dbid=1", pages},
+      {"", "/app/webhistory?dbid=1", pages},
+      {"", "/app/tipofday?dbid=0", pages},
+      {"-H 'Content-Type: text/html' --data-binary '<i>x</i>'", "/app/temppreview?dbid=1", pages},
+      {"-H 'Content-Type: text/plain' --data-binary 'p {}'", "/app/stylepreview?stylename=p", pages},
+      {"", "/H/quenvelhtml.js", ""},
+      {"", "/appdata/html/quenvelhtml.css", ""},
+      {"", "/app/alive", ""},
+      {"", "/doc/1/1/999", ""},
+      {"", "/file/missing.html?dbid=1", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string head = curl("-s -D - -o /dev/null " + c.arguments, c.path);
+    ASSERT_EQ(head.substr(0, 9), "HTTP/1.0 ") << c.path;
+    const size_t at = head.find("content-security-policy: ");
+    const std::string policy =
+        at == std::string::npos ? "" : head.substr(at + 25, head.find("\r\n", at) - at - 25);
+    EXPECT_EQ(policy, c.policy) << c.path;
+  }
+}
+
+// Folders were URL-decoded with the request: a data folder whose path holds
+// "+" or "%" answered 404 for every installation file, and a document in
+// such a folder could not serve or open its relative links.
+TEST_F(HandlerPeer, FolderNamesWithPlusAndPercentAreUsedAsTheyAre) {
+  const std::pair<std::string, std::string> folders[] = {{"C++ notes", "C%2B%2B%20notes"},
+                                                         {"100% notes", "100%25%20notes"}};
+  for (const auto& [name, encoded] : folders) {
+    const std::string folder = world.scratch.file(name);
+    world.scratch.write(name + "/html/a.css", "style bytes");
+    world.scratch.write(name + "/Favicon.ico", "icon bytes");
+    world.scratch.write(name + "/img/a b.png", "linked bytes");
+    dataFolder = wxString::FromUTF8(folder + "/");
+    locked([&] { return world.doc1.fileName = wxString::FromUTF8(folder + "/n.vesk"); });
+    EXPECT_EQ(curl("", "/H/a.css"), "style bytes") << name;
+    EXPECT_EQ(curl("", "/appdata/html/a.css"), "style bytes") << name;
+    EXPECT_EQ(curl("", "/favicon.ico"), "icon bytes") << name;
+    EXPECT_EQ(curl("", "/file/img/a%20b.png?dbid=1"), "linked bytes") << name;
+    EXPECT_EQ(curl("", "/file/~./" + encoded + "/img/a%20b.png?dbid=1"), "linked bytes") << name;
+    // An open request's path is decoded once by the window that opens it.
+    EXPECT_EQ(curl("", "/open/img/a%20b.png?dbid=1"), "OK");
+    std::vector<Got> got = world.window1.take();
+    ASSERT_EQ(got.size(), 1u) << name;
+    EXPECT_EQ(urlDecode(wxString::FromUTF8(got[0].path)).utf8_string(), folder + "/img/a b.png");
+  }
 }
 
 }  // namespace

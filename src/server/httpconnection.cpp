@@ -40,12 +40,18 @@ bool HttpConnection::peerIsOwnUser() {
 bool HttpConnection::serveOneRequest() {
   SocketStream stream(*socket_);
   socket_->setTimeouts(requestTimeoutMs);
-  HttpRequest request(stream);
-  if (!request.valid) return false;
+  HttpRequest request;
+  if (!request.readHead(stream)) return false;
+  // The gate decides on the request line and headers alone: a refused
+  // request is closed before one byte of its body is read.
   if (!requestFromOwnBrowser(request, serverPort_)) return false;
+  if (!request.readBody(stream)) return false;
+  restoreParkedPost(request);
   HttpResponse response(&request);
   dispatchRequest(response);
-  response.send(stream);
+  // An answer cut short (a file that shrank while it was sent) leaves the
+  // peer waiting for bytes that never come: nothing more can follow it.
+  if (!response.send(stream)) return false;
   if (request.asksToClose()) return false;
   socket_->setTimeouts(idleTimeoutMs);
   return true;

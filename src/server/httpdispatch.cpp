@@ -1,5 +1,8 @@
 #include "server/httpdispatch.h"
 
+#include "core/parkedpost.h"
+#include "server/httptext.h"
+
 namespace {
 
 void answerNotFound(HttpResponse& response) { response.notFound(); }
@@ -27,6 +30,20 @@ const HttpRoute routes[] = {
 };
 
 }  // namespace
+
+void restoreParkedPost(HttpRequest& request) {
+  if (request.method != "GET") return;
+  auto it = request.params.find(parkedPostParameter);
+  if (it == request.params.end()) return;
+  std::string body, contentType;
+  if (!takeParkedPost(it->second, body, contentType)) return;
+  request.params.erase(it);
+  request.method = "POST";
+  request.body = std::move(body);
+  request.headers["content-type"] = wxString::FromUTF8(contentType);
+  request.headers["content-length"] = wxString::Format("%zu", request.body.size());
+  if (contentType == "application/x-www-form-urlencoded") request.parseQuery(decodeHttpUtf8(request.body));
+}
 
 const HttpRoute& routeForKind(int kind) {
   for (const HttpRoute& route : routes)

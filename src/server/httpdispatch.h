@@ -22,3 +22,10 @@ const HttpRoute& routeForKind(int kind);
 
 // Runs the handler that the table selects for the response's request.
 void dispatchRequest(HttpResponse& response);
+
+// A load with post data reaches the server as a GET naming its parked body
+// (core/parkedpost.h; the browser engine loads by GET only): the request
+// becomes the POST it stands for, with that body and content type. A GET
+// naming no waiting body stays as it is. Call it after the request passed
+// the gate, before dispatching it.
+void restoreParkedPost(HttpRequest& request);

@@ -99,7 +99,10 @@ bool Database::writeNodeRow(sqlite3* conn, Node* node, const Crypt* cipher, cons
   node->getAttr(Key::s);  // the header is loaded from here on
   NodeHeader& header = *node->header;
   bool editable = !node->getAttr(Key::editable).empty();
-  if (state == Node::HeaderChanged) header[Key::s] = node->getAttr(Key::s).Left(19) + ";" + utcNowText();
+  // A header-only change keeps the time of the last body change in "s"; a
+  // row rewritten into a copy (a password change) keeps "s" as it was.
+  if (state == Node::HeaderChanged && !stored)
+    header[Key::s] = node->getAttr(Key::s).Left(19) + ";" + utcNowText();
 
   uint8_t compressed = node->compressed;
   std::string bodyBlob;

@@ -167,6 +167,41 @@ TEST_F(DatabaseSave, HeaderOnlyChangeKeepsTheLastBodyTime) {
             std::string::npos);
 }
 
+TEST_F(DatabaseSave, PasswordChangeKeepsEveryChangeTime) {
+  wxString path = scratch.file("times.vesk");
+  auto doc = newSavedDocument(path);
+  fill(*doc);
+  ASSERT_TRUE(doc->saveAll());
+  doc->getNode(4)->setAttr(Key::cap, "renamed, not saved yet");  // a header-only change
+  std::map<int32_t, wxString> times;
+  for (auto& [id, node] : doc->nodes) times[id] = node->getAttr(Key::s);
+  ASSERT_TRUE(doc->setPassword(cipherFor(*doc, "pw", "rn"), "pw"));
+  auto again = reopened(path, "pw");
+  for (const auto& [id, time] : times) EXPECT_EQ(again->getNode(id)->getAttr(Key::s), time) << "node " << id;
+  EXPECT_EQ(again->getNode(4)->getAttr(Key::cap), "renamed, not saved yet");
+}
+
+TEST_F(DatabaseSave, HeaderValuesAndCompressionAreWrittenAsTheFormatSays) {
+  struct Case {
+    const char* comp;
+    int attr;  // of the 400-byte page
+  } cases[] = {{"1", 1}, {" 1", 1}, {"1x", 0}, {"1 ", 0}, {"0", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("comp='") + c.comp + "'");
+    wxString path = scratch.file("comp.vesk");
+    auto doc = newSavedDocument(path);
+    doc->setProjectAttr(Key::comp, c.comp);
+    Node* page = doc->getNode(2);
+    page->setBodyBytes(std::string(400, 'z'));
+    page->setAttr(Key::cap, "line one\r\nline two\rend");
+    ASSERT_TRUE(doc->saveAll());
+    EXPECT_EQ(sqliteQuery(path, "select attr from block where id=2"), std::to_string(c.attr) + "\n");
+    std::string header = sqliteQuery(path, "select cast(hdr as text) from block where id=2");
+    EXPECT_NE(header.find("cap=line one\r line two\rend\n"), std::string::npos) << header;
+    EXPECT_EQ(reopened(path)->getNode(2)->getAttr(Key::cap), "line one\r line two\rend");
+  }
+}
+
 TEST_F(DatabaseSave, UnchangedSaveLeavesTheFileAsItWas) {
   wxString path = scratch.file("same.vesk");
   auto doc = newSavedDocument(path);
@@ -342,21 +377,40 @@ TEST_F(DatabaseSave, ExternalBodiesLiveInTheirFile) {
   EXPECT_EQ(page->body(), "lost?");
 }
 
-TEST_F(DatabaseSave, BodyThatDoesNotInflateIsNeverOverwritten) {
+TEST_F(DatabaseSave, BodyThatDoesNotInflateKeepsItsBytesUntilTheUserGivesANewOne) {
   wxString path = scratch.file("broken.vesk");
   runCommand("sqlite3 " + shellQuote(path.ToStdString()) + " < " + shellQuote(testdata + "damaged.sql"));
-  std::string stored = sqliteQuery(path, "select hex(body), attr from block where id=5");
+  const std::string rowOf5 = "select hex(body), attr from block where id=5";
+  std::string stored = sqliteQuery(path, rowOf5);
   auto doc = reopened(path);
   Node* broken = doc->getNode(5);
   EXPECT_TRUE(broken->body().starts_with("This is a lon")) << broken->body();
   EXPECT_TRUE(broken->bodyUnreadable);
-  broken->setBodyText("typed over the damaged page");
+
+  // Untouched (a renamed node, a save, a password set and removed): the
+  // damaged bytes stay as they were, so nothing more of them is lost.
   broken->setAttr(Key::cap, "Broken zlib, renamed");
   ASSERT_TRUE(doc->saveAll());
-  EXPECT_EQ(sqliteQuery(path, "select hex(body), attr from block where id=5"), stored);
+  EXPECT_EQ(sqliteQuery(path, rowOf5), stored);
   EXPECT_NE(
       sqliteQuery(path, "select cast(hdr as text) from block where id=5").find("cap=Broken zlib, renamed"),
       std::string::npos);
+  ASSERT_TRUE(doc->setPassword(cipherFor(*doc, "pw", "rr"), "pw"));
+  ASSERT_TRUE(doc->setPassword(nullptr, wxString()));
+  EXPECT_EQ(sqliteQuery(path, rowOf5), stored);
+
+  // A body the user sets replaces the damaged one, and "sz" tells its size.
+  broken = doc->getNode(5);
+  broken->body();
+  broken->setBodyText("typed over the damaged page");
+  ASSERT_TRUE(doc->saveAll());
+  EXPECT_FALSE(broken->bodyUnreadable);
+  EXPECT_EQ(sqliteQuery(path, "select cast(body as text), attr from block where id=5"),
+            "typed over the damaged page|0\n");
+  auto again = reopened(path);
+  EXPECT_EQ(again->getNode(5)->body(), "typed over the damaged page");
+  EXPECT_FALSE(again->getNode(5)->bodyUnreadable);
+  EXPECT_EQ(again->getNode(5)->getAttr(Key::sz), "27");
   // Text that is not UTF-8 reads with replacement characters.
   EXPECT_EQ(doc->getNode(6)->bodyText(), wxString::FromUTF8("Caf\xEF\xBF\xBD \xC3\xA0 na\xC3\xAFve"));
 }

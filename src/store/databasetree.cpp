@@ -5,7 +5,9 @@
 #include <wx/filename.h>
 #include <wx/regex.h>
 
+#include "core/filepath.h"
 #include "core/strutil.h"
+#include "core/utf8text.h"
 #include "store/database.h"
 #include "store/format.h"
 
@@ -53,51 +55,20 @@ int32_t Database::groupForNode(int32_t nodeId, int32_t groupId) {
 
 // ---------------------------------------------------------------- paths
 
-// The path's steps with "." and ".." resolved, as an absolute path.
-static wxString normalizedAbsolute(const wxString& path) {
-  std::vector<wxString> parts, kept;
-  splitString(path, '/', parts);
-  for (const wxString& part : parts) {
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!kept.empty()) kept.pop_back();
-      continue;
-    }
-    kept.push_back(part);
-  }
-  wxString out;
-  for (const wxString& part : kept) out += "/" + part;
-  return out.empty() ? wxString("/") : out;
-}
-
-// The folder a relative link of the document is read against: the folder of
-// its file, or the current folder for a document without one.
+// The folder a relative link of the document is read against.
 static wxString documentFolder(const Database* doc) {
-  wxString cwd = wxGetCwd();
-  if (!doc || doc->fileName.empty()) return normalizedAbsolute(cwd);
-  wxString file = isAbsolutePath(doc->fileName) ? doc->fileName : cwd + "/" + doc->fileName;
-  wxString folder = normalizedAbsolute(file);
-  return folder.BeforeLast('/').empty() ? wxString("/") : folder.BeforeLast('/');
+  return wxString::FromUTF8(documentFolderOf(doc ? doc->fileName : wxString()));
 }
 
 static wxString resolveAgainst(const wxString& relative, const wxString& folder) {
-  return normalizedAbsolute(folder + "/" + relative);
+  return wxString::FromUTF8(absolutePath(encodeUtf8(relative), encodeUtf8(folder)));
 }
 
 // `target` written relative to `folder` (both absolute and normalised).
 static wxString relativeTo(const wxString& target, const wxString& folder) {
-  std::vector<wxString> t, f;
-  splitString(target, '/', t);
-  splitString(folder, '/', f);
-  auto dropEmpty = [](std::vector<wxString>& v) { std::erase(v, wxString()); };
-  dropEmpty(t);
-  dropEmpty(f);
-  size_t common = 0;
-  while (common < t.size() && common < f.size() && t[common] == f[common]) ++common;
-  wxString out;
-  for (size_t i = common; i < f.size(); ++i) out += "../";
-  for (size_t i = common; i < t.size(); ++i) out += t[i] + (i + 1 < t.size() ? "/" : "");
-  return out;
+  std::string out;
+  if (!relativePath(encodeUtf8(target), encodeUtf8(folder), out)) return target;
+  return wxString::FromUTF8(out);
 }
 
 wxString Database::localPathOfUrl(Node* node) {

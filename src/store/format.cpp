@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include <wx/crt.h>
-
 #include "core/crypt.h"
+#include "core/propsimple.h"
 #include "store/dbutil.h"
 
 // ---------------------------------------------------------------- key table
@@ -67,12 +66,13 @@ int createDocumentTables(sqlite3* db) {
 
 // ---------------------------------------------------------------- header text
 
-// A value stays on its own line: line breaks (and a NUL, which would end the
-// UTF-8 conversion of the whole header) become blanks.
+// A value stays on its own line: a line feed (and a NUL, which would end the
+// UTF-8 conversion of the whole header) becomes a blank. A carriage return
+// stays: the reader ends a value only at a line feed.
 static void appendValue(wxString& out, const wxString& value) {
   for (wxUniChar c : value) {
     wxUint32 v = c.GetValue();
-    out += (v == '\n' || v == '\r' || v == 0) ? wxUniChar(' ') : c;
+    out += (v == '\n' || v == 0) ? wxUniChar(' ') : c;
   }
 }
 
@@ -132,4 +132,4 @@ wxString cipherKeyText(const wxString& dbid, const wxString& password, const wxS
 
 bool isVersionSupported(const wxString& version) { return version.ToStdWstring() <= std::wstring(L"2.0"); }
 
-bool isCompressionOn(const wxString& compValue) { return wxAtoi(compValue) != 0; }
+bool isCompressionOn(const wxString& compValue) { return intFromText(compValue) != 0; }

@@ -10,8 +10,9 @@
 //       compressed; bit 1: the document had a cipher when the row was
 //       written; bit 2: a flag carried unchanged; other bits 0.
 // hdr is the packed header: lines "name=value\n" in ascending key-id order,
-// UTF-8, no escaping (a CR or LF inside a value is written as a blank so a
-// value never becomes a second line); NULL when there are no properties.
+// UTF-8, no escaping (a LF or NUL inside a value is written as a blank so a
+// value never becomes a second line; a CR stays); NULL when there are no
+// properties.
 // body is the packed body: a zero-length blob for no bytes or an external
 // body. Packing a body: zlib (RFC 1950) when "comp" is on, the body is at
 // least 150 bytes and the result strictly shorter; then, with a cipher, the
@@ -111,7 +112,7 @@ int createDocumentTables(sqlite3* db);
 // ---------------------------------------------------------------- header text
 
 // "name=value\n" per property in ascending key-id order; ids without a name
-// are skipped; a CR, LF or NUL inside a value is written as a blank.
+// are skipped; a LF or NUL inside a value is written as a blank, a CR as it is.
 wxString headerText(const NodeHeader& header);
 // Reads header text: pairs up to the next "=" and line feed, names compared
 // case-sensitively; lines with unknown names are dropped, a later duplicate wins.
@@ -119,7 +120,8 @@ NodeHeader parseHeader(const wxString& text);
 
 // ---------------------------------------------------------------- packing
 
-// Whether a "comp" project value switches compression on (a non-zero integer).
+// Whether a "comp" project value switches compression on: a non-zero integer
+// read as every integer setting is (the whole value; "1x" and "1 " are 0).
 bool isCompressionOn(const wxString& compValue);
 // Mode characters: the first "r" reverses headers, the second "r" bodies.
 bool reversesHeader(const wxString& mode);

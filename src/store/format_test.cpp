@@ -49,7 +49,8 @@ TEST(HeaderText, LineBreaksInAValueCannotMakeASecondProperty) {
   value += "c";
   NodeHeader h{{Key::cap, value}, {Key::sz, "3"}};
   wxString text = headerText(h);
-  EXPECT_EQ(text, "cap=a url=http://evil/  b c\nsz=3\n");
+  // Only a line feed (or NUL) ends a line: a carriage return stays as it is.
+  EXPECT_EQ(text, "cap=a url=http://evil/\r b c\nsz=3\n");
   NodeHeader back = parseHeader(text);
   EXPECT_EQ(back.size(), 2u);
   EXPECT_EQ(back.count(Key::url), 0u);
@@ -118,8 +119,10 @@ TEST(Password, CipherDescription) {
 }
 
 TEST(Packing, CompressionSwitchAndAttrBits) {
-  for (const char* on : {"1", "2", "-1"}) EXPECT_TRUE(isCompressionOn(on)) << on;
-  for (const char* off : {"0", "", "x"}) EXPECT_FALSE(isCompressionOn(off)) << off;
+  // "comp" is read as every integer setting: the whole value, leading blanks and a sign allowed.
+  for (const char* on : {"1", "2", "-1", " 1", "+7"}) EXPECT_TRUE(isCompressionOn(on)) << on;
+  for (const char* off : {"0", "", "x", "1x", "1 ", "1.5", "4294967297"})
+    EXPECT_FALSE(isCompressionOn(off)) << off;
   EXPECT_EQ(blockAttr(true, false, false), 1);
   EXPECT_EQ(blockAttr(false, true, true), 6);
   EXPECT_EQ(blockAttr(true, true, true), 7);

@@ -89,6 +89,8 @@ const std::string& Node::body() {
 }
 
 void Node::bodyReplaced() {
+  // A body given by the user replaces a damaged stored one at the next save.
+  bodyUnreadable = false;
   bodyLength = int32_t(bodyData->size());
   state |= BodyChanged;
   setAttr(Key::sz, wxString::Format("%d", bodyLength));
@@ -160,13 +162,35 @@ wxString Node::bodyText() {
   return text;
 }
 
-wxString Node::plainText() {
-  if (getAttr(Key::m) == "text/plain") return bodyText();
-  if (!getAttr(Key::url).empty()) return wxString();
+wxString Node::plainText() { return decodeUtf8Lossy(plainTextBytes()); }
+
+// U+00A0 (C2 A0) as a blank; C2 always begins a character, so no other text changes.
+static void noBreakSpaceBytesToBlanks(std::string& text) {
+  size_t out = text.find("\xC2\xA0");
+  if (out == std::string::npos) return;
+  for (size_t in = out; in < text.size();) {
+    if (text[in] == '\xC2' && in + 1 < text.size() && text[in + 1] == '\xA0') {
+      text[out++] = ' ';
+      in += 2;
+    } else {
+      text[out++] = text[in++];
+    }
+  }
+  text.resize(out);
+}
+
+std::string Node::plainTextBytes() {
+  if (getAttr(Key::m) == "text/plain") {
+    std::string text = body();
+    releaseBody();
+    noBreakSpaceBytesToBlanks(text);
+    return text;
+  }
+  if (!getAttr(Key::url).empty()) return std::string();
   HtmlToPlain converter(!getAttr(Key::ol).empty());
   converter.parse(body());
   releaseBody();
-  return decodeUtf8Lossy(converter.result);
+  return std::move(converter.result);
 }
 
 // ---------------------------------------------------------------- tree links

@@ -33,8 +33,9 @@ class Node {
   std::optional<std::string> bodyData;  // unpacked body; absent until loaded
   int32_t bodyLength = 0;
   Database* owner;
-  // The stored body did not unpack (it did not inflate): a save never
-  // replaces the stored blob of this node, so the damaged data is kept.
+  // The stored body did not unpack (it did not inflate): until a new body is
+  // set, saves keep the stored blob of this node, so the damaged data is not
+  // replaced by the part of it that did inflate.
   bool bodyUnreadable = false;
 
   // ---- properties (the header is loaded on demand)
@@ -86,9 +87,11 @@ class Node {
   // The body as text (UTF-8, invalid bytes as U+FFFD), no-break spaces as
   // blanks; then releaseBody.
   wxString bodyText();
-  // The text a search sees: plain-text pages as they are, link nodes empty,
-  // HTML converted to plain text; then releaseBody.
+  // The text a search sees: plain-text pages as they are (no-break spaces as
+  // blanks), link nodes empty, HTML converted to plain text; then releaseBody.
   wxString plainText();
+  // The same text as UTF-8 bytes, not decoded (invalid bytes stay as they are).
+  std::string plainTextBytes();
 
   // ---- tree links
   // Edits the "ch" list: 0 c first, 1 append c, 2 move c up, 3 move c down,

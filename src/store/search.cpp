@@ -1,6 +1,7 @@
 #include "store/search.h"
 
 #include "core/inipropsimple.h"
+#include "core/utf8text.h"
 #include "store/database.h"
 #include "store/format.h"
 
@@ -10,7 +11,6 @@ std::vector<SearchHit> Database::search(Node* start, const wxString& text, bool 
   SearchState state;
   if (!start || text.empty()) return state.hits;
   state.text = text;
-  state.lowerText = text.Lower();
   state.caseSensitive = caseSensitive;
   state.maxCount = settingInt("maxSearchCount");
   int32_t context = settingInt("searchResultLen");
@@ -19,30 +19,26 @@ std::vector<SearchHit> Database::search(Node* start, const wxString& text, bool 
   return std::move(state.hits);
 }
 
-// The snippet around t[from, to): up to `context` characters on each side,
-// never across a line feed.
-static wxString snippetAround(const wxString& t, size_t from, size_t to, int32_t context) {
+// The snippet around the bytes t[from, to): up to `context` characters on
+// each side, never across a line feed.
+static wxString snippetAround(std::string_view t, size_t from, size_t to, int32_t context) {
   size_t start = from, end = to;
-  for (int32_t k = 0; k < context && start > 0 && t[start - 1] != '\n'; ++k) --start;
-  for (int32_t k = 0; k < context && end < t.length() && t[end] != '\n'; ++k) ++end;
-  return t.substr(start, end - start);
+  for (int32_t k = 0; k < context && start > 0 && t[start - 1] != '\n'; ++k)
+    start = utf8PreviousCharStart(t, start);
+  for (int32_t k = 0; k < context && end < t.size() && t[end] != '\n'; ++k) end = utf8NextCharEnd(t, end);
+  return decodeUtf8Lossy(t.data() + start, end - start);
 }
 
-// The hits of one node: its caption, then every occurrence in its plain text.
+// The hits of one node: its caption, then every occurrence in its plain
+// text, found in the UTF-8 bytes as they come from the body.
 static void searchOwnText(Node* node, SearchState& state) {
-  wxString caption = node->getAttr(Key::cap);
-  bool inCaption =
-      state.caseSensitive ? caption.Contains(state.text) : caption.Lower().Contains(state.lowerText);
-  if (inCaption) state.hits.push_back({node, -1, wxString()});
-  wxString t = node->plainText();
-  // Lower-casing is per character, so positions in the lower-cased copy are
-  // positions in t; the text is lower-cased once, not once per occurrence.
-  wxString haystack = state.caseSensitive ? t : t.Lower();
-  const wxString& needle = state.caseSensitive ? state.text : state.lowerText;
+  const Utf8Finder& finder = *state.finder;
+  if (finder.contains(encodeUtf8(node->getAttr(Key::cap)))) state.hits.push_back({node, -1, wxString()});
+  const std::string t = node->plainTextBytes();
   int32_t number = 0;
-  for (size_t at = haystack.find(needle); at != wxString::npos;
-       at = haystack.find(needle, at + needle.length()))
-    state.hits.push_back({node, ++number, snippetAround(t, at, at + needle.length(), state.contextLength)});
+  size_t begin, end;
+  for (size_t from = 0; finder.find(t, from, begin, end); from = end)
+    state.hits.push_back({node, ++number, snippetAround(t, begin, end, state.contextLength)});
   node->releaseBody();
 }
 
@@ -53,6 +49,7 @@ void Database::searchNode(Node* node, SearchState& state) {
     std::vector<int32_t> children;
     size_t next = 0;
   };
+  if (!state.finder) state.finder.emplace(state.text, state.caseSensitive);
   if (!state.visited.insert(node->id).second) return;
   searchOwnText(node, state);
   std::vector<Frame> stack{{node->getIntList(Key::ch)}};

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include <wx/string.h>
+
+#include "core/casefold.h"
 
 class Node;
 
@@ -19,9 +22,9 @@ struct SearchHit {
 
 // What one search carries from node to node.
 struct SearchState {
-  wxString text;       // as given
-  wxString lowerText;  // lower-cased, for a search that ignores case
+  wxString text;  // as given
   bool caseSensitive = false;
+  std::optional<Utf8Finder> finder;  // of text, made by the first searchNode
   std::vector<SearchHit> hits;
   int32_t maxCount = 0;        // stop descending once this many hits are found
   int32_t contextLength = 15;  // characters of context on each side

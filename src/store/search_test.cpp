@@ -1,6 +1,7 @@
 // Searching captions and plain texts over a subtree.
 #include "store/search.h"
 
+#include "core/testlocale.h"
 #include "store/storetestutil.h"
 
 namespace {
@@ -57,6 +58,22 @@ TEST_F(DocumentSearch, CaseInsensitiveKeepsTheTextsOwnCase) {
   auto hits = describe(doc->search(n, "SOME", false));
   EXPECT_EQ(hits, (std::vector<std::string>{"4:1:Some WORD and some ", "4:2:Some WORD and some word"}));
   EXPECT_EQ(describe(doc->search(n, "CAPTION", false)), (std::vector<std::string>{"4:-1:"}));
+}
+
+TEST_F(DocumentSearch, CaseIsFoldedTheSameInEveryLocale) {
+  Node* n = textPage(doc->getNode(1), wxString::FromUTF8("\xC3\x84rger"),
+                     wxString::FromUTF8("\xC3\xA4rger, \xC3\x84RGER; Stra\xC3\x9F"
+                                        "e, STRASSE, \xE1\xBA\x9E"));
+  const std::string id = std::to_string(n->id);
+  settings->set("searchResultLen", "100");  // every snippet is the whole text
+  inEveryLocale([&] {
+    EXPECT_EQ(describe(doc->search(n, wxString::FromUTF8("\xC3\xA4RGER"), false)),
+              (std::vector<std::string>{id + ":-1:", id + ":1:" + n->plainText().ToStdString(),
+                                        id + ":2:" + n->plainText().ToStdString()}));
+    // Simple folding: the sharp s finds its capital, not "SS".
+    EXPECT_EQ(doc->search(n, wxString::FromUTF8("\xC3\x9F"), false).size(), 2u);
+    EXPECT_EQ(doc->search(n, wxString::FromUTF8("\xC3\x84RGER"), true).size(), 1u);
+  });
 }
 
 TEST_F(DocumentSearch, SnippetsStopAtLineFeedsAndUseTheContextLength) {

@@ -8,6 +8,7 @@
 #include <wx/datetime.h>
 #include <wx/log.h>
 
+#include "core/casefold.h"
 #include "core/dateutil.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
@@ -224,10 +225,10 @@ std::string WebHistory::search(int32_t dbid, const wxString& text) {
     sqlite3_stmt* stmt = max >= 1 ? DbUtil::sql_prepare(db, kSelectNewestFirst) : nullptr;
     long found = 0;
     int rc = SQLITE_DONE;
+    const Utf8Finder finder(text, false);
     while (stmt && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
       const std::string url = columnBytes(stmt, 0), title = columnBytes(stmt, 2);
-      if (!decodeUtf8Lossy(title).Lower().Contains(text) && !decodeUtf8Lossy(url).Lower().Contains(text))
-        continue;
+      if (!finder.contains(title) && !finder.contains(url)) continue;
       if (found == max) {
         // One match more than the list shows: mark that the list goes on.
         rows += "<tr><td colspan=\"3\">...</td></tr>\n";

@@ -44,8 +44,9 @@ class WebHistory {
   // The filled page of rows offset .. offset + count - 1, newest first, with
   // links to newer and older pages; UTF-8 HTML, empty when the template is missing.
   std::string getHistoryHtml(int32_t dbid, int32_t offset, int32_t count);
-  // The filled page of the rows (newest first) whose lower-cased title or URL
-  // contains `text` (already lower-cased), at most the setting "webHistorySearch".
+  // The filled page of the rows (newest first) whose title or URL contains
+  // `text` with case folded (foldCase, the same in every locale), at most the
+  // setting "webHistorySearch".
   std::string search(int32_t dbid, const wxString& text);
   // Appends the HTML of one row (UTF-8 url, stored UTC datetime, title) to
   // `out`, preceded by a date row when the local date differs from previousDate.

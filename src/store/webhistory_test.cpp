@@ -15,6 +15,7 @@
 
 #include "core/folders.h"
 #include "core/inipropsimple.h"
+#include "core/testlocale.h"
 
 namespace {
 
@@ -256,22 +257,21 @@ TEST_F(WebHistoryTest, SearchMatchesTitleOrUrlCaseInsensitivelyUpToTheLimit) {
       {"10", "\xc3\xa4rger", 1, false}, {"10", "nothing", 0, false}, {"0", "news", 0, false},
       {nullptr, "news", 0, false},
   };
-  // Lower case follows the wide-character mapping of the locale, as in the program.
-  const std::string savedLocale = setlocale(LC_CTYPE, nullptr);
-  ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.limit ? c.limit : "(absent)") + " " + c.text);
-    settings->remove("webHistorySearch");
-    if (c.limit) settings->set("webHistorySearch", c.limit);
-    const std::string page = history.search(3, wxString::FromUTF8(c.text));
-    const std::string rows = field(page, "H");
-    EXPECT_EQ(countOf(rows, "<a href="), c.rows) << rows;
-    EXPECT_EQ(countOf(rows, "<tr><td colspan=\"3\">...</td></tr>\n"), c.more ? 1 : 0) << rows;
-    EXPECT_EQ(field(page, "S"), c.text);
-    EXPECT_EQ(field(page, "D"), "3");
-    EXPECT_EQ(field(page, "P"), "");
-  }
-  setlocale(LC_CTYPE, savedLocale.c_str());
+  // Case is folded the same way whatever the process locale ("ä" finds "Ä" in "C" too).
+  inEveryLocale([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.limit ? c.limit : "(absent)") + " " + c.text);
+      settings->remove("webHistorySearch");
+      if (c.limit) settings->set("webHistorySearch", c.limit);
+      const std::string page = history.search(3, wxString::FromUTF8(c.text));
+      const std::string rows = field(page, "H");
+      EXPECT_EQ(countOf(rows, "<a href="), c.rows) << rows;
+      EXPECT_EQ(countOf(rows, "<tr><td colspan=\"3\">...</td></tr>\n"), c.more ? 1 : 0) << rows;
+      EXPECT_EQ(field(page, "S"), c.text);
+      EXPECT_EQ(field(page, "D"), "3");
+      EXPECT_EQ(field(page, "P"), "");
+    }
+  });
   settings->set("webHistorySearch", "10");
   EXPECT_EQ(field(history.search(3, "\"><b>"), "S"), "&quot;&gt;&lt;b&gt;");
 }

@@ -41,14 +41,23 @@ Navigator::Navigator(wxWindow* parent, IGetPanel* getPanel, Database* database, 
   SetSizer(sizer);
 
   Bind(wxEVT_TOOL, &Navigator::onNavMode, this, cmdNavMode);
-  for (int id : toolIds)
+  for (int id : toolIds) {
     if (id != cmdNavMode) Bind(wxEVT_TOOL, &Navigator::onTreeCommand, this, id);
+    Bind(wxEVT_UPDATE_UI, &Navigator::onUpdateTool, this, id);
+  }
+}
+
+bool Navigator::toolUsable(int id) const {
+  return documentTools && (id == cmdNavMode || TreePanel::handlesCommand(id));
 }
 
 void Navigator::enableTools(bool enable) {
-  for (int id : toolIds) toolbar->EnableTool(id, enable);
+  documentTools = enable;
+  for (int id : toolIds) toolbar->EnableTool(id, toolUsable(id));
   toolbar->Refresh();
 }
+
+void Navigator::onUpdateTool(wxUpdateUIEvent& event) { event.Enable(toolUsable(event.GetId())); }
 
 void Navigator::setNavMode(bool on) {
   toolbar->ToggleTool(cmdNavMode, on);

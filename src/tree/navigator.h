@@ -21,8 +21,12 @@ class Navigator : public wxPanel {
   // The pane with its toolbar (tools disabled: no document yet) and its tree.
   Navigator(wxWindow* parent, IGetPanel* getPanel, Database* database, ImageArchive& images);
 
-  // Enables or disables the nine tools and repaints the toolbar.
+  // Enables or disables the nine tools (a document is open or not) and
+  // repaints the toolbar. Update-UI keeps a node command's tool disabled
+  // while the tree has no handler for it.
   void enableTools(bool enable);
+  // Whether the tool is enabled now: a document is open and its command is handled.
+  bool toolUsable(int id) const;
   // Shows the mode: tool 11 pressed, the toolbar colour ("c.async" on,
   // "c.toolbar" off), the page's navigation controls disabled while on.
   void setNavMode(bool on);
@@ -36,8 +40,10 @@ class Navigator : public wxPanel {
  private:
   void onNavMode(wxCommandEvent& event);
   void onTreeCommand(wxCommandEvent& event);
+  void onUpdateTool(wxUpdateUIEvent& event);
 
   wxAuiToolBar* toolbar;
   TreePanel* tree;
   IGetPanel* getPanel;
+  bool documentTools = false;
 };

@@ -12,7 +12,12 @@ class NavigatorTest : public ::testing::Test {
   Database db{nullptr};
 };
 
-TEST_F(NavigatorTest, NewPaneHasTheDefaultLayoutWithToolsDisabled) {
+// Update-UI as the idle time runs it for the toolbar.
+void updateTools(wxAuiToolBar* bar) { bar->UpdateWindowUI(wxUPDATE_UI_FROMIDLE); }
+
+// Found as a user would: the node tools looked enabled with a document open
+// and did nothing, since the tree has no handlers for them yet.
+TEST_F(NavigatorTest, NewPaneHasTheDefaultLayoutAndOnlyToolsWithHandlersEnabled) {
   auto* main = new FakeMain(&db);
   wxAuiToolBar* bar = main->nav->toolBar();
   EXPECT_EQ(stores.settings.get("navtoolbar"), "-2,1,2,3,4,5,6,7,8,9");
@@ -21,7 +26,16 @@ TEST_F(NavigatorTest, NewPaneHasTheDefaultLayoutWithToolsDisabled) {
     EXPECT_FALSE(bar->GetToolEnabled(id)) << id;
   }
   main->nav->enableTools(true);
-  for (int id : Navigator::toolIds) EXPECT_TRUE(bar->GetToolEnabled(id)) << id;
+  for (int id : Navigator::toolIds)
+    EXPECT_EQ(bar->GetToolEnabled(id), id == Navigator::cmdNavMode || TreePanel::handlesCommand(id)) << id;
+  // Whatever enabled a tool, update-UI puts it back.
+  for (int id : Navigator::toolIds) bar->EnableTool(id, true);
+  updateTools(bar);
+  for (int id : Navigator::toolIds)
+    EXPECT_EQ(bar->GetToolEnabled(id), id == Navigator::cmdNavMode || TreePanel::handlesCommand(id)) << id;
+  main->nav->enableTools(false);
+  updateTools(bar);
+  for (int id : Navigator::toolIds) EXPECT_FALSE(bar->GetToolEnabled(id)) << id;
   main->Destroy();
 }
 

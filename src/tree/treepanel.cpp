@@ -1,5 +1,7 @@
 #include "tree/treepanel.h"
 
+#include <algorithm>
+
 #include "app/igetpanel.h"
 #include "store/database.h"
 #include "store/format.h"
@@ -173,6 +175,13 @@ void TreePanel::selectNode(Node* node, bool postWhenMissing) {
 }
 
 Node* TreePanel::getSelectedNode() { return nodeOf(GetSelection()); }
+
+bool TreePanel::handlesCommand(int id) {
+  // The node commands (create, delete, move, icon, ...) whose handlers the
+  // tree has; none yet: each handler adds its id here as it is built.
+  static const std::vector<int> handled;
+  return std::find(handled.begin(), handled.end(), id) != handled.end();
+}
 
 void TreePanel::collectExpanded(const wxTreeItemId& item, std::vector<int32_t>& ids) {
   if (IsExpanded(item))

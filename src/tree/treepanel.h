@@ -75,6 +75,11 @@ class TreePanel : public wxTreeCtrl {
   // Empties the tree (document closed): white background, navigation mode off.
   void clear();
 
+  // Whether the tree handles the node command `id` (its tool in the
+  // navigation pane, its menu entry); a command whose handler is not built
+  // yet is kept disabled by update-UI.
+  static bool handlesCommand(int id);
+
   // Flips the navigation mode flag and returns the new value.
   bool toggleNavigationMode();
   bool isNavigationMode() const { return navigationMode; }

@@ -5,6 +5,8 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
+#include "core/parkedpost.h"
+#include "core/urlutil.h"
 #include "webcontrol/pagehelper.h"
 #include "webcontrol/scriptrunner.h"
 #include "webcontrol/webdombridge.h"
@@ -38,6 +40,15 @@ WebHitInfo hitInfo(WebKitHitTestResult* hit) {
   info.inSelection = webkit_hit_test_result_context_is_selection(hit);
   info.editable = webkit_hit_test_result_context_is_editable(hit);
   return info;
+}
+
+// WebKitGTK cannot load with a request body: the page server's pages get
+// theirs through the parked-post store (core/parkedpost.h); any other
+// server cannot be sent one (empty result).
+wxString parkForPageServer(const wxString& uri, const PostData& post) {
+  if (serverBaseUrl.empty() || !uri.StartsWith(serverBaseUrl)) return wxString();
+  return parkPostBody(uri, post.body,
+                      post.contentType.empty() ? "application/octet-stream" : post.contentType);
 }
 
 }  // namespace
@@ -109,7 +120,10 @@ WebControl::WebControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
   connectSignals();
   // The control starts on "about:blank", as a finished page that reported
   // nothing: wait for wxWebView's first load before anyone can start another.
-  ScriptRunner::waitUntil([this] { return !quiet; }, 3000);
+  // The bound is only for an engine that never answers: on a loaded machine
+  // that first load takes seconds, and its notifications must not arrive
+  // after the caller's own load has begun.
+  ScriptRunner::waitUntil([this] { return !quiet; }, 60000);
   quiet = false;
 }
 
@@ -294,7 +308,7 @@ bool WebControl::OpenURI(const wxString& uri, unsigned, const PostData* post) {
   wxString target = uri;
   if (post) {
     const PostHook& hook = WebEngine::GetPostHook();
-    target = hook ? hook(uri, *post) : wxString();
+    target = hook ? hook(uri, *post) : parkForPageServer(uri, *post);
     if (target.empty()) {
       wxLogMessage("WebControl::OpenURI: cannot send post data to %s", uri);
       return false;

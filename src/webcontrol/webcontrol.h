@@ -40,10 +40,13 @@ class WebControl : public wxPanel, public IWebControl {
   static void SetStringPref(const char* name, const wxString& value) {
     WebEngine::SetStringPref(name, value);
   }
-  // How OpenURI loads a page with post data: the hook keeps the body where
-  // the page's server finds it and gives the address to load by GET
-  // (WebKitGTK cannot load with a request body). Without a hook, or when
-  // the hook gives no address, OpenURI with post data fails.
+  // How OpenURI loads a page with post data (WebKitGTK cannot load with a
+  // request body): without a hook, an address of the page server
+  // (serverBaseUrl) gets its body and content type ("application/octet-stream"
+  // when empty) through the parked-post store, and the server answers the
+  // load as that POST; any other address fails. A hook replaces that rule:
+  // it keeps the body where the page's server finds it and gives the address
+  // to load by GET, or an empty one, which fails.
   static void SetPostHook(PostHook hook) { WebEngine::SetPostHook(std::move(hook)); }
 
   wxWindow* GetWindow() override { return this; }

@@ -495,8 +495,12 @@ TEST_F(WebControlTest, SnapshotOfARenderedPageIsNotBlank) {
                "<html><body style=\"margin:0;background:#ff0000\">"
                "<div style=\"width:200px;height:200px;background:#0000ff\"></div></body></html>");
   ASSERT_TRUE(load(server.url("/red")));
-  pumpFor(200);
-  wxImage shot = control->TakeSnapshot();
+  // Painted a little after it loaded: snapshots until the page shows.
+  wxImage shot;
+  pumpUntil([&] {
+    shot = control->TakeSnapshot();
+    return shot.IsOk() && shot.GetWidth() > 500 && shot.GetRed(500, 400) == 255;
+  });
   ASSERT_TRUE(shot.IsOk());
   EXPECT_GE(shot.GetWidth(), 700);
   EXPECT_EQ(shot.GetBlue(50, 50), 255);
@@ -562,7 +566,8 @@ TEST_F(WebControlTest, ContextMenuNamesWhatIsUnderThePointerAndItsLinkCanBeCopie
   testFrame()->Bind(WEB_EVT_CONTEXT_MENU, onMenu, 67);
   wxUIActionSimulator sim;
   sim.MouseMove(control->ClientToScreen(wxPoint(40, 40)));
-  pumpFor(100);
+  // The engine has seen the pointer over the link once it reports the link.
+  ASSERT_TRUE(pumpUntil([&] { return count("status " + server.url("/linked")) >= 1; }));
   sim.MouseClick(wxMOUSE_BTN_RIGHT);
   bool shown = pumpUntil([&] { return menu; });
   testFrame()->Unbind(WEB_EVT_CONTEXT_MENU, onMenu, 67);

@@ -32,6 +32,11 @@ WebProgressListener::~WebProgressListener() {
   if (download) download->detach(this);
 }
 
+void WebProgressListener::cancel() {
+  cancelled = true;
+  if (download) download->cancelSoon();
+}
+
 void WebDownload::attach(WebKitDownload* download) {
   WebDownload* self = new WebDownload(download);
   if (auto* request = static_cast<InternalRequest*>(g_object_steal_data(G_OBJECT(download), internalKey))) {
@@ -57,13 +62,28 @@ WebDownload::WebDownload(WebKitDownload* download) : download(WEBKIT_DOWNLOAD(g_
 }
 
 WebDownload::~WebDownload() {
+  if (cancelSource) g_source_remove(cancelSource);
   if (listener) listener->download = nullptr;
+  listener = nullptr;
+  ownedListener.reset();
   g_signal_handlers_disconnect_by_data(download, this);
   g_object_unref(download);
 }
 
 void WebDownload::detach(WebProgressListener* gone) {
   if (listener == gone) listener = nullptr;
+}
+
+void WebDownload::cancelSoon() {
+  if (!cancelSource) cancelSource = g_idle_add(cbCancel, this);
+}
+
+gboolean WebDownload::cbCancel(gpointer self) {
+  auto* download = static_cast<WebDownload*>(self);
+  download->cancelSource = 0;
+  // May report the end at once, which deletes the WebDownload.
+  webkit_download_cancel(download->download);
+  return G_SOURCE_REMOVE;
 }
 
 bool WebDownload::decideDestination(const wxString& suggested) {
@@ -93,6 +113,7 @@ bool WebDownload::decideDestination(const wxString& suggested) {
   webkit_download_set_allow_overwrite(download, TRUE);  // the save dialog has asked
   webkit_download_set_destination(download, fileUri(path).utf8_str());
   listener = event.GetDownloadListener();
+  ownedListener = event.GetOwnedDownloadListener();
   if (listener) {
     listener->download = this;
     listener->onStart(event.GetURL(), path);

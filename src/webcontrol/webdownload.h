@@ -3,6 +3,7 @@
 // its view what to do (WEB_EVT_INIT_DOWNLOAD), saves to the chosen path and
 // reports to the chosen listener. Deletes itself when the engine is done.
 #include <functional>
+#include <memory>
 #include <glib.h>
 #include <wx/string.h>
 
@@ -19,6 +20,9 @@ class WebDownload {
 
   // Called by a listener that is being destroyed.
   void detach(WebProgressListener* listener);
+  // Called by a listener that was cancelled: the transfer is cancelled from
+  // the main loop (never inside the listener's own call).
+  void cancelSoon();
 
  private:
   explicit WebDownload(WebKitDownload* download);
@@ -32,10 +36,13 @@ class WebDownload {
   static void cbReceivedData(WebKitDownload*, guint64, gpointer self);
   static void cbFailed(WebKitDownload*, GError* error, gpointer self);
   static void cbFinished(WebKitDownload*, gpointer self);
+  static gboolean cbCancel(gpointer self);
 
   WebKitDownload* download;
   WebProgressListener* listener = nullptr;
-  std::function<void(bool)> internalDone;  // set for the program's own downloads
+  std::shared_ptr<WebProgressListener> ownedListener;  // set when the download owns it
+  guint cancelSource = 0;                              // the pending cancelSoon
+  std::function<void(bool)> internalDone;              // set for the program's own downloads
   wxString internalPath;
   bool failed = false;
 };

@@ -2,6 +2,7 @@
 // Notifications of the browser control. Each is a command event with the
 // control's window id, so it travels up to the parent windows; bind it with
 // the EVT_WEB_* table macros or Bind(WEB_EVT_*, ...).
+#include <memory>
 #include <wx/wx.h>
 #include "webcontrol/webtypes.h"
 
@@ -47,8 +48,18 @@ class WebEvent : public wxCommandEvent {
   int GetDownloadAction() const { return action; }
   void SetDownloadTarget(const wxString& path) { target = path; }
   const wxString& GetDownloadTarget() const { return target; }
-  void SetDownloadListener(WebProgressListener* value) { listener = value; }
+  void SetDownloadListener(WebProgressListener* value) {
+    listener = value;
+    ownedListener.reset();
+  }
+  // The download takes the listener over and deletes it when it is done.
+  void AdoptDownloadListener(std::unique_ptr<WebProgressListener> value) {
+    listener = value.get();
+    ownedListener = std::shared_ptr<WebProgressListener>(std::move(value));
+  }
   WebProgressListener* GetDownloadListener() const { return listener; }
+  // The adopted listener (shared by the copies of the event), or null.
+  std::shared_ptr<WebProgressListener> GetOwnedDownloadListener() const { return ownedListener; }
 
  private:
   WebHitInfo hit;
@@ -57,6 +68,7 @@ class WebEvent : public wxCommandEvent {
   bool answered = false;
   int action = WEB_DOWNLOAD_UNDECIDED;
   WebProgressListener* listener = nullptr;
+  std::shared_ptr<WebProgressListener> ownedListener;
 };
 
 // Location change (event string: the new address; also in-page changes).

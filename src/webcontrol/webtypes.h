@@ -33,12 +33,16 @@ class WebDownload;
 // progress repeatedly (asking isCancelled after each report and stopping the
 // transfer when it says so), then finished, or failed when it fails without
 // having been cancelled. Destroying a listener detaches it from its download:
-// nothing is reported to it afterwards, and the transfer goes on.
+// nothing is reported to it afterwards, and the transfer goes on. A listener
+// the download owns (WebEvent::AdoptDownloadListener) is deleted by it once
+// the engine is done with the download.
 class WebProgressListener {
  public:
   virtual ~WebProgressListener();
   virtual void onStart(const wxString& url, const wxString& targetPath) {}
-  virtual void cancel() { cancelled = true; }
+  // Marks the listener cancelled and stops the transfer from the main loop
+  // soon after, without waiting for the next progress report.
+  virtual void cancel();
   virtual bool isCancelled() const { return cancelled; }
   virtual void onTransferStarted() {}
   virtual void onFinished() {}

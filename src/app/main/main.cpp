@@ -2,10 +2,13 @@
 #include <wx/wx.h>
 
 #include "app/app.h"
+#include "app/startupmessage.h"
 
 wxIMPLEMENT_APP_NO_MAIN(MyApp);
 
 int main(int argc, char** argv) {
+  installTerminationHandler();
+  traceLine("start-up: process");
   wxSetAssertHandler(nullptr);
   wxLog::SetLogLevel(wxLOG_Info);
   int code = wxEntry(argc, argv);

@@ -124,6 +124,20 @@ inline void typeKey(wxWindow* window, int keyCode) {
   pump();
 }
 
+// Real pointer input through the X server at `at` inside the window: a move
+// there, and for realClick a click of the left button.
+inline void realMove(wxWindow* window, wxPoint at) {
+  wxUIActionSimulator sim;
+  sim.MouseMove(window->ClientToScreen(at));
+  pump(80);
+}
+inline void realClick(wxWindow* window, wxPoint at) {
+  realMove(window, at);
+  wxUIActionSimulator sim;
+  sim.MouseClick();
+  pump(150);
+}
+
 // The pixels of the screen under `window` (which must be on screen), read
 // from the X server's root window. (The toolkit's screen DC is not used: on
 // GTK 3 it hands back the screen as it was one repaint earlier.)

@@ -5,6 +5,8 @@
 
 namespace {
 
+using guitest::realClick;
+
 wxBitmap solid(const wxColour& colour, int size = 12) {
   wxImage image(size, size);
   image.SetRGB(wxRect(0, 0, size, size), colour.Red(), colour.Green(), colour.Blue());
@@ -29,14 +31,6 @@ class ControlTest : public ::testing::Test {
   void TearDown() override {
     frame->Destroy();
     guitest::pump();
-  }
-  // A real click through the X server at `at` inside the window.
-  void realClick(wxWindow* window, wxPoint at) {
-    wxUIActionSimulator sim;
-    sim.MouseMove(window->ClientToScreen(at));
-    guitest::pump(80);
-    sim.MouseClick();
-    guitest::pump(150);
   }
   void mouse(wxWindow* window, wxEventType type, int x = 3) {
     wxMouseEvent event(type);

@@ -3,7 +3,11 @@
 for quenvel and for a minimal wxWebView program that loads the same page
 from a file, alternating in the same run. Run under Xvfb:
 
-  xvfb-run -a -s "-screen 0 1280x1024x24" python3 startup_bench.py BUILD_DIR [RUNS]
+  xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/startup_bench.py BUILD_DIR [RUNS]
+
+It prints both medians and their ratio (quenvel / minimal wxWebView); the
+minimal program is built with `cmake --build BUILD_DIR --target
+quenvel_minimal_webview`.
 
 Each quenvel run uses a fresh private copy of the data folder (a first start)
 and a private runtime folder, and ends with a close request (SIGTERM)."""
@@ -57,13 +61,25 @@ def minimal_once():
 
 
 results = {"quenvel": [], "minimal wxWebView": []}
-for _ in range(runs):
-    results["quenvel"].append(quenvel_once())
-    results["minimal wxWebView"].append(minimal_once())
+# Alternating rounds, the order swapped every round, so that a change of the
+# machine's load meets both programs alike.
+for round_number in range(runs):
+    order = [("quenvel", quenvel_once), ("minimal wxWebView", minimal_once)]
+    if round_number % 2:
+        order.reverse()
+    for name, once in order:
+        results[name].append(once())
+medians = {}
 for name, values in results.items():
     ok = [v * 1000 for v in values if v is not None]
     if ok:
-        print(f"{name:18s} runs {len(ok)}/{len(values)}  median {statistics.median(ok):7.1f} ms"
+        medians[name] = statistics.median(ok)
+        print(f"{name:18s} runs {len(ok)}/{len(values)}  median {medians[name]:7.1f} ms"
               f"  min {min(ok):7.1f} ms  max {max(ok):7.1f} ms")
     else:
         print(f"{name:18s} no run reached the page")
+if len(medians) == 2:
+    print(f"ratio quenvel / minimal wxWebView: {medians['quenvel'] / medians['minimal wxWebView']:.2f}"
+          f" (goal at most 1.15)")
+else:
+    sys.exit(1)

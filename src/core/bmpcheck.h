@@ -1,0 +1,25 @@
+// Test support: a BMP file image read back by the independent Python reader
+// tests/bmpread.py. Header only; used by tests alone.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/testcommand.h"
+
+// What tests/bmpread.py prints for the bytes ("WIDTH HEIGHT", then one line of
+// RRGGBB words per row, top row first), or its complaint about the file.
+inline std::string pythonBmpRead(const unsigned char* bytes, size_t length) {
+  char path[] = "/tmp/qvbmpXXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return "no temporary file";
+  bool written = write(fd, bytes, length) == ssize_t(length);
+  close(fd);
+  std::string out =
+      written ? runCommand("python3 " QUENVEL_SOURCE_DIR "/tests/bmpread.py " + std::string(path) + " 2>&1")
+              : "short write";
+  unlink(path);
+  return out;
+}

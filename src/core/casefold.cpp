@@ -1,0 +1,115 @@
+#include "core/casefold.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+#include "core/utf8text.h"
+
+namespace {
+#include "core/casefoldtable.inc"
+
+// Every code point that folds to another, by its fold (made once).
+const std::multimap<char32_t, char32_t>& unfoldings() {
+  static const std::multimap<char32_t, char32_t> table = [] {
+    std::multimap<char32_t, char32_t> m;
+    for (char32_t c = 0; c < kFoldLimit; ++c) {
+      char32_t f = foldCase(c);
+      if (f != c) m.emplace(f, c);
+    }
+    return m;
+  }();
+  return table;
+}
+
+// The code point at text[at] and its length; an invalid byte is U+FFFD of length 1.
+inline size_t codePointAt(std::string_view text, size_t at, char32_t& c) {
+  unsigned char b = static_cast<unsigned char>(text[at]);
+  if (b < 0x80) {
+    c = b;
+    return 1;
+  }
+  size_t n = utf8SequenceAt(reinterpret_cast<const unsigned char*>(text.data()) + at, text.size() - at, c);
+  if (n == 0) {
+    c = 0xFFFD;
+    return 1;
+  }
+  return n;
+}
+
+}  // namespace
+
+char32_t foldCaseNonAscii(char32_t c) {
+  if (c >= kFoldLimit) return c;
+  return char32_t(int32_t(c) + kFoldDelta[kFoldBlockOf[c >> kFoldBlockShift]][c & 127]);
+}
+
+std::vector<char32_t> caseVariants(char32_t c) {
+  char32_t f = foldCase(c);
+  std::vector<char32_t> out{f};
+  auto [first, last] = unfoldings().equal_range(f);
+  for (auto it = first; it != last; ++it) out.push_back(it->second);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+Utf8Finder::Utf8Finder(const wxString& pattern, bool caseSensitive)
+    : caseSensitive(caseSensitive), exact(encodeUtf8(pattern)) {
+  if (caseSensitive || exact.empty()) return;
+  for (size_t at = 0; at < exact.size();) {
+    char32_t c;
+    at += codePointAt(exact, at, c);
+    folded.push_back(foldCase(c));
+  }
+  int count = 0;
+  for (char32_t variant : caseVariants(folded[0])) {
+    std::string bytes;
+    appendUtf8CodePoint(bytes, variant);
+    unsigned char lead = static_cast<unsigned char>(bytes[0]);
+    if (!leads[lead]) ++count;
+    leads[lead] = true;
+    singleLead = lead;
+  }
+  if (count != 1) singleLead = -1;
+}
+
+bool Utf8Finder::matchesAt(std::string_view text, size_t at, size_t& end) const {
+  for (char32_t want : folded) {
+    if (at >= text.size()) return false;
+    char32_t c;
+    at += codePointAt(text, at, c);
+    if (foldCase(c) != want) return false;
+  }
+  end = at;
+  return true;
+}
+
+bool Utf8Finder::find(std::string_view text, size_t from, size_t& begin, size_t& end) const {
+  if (exact.empty() || from >= text.size()) return false;
+  if (caseSensitive) {
+    // UTF-8 is self-synchronising: a byte match of a valid pattern is a match of its characters.
+    size_t at = text.find(exact, from);
+    if (at == std::string_view::npos) return false;
+    begin = at;
+    end = at + exact.size();
+    return true;
+  }
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  for (size_t at = from; at < size; ++at) {
+    if (singleLead >= 0) {
+      const void* hit = std::memchr(bytes + at, singleLead, size - at);
+      if (!hit) return false;
+      at = size_t(static_cast<const unsigned char*>(hit) - bytes);
+    } else {
+      while (at < size && !leads[bytes[at]]) ++at;
+      if (at == size) return false;
+    }
+    if (matchesAt(text, at, end)) {
+      begin = at;
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,61 @@
+#include "store/documentlinks.h"
+
+#include "core/filepath.h"
+#include "core/utf8text.h"
+#include "html/linkify.h"
+#include "store/database.h"
+
+std::string DatabaseLinkCopy::sourceFolder() const { return documentFolderOf(source->fileName); }
+
+std::string DatabaseLinkCopy::destinationFolder() const { return documentFolderOf(destination->fileName); }
+
+bool DatabaseLinkCopy::destinationIsNew() const {
+  return destination->isNew || destination->fileName.empty();
+}
+
+int32_t DatabaseLinkCopy::destinationSerial() const { return destination->serial; }
+
+int32_t DatabaseLinkCopy::copyObject(int32_t sourceId, const wxString& mimeType) {
+  Node* original = source->getNode(sourceId);
+  if (!original) return 0;
+  Node* copy = destination->newObject(mimeType);
+  if (!copy) return 0;
+  source->copyNodeData(original, copy, nullptr);
+  return copy->id;
+}
+
+std::string DatabaseLinkExport::documentFolder() const { return documentFolderOf(document->fileName); }
+
+bool DatabaseLinkExport::objectData(int32_t id, wxString& mimeType, std::string* body) {
+  Node* node = document->getNode(id);
+  if (!node) return false;
+  mimeType = node->getAttr(Key::m);
+  if (body) {
+    *body = node->body();
+    node->releaseBody();
+  }
+  return true;
+}
+
+bool rewriteLinksBetweenDocuments(const char* begin, const char* end, const IdMap& nodeMap, IdMap& objectMap,
+                                  Database* source, Database* destination, std::string& out) {
+  DatabaseLinkCopy copy(source, destination);
+  return rewriteLinksBetweenDocuments(begin, end, nodeMap, objectMap, copy, out);
+}
+
+std::string localUrlToStoredPath(const std::string& url, Database* source, Database* destination,
+                                 bool& keptAbsolute) {
+  DatabaseLinkCopy copy(source, destination);
+  return localUrlToStoredPath(url, copy, keptAbsolute);
+}
+
+std::string rewriteLinksForExport(const char* begin, const char* end,
+                                  const std::optional<std::string>& imagesFolder, Database* document,
+                                  std::vector<int32_t>& imageIds, std::vector<std::string>& assetPaths) {
+  DatabaseLinkExport exported(document);
+  return rewriteLinksForExport(begin, end, imagesFolder, exported, imageIds, assetPaths);
+}
+
+std::string fileLinksToAnchors(const std::string& link, Database* document) {
+  return fileLinksToAnchors(link, documentFolderOf(document ? document->fileName : wxString()));
+}

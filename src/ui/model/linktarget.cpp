@@ -1,0 +1,285 @@
+#include "ui/model/linktarget.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "core/strutil.h"
+#include "core/utf8text.h"
+
+namespace {
+
+const wxString kServedPrefix = "/file/";
+const wxString kSystemPrefix = "file:///";
+
+std::vector<wxString> pathSteps(const wxString& path) {
+  std::vector<wxString> steps;
+  wxString step;
+  for (wxUniChar c : path) {
+    if (c == '/' || c == '\\') {
+      if (!step.empty()) steps.push_back(step);
+      step.clear();
+    } else {
+      step += c;
+    }
+  }
+  if (!step.empty()) steps.push_back(step);
+  return steps;
+}
+
+// Steps with "." dropped and ".." taking back the step before it.
+std::vector<wxString> resolvedSteps(const std::vector<wxString>& in) {
+  std::vector<wxString> out;
+  for (const wxString& s : in) {
+    if (s == ".") continue;
+    if (s == "..") {
+      if (!out.empty()) out.pop_back();
+      continue;
+    }
+    out.push_back(s);
+  }
+  return out;
+}
+
+bool endsWithSeparator(const wxString& path) {
+  return !path.empty() && (path.Last() == '/' || path.Last() == '\\');
+}
+
+wxString joinSteps(const std::vector<wxString>& steps, size_t from = 0) {
+  wxString out;
+  for (size_t i = from; i < steps.size(); ++i) out += (i > from ? "/" : "") + steps[i];
+  return out;
+}
+
+using View = std::string_view;
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// ASCII case-insensitive: does `word` (lower case) start at `at`?
+bool startsAt(View text, size_t at, View word) {
+  if (at + word.size() > text.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (lower(text[at + i]) != word[i]) return false;
+  return true;
+}
+
+// The first index >= from where `word` (lower case) starts, ASCII
+// case-insensitive; npos when nowhere.
+size_t findWord(View text, size_t from, View word) {
+  const char first = word[0];
+  const char both[] = {first, first >= 'a' && first <= 'z' ? char(first - 'a' + 'A') : first, 0};
+  for (size_t i = text.find_first_of(both, from); i != View::npos; i = text.find_first_of(both, i + 1))
+    if (startsAt(text, i, word)) return i;
+  return View::npos;
+}
+
+// The first "<a" followed by a blank at or after `from`.
+size_t findLinkStart(View text, size_t from) {
+  for (size_t i = text.find('<', from); i != View::npos; i = text.find('<', i + 1))
+    if (i + 2 < text.size() && lower(text[i + 1]) == 'a' && text[i + 2] == ' ') return i;
+  return View::npos;
+}
+
+// The first "</ *a *>" at or after `from`.
+size_t findClosingTag(View text, size_t from) {
+  for (size_t i = text.find("</", from); i != View::npos; i = text.find("</", i + 1)) {
+    size_t j = i + 2;
+    while (j < text.size() && text[j] == ' ') ++j;
+    if (j >= text.size() || lower(text[j]) != 'a') continue;
+    ++j;
+    while (j < text.size() && text[j] == ' ') ++j;
+    if (j < text.size() && text[j] == '>') return i;
+  }
+  return View::npos;
+}
+
+bool startsWithNoCase(const wxString& text, const char* prefix) {
+  return text.Left(strlen(prefix)).Lower() == prefix;
+}
+
+bool allDigits(const wxString& text) {
+  if (text.empty()) return false;
+  for (wxUniChar c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Digits from `at`; the index after them, or npos when there is none.
+size_t skipDigits(View text, size_t at) {
+  size_t i = at;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  return i > at ? i : View::npos;
+}
+
+bool expect(View text, size_t& at, View literal) {
+  if (at == View::npos || text.substr(at, literal.size()) != literal) return false;
+  at += literal.size();
+  return true;
+}
+
+wxString fromUtf8(const std::string& bytes) { return wxString::FromUTF8(bytes.data(), bytes.size()); }
+
+}  // namespace
+
+bool splitFileUrl(const wxString& url, FileUrlParts& parts) {
+  wxString prefix;
+  if (url.StartsWith(kServedPrefix))
+    prefix = kServedPrefix;
+  else if (url.StartsWith(kSystemPrefix))
+    prefix = kSystemPrefix;
+  else
+    return false;
+  if (url.length() <= prefix.length()) return false;
+  // The path has at least one character and ends at the first "::" that has
+  // at least one character after it.
+  size_t cut = url.length();
+  for (size_t at = url.find("::", prefix.length() + 1); at != wxString::npos; at = url.find("::", at + 1))
+    if (at + 2 < url.length()) {
+      cut = at;
+      break;
+    }
+  parts.prefix = prefix;
+  parts.path = url.Mid(prefix.length(), cut - prefix.length());
+  parts.suffix = url.Mid(cut);
+  return true;
+}
+
+bool isRelativeFileUrl(const wxString& url) {
+  FileUrlParts parts;
+  return splitFileUrl(url, parts) && !isAbsolutePath(parts.path);
+}
+
+std::optional<wxString> relativeFileUrl(const wxString& url, const wxString& documentFolder) {
+  FileUrlParts parts;
+  if (documentFolder.empty() || !splitFileUrl(url, parts) || !parts.path.StartsWith("/")) return std::nullopt;
+  return parts.prefix + relativePosixPath(parts.path, documentFolder) + parts.suffix;
+}
+
+std::optional<wxString> absoluteFileUrl(const wxString& url, const wxString& documentFolder) {
+  FileUrlParts parts;
+  if (documentFolder.empty() || !splitFileUrl(url, parts) || isAbsolutePath(parts.path)) return std::nullopt;
+  return parts.prefix + resolvePosixPath(parts.path, documentFolder) + parts.suffix;
+}
+
+wxString documentFolderOf(const wxString& fileName, bool isNew) {
+  if (isNew || fileName.empty()) return wxString();
+  size_t slash = fileName.rfind('/');
+  if (slash == wxString::npos) return wxString();
+  return slash == 0 ? wxString("/") : fileName.Left(slash);
+}
+
+wxString relativePosixPath(const wxString& path, const wxString& folder) {
+  std::vector<wxString> target = resolvedSteps(pathSteps(path));
+  std::vector<wxString> base = resolvedSteps(pathSteps(folder));
+  size_t common = 0;
+  while (common < target.size() && common < base.size() && target[common] == base[common]) ++common;
+  wxString out;
+  for (size_t i = common; i < base.size(); ++i) out += "../";
+  out += joinSteps(target, common);
+  if (out.empty()) out = ".";
+  if (out.EndsWith("/")) out.RemoveLast();
+  if (endsWithSeparator(path)) out += "/";
+  return out;
+}
+
+wxString resolvePosixPath(const wxString& relative, const wxString& folder) {
+  std::vector<wxString> steps = pathSteps(folder);
+  for (const wxString& s : pathSteps(relative)) steps.push_back(s);
+  wxString out = "/" + joinSteps(resolvedSteps(steps));
+  if (endsWithSeparator(relative) && out != "/") out += "/";
+  return out;
+}
+
+bool findFirstLink(std::string_view text, HtmlLink& link) {
+  // A backtracking engine takes the first "<a ", the first href=" after it,
+  // the first quote after at least one address character, the first ">"
+  // after that and the first closing tag after at least one content
+  // character. When that chain breaks, every later choice breaks too, so the
+  // first chain is the match or there is none.
+  size_t start = findLinkStart(text, 0);
+  if (start == View::npos) return false;
+  size_t href = findWord(text, start + 3, "href=\"");
+  if (href == View::npos || href + 7 > text.size()) return false;
+  size_t quote = text.find('"', href + 7);
+  if (quote == View::npos) return false;
+  size_t close = text.find('>', quote + 1);
+  if (close == View::npos) return false;
+  size_t end = findClosingTag(text, close + 2);
+  if (end == View::npos) return false;
+  link.href.assign(text.substr(href + 6, quote - href - 6));
+  link.content.assign(text.substr(close + 1, end - close - 1));
+  return true;
+}
+
+std::string removeTags(std::string_view view) {
+  std::string out;
+  out.reserve(view.size());
+  size_t i = 0;
+  while (i < view.size()) {
+    size_t open = view.find('<', i);
+    if (open == View::npos) break;
+    // Once a "<" has no ">" after it, no later "<" has one either.
+    size_t close = open + 2 <= view.size() ? view.find('>', open + 2) : View::npos;
+    if (close == View::npos) break;
+    out.append(view.substr(i, open - i));
+    i = close + 1;
+  }
+  out.append(view.substr(std::min(i, view.size())));
+  return out;
+}
+
+std::optional<std::string> ownPageNodePart(std::string_view address) {
+  const View head = "http://localhost:";
+  for (size_t at = address.find(head); at != View::npos; at = address.find(head, at + 1)) {
+    size_t i = skipDigits(address, at + head.size());
+    if (!expect(address, i, "/doc/")) continue;
+    i = skipDigits(address, i);
+    if (!expect(address, i, "/")) continue;
+    i = skipDigits(address, i);
+    if (!expect(address, i, "/") || i >= address.size()) continue;
+    return std::string(address.substr(i));
+  }
+  return std::nullopt;
+}
+
+bool isAddressText(const wxString& text) {
+  for (const char* prefix : {"http://", "https://", "file:///", "ftp://"})
+    if (startsWithNoCase(text, prefix)) return text.length() > strlen(prefix);
+  return false;
+}
+
+bool isAcceptedLinkAddress(const wxString& address) {
+  return isAddressText(address) ||
+         (address.StartsWith(kServedPrefix) && address.length() > kServedPrefix.length()) ||
+         allDigits(address);
+}
+
+ClipboardLinkFill clipboardLinkFill(const ClipboardLinkInput& in) {
+  ClipboardLinkFill fill;
+  if (in.hasHtml) {
+    // Text that is not UTF-8 counts as none, as the strict reading gives it.
+    const bool fragmentOk = isValidUtf8(in.fragment.data(), in.fragment.size());
+    const std::string source = isValidUtf8(in.sourceUrl.data(), in.sourceUrl.size()) ? in.sourceUrl : "";
+    HtmlLink link;
+    if (fragmentOk && findFirstLink(in.fragment, link) && isAcceptedLinkAddress(fromUtf8(link.href))) {
+      fill.url = fromUtf8(link.href);
+      if (in.textBoxShown) fill.text = fromUtf8(removeTags(link.content));
+      return fill;
+    }
+    if (!in.fromButton) return fill;
+    if (in.textBoxShown && !in.plainText.empty()) fill.text = in.plainText;
+    if (!source.empty() && in.urlBox.empty()) {
+      wxString address = fromUtf8(ownPageNodePart(source).value_or(source));
+      if (isAcceptedLinkAddress(address)) fill.url = address;
+    }
+    return fill;
+  }
+  if (isAddressText(in.plainText)) {
+    fill.url = in.plainText;
+    if (in.textBoxShown && in.textBox.empty()) fill.text = in.plainText;
+  } else if (in.textBoxShown && in.fromButton && !in.plainText.empty()) {
+    fill.text = in.plainText;
+  }
+  return fill;
+}
