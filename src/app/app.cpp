@@ -42,6 +42,7 @@
 const wxString ddeServiceName = "Quenvel";
 const wxString instanceNamePrefix = "Quenvel-";
 wxString appTempFolder;
+bool handedOverToRunningInstance = false;
 
 namespace {
 
@@ -213,7 +214,7 @@ bool MyApp::OnInit() {
   bool checked = !channelFolder.empty() && checker->Create(instanceNamePrefix + wxGetUserId(), channelFolder);
   if (checked && checker->IsAnotherRunning()) {
     traceLine("start-up: handing over");
-    sendToRunningInstance(firstArgument);
+    handedOverToRunningInstance = sendToRunningInstance(firstArgument);
     delete checker;
     checker = nullptr;
     return false;
@@ -356,13 +357,14 @@ void MyApp::startTipOfDay(wxWindow* window) {
   wxQueueEvent(window->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, MainFrame::cmdTipOfDay));
 }
 
-void MyApp::sendToRunningInstance(const wxString& path) {
+bool MyApp::sendToRunningInstance(const wxString& path) {
   wxString absolute = absoluteHandOverPath(path, wxGetCwd());
-  if (!handOverPath(ipcServicePath(ddeServiceName), absolute))
-    shellMessageBox(
-        "Sorry, Quenvel was launched by the administrator, or may be too busy to respond.\n"
-        "Please close any Quenvel windows and retry.",
-        ddeServiceName, wxOK | wxICON_INFORMATION);
+  if (handOverPath(ipcServicePath(ddeServiceName), absolute)) return true;
+  shellMessageBox(
+      "Sorry, Quenvel was launched by the administrator, or may be too busy to respond.\n"
+      "Please close any Quenvel windows and retry.",
+      ddeServiceName, wxOK | wxICON_INFORMATION);
+  return false;
 }
 
 int MyApp::OnExit() {

@@ -181,6 +181,32 @@ TEST(ProgramRunTest, OpenedDocumentShowsItsOutlineAndTheSelectedPageFromTheServe
   EXPECT_EQ(run.exitCode(), 0) << run.errorText();
 }
 
+// A start as a user makes it, under a window manager, with a document: the
+// program's standard error holds no critical error of the toolkit and no
+// note about a preference that this very start applies; the cookie lifetime
+// (session-only: kept out of the profile) holds from this start on; the log
+// records the open.
+TEST(ProgramRunTest, StartUnderAWindowManagerIsQuietAppliesTheCookieLifetimeAndLogsTheOpen) {
+  WindowManager manager;
+  ASSERT_TRUE(manager.running()) << "openbox did not start";
+  PrivateInstall install;
+  {
+    std::ofstream settings(install.data + "settings.ini", std::ios::app);
+    settings << "\nnetwork.cookie.lifetimePolicy=2\n";
+  }
+  std::string document = makeDocument(install.root + "/notes.vesk", install.data);
+  ProgramRun run(install, {document});
+  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
+  EXPECT_FALSE(fileExists(install.data + "WebProfile/cookies.sqlite")) << "session cookies are kept on disk";
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  EXPECT_EQ(run.errorText().find("CRITICAL"), std::string::npos) << run.errorText();
+  EXPECT_EQ(run.errorText().find("takes effect at the next start"), std::string::npos) << run.errorText();
+  EXPECT_NE(readFile(install.data + "LOG.txt").find("Document opened: " + document + "\n"), std::string::npos)
+      << readFile(install.data + "LOG.txt");
+}
+
 TEST(ProgramRunTest, SecondStartHandsItsRelativeDocumentOverAndEnds) {
   PrivateInstall install;
   std::string folder = install.root + "/docs";
@@ -195,6 +221,7 @@ TEST(ProgramRunTest, SecondStartHandsItsRelativeDocumentOverAndEnds) {
   // From the hand-over on, seconds: not the minutes a lost answer would cost.
   auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(second.waitForExit(60000)) << second.errorText();
+  EXPECT_EQ(second.exitCode(), 0) << "a successful hand-over ends well: " << second.errorText();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_EQ(second.errorText().find("Sorry"), std::string::npos) << second.errorText();
 
@@ -224,6 +251,7 @@ TEST(ProgramRunTest, BusyFirstInstanceGivesTheBusyMessageWithinSeconds) {
   ASSERT_TRUE(second.waitForText("quenvel: start-up: handing over", startMs)) << second.errorText();
   auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(second.waitForExit(60000)) << "the second instance waits on a silent server";
+  EXPECT_NE(second.exitCode(), 0) << "the document was not handed over";
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_NE(second.errorText().find("Sorry, Quenvel was launched by the administrator, or may be too busy to "
                                     "respond.\nPlease close any Quenvel windows and retry."),

@@ -1,9 +1,10 @@
 // The document side of a main window's open, save, save-as, password and
 // close commands, without any window: it decides what happens to the
 // Database and answers with a result and the text-table key of what the user
-// is to be told. The window supplies the dialogs as callbacks and does the
-// showing. Every change of the document is made under documentStoreLock,
-// never while a callback (a dialog) runs.
+// is to be told. Each open, save, copy and password change, and each failure
+// of one, is a line of the program's log with the file's path. The window supplies the dialogs as callbacks
+// and does the showing. Every change of the document is made under documentStoreLock, never while a callback
+// (a dialog) runs.
 #pragma once
 
 #include <functional>
@@ -80,5 +81,9 @@ class DocumentSession {
   static bool samePath(const wxString& a, const wxString& b);
 
  private:
+  // open() and save() without their lines in the program's log.
+  OpenResult openFile(const wxString& path, const PasswordPrompt& prompt);
+  Save saveFile(const FileNamePrompt& askName, bool& named);
+
   Database* doc;
 };

@@ -52,6 +52,11 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
     : wxFrame(nullptr, wxID_ANY, title, position, size, wxDEFAULT_FRAME_STYLE, "frame"),
       tipTimer(this, tipTimerId),
       titleTimer(this, titleTimerId) {
+  // Shown at once, not after the window manager has told the size of its
+  // decorations: the toolkit's deferred first show lays the window out at a
+  // width of two pixels first, and the menu bar's layout then reports a
+  // critical error ("gtk_distribute_natural_allocation") at every start.
+  m_deferShow = false;
   if (treeIcons && treeIcons->GetImageCount() > 0) {
     wxIcon icon;
     icon.CopyFromBitmap(treeIcons->bitmap("quenvel"));
