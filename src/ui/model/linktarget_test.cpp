@@ -113,6 +113,7 @@ TEST(ClipboardLink, AcceptedAddresses) {
   } cases[] = {
       {"http://example.org/", true},
       {"HTTPS://example.org/", true},
+      {"FiLe:///a.pdf", true},
       {"ftp://host/f", true},
       {"file:///../a.html", true},
       {"/file/pics/a.png", true},
