@@ -133,43 +133,11 @@ static int32_t attrKeyIdBytes(std::string_view name) {
   return 0;
 }
 
-// Valid UTF-8 bytes as text, decoded into the string's own buffer (one
-// allocation per value; headers are read for every node of a walk).
-static wxString textOfValidUtf8(std::string_view bytes) {
-  thread_local std::wstring scratch;
-  scratch.resize(bytes.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t out = 0;
-  for (size_t i = 0, n = bytes.size(); i < n;) {
-    char32_t cp = p[i];
-    size_t length = cp < 0x80 ? 1 : utf8SequenceAt(p + i, n - i, cp);
-    scratch[out++] = wchar_t(cp);
-    i += length ? length : 1;
-  }
-  return wxString(scratch.data(), out);
-}
-
-// Whether the bytes are valid UTF-8 throughout.
-static bool isValidUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  for (size_t i = 0, n = bytes.size(); i < n;) {
-    if (p[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    char32_t cp;
-    size_t length = utf8SequenceAt(p + i, n - i, cp);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
 NodeHeader parseHeaderBytes(std::string_view utf8) {
   // As the strict decoding of the text: it ends at a NUL; invalid UTF-8 gives nothing.
   utf8 = utf8.substr(0, utf8.find('\0'));
   NodeHeader header;
-  if (!isValidUtf8(utf8)) return header;
+  if (!isValidUtf8(utf8.data(), utf8.size())) return header;
   size_t pos = 0, len = utf8.size();
   while (pos < len) {
     size_t eq = utf8.find('=', pos);
@@ -177,7 +145,9 @@ NodeHeader parseHeaderBytes(std::string_view utf8) {
     size_t lf = utf8.find('\n', eq + 1);
     if (lf == std::string_view::npos) lf = len;
     int32_t id = attrKeyIdBytes(utf8.substr(pos, eq - pos));
-    if (id > 0) header[id] = textOfValidUtf8(utf8.substr(eq + 1, lf - eq - 1));
+    // Decoded in place into the map's value: wxString has no move, so a
+    // temporary would cost a second allocation a value.
+    if (id > 0) decodeUtf8Strict(utf8.data() + eq + 1, lf - eq - 1, header.try_emplace(id).first->second);
     pos = lf + 1;
   }
   return header;
