@@ -1,5 +1,6 @@
 #include "store/format.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "core/crypt.h"
 #include "core/propsimple.h"
+#include "core/utf8text.h"
 #include "store/dbutil.h"
 
 // ---------------------------------------------------------------- key table
@@ -112,6 +114,70 @@ NodeHeader parseHeader(const wxString& text) {
     if (lf == wxString::npos) lf = len;
     int32_t id = attrKeyId(text.substr(pos, eq - pos));
     if (id > 0) header[id] = text.substr(eq + 1, lf - eq - 1);
+    pos = lf + 1;
+  }
+  return header;
+}
+
+// The key id of a name given as bytes; 0 when the table has none.
+static int32_t attrKeyIdBytes(std::string_view name) {
+  // Names by length, made once: a lookup compares only names of its length.
+  static const std::vector<std::vector<const AttrKey*>> byLength = [] {
+    std::vector<std::vector<const AttrKey*>> table(16);
+    for (const AttrKey& key : attrKeyTable) table[std::strlen(key.name)].push_back(&key);
+    return table;
+  }();
+  if (name.size() >= byLength.size()) return 0;
+  for (const AttrKey* key : byLength[name.size()])
+    if (std::memcmp(key->name, name.data(), name.size()) == 0) return key->id;
+  return 0;
+}
+
+// Valid UTF-8 bytes as text, decoded into the string's own buffer (one
+// allocation per value; headers are read for every node of a walk).
+static wxString textOfValidUtf8(std::string_view bytes) {
+  thread_local std::wstring scratch;
+  scratch.resize(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t out = 0;
+  for (size_t i = 0, n = bytes.size(); i < n;) {
+    char32_t cp = p[i];
+    size_t length = cp < 0x80 ? 1 : utf8SequenceAt(p + i, n - i, cp);
+    scratch[out++] = wchar_t(cp);
+    i += length ? length : 1;
+  }
+  return wxString(scratch.data(), out);
+}
+
+// Whether the bytes are valid UTF-8 throughout.
+static bool isValidUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (size_t i = 0, n = bytes.size(); i < n;) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    size_t length = utf8SequenceAt(p + i, n - i, cp);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+NodeHeader parseHeaderBytes(std::string_view utf8) {
+  // As the strict decoding of the text: it ends at a NUL; invalid UTF-8 gives nothing.
+  utf8 = utf8.substr(0, utf8.find('\0'));
+  NodeHeader header;
+  if (!isValidUtf8(utf8)) return header;
+  size_t pos = 0, len = utf8.size();
+  while (pos < len) {
+    size_t eq = utf8.find('=', pos);
+    if (eq == std::string_view::npos) break;
+    size_t lf = utf8.find('\n', eq + 1);
+    if (lf == std::string_view::npos) lf = len;
+    int32_t id = attrKeyIdBytes(utf8.substr(pos, eq - pos));
+    if (id > 0) header[id] = textOfValidUtf8(utf8.substr(eq + 1, lf - eq - 1));
     pos = lf + 1;
   }
   return header;
