@@ -14,6 +14,7 @@
 #include "core/inipropsimple.h"
 #include "core/log.h"
 #include "core/recentlist.h"
+#include "core/windowvalue.h"
 #include "server/httpserver.h"
 #include "store/database.h"
 #include "store/docmanager.h"
@@ -162,10 +163,10 @@ void MainFrame::addPanes() {
 
 void MainFrame::applyWindowSetting() {
   if (!settingsIni) return;
-  int values[9] = {0};
-  if (settingsIni->getInts("window", values, 9) != 9) return;
-  if (values[7] == 0) book->SetTabCtrlHeight(0);
-  if (values[8] == 0) manager.GetPane("maintoolbar").Hide();
+  const WindowValue window = WindowValue::fromInts(settingsIni->getIntVector("window"));
+  if (!window.holdsAll()) return;
+  if (window.tabsShown == 0) book->SetTabCtrlHeight(0);
+  if (window.toolbarShown == 0) manager.GetPane("maintoolbar").Hide();
 }
 
 void MainFrame::applyColours() {
@@ -182,19 +183,18 @@ void MainFrame::storeLayout() {
   if (!settingsIni || keepLayoutSetting || IsMaximized() || IsIconized()) return;
   wxPoint position = GetPosition();
   wxSize size = GetSize();
-  int fresh[9] = {position.x,
-                  position.y,
-                  size.x,
-                  size.y,
-                  0,
-                  0,
-                  0,
-                  book->GetTabCtrlHeight() > 1 ? 1 : 0,
-                  manager.GetPane("maintoolbar").IsShown() ? 1 : 0};
-  std::vector<int> stored = settingsIni->getIntVector("window");
-  bool differs = stored.size() < 9;
-  for (size_t i = 0; !differs && i < 9; ++i) differs = stored[i] != fresh[i];
-  if (differs) settingsIni->setInts("window", fresh, 9);
+  WindowValue fresh;
+  fresh.x = position.x;
+  fresh.y = position.y;
+  fresh.width = size.x;
+  fresh.height = size.y;
+  fresh.tabsShown = book->GetTabCtrlHeight() > 1 ? 1 : 0;
+  fresh.toolbarShown = manager.GetPane("maintoolbar").IsShown() ? 1 : 0;
+  const WindowValue stored = WindowValue::fromInts(settingsIni->getIntVector("window"));
+  if (!stored.holdsAll() || !(stored == fresh)) {
+    const std::vector<int> values = fresh.toInts();
+    settingsIni->setInts("window", values.data(), int(values.size()));
+  }
   wxWindow* windows[3] = {nav, groups, article};
   for (int i = 0; i < 3; ++i) {
     wxAuiPaneInfo& pane = manager.GetPane(windows[i]);
