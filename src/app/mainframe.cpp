@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 #include <wx/filename.h>
@@ -8,6 +9,7 @@
 #include "app/documentsession.h"
 #include "tree/groupcontainer.h"
 #include "tree/navigator.h"
+#include "tree/treepanel.h"
 #include "app/startupmessage.h"
 #include "page/tabpage.h"
 #include "page/webwindow.h"
@@ -70,8 +72,14 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
     nav = new Navigator(this, this, db, images);
     groups = new GroupContainer(this, wxID_ANY, this, db);
     // Scripted runs get the bar's warnings on standard error, as every message.
-    if (isNonInteractive())
+    if (isNonInteractive()) {
       groups->warn = [this](const wxString& key) { message(key, wxOK | wxICON_WARNING); };
+      // The node commands' questions likewise: on standard error, answered No.
+      nav->treePanel()->message = [](const wxString& text, long style) {
+        std::fprintf(stderr, "quenvel: %s\n", static_cast<const char*>(text.utf8_str()));
+        return int((style & wxNO) ? wxNO : wxOK);
+      };
+    }
   }
   book = new wxAuiNotebook(this, notebookId, wxDefaultPosition, wxDefaultSize,
                            wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
