@@ -371,7 +371,7 @@ void MainFrame::resetToEmpty() {
   while (book->GetPageCount() > 1) book->DeletePage(book->GetPageCount() - 1);
   book->SetSelection(0);
   showWelcomePage();
-  book->SetWindowStyleFlag(book->GetWindowStyleFlag() & ~wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
+  showCloseButtonOnActiveTab(false);
   // Browser windows opened from the document go with it.
   wxWindowList children = GetChildren();
   for (wxWindow* child : children)

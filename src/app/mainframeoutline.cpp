@@ -140,8 +140,7 @@ void MainFrame::restoreTabs() {
       }
       if (tab.selected) selectIndex = int(k);
     }
-    if (book->GetPageCount() > 1)
-      book->SetWindowStyleFlag(book->GetWindowStyleFlag() | wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
+    if (book->GetPageCount() > 1) showCloseButtonOnActiveTab(true);
     if (selectIndex > 0 && size_t(selectIndex) < book->GetPageCount())
       book->SetSelection(size_t(selectIndex));
   }
