@@ -27,7 +27,6 @@
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/log.h"
-#include "core/mime.h"
 #include "core/recentlist.h"
 #include "core/socketbase.h"
 #include "core/strutil.h"
@@ -263,11 +262,12 @@ bool MyApp::OnInit() {
   appTempFolder = makeTempFolder();
   traceLine("start-up: settings read");
 
-  // 9.-10. Sockets, MIME registry, the page server. Commands it queues to
-  // windows become menu command events.
+  // 9.-10. Sockets and the page server. Commands it queues to windows become
+  // menu command events. The system's MIME registry is read at the first
+  // type the program does not know itself, not here: reading it costs more
+  // than the rest of these steps together.
   setWindowCommandPoster(postMenuCommand);
   socketStartup();
-  initMimeTypes();
   httpServer = new HttpServer(int(settingsIni->getInt("port")));
   httpServer->run();
   appLog->write(wxString::Format("Quenvel started; page server on port %u", unsigned(httpPort)));
@@ -297,6 +297,10 @@ bool MyApp::OnInit() {
   if (terminationRequested) {
     startUpStarted = startUpFinished = true;
     closeOnRequest();
+  } else if (firstArgument.empty()) {
+    // The welcome page opens no dialog, so it need not wait for the window
+    // manager: its load runs while the window is being mapped.
+    finishStartUpOnce();
   }
   return true;
 }
@@ -309,7 +313,8 @@ void MyApp::finishStartUpOnce() {
     startUpFinished = true;
     return;
   }
-  traceLine("start-up: window on the screen");
+  if (gtk_widget_get_mapped(static_cast<GtkWidget*>(first->GetHandle())))
+    traceLine("start-up: window on the screen");
   // 17. The command-line document, or the welcome page.
   if (!firstArgument.empty())
     first->openDocument(wxFileName(firstArgument).IsAbsolute()
