@@ -20,7 +20,7 @@
 
 #include <wx/wx.h>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "pagebench.h"
 #include "page/model/pageserializer.h"
 #include "page/tabpage.h"

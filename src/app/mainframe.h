@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "tree/treehost.h"
 
 class ArticlePane;

@@ -5,7 +5,7 @@
 #include <wx/artprov.h>
 #include <wx/regex.h>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "core/strutil.h"
 #include "core/urlutil.h"
 #include "page/model/pageaddress.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "core/inipropsimple.h"
 #include "store/database.h"
 #include "store/format.h"
@@ -27,9 +27,11 @@ bool keepsGroupState() {
 
 }  // namespace
 
-GroupContainer::GroupContainer(wxWindow* parent, wxWindowID id, IGetPanel* getPanel, Database* db)
+GroupContainer::GroupContainer(wxWindow* parent, wxWindowID id, IGetPanel* getPanel, TreeHost* host,
+                               Database* db)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
       getPanel(getPanel),
+      host(host),
       db(db),
       background(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)) {
   SetSizer(new wxBoxSizer(wxVERTICAL));
@@ -38,8 +40,6 @@ GroupContainer::GroupContainer(wxWindow* parent, wxWindowID id, IGetPanel* getPa
   };
   loadStyle();
 }
-
-TreeHost* GroupContainer::host() const { return dynamic_cast<TreeHost*>(getPanel); }
 
 // ---------------------------------------------------------------- look and loading
 
@@ -147,7 +147,7 @@ int GroupContainer::selectPanel(GroupPanel* panel) {
 
 bool GroupContainer::followSelection(int result, Node* node) {
   if (result == 0) return false;
-  if (TreeHost* h = host()) h->saveCurrentArticle();
+  if (host) host->saveCurrentArticle();
   TreePanel* tree = getPanel ? getPanel->treePanel() : nullptr;
   if (!tree) return true;
   if (result == 2) tree->loadTree(selected->node);
@@ -176,7 +176,7 @@ void GroupContainer::highlightGroup(Node* node) {
 
 void GroupContainer::showGroupInTree(int32_t groupNodeId) {
   if (selectPanel(findPanel(groupNodeId)) != 2) return;
-  if (TreeHost* h = host()) h->saveCurrentArticle();
+  if (host) host->saveCurrentArticle();
   if (getPanel && getPanel->treePanel()) getPanel->treePanel()->loadTree(selected->node);
 }
 

@@ -20,7 +20,8 @@ class TreeHost;
 
 class GroupContainer : public wxPanel, public IGroup {
  public:
-  GroupContainer(wxWindow* parent, wxWindowID id, IGetPanel* getPanel, Database* db);
+  // `getPanel` and `host` are the main window (not owned).
+  GroupContainer(wxWindow* parent, wxWindowID id, IGetPanel* getPanel, TreeHost* host, Database* db);
 
   // Reads the panels' look and the bar's background from the document,
   // storing the defaults into a document that has none.
@@ -84,11 +85,11 @@ class GroupContainer : public wxPanel, public IGroup {
   // 0: no panel; 1: it was selected already; 2: the selection moved to it.
   int selectPanel(GroupPanel* panel);
   bool followSelection(int selected, Node* node);
-  TreeHost* host() const;
 
   IGroupContainer* container = nullptr;
   GroupPanel* selected = nullptr;
   IGetPanel* getPanel;
+  TreeHost* host;
   Database* db;
   GroupStyle style;
   wxColour background;

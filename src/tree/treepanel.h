@@ -35,7 +35,9 @@ class TreePanel : public wxTreeCtrl {
   enum { treeId = 10, cmdShowNodeGroup = 1424 };
 
   // The control (id 10, name "treeCtrl") over the shared node icon list.
-  TreePanel(wxWindow* parent, IGetPanel* getPanel, Database* database);
+  // `getPanel` and `host` are the main window (not owned); null for a tree
+  // without one, whose calls to the window are left out.
+  TreePanel(wxWindow* parent, IGetPanel* getPanel, TreeHost* host, Database* database);
   ~TreePanel() override;
 
   // Rebuilds the tree for a group: the root item, its children, the group's
@@ -102,9 +104,9 @@ class TreePanel : public wxTreeCtrl {
   void setNavigatorMode(bool on);
   void setControlFont(const OutlineLook& look);
   static bool sameFont(const OutlineLook& a, const OutlineLook& b);
-  TreeHost* host() const;
 
   IGetPanel* getPanel;
+  TreeHost* host;
   Database* database;
 
  public:

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "tree/navigator.h"
@@ -20,7 +20,7 @@
 class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
  public:
   explicit FakeMain(Database* db) : wxFrame(nullptr, wxID_ANY, "tree", wxPoint(20, 20), wxSize(300, 500)) {
-    nav = new Navigator(this, this, db, archive);
+    nav = new Navigator(this, this, this, db, archive);
     Show();
   }
   // IGetPanel
