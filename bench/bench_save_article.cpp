@@ -27,7 +27,7 @@
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
-#include "webcontrol/domwrappers.h"
+#include "webcontrol/model/domwrappers.h"
 
 namespace {
 

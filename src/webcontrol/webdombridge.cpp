@@ -1,7 +1,7 @@
 #include "webcontrol/webdombridge.h"
 
-#include "webcontrol/jsonstring.h"
-#include "webcontrol/jsonvalue.h"
+#include "webcontrol/model/jsonstring.h"
+#include "webcontrol/model/jsonvalue.h"
 #include "webcontrol/webcontrol.h"
 
 namespace {

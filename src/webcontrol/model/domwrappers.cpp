@@ -1,4 +1,4 @@
-#include "webcontrol/domwrappers.h"
+#include "webcontrol/model/domwrappers.h"
 
 DomNode::DomNode(std::weak_ptr<DomBackend> backend, uint64_t generation, DomHandle handle)
     : backend(std::move(backend)), generation(generation), node(handle) {}
