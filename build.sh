@@ -21,7 +21,7 @@ packages=(
   tango-icon-theme
   poppler-utils
   chromium
-  xdotool openbox xclip
+  xdotool openbox xclip desktop-file-utils
 )
 
 install_missing() {

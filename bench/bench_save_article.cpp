@@ -1,11 +1,12 @@
 // Saving an edited article of the page view back into its node
-// (TabPage::saveArticle), for articles of about 100 KB, 1 MB and 4 MB, split
-// into its two parts: reading the article's tree out of the page, and
-// serialising that tree to HTML. The peer is the engine's own serialisation of
-// the same element, its innerHTML fetched through the control's script call.
-// Needs a display: run it under xvfb-run. A plain driver, not a Google
-// Benchmark loop: every call waits for the engine inside the application's own
-// main loop, so it prints a table.
+// (TabPage::saveArticle, one script in the page), for articles of about
+// 100 KB, 1 MB and 4 MB. The peer is the engine's own serialisation of the
+// same element, its innerHTML fetched through the control's script call; the
+// two take turns at going first. Beside them, the serialiser over the tree
+// read out of the page (the oracle the saved text must equal, and the way the
+// article was taken before). Needs a display: run it under xvfb-run. A plain
+// driver, not a Google Benchmark loop: every call waits for the engine inside
+// the application's own main loop, so it prints a table.
 //
 //   xvfb-run -a ./bench_save_article [repetitions=7] [largest KB=4096]
 //
@@ -133,6 +134,7 @@ struct SizeRow {
   Stats save{}, read{}, serialise{}, peer{};
   size_t ours = 0, theirs = 0;  // characters of our HTML and of innerHTML
   bool same = false;            // our inner HTML is innerHTML, character for character
+  bool savedAsOracle = false;   // the stored body is the serialiser's text, byte for byte
 };
 
 // ---------------------------------------------------------------- the run
@@ -161,18 +163,35 @@ bool measure(TabPage* page, Node* node, size_t bytes, SizeRow& row) {
       std::fprintf(stderr, "%zu bytes: typing did not modify the page\n", html.size());
       return false;
     }
+    // The article's save and the peer take turns at going first.
+    double saveMs = 0, peerMs = 0;
+    ScriptResult theirs;
+    auto runPeer = [&] {
+      const double t = nowMs();
+      theirs = page->browser()->RunScript("document.getElementById('text').innerHTML", 60000);
+      peerMs = nowMs() - t;
+    };
+    if (i % 2) runPeer();
     double t = nowMs();
     if (!page->saveArticle()) {
       std::fprintf(stderr, "%zu bytes: saveArticle saved nothing\n", html.size());
       return false;
     }
-    const double saveMs = nowMs() - t;
+    saveMs = nowMs() - t;
+    if (i % 2 == 0) runPeer();
     const size_t now = node->body().size();
     if (now != stored + 1)
       std::fprintf(stderr, "%zu bytes: stored body went from %zu to %zu bytes, not one more\n", html.size(),
                    stored, now);
     stored = now;
+    if (!theirs.ok) {
+      std::fprintf(stderr, "%zu bytes: innerHTML failed: %s\n", html.size(),
+                   (const char*)theirs.error.utf8_str());
+      return false;
+    }
 
+    // The serialiser over the tree read from the page (the oracle, and the
+    // way the article was taken before it was one script).
     t = nowMs();
     DomTree tree;
     if (!page->browser()->GetDOMDocument().GetElementById("text").GetTree(tree)) {
@@ -183,18 +202,10 @@ bool measure(TabPage* page, Node* node, size_t bytes, SizeRow& row) {
     t = nowMs();
     const wxString ours = domToHtml(tree);
     const double serialiseMs = nowMs() - t;
-
-    t = nowMs();
-    ScriptResult theirs = page->browser()->RunScript("document.getElementById('text').innerHTML", 60000);
-    const double peerMs = nowMs() - t;
-    if (!theirs.ok) {
-      std::fprintf(stderr, "%zu bytes: innerHTML failed: %s\n", html.size(),
-                   (const char*)theirs.error.utf8_str());
-      return false;
-    }
     row.ours = innerPart(ours).length();
     row.theirs = theirs.value.length();
     row.same = innerPart(ours) == theirs.value;
+    row.savedAsOracle = node->body() == innerPart(ours).utf8_string();
     if (i == 0) continue;
     save.push_back(saveMs);
     read.push_back(readMs);
@@ -250,12 +261,13 @@ int run() {
     std::printf("\n");
   }
   std::printf("\nratios ours / innerHTML peer (medians)\n");
-  std::printf("%-10s %12s %15s %12s %22s %10s\n", "article", "saveArticle", "read+serialise", "domToHtml",
-              "characters ours/peer", "same text");
+  std::printf("%-10s %12s %15s %12s %22s %10s %12s\n", "article", "saveArticle", "read+serialise",
+              "domToHtml", "characters ours/peer", "same text", "saved=oracle");
   for (const SizeRow& r : rows)
-    std::printf("%7.0f KB %12.2f %15.2f %12.2f %14zu/%-7zu %10s\n", r.bytes / 1024.0,
+    std::printf("%7.0f KB %12.2f %15.2f %12.2f %14zu/%-7zu %10s %12s\n", r.bytes / 1024.0,
                 r.save.median / r.peer.median, (r.read.median + r.serialise.median) / r.peer.median,
-                r.serialise.median / r.peer.median, r.ours, r.theirs, r.same ? "yes" : "no");
+                r.serialise.median / r.peer.median, r.ours, r.theirs, r.same ? "yes" : "no",
+                r.savedAsOracle ? "yes" : "no");
   exitCode = failures ? 2 : 0;
 
   frame->Destroy();

@@ -49,6 +49,7 @@ function(quenvel_library)
     gtest_discover_tests(${Q_NAME}_tests
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
       TEST_PREFIX "${Q_NAME}."
       PROPERTIES TIMEOUT 300)
   endif()

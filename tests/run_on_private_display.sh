@@ -6,6 +6,11 @@
 # what a test sets on the server (its key bindings) when a client leaves.
 #   run_on_private_display.sh COMMAND [ARGS...]
 set -u
+# Listing the tests needs no display (CTest lists them before each run, with
+# a short time-out).
+for argument in "$@"; do
+  [ "$argument" = "--gtest_list_tests" ] && exec "$@"
+done
 dir=$(mktemp -d /tmp/quenvel-display-XXXXXX)
 mkfifo "$dir/number"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/number" 2>"$dir/log" &

@@ -8,10 +8,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "core/strutil.h"
+#include "core/template.h"
 #include "server/testprocess.h"
 
 namespace {
@@ -75,6 +78,20 @@ class ServedFixture : public ::testing::Test {
 
 std::string curl(const std::string& arguments) { return runCommand("curl -s -m 10 " + arguments).out; }
 
+// A memory figure of a process from /proc/PID/status ("VmRSS:", "VmHWM:"), in KiB.
+long statusKiB(pid_t process, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(process) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, field.size(), field) == 0) return atol(line.c_str() + field.size());
+  return -1;
+}
+
+// Starts a new peak of the process's resident memory (VmHWM) from what it holds now.
+void resetPeakMemory(pid_t process) {
+  std::ofstream("/proc/" + std::to_string(process) + "/clear_refs") << "5";
+}
+
 // The header block and the body of a curl -i answer.
 struct Answer {
   std::string head, body;
@@ -90,8 +107,9 @@ TEST_F(ServedFixture, HtmlPage) {
   Answer a = fetch(url("html"));
   EXPECT_EQ(a.head.substr(0, 17), "HTTP/1.0 200 OK\r\n");
   EXPECT_NE(a.head.find("cache-control: no-store\r\n"), std::string::npos);
-  EXPECT_NE(a.head.find("content-security-policy: script-src 'self'; object-src 'none'\r\n"),
-            std::string::npos);
+  EXPECT_NE(a.head.find("content-security-policy: script-src " + origin() + "/H/; object-src 'none'\r\n"),
+            std::string::npos)
+      << a.head;
   EXPECT_NE(a.head.find("content-type: text/html\r\n"), std::string::npos);
   EXPECT_NE(a.head.find("content-length: " + std::to_string(a.body.size()) + "\r\n"), std::string::npos);
   EXPECT_NE(a.body.find("<title>Fixture page</title>"), std::string::npos);
@@ -122,6 +140,7 @@ TEST_F(ServedFixture, StoredObjectAndIfModifiedSince) {
   EXPECT_NE(a.head.find("content-type: image/png\r\n"), std::string::npos);
   EXPECT_NE(a.head.find("last-modified: Tue, 03 Mar 2026 09:05:07 GMT\r\n"), std::string::npos);
   EXPECT_EQ(a.head.find("cache-control"), std::string::npos);
+  EXPECT_NE(a.head.find("content-security-policy: sandbox\r\n"), std::string::npos);
   EXPECT_EQ(a.body.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(a.body.size(), 68u);
   // The extension is ignored: /doc/S/1/5x is the same object.
@@ -140,8 +159,11 @@ TEST_F(ServedFixture, StoredObjectAndIfModifiedSince) {
 
 TEST_F(ServedFixture, NotFoundAnswers) {
   const std::string doc = origin() + "/doc/" + lines["doc"];
-  for (const std::string& target : {doc + "/1/99", doc + "/1", doc + "/1/2/3", doc + "/x/2",
-                                    origin() + "/doc/999/1/2", origin() + "/sys/", origin() + "/sys/x"})
+  // 2^64 + 5 and 2^32 + 5 once wrapped round to node 5, the fixture's image.
+  for (const std::string& target :
+       {doc + "/1/99", doc + "/1", doc + "/1/2/3", doc + "/x/2", origin() + "/doc/999/1/2",
+        origin() + "/sys/", origin() + "/sys/x", doc + "/1/18446744073709551621", doc + "/1/4294967301",
+        origin() + "/doc/18446744073709551617/1/5"})
     EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + target), "404") << target;
 }
 
@@ -161,18 +183,23 @@ TEST_F(ServedFixture, RefusedRequestsGetNoAnswer) {
   }
 }
 
+// Headless Chromium with a profile of its own in the fixture folder, ready
+// for the arguments that follow (an action and a URL).
+std::string chromium(const std::string& folder) {
+  return "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+         "--disable-background-networking --disable-component-update --disable-sync --user-data-dir=" +
+         folder + "/chromium-profile ";
+}
+
 // Chromium loads the page as the program's browser would (Sec-Fetch-Site
 // "none" for the page, "same-origin" for its style sheets and script) and
 // draws the article: the page's background colour and the heading's colour
 // are both in the picture, among many others from the text.
 TEST_F(ServedFixture, ChromiumRendersThePage) {
   if (runCommand("command -v chromium").exitCode != 0) GTEST_SKIP() << "chromium is not installed";
-  const std::string profile = folder + "/chromium-profile";
   const std::string shot = folder + "/page.png";
-  CommandResult r = runCommand(
-      "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-      "--disable-background-networking --disable-component-update --disable-sync --user-data-dir=" +
-      profile + " --screenshot=" + shot + " --window-size=800,600 " + url("html"));
+  CommandResult r =
+      runCommand(chromium(folder) + "--screenshot=" + shot + " --window-size=800,600 " + url("html"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   CommandResult stats =
       runCommand("python3 " QUENVEL_SOURCE_DIR "/tests/pngstats.py " + shot + " E0F0FF 3050C0");
@@ -185,6 +212,109 @@ TEST_F(ServedFixture, ChromiumRendersThePage) {
   EXPECT_GT(colours, 20) << stats.out;
   EXPECT_GT(background, 1000) << "the node's background colour";
   EXPECT_GT(heading, 1000) << "the heading of the node body";
+}
+
+// A page of another site (a python server on another port) points fetch at
+// the server with an Accept header of one byte that is not UTF-8, which
+// Chromium sends as it is, before its Sec-Fetch-Site line. That byte once
+// ended the header block early: the cross-site request was served.
+TEST_F(ServedFixture, CrossSiteFetchWithARawByteChangesNothing) {
+  if (runCommand("command -v chromium").exitCode != 0) GTEST_SKIP() << "chromium is not installed";
+  const std::string site = folder + "/site";
+  runCommand("mkdir -p '" + site + "'");
+  const std::string doc = lines["doc"];
+  std::ofstream(site + "/attack.html")
+      << "<!DOCTYPE html><html><head><title>start</title></head><body><pre id=\"log\"></pre><script>\n"
+         "const base = '" +
+             origin() +
+             "';\n"
+             "const log = (t) => { document.getElementById('log').textContent += t + '\\n'; };\n"
+             "async function send(what, path, init) {\n"
+             "  init.mode = 'no-cors'; init.headers = {Accept: '\\xff'};\n"
+             "  try { const r = await fetch(base + path, init); log(what + ' ' + r.type); }\n"
+             "  catch (e) { log(what + ' refused'); }\n"
+             "}\n"
+             "(async () => {\n"
+             "  await send('hoist', '/app/setPosBfHoist?dbid=" +
+             doc +
+             "&block=3&ypos=240', {});\n"
+             "  await send('upload', '/file/" +
+             doc +
+             "/0/x.png', {method: 'POST', body: 'PNG!'});\n"
+             "  document.title = 'done';\n"
+             "})();\n"
+             "</script></body></html>\n";
+  const uint16_t sitePort = freeSystemPort();
+  BackgroundProcess python(
+      {"python3", "-m", "http.server", std::to_string(sitePort), "--bind", "127.0.0.1", "--directory", site});
+  ASSERT_TRUE(waitForListener(sitePort)) << "the python server did not start";
+  CommandResult r = runCommand(chromium(folder) + "--virtual-time-budget=10000 --dump-dom http://127.0.0.1:" +
+                               std::to_string(sitePort) + "/attack.html");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // Both requests were made and neither got an answer.
+  EXPECT_NE(r.out.find("<title>done</title>"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("hoist refused\nupload refused\n"), std::string::npos) << r.out;
+  EXPECT_EQ(curl("'" + origin() + "/app/getPosBfHoist?dbid=" + doc + "&block=3'"), "0");
+  EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + origin() + "/doc/" + doc + "/1/7"), "404")
+      << "no object was uploaded";
+}
+
+// A refused request once had its body read before the gate decided: each
+// refused 256 MiB upload raised the server's memory by about that much.
+TEST_F(ServedFixture, RefusedUploadsAreClosedBeforeTheirBody) {
+  const std::string body = folder + "/upload.bin";
+  ASSERT_EQ(runCommand("truncate -s 256M '" + body + "'").exitCode, 0);  // sparse: no disk used
+  resetPeakMemory(pid);
+  const long before = statusKiB(pid, "VmRSS:");
+  std::string command;
+  for (int i = 0; i < 8; ++i)
+    command += "curl -s -o /dev/null -m 60 -H 'Expect:' -H 'Sec-Fetch-Site: cross-site' -X POST -T '" + body +
+               "' '" + origin() + "/file/" + lines["doc"] + "/0/u" + std::to_string(i) + ".png' & ";
+  runCommand(command + "wait");
+  const long peak = statusKiB(pid, "VmHWM:");
+  unlink(body.c_str());
+  ASSERT_GT(before, 0);
+  EXPECT_LT(peak - before, 8 * 1024) << "KiB more at the peak than before the uploads";
+  EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + origin() + "/doc/" + lines["doc"] + "/1/7"), "404")
+      << "nothing was uploaded";
+}
+
+// A ".txt" file served through the text-file page was read and converted
+// whole: a 64 MiB file raised the server's memory by hundreds of MiB. Blanks
+// in pairs all through the file meet the pieces' edges, where the HTML must
+// stay what the whole text gives.
+TEST_F(ServedFixture, LargeTextFilePageIsStreamedInBoundedMemory) {
+  std::string text;
+  for (int i = 0; text.size() < 64u * 1024 * 1024; ++i)
+    text += "line " + std::to_string(i) + ":  a < b &  c" + std::string(i % 4, ' ') + (i % 3 ? "\n" : "\r\n");
+  const std::string file = folder + "/big.txt", got = folder + "/big.html";
+  std::ofstream(file, std::ios::binary) << text;
+  std::string page;
+  {
+    std::ifstream in(QUENVEL_BINARY_DIR "/Data/html/textfile.html", std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    std::string html;
+    appendTextAsHtml(text.data(), text.size(), html);
+    TemplateValues values{{"body", html}};
+    expandTemplate(all.str(), values, page);
+  }
+  text.clear();
+  resetPeakMemory(pid);
+  const long before = statusKiB(pid, "VmRSS:");
+  EXPECT_EQ(
+      curl("-o '" + got + "' -w '%{http_code}' '" + origin() + "/file/big.txt?dbid=" + lines["doc"] + "'"),
+      "200");
+  const long peak = statusKiB(pid, "VmHWM:");
+  ASSERT_GT(before, 0);
+  EXPECT_LT(peak - before, 16 * 1024) << "KiB more at the peak than before the answer";
+  std::ifstream in(got, std::ios::binary);
+  std::ostringstream received;
+  received << in.rdbuf();
+  EXPECT_EQ(received.str().size(), page.size());
+  EXPECT_TRUE(received.str() == page) << "the page differs from the template filled with the whole text";
+  unlink(file.c_str());
+  unlink(got.c_str());
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 const wxString ddeServiceName = "Quenvel";
 const wxString instanceNamePrefix = "Quenvel-";
 wxString appTempFolder;
+bool handedOverToRunningInstance = false;
 
 namespace {
 
@@ -179,7 +180,14 @@ void MyApp::closeOnRequest() {
   }
   closeRequestDone = true;
   traceLine("closing every window on request");
-  for (wxWindow* window : wxTopLevelWindows) window->Close();
+  bool refused = false;
+  for (wxWindow* window : wxTopLevelWindows) refused = !window->Close() || refused;
+  // A window that stays (its save failed, or it was cancelled) leaves the
+  // next request free to try again.
+  if (refused) {
+    closeRequestDone = false;
+    terminationRequested = 0;
+  }
   wxWakeUpIdle();
 }
 
@@ -205,7 +213,8 @@ bool MyApp::OnInit() {
   checker = new wxSingleInstanceChecker;
   bool checked = !channelFolder.empty() && checker->Create(instanceNamePrefix + wxGetUserId(), channelFolder);
   if (checked && checker->IsAnotherRunning()) {
-    sendToRunningInstance(firstArgument);
+    traceLine("start-up: handing over");
+    handedOverToRunningInstance = sendToRunningInstance(firstArgument);
     delete checker;
     checker = nullptr;
     return false;
@@ -348,13 +357,14 @@ void MyApp::startTipOfDay(wxWindow* window) {
   wxQueueEvent(window->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, MainFrame::cmdTipOfDay));
 }
 
-void MyApp::sendToRunningInstance(const wxString& path) {
+bool MyApp::sendToRunningInstance(const wxString& path) {
   wxString absolute = absoluteHandOverPath(path, wxGetCwd());
-  if (!handOverPath(ipcServicePath(ddeServiceName), absolute))
-    shellMessageBox(
-        "Sorry, Quenvel was launched by the administrator, or may be too busy to respond.\n"
-        "Please close any Quenvel windows and retry.",
-        ddeServiceName, wxOK | wxICON_INFORMATION);
+  if (handOverPath(ipcServicePath(ddeServiceName), absolute)) return true;
+  shellMessageBox(
+      "Sorry, Quenvel was launched by the administrator, or may be too busy to respond.\n"
+      "Please close any Quenvel windows and retry.",
+      ddeServiceName, wxOK | wxICON_INFORMATION);
+  return false;
 }
 
 int MyApp::OnExit() {

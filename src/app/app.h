@@ -19,6 +19,9 @@ extern const wxString instanceNamePrefix;
 // The program's own temporary folder (made at start-up, emptied of its
 // "fav*.tmp*" files and removed at exit); empty when it could not be made.
 extern wxString appTempFolder;
+// Set when this start handed its document to the running instance: start-up
+// then ends at once, and the process exits with 0, having done its work.
+extern bool handedOverToRunningInstance;
 
 // Catches SIGTERM and SIGINT from the first moment of the process on: a
 // request that arrives while start-up runs is kept and carried out once the
@@ -34,8 +37,8 @@ class MyApp : public wxApp {
 
   // The second instance's side of the hand-over: sends the path (made
   // absolute against the working folder) to the running instance, or shows
-  // the busy message when it does not answer.
-  void sendToRunningInstance(const wxString& path);
+  // the busy message when it does not answer; true when the path was handed over.
+  bool sendToRunningInstance(const wxString& path);
   // Profile folder, engine start and the browser preferences of "settings.ini".
   void initWebEngine();
   // Start-up steps that wait until the first window is on the screen, so

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int startMs = 90000;  // a cold WebKit start under a loaded machine
 const char* const welcomeLoaded = "quenvel: welcome page loaded";
 
 // The welcome page's header colour (bonvenon.css), seen only when WebKit drew the page.
@@ -72,13 +71,16 @@ TEST(ProgramRunTest, StartsWithWelcomePageAndExitsCleanlyOnCloseRequest) {
 
 // One start and close per case: the settings appended to "settings.ini"
 // before the start, and texts that "settings.ini" must or must not hold after exit.
-TEST(ProgramRunTest, StartUpAndCloseFollowTheSettings) {
+// One CTest test per case, so that a loaded machine meets each case with the whole time-out.
+class StartUpAndCloseFollowTheSettingsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StartUpAndCloseFollowTheSettingsTest, Case) {
   struct Case {
     const char* name;
     std::string settings;
     std::vector<std::string> present, absent;
     bool logExpected;
-  } cases[] = {
+  } static const cases[] = {
       {"tabs hidden by the eighth value stay hidden",
        "window=0,0,900,650,0,0,0,0,1\n",
        {"window=0,0,900,650,0,0,0,0,1\n"},
@@ -99,7 +101,8 @@ TEST(ProgramRunTest, StartUpAndCloseFollowTheSettings) {
       {"a set tipOfDay is not reset", "tipOfDay=7\n", {"tipOfDay="}, {"tipOfDay=3"}, true},
       {"log 0 writes no log", "log=0\n", {}, {}, false},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     {
@@ -119,6 +122,7 @@ TEST(ProgramRunTest, StartUpAndCloseFollowTheSettings) {
     EXPECT_EQ(fileExists(install.data + "LOG.txt"), c.logExpected);
   }
 }
+INSTANTIATE_TEST_SUITE_P(ProgramRunTest, StartUpAndCloseFollowTheSettingsTest, ::testing::Range(0, 6));
 
 TEST(ProgramRunTest, CommandLineDocumentOpensAndJoinsTheRecentFiles) {
   PrivateInstall install;
@@ -177,6 +181,32 @@ TEST(ProgramRunTest, OpenedDocumentShowsItsOutlineAndTheSelectedPageFromTheServe
   EXPECT_EQ(run.exitCode(), 0) << run.errorText();
 }
 
+// A start as a user makes it, under a window manager, with a document: the
+// program's standard error holds no critical error of the toolkit and no
+// note about a preference that this very start applies; the cookie lifetime
+// (session-only: kept out of the profile) holds from this start on; the log
+// records the open.
+TEST(ProgramRunTest, StartUnderAWindowManagerIsQuietAppliesTheCookieLifetimeAndLogsTheOpen) {
+  WindowManager manager;
+  ASSERT_TRUE(manager.running()) << "openbox did not start";
+  PrivateInstall install;
+  {
+    std::ofstream settings(install.data + "settings.ini", std::ios::app);
+    settings << "\nnetwork.cookie.lifetimePolicy=2\n";
+  }
+  std::string document = makeDocument(install.root + "/notes.vesk", install.data);
+  ProgramRun run(install, {document});
+  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
+  EXPECT_FALSE(fileExists(install.data + "WebProfile/cookies.sqlite")) << "session cookies are kept on disk";
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  EXPECT_EQ(run.errorText().find("CRITICAL"), std::string::npos) << run.errorText();
+  EXPECT_EQ(run.errorText().find("takes effect at the next start"), std::string::npos) << run.errorText();
+  EXPECT_NE(readFile(install.data + "LOG.txt").find("Document opened: " + document + "\n"), std::string::npos)
+      << readFile(install.data + "LOG.txt");
+}
+
 TEST(ProgramRunTest, SecondStartHandsItsRelativeDocumentOverAndEnds) {
   PrivateInstall install;
   std::string folder = install.root + "/docs";
@@ -186,11 +216,13 @@ TEST(ProgramRunTest, SecondStartHandsItsRelativeDocumentOverAndEnds) {
   ASSERT_TRUE(first.waitForText(welcomeLoaded, startMs)) << first.errorText();
 
   // Relative to the second process's working folder, not the first's.
-  auto started = std::chrono::steady_clock::now();
   ProgramRun second(install, {"notes.vesk"}, folder);
-  // Seconds, not the minutes a lost answer would cost; a loaded machine starts slowly.
+  ASSERT_TRUE(second.waitForText("quenvel: start-up: handing over", startMs)) << second.errorText();
+  // From the hand-over on, seconds: not the minutes a lost answer would cost.
+  auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(second.waitForExit(60000)) << second.errorText();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(45));
+  EXPECT_EQ(second.exitCode(), 0) << "a successful hand-over ends well: " << second.errorText();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_EQ(second.errorText().find("Sorry"), std::string::npos) << second.errorText();
 
   ASSERT_TRUE(first.waitForText("quenvel: handed over", 30000)) << first.errorText();
@@ -215,10 +247,12 @@ TEST(ProgramRunTest, BusyFirstInstanceGivesTheBusyMessageWithinSeconds) {
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(listen(listener, 4), 0);
 
-  auto started = std::chrono::steady_clock::now();
   ProgramRun second(install, {"some.vesk"});
+  ASSERT_TRUE(second.waitForText("quenvel: start-up: handing over", startMs)) << second.errorText();
+  auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(second.waitForExit(60000)) << "the second instance waits on a silent server";
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(45));
+  EXPECT_NE(second.exitCode(), 0) << "the document was not handed over";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   EXPECT_NE(second.errorText().find("Sorry, Quenvel was launched by the administrator, or may be too busy to "
                                     "respond.\nPlease close any Quenvel windows and retry."),
             std::string::npos)

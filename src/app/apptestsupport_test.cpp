@@ -57,11 +57,17 @@ PrivateInstall::~PrivateInstall() {
 
 ProgramRun::ProgramRun(const PrivateInstall& install, const std::vector<std::string>& args,
                        const std::string& workingFolder, const RunOptions& options) {
+  // The inherited environment, less what the run sets itself.
+  auto setHere = [&options](const std::string& entry) {
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    if (name == "XDG_RUNTIME_DIR=") return true;
+    for (const std::string& own : options.env)
+      if (own.rfind(name, 0) == 0) return true;
+    return false;
+  };
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(entry);
-  }
+  for (char** e = environ; *e; ++e)
+    if (!setHere(*e)) env.push_back(*e);
   env.push_back("XDG_RUNTIME_DIR=" + install.runtime);
   if (!options.interactive) env.push_back("QUENVEL_NONINTERACTIVE=1");
   env.insert(env.end(), options.env.begin(), options.env.end());
@@ -72,7 +78,8 @@ ProgramRun::ProgramRun(const PrivateInstall& install, const std::vector<std::str
   std::vector<char*> envp, argv;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::string> argStore{install.program};
+  const std::string& program = options.program.empty() ? install.program : options.program;
+  std::vector<std::string> argStore{program};
   argStore.insert(argStore.end(), args.begin(), args.end());
   for (auto& a : argStore) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -86,7 +93,7 @@ ProgramRun::ProgramRun(const PrivateInstall& install, const std::vector<std::str
   posix_spawn_file_actions_addclose(&actions, fds[1]);
   std::string folder = workingFolder.empty() ? install.root : workingFolder;
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  if (posix_spawn(&pid, install.program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   errFd = fds[0];
@@ -290,6 +297,10 @@ std::vector<unsigned long> rootWindowList(const char* name) {
 }  // namespace
 
 WindowManager::WindowManager() {
+  // One connection held for the whole scope: an X server that loses its last
+  // client resets, and a client that connects meanwhile (the manager starting
+  // up) fails to open the display.
+  display = XOpenDisplay(nullptr);
   char program[] = "openbox";
   char option[] = "--sm-disable";
   char* argv[] = {program, option, nullptr};
@@ -302,9 +313,11 @@ WindowManager::WindowManager() {
 }
 
 WindowManager::~WindowManager() {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
+  if (pid > 0) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  if (display) XCloseDisplay(display);
 }
 
 std::vector<unsigned long> stackingOrder() { return rootWindowList("_NET_CLIENT_LIST_STACKING"); }

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// How long a test waits for the program to reach a point of its start-up: a
+// cold WebKit start on a machine loaded many times over its CPUs takes minutes.
+constexpr int startMs = 200000;
+
 struct PrivateInstall {
   PrivateInstall();
   ~PrivateInstall();
@@ -21,10 +25,13 @@ struct PrivateInstall {
 };
 
 // How a run is started: `interactive` leaves QUENVEL_NONINTERACTIVE unset, so
-// that the program's dialogs really open; `env` adds NAME=VALUE entries.
+// that the program's dialogs really open; `env` adds NAME=VALUE entries, each
+// in place of an inherited one of that name; `program` runs another
+// executable than the installation's (its runtime folder stays the same).
 struct RunOptions {
   bool interactive = false;
   std::vector<std::string> env;
+  std::string program;
 };
 
 class ProgramRun {
@@ -94,6 +101,7 @@ class WindowManager {
  private:
   pid_t pid = -1;
   bool ready = false;
+  struct _XDisplay* display = nullptr;  // held open while the manager runs
 };
 // The managed windows from the bottom of the stack to the top, as the
 // window manager reports them (_NET_CLIENT_LIST_STACKING).

@@ -401,8 +401,13 @@ void MainFrame::onSave(wxCommandEvent& event) {
   if (named) takeFileName(db->fileName);
   wxString tip = DocumentSession::saveTipKey(result, user);
   if (!tip.empty()) showTip(constantText(tip), 0);
-  if (user && result == DocumentSession::Save::failed)
-    message("s.SaveError", wxOK | wxICON_ERROR, db->fileName);
+  // A failed save is always told: the user's in a message, an autosave's in the tip line.
+  if (result == DocumentSession::Save::failed) {
+    if (user)
+      message("s.SaveError", wxOK | wxICON_ERROR, db->fileName);
+    else
+      showTip(constantText("s.SaveError"), 0);
+  }
 }
 
 void MainFrame::onSaveAs(wxCommandEvent&) {

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int startMs = 90000;
 const char* const welcomeLoaded = "quenvel: welcome page loaded";
 const char* const documentOpened = "quenvel: document opened";
 
@@ -48,14 +47,17 @@ std::pair<std::string, std::string> messageLines(const std::string& err, const s
           err.substr(end + 1, next == std::string::npos ? next : next - end - 1)};
 }
 
-TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
+// One CTest test per case, so that a loaded machine meets each case with the whole time-out.
+class FailedOpensTellWhyAndLeaveTheEmptyWindowTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FailedOpensTellWhyAndLeaveTheEmptyWindowTest, Case) {
   struct Case {
     const char* name;
     std::string sql;  // applied to the saved document
     bool missing, protectedDoc;
     std::string told;
     bool folder = false;
-  } cases[] = {
+  } static const cases[] = {
       {"a folder", "", true, false, "it is a folder", true},
       {"missing file", "", true, false, "the file is missing or is not a database"},
       {"newer version", "update project set value='9.0' where name='version'", false, false,
@@ -65,7 +67,8 @@ TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
        "protected by a cipher that this version cannot read"},
       {"password not given", "", false, true, "the document asks for its password"},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     std::string path = install.root + "/doc.vesk";
@@ -87,6 +90,8 @@ TEST(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindow) {
         << "a failed open joins no list";
   }
 }
+INSTANTIATE_TEST_SUITE_P(DocumentWindowTest, FailedOpensTellWhyAndLeaveTheEmptyWindowTest,
+                         ::testing::Range(0, 6));
 
 TEST(DocumentWindowTest, AFileIsOpenedOnceWhateverThePathSpelling) {
   PrivateInstall install;
@@ -176,7 +181,56 @@ std::string projectValue(const std::string& path, const std::string& name) {
   return value;
 }
 
-TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
+std::string xdotool(const std::string& args) { return runCommand("xdotool " + args + " 2>/dev/null"); }
+
+// Waits until a visible window's title matches the regular expression.
+bool waitForWindowTitle(const std::string& pattern, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 100) {
+    if (!xdotool("search --onlyvisible --name " + shellQuote(pattern)).empty()) return true;
+    usleep(100000);
+  }
+  return false;
+}
+
+TEST(DocumentWindowTest, SaveIntoAFileAnotherProgramLocksFailsAfterAShortWaitAndKeepsTheChanges) {
+  PrivateInstall install;
+  {
+    std::ofstream settings(install.data + "settings.ini", std::ios::app);
+    settings << "\nsave=1102000000\n";  // write the window state; save on close without asking
+  }
+  std::string path = install.root + "/locked.vesk";
+  makeDocument(path, install.data);
+  ProgramRun run(install, {path});
+  ASSERT_TRUE(run.waitForText(documentOpened, startMs)) << run.errorText();
+  const std::string pageMark = "quenvel: node page loaded http://localhost:";
+  ASSERT_TRUE(run.waitForText(pageMark, startMs)) << run.errorText();
+  std::string port = run.errorText().substr(run.errorText().find(pageMark) + pageMark.size());
+  port = port.substr(0, port.find('/'));
+
+  SqliteLockHolder holder(wxString::FromUTF8(path), "begin immediate;");
+  ASSERT_TRUE(holder.waitUntilHeld());
+  run.terminate();  // the close writes the window state into the document and saves it
+  EXPECT_TRUE(run.waitForText("could not be saved, so it stays open", 60000)) << run.errorText();
+  EXPECT_FALSE(run.waitForExit(1000));
+  EXPECT_TRUE(waitForWindowTitle("^\\*Quenvel.*locked\\.vesk$", 30000))
+      << "the title tells of unsaved changes";
+  EXPECT_EQ(projectValue(path, "window"), "") << "nothing reached the file";
+
+  // The page's save command, once the lock is gone: the kept changes are saved and the mark goes.
+  holder.release();
+  runCommand("curl -s 'http://localhost:" + port + "/app/save?dbid=1'");
+  EXPECT_TRUE(waitForWindowTitle("^Quenvel.*locked\\.vesk$", 30000))
+      << xdotool("search --name locked getwindowname %@");
+  EXPECT_NE(projectValue(path, "window"), "");
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0);
+}
+
+// One CTest test per case, so that a loaded machine meets each case with the whole time-out.
+class TabsAndGroupComeBackAndAreWrittenOnCloseTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(TabsAndGroupComeBackAndAreWrittenOnCloseTest, Case) {
   struct Case {
     const char* name;
     const char* save;   // the setting
@@ -184,12 +238,13 @@ TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
     int pages;          // node pages that load at start
     const char* after;  // "pgs" after the close
     const char* group;  // "grp" after the close ("G" or "1"; empty: never written)
-  } cases[] = {
+  } static const cases[] = {
       {"two node tabs, the second selected", "1102000000", "1/A,G/B*", 2, "1/A,G/B*", "G"},
       {"a deleted node gives an empty tab that stays selected", "1102000000", "1/A,1/999*", 1, "1/A", "1"},
       {"without the tab flags nothing of it is written", "0002000000", "1/A,G/B*", 2, "1/A,G/B*", ""},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     {
@@ -219,6 +274,8 @@ TEST(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnClose) {
     EXPECT_EQ(projectValue(path, "window").empty(), c.save[0] != '1');
   }
 }
+INSTANTIATE_TEST_SUITE_P(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnCloseTest,
+                         ::testing::Range(0, 3));
 
 }  // namespace
 
@@ -228,19 +285,22 @@ namespace {
 // sends its command with the integer -1, and it is the user's save all the
 // same (only the autosave's 1 is not): it asks for a file name, shows its
 // failure and its tip.
-TEST(DocumentWindowTest, FileSaveFromTheMenuIsTheUsersSave) {
+class FileSaveFromTheMenuIsTheUsersSaveTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FileSaveFromTheMenuIsTheUsersSaveTest, Case) {
   enum class Start { changedDocument, documentInAFolderThatGoes, newDocument };
   struct Case {
     const char* name;
     Start start;
     std::string told;
-  } cases[] = {
+  } static const cases[] = {
       {"a changed document is saved and says so", Start::changedDocument, "quenvel: tip Document saved."},
       {"a save that fails says so", Start::documentInAFolderThatGoes, "The document could not be saved."},
       {"a new document asks for its file name", Start::newDocument,
        "quenvel: the document asks for a file name"},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     std::string folder = install.root + "/docs";
@@ -273,6 +333,7 @@ TEST(DocumentWindowTest, FileSaveFromTheMenuIsTheUsersSave) {
     ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
   }
 }
+INSTANTIATE_TEST_SUITE_P(DocumentWindowTest, FileSaveFromTheMenuIsTheUsersSaveTest, ::testing::Range(0, 3));
 
 }  // namespace
 
@@ -281,17 +342,20 @@ namespace {
 // Under a window manager, as a user starts it: the dialogs about the
 // command-line document (its password, why it cannot be opened) open above
 // the main window they belong to, never hidden behind it, and take the keys.
-TEST(DocumentWindowTest, DialogsAboutTheCommandLineDocumentOpenAboveItsWindow) {
+class DialogsAboutTheCommandLineDocumentOpenAboveItsWindowTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(DialogsAboutTheCommandLineDocumentOpenAboveItsWindowTest, Case) {
   struct Case {
     const char* name;
     bool protectedDoc;
     std::string shown, keys, after;
-  } cases[] = {
+  } static const cases[] = {
       {"the password prompt", true, "quenvel: password dialog shown", "type s3cret",
        "quenvel: document opened"},
       {"a missing file", false, "quenvel: message shown", "key Return", "quenvel: start-up: finished"},
   };
-  for (const Case& c : cases) {
+  {
+    const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.name);
     PrivateInstall install;
     // A changed document is saved at exit without a question.
@@ -326,5 +390,7 @@ TEST(DocumentWindowTest, DialogsAboutTheCommandLineDocumentOpenAboveItsWindow) {
     EXPECT_EQ(run.exitCode(), 0);
   }
 }
+INSTANTIATE_TEST_SUITE_P(DocumentWindowTest, DialogsAboutTheCommandLineDocumentOpenAboveItsWindowTest,
+                         ::testing::Range(0, 2));
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 
 #include "core/crypt.h"
+#include "core/log.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "store/format.h"
@@ -18,6 +19,12 @@ std::unique_ptr<Crypt> keyedCipher(Database* doc, const wxString& password, cons
   cipher->setKey(cipherKeyText(doc->dbid(), password, doc->getProjectAttr(Key::c)));
   cipher->mode = mode;
   return cipher;
+}
+
+// One line of the program's log about a document: what happened and the
+// file's path (never a password).
+void logDocument(const wxString& what, const wxString& path) {
+  if (appLog) appLog->write(what + ": " + path);
 }
 
 }  // namespace
@@ -39,6 +46,16 @@ wxString DocumentSession::openLinkFailureKey(const wxString& path) {
 }
 
 DocumentSession::OpenResult DocumentSession::open(const wxString& path, const PasswordPrompt& prompt) {
+  OpenResult result = openFile(path, prompt);
+  switch (result.status) {
+    case Open::opened: logDocument("Document opened", path); break;
+    case Open::cancelled: logDocument("Document not opened: no password given", path); break;
+    default: logDocument("Document not opened (" + result.messageKey + ")", path); break;
+  }
+  return result;
+}
+
+DocumentSession::OpenResult DocumentSession::openFile(const wxString& path, const PasswordPrompt& prompt) {
   wxString check, cipherName, hashName, mode;
   // SQLite would only say that it cannot open a folder: say what it is.
   if (wxDirExists(path)) return {Open::failed, "s.OpenErrorFolder"};
@@ -71,6 +88,13 @@ DocumentSession::OpenResult DocumentSession::open(const wxString& path, const Pa
 }
 
 DocumentSession::Save DocumentSession::save(const FileNamePrompt& askName, bool& named) {
+  Save result = saveFile(askName, named);
+  if (result == Save::saved) logDocument("Document saved", doc->fileName);
+  if (result == Save::failed) logDocument("Document not saved: the save failed", doc->fileName);
+  return result;
+}
+
+DocumentSession::Save DocumentSession::saveFile(const FileNamePrompt& askName, bool& named) {
   named = false;
   {
     std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
@@ -97,10 +121,17 @@ bool DocumentSession::saveAs(const wxString& path) {
   std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
   if (path.empty() || doc->fileName.empty()) return false;
   wxString old = doc->fileName;
-  if (!doc->saveCopy(path)) return false;
+  if (!doc->saveCopy(path)) {
+    logDocument("Document not saved under a new name: the copy failed", path);
+    return false;
+  }
   // saveCopy leaves the document without a connection; it goes on in the copy.
   doc->fileName = path;
-  if (doc->reopen()) return true;
+  if (doc->reopen()) {
+    logDocument("Document saved under a new name", path);
+    return true;
+  }
+  logDocument("Document not saved under a new name: the copy does not open", path);
   doc->fileName = old;
   doc->reopen();
   return false;
@@ -110,6 +141,7 @@ bool DocumentSession::saveCopyTo(const wxString& path) {
   std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
   if (path.empty() || DocumentSession::samePath(path, doc->fileName)) return false;
   bool done = doc->saveCopy(path);
+  logDocument(done ? "Copy of the document saved" : "Copy of the document not saved: the copy failed", path);
   // saveCopy leaves the document without a connection; it continues in its own file.
   if (!doc->db) doc->reopen();
   return done;
@@ -118,7 +150,12 @@ bool DocumentSession::saveCopyTo(const wxString& path) {
 bool DocumentSession::setPassword(const wxString& password, const wxString& mode) {
   std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
   Crypt* cipher = password.empty() ? nullptr : keyedCipher(doc, password, mode).release();
-  return doc->setPassword(cipher, password);
+  bool done = doc->setPassword(cipher, password);
+  if (done)
+    logDocument(password.empty() ? "Document password removed" : "Document password set", doc->fileName);
+  else
+    logDocument("Document password not changed: the save failed", doc->fileName);
+  return done;
 }
 
 DocumentSession::CloseResult DocumentSession::close(wxChar askFlag, const SaveQuestion& ask,
@@ -149,6 +186,16 @@ DocumentSession::CloseResult DocumentSession::close(wxChar askFlag, const SaveQu
   std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
   doc->close();
   return {code, {}};
+}
+
+bool DocumentSession::hasUnsavedChanges() const {
+  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  return doc->isOpen() && doc->isModified();
+}
+
+wxString DocumentSession::titleWithChangeMark(const wxString& title, bool modified) {
+  wxString bare = title.StartsWith("*") ? title.Mid(1) : title;
+  return modified ? "*" + bare : bare;
 }
 
 wxString DocumentSession::canonicalPath(const wxString& path) {

@@ -1,9 +1,10 @@
 // The document side of a main window's open, save, save-as, password and
 // close commands, without any window: it decides what happens to the
 // Database and answers with a result and the text-table key of what the user
-// is to be told. The window supplies the dialogs as callbacks and does the
-// showing. Every change of the document is made under documentStoreLock,
-// never while a callback (a dialog) runs.
+// is to be told. Each open, save, copy and password change, and each failure
+// of one, is a line of the program's log with the file's path. The window supplies the dialogs as callbacks
+// and does the showing. Every change of the document is made under documentStoreLock, never while a callback
+// (a dialog) runs.
 #pragma once
 
 #include <functional>
@@ -67,11 +68,22 @@ class DocumentSession {
   // Runs just before close() closes the document (the window lets go of its nodes).
   std::function<void()> beforeClose;
 
+  // Whether the open document has changes not yet in its file (read under
+  // documentStoreLock); false when none is open.
+  bool hasUnsavedChanges() const;
+  // The window title with the mark of unsaved changes: "*" before the title
+  // while `modified`, none otherwise.
+  static wxString titleWithChangeMark(const wxString& title, bool modified);
+
   // The path made absolute and normalized (links resolved) for comparing.
   static wxString canonicalPath(const wxString& path);
   // Whether the two paths name the same file.
   static bool samePath(const wxString& a, const wxString& b);
 
  private:
+  // open() and save() without their lines in the program's log.
+  OpenResult openFile(const wxString& path, const PasswordPrompt& prompt);
+  Save saveFile(const FileNamePrompt& askName, bool& named);
+
   Database* doc;
 };

@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include <wx/filefn.h>
 
+#include "core/log.h"
 #include "store/storetestutil.h"
 
 namespace {
@@ -233,6 +236,66 @@ TEST_F(DocumentSessionTest, PasswordSetHereOpensOnlyWithThatPassword) {
   Database plain(defaults.get());
   ASSERT_EQ(DocumentSession(&plain).open(path, nullptr).status, DocumentSession::Open::opened);
   EXPECT_EQ(plain.getNode(1)->getAttr(Key::cap), "Guarded");
+}
+
+TEST_F(DocumentSessionTest, TitleIsMarkedWhileTheDocumentHasUnsavedChanges) {
+  Database doc(defaults.get());
+  DocumentSession session(&doc);
+  EXPECT_FALSE(session.hasUnsavedChanges());  // nothing open
+  ASSERT_EQ(session.open(makeDocument("t.vesk", "root"), answer("")).status, DocumentSession::Open::opened);
+  EXPECT_FALSE(session.hasUnsavedChanges());
+  doc.getNode(1)->setAttr(Key::cap, "renamed");
+  EXPECT_TRUE(session.hasUnsavedChanges());
+  struct Case {
+    const char* title;
+    bool modified;
+    const char* shown;
+  } cases[] = {{"Quenvel - /d/a.vesk", true, "*Quenvel - /d/a.vesk"},
+               {"*Quenvel - /d/a.vesk", true, "*Quenvel - /d/a.vesk"},
+               {"*Quenvel - /d/a.vesk", false, "Quenvel - /d/a.vesk"},
+               {"Quenvel", false, "Quenvel"}};
+  for (const Case& c : cases) EXPECT_EQ(DocumentSession::titleWithChangeMark(c.title, c.modified), c.shown);
+}
+
+// Opens, saves, copies, password changes and their failures each leave a line
+// with the file's path in the program's log, and no password ever does.
+TEST_F(DocumentSessionTest, OpensSavesAndTheirFailuresAreLoggedWithoutPasswords) {
+  wxString logPath = scratch.file("LOG.txt");
+  Log log(logPath);
+  Log* savedLog = std::exchange(appLog, &log);
+  wxString plain = makeDocument("plain.vesk", "Plain"),
+           guarded = makeDocument("guarded.vesk", "G", "letmein");
+  {
+    Database doc(defaults.get());
+    DocumentSession session(&doc);
+    ASSERT_EQ(session.open(plain, nullptr).status, DocumentSession::Open::opened);
+    doc.getNode(1)->setAttr(Key::cap, "Changed");
+    bool named = false;
+    EXPECT_EQ(session.save(nullptr, named), DocumentSession::Save::saved);
+    EXPECT_TRUE(session.saveCopyTo(scratch.file("copy.vesk")));
+    EXPECT_TRUE(session.setPassword("n3wSecret", "rr"));
+    makeReadOnly(doc);
+    doc.getNode(1)->setAttr(Key::cap, "Changed again");
+    EXPECT_EQ(session.save(nullptr, named), DocumentSession::Save::failed);
+  }
+  for (auto [path, password] : {std::pair{guarded, wxString("letmein")},
+                                {guarded, wxString()},
+                                {scratch.file("missing.vesk"), wxString()}}) {
+    Database doc(defaults.get());
+    DocumentSession(&doc).open(path, answer(password));
+  }
+  log.flush();
+  appLog = savedLog;
+  std::string text = readFile(logPath);
+  for (const wxString& line :
+       {"Document opened: " + plain, "Document saved: " + plain,
+        "Copy of the document saved: " + scratch.file("copy.vesk"), "Document password set: " + plain,
+        "Document not saved: the save failed: " + plain, "Document opened: " + guarded,
+        "Document not opened: no password given: " + guarded,
+        "Document not opened (s.OpenErrorNotFound): " + scratch.file("missing.vesk")})
+    EXPECT_NE(text.find((line + "\n").utf8_string()), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(text.find("letmein"), std::string::npos) << text;
+  EXPECT_EQ(text.find("n3wSecret"), std::string::npos) << text;
 }
 
 TEST_F(DocumentSessionTest, LinkThatCannotBeOpenedIsToldWhy) {

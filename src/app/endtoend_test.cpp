@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int startMs = 90000;
 const char* const password = "Pässwort 7";
 
 struct Fixture {

@@ -4,10 +4,12 @@
 
 #include <wx/filename.h>
 
+#include "app/documentsession.h"
 #include "tree/groupcontainer.h"
 #include "tree/navigator.h"
 #include "app/startupmessage.h"
 #include "page/tabpage.h"
+#include "page/webwindow.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/log.h"
@@ -48,7 +50,13 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame) EVT_MENU(MainFrame::cmdOpenDocument, Mai
 
 MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, position, size, wxDEFAULT_FRAME_STYLE, "frame"),
-      tipTimer(this, tipTimerId) {
+      tipTimer(this, tipTimerId),
+      titleTimer(this, titleTimerId) {
+  // Shown at once, not after the window manager has told the size of its
+  // decorations: the toolkit's deferred first show lays the window out at a
+  // width of two pixels first, and the menu bar's layout then reports a
+  // critical error ("gtk_distribute_natural_allocation") at every start.
+  m_deferShow = false;
   if (treeIcons && treeIcons->GetImageCount() > 0) {
     wxIcon icon;
     icon.CopyFromBitmap(treeIcons->bitmap("quenvel"));
@@ -83,6 +91,8 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
   if (docManager) docManager->addWindow(this);
   Bind(wxEVT_KEY_DOWN, &MainFrame::onKeyDown, this);
   bindOutlineCommands();
+  Bind(wxEVT_TIMER, &MainFrame::onTitleTimer, this, titleTimerId);
+  titleTimer.Start(500);
 }
 
 MainFrame::~MainFrame() {
@@ -213,6 +223,12 @@ void MainFrame::showTip(const wxString& text, int milliseconds) {
 
 void MainFrame::onTipTimer(wxTimerEvent&) { article->hideTip(); }
 
+void MainFrame::onTitleTimer(wxTimerEvent&) {
+  if (!db) return;
+  wxString title = DocumentSession::titleWithChangeMark(GetTitle(), DocumentSession(db).hasUnsavedChanges());
+  if (title != GetTitle()) SetTitle(title);
+}
+
 wxString MainFrame::shortenTitle(const wxString& title) {
   return title.length() <= maxTabTitle ? title : title.Left(maxTabTitle - 3) + "...";
 }
@@ -285,8 +301,15 @@ void MainFrame::onHandedOver(wxCommandEvent& event) {
   traceLine("handed over " + event.GetString());
 }
 
-void MainFrame::onTipOfDay(wxCommandEvent&) {
-  newTab(true)->openUrl(wxString::Format("http://localhost:%d/app/tipofday?dbid=0", int(httpPort)));
+void MainFrame::onTipOfDay(wxCommandEvent& event) {
+  // A browser window of its own, never a tab. Chosen from the menu it comes
+  // to the front; queued at start-up it leaves the focus on the document's page.
+  auto* tip = new WebWindow(this, 0, this, wxDefaultPosition, wxSize(450, 350));
+  tip->openUrl(wxString::Format("http://localhost:%d/app/tipofday?dbid=0", int(httpPort)));
+  if (event.GetEventObject())
+    tip->Show();
+  else
+    tip->ShowWithoutActivating();
 }
 
 void MainFrame::onExit(wxCommandEvent&) {

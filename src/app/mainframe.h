@@ -21,8 +21,9 @@ class SearchList;
 
 class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
  public:
-  // Window ids of the notebook and the tip timer.
-  enum { notebookId = 1, tipTimerId = 1434 };
+  // Window ids of the notebook, the tip timer and the timer that keeps the
+  // title's mark of unsaved changes up to date.
+  enum { notebookId = 1, tipTimerId = 1434, titleTimerId = 1440 };
   // Menu commands this window answers.
   enum {
     cmdOpen = 5000,
@@ -184,6 +185,8 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void onTipOfDay(wxCommandEvent& event);
   void onExit(wxCommandEvent& event);
   void onTipTimer(wxTimerEvent& event);
+  // The title shows "*" while the document has unsaved changes.
+  void onTitleTimer(wxTimerEvent& event);
   void onKeyDown(wxKeyEvent& event);
   // The window goes; its document is closed with it.
   void onClose(wxCloseEvent& event);
@@ -197,6 +200,7 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   wxMenu* recentMenu = nullptr;
   wxAuiToolBar* mainToolbar = nullptr;
   wxTimer tipTimer;
+  wxTimer titleTimer;
   Database* db = nullptr;
   bool closing = false;                                // the window goes: no welcome page after its document
   bool closed = false;                                 // its close was decided: it is being destroyed

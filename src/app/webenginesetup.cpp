@@ -77,8 +77,11 @@ PreferenceSink enginePreferenceSink() {
 
 void MyApp::initWebEngine() {
   WebControl::SetProfilePath(webProfileFolder(*settingsIni, dataFolder));
+  // The preferences go in before the engine starts: what WebKit fixes when
+  // the engine starts (where cookies are kept) then follows them from the
+  // first start, and nothing is left to take effect later.
+  pushBrowserPreferences(*settingsIni, enginePreferenceSink());
   // The engine is the system's WebKitGTK: no plug-in folders are searched
   // and no engine folder is needed; the folder argument is kept for the call.
   WebControl::InitEngine(exeFolder + "xulrunner");
-  pushBrowserPreferences(*settingsIni, enginePreferenceSink());
 }

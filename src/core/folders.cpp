@@ -7,8 +7,14 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+// Where `cmake --install` puts the data: the configured prefix's folder, and
+// the same folder relative to the installed executable's, so that an
+// installation moved as a whole (or made with another --prefix) finds its own.
 #ifndef QUENVEL_INSTALLED_DATA
 #define QUENVEL_INSTALLED_DATA "/usr/local/share/quenvel/"
+#endif
+#ifndef QUENVEL_DATA_FROM_BIN
+#define QUENVEL_DATA_FROM_BIN "../share/quenvel/"
 #endif
 
 wxString exeFolder;
@@ -61,10 +67,17 @@ bool populateUserDataFolder(const wxString& folder, const wxString& installed) {
   return true;
 }
 
+wxString installedDataFolder(const wxString& exeFolder) {
+  wxFileName beside(exeFolder + QUENVEL_DATA_FROM_BIN);
+  beside.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+  if (beside.DirExists()) return beside.GetPath(wxPATH_GET_SEPARATOR);
+  return QUENVEL_INSTALLED_DATA;
+}
+
 bool initFolders() {
   exeFolder = folderOfExecutable(wxStandardPaths::Get().GetExecutablePath());
   wxString user = userDataFolder();
   dataFolder = chooseDataFolder(exeFolder, user);
-  if (dataFolder == user) return populateUserDataFolder(user, QUENVEL_INSTALLED_DATA);
+  if (dataFolder == user) return populateUserDataFolder(user, installedDataFolder(exeFolder));
   return true;
 }

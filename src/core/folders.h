@@ -25,6 +25,11 @@ wxString userDataFolder();
 // overwritten. Returns false when the folder cannot be made.
 bool populateUserDataFolder(const wxString& folder, const wxString& installed);
 
+// The installed read-only data of the executable in `exeFolder`: the data
+// folder of its installation prefix ("../share/quenvel/" from a "bin/"
+// folder) when that exists, otherwise the one of the configured prefix.
+wxString installedDataFolder(const wxString& exeFolder);
+
 // Sets exeFolder and dataFolder for the running executable (the per-user
 // folder is filled from the installed data when it is used). Returns false
 // when no data folder can be had.

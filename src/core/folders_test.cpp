@@ -53,3 +53,15 @@ TEST(Folders, XdgDataHomeNamesTheUserFolder) {
   else
     wxUnsetEnv("XDG_DATA_HOME");
 }
+
+TEST(Folders, InstalledDataIsFoundFromTheExecutablesPrefix) {
+  wxString prefix = wxFileName::CreateTempFileName("qvprefix");
+  wxRemoveFile(prefix);
+  ASSERT_TRUE(wxFileName::Mkdir(prefix + "/bin", 0700, wxPATH_MKDIR_FULL));
+  wxString fallback = installedDataFolder(prefix + "/bin/");
+  EXPECT_FALSE(fallback.StartsWith(prefix)) << "no data in the prefix: the configured prefix's";
+  EXPECT_TRUE(fallback.EndsWith("/quenvel/")) << fallback;
+  ASSERT_TRUE(wxFileName::Mkdir(prefix + "/share/quenvel", 0700, wxPATH_MKDIR_FULL));
+  EXPECT_EQ(installedDataFolder(prefix + "/bin/"), prefix + "/share/quenvel/");
+  wxFileName::Rmdir(prefix, wxPATH_RMDIR_RECURSIVE);
+}

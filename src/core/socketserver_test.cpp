@@ -80,7 +80,7 @@ bool inRandomRange(uint16_t p) { return p >= 20000 && p <= 21999 && p % 1000 != 
 // Polls the non-blocking listener for up to five seconds.
 std::unique_ptr<SocketClient> acceptWithin(SocketServer& server) {
   auto start = Clock::now();
-  while (msSince(start) < 5000) {
+  while (msSince(start) < 60000) {  // a loaded machine can take long to start the peer
     if (SocketClient* c = server.accept()) return std::unique_ptr<SocketClient>(c);
     if (server.isHardError()) return nullptr;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

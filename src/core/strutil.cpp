@@ -69,21 +69,39 @@ void appendHtmlEscaped(std::string& out, std::string_view text) {
   }
 }
 
-void appendTextAsHtml(const char* bytes, size_t length, std::string& out) {
+TextAsHtmlWriter::TextAsHtmlWriter(const std::string& out)
+    : wroteAny_(!out.empty()), lastBlank_(!out.empty() && out.back() == ' ') {}
+
+void TextAsHtmlWriter::append(const char* bytes, size_t length, std::string& out) {
   out.reserve(out.size() + length + length * 3 / 10);
   for (size_t i = 0; i < length; ++i) {
-    char c = bytes[i];
+    const char c = bytes[i];
+    bool blank = false;
     switch (c) {
       case '\n': out += "<BR>"; break;
-      case '\r': break;
+      case '\r': continue;
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
-      case ' ': out += (!out.empty() && out.back() != ' ') ? " " : "&nbsp;"; break;
+      case ' ':
+        blank = wroteAny_ && !lastBlank_;
+        out += blank ? " " : "&nbsp;";
+        break;
       default: out += c;
     }
+    wroteAny_ = true;
+    lastBlank_ = blank;
   }
-  if (out.empty()) out = "<BR>";
+}
+
+void TextAsHtmlWriter::finish(std::string& out) const {
+  if (!wroteAny_) out += "<BR>";
+}
+
+void appendTextAsHtml(const char* bytes, size_t length, std::string& out) {
+  TextAsHtmlWriter writer(out);
+  writer.append(bytes, length, out);
+  writer.finish(out);
 }
 
 void restoreParentPathMarker(wxString& path) { path.Replace("~./", "../"); }

@@ -27,6 +27,25 @@ void appendHtmlEscaped(std::string& out, std::string_view text);
 // blank after a blank (or at the start) "&nbsp;"; an `out` still empty at the
 // end becomes "<BR>". Quotes are not escaped.
 void appendTextAsHtml(const char* bytes, size_t length, std::string& out);
+
+// appendTextAsHtml in pieces, for texts too large to hold whole: the pieces
+// appended one after another, then finish(), give exactly the HTML of the
+// whole text at once.
+class TextAsHtmlWriter {
+ public:
+  // Nothing written before.
+  TextAsHtmlWriter() = default;
+  // Goes on after what `out` already holds (its last byte decides a blank).
+  explicit TextAsHtmlWriter(const std::string& out);
+  // Appends the HTML of the next piece of the text.
+  void append(const char* bytes, size_t length, std::string& out);
+  // Appends "<BR>" when nothing at all was written.
+  void finish(std::string& out) const;
+
+ private:
+  bool wroteAny_ = false;
+  bool lastBlank_ = false;  // the last byte written is a blank
+};
 // Turns every "~./" back into "../".
 void restoreParentPathMarker(wxString& path);
 void restoreParentPathMarker(std::string& path);

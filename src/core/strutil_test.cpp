@@ -61,6 +61,24 @@ TEST(StrUtil, HtmlEscapeAndTextAsHtml) {
   }
 }
 
+// The text-file page converts large files piece by piece: a cut anywhere,
+// between two blanks or after a run of CRs, must not change the HTML.
+TEST(StrUtil, TextAsHtmlInPiecesIsTheWholeText) {
+  for (const std::string& text : {std::string("a  b   c\r\n  d <&> \n\n  "), std::string("\r\r  x"),
+                                  std::string("\r\r"), std::string(" ")}) {
+    std::string whole;
+    appendTextAsHtml(text.data(), text.size(), whole);
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+      std::string out;
+      TextAsHtmlWriter writer;
+      writer.append(text.data(), cut, out);
+      writer.append(text.data() + cut, text.size() - cut, out);
+      writer.finish(out);
+      EXPECT_EQ(out, whole) << "'" << text << "' cut at " << cut;
+    }
+  }
+}
+
 TEST(StrUtil, PathForms) {
   wxString p = "~./~./pics/a~.png~./";
   restoreParentPathMarker(p);

@@ -30,6 +30,23 @@ void expandTemplate(const std::string& text, TemplateValues& values, std::string
   out.append(text, used, std::string::npos);
 }
 
+bool expandTemplateAround(const std::string& text, const std::string& name, TemplateValues& values,
+                          std::string& before, std::string& after) {
+  size_t used = 0;
+  while (used < text.size()) {
+    TemplateField field = nextTemplateField(text.data() + used, text.size() - used);
+    if (field.name.empty()) break;
+    if (field.name == name) {
+      expandTemplate(text.substr(0, used + field.first), values, before);
+      expandTemplate(text.substr(used + field.second + 1), values, after);
+      return true;
+    }
+    used += field.second + 1;
+  }
+  expandTemplate(text, values, before);
+  return false;
+}
+
 bool expandTemplateFile(const wxString& path, TemplateValues& values, std::string& out) {
   std::string text;
   if (!readWholeFile(path, text)) return false;

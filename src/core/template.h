@@ -21,6 +21,12 @@ TemplateField nextTemplateField(const char* bytes, size_t length);
 // not expanded again; a name the map lacks gives nothing and is added to the
 // map with an empty value. "@@" ends the expansion: the rest is copied unchanged.
 void expandTemplate(const std::string& text, TemplateValues& values, std::string& out);
+// expandTemplate of the text on either side of its first field `name`, for a
+// value too large to build in memory: what precedes that field is appended to
+// `before`, what follows it to `after`. Without such a field the whole
+// expansion goes to `before` and the result is false.
+bool expandTemplateAround(const std::string& text, const std::string& name, TemplateValues& values,
+                          std::string& before, std::string& after);
 // expandTemplate of the file's bytes; leaves `out` unchanged and returns false
 // when the file cannot be read.
 bool expandTemplateFile(const wxString& path, TemplateValues& values, std::string& out);

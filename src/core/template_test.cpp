@@ -44,6 +44,22 @@ TEST(Template, ExpandsFieldsVerbatim) {
   EXPECT_EQ(values["new"], "");
 }
 
+// Around the field, before + value + after is what expandTemplate gives.
+TEST(Template, ExpandsAroundOneField) {
+  for (const char* text : {"<p>@a@ @body@ @a@</p>", "@body@", "x@y z@ @body@@a@", "@a@@body@@@@a@"}) {
+    TemplateValues values{{"a", "1"}, {"body", "TEXT"}};
+    std::string whole, before, after;
+    expandTemplate(text, values, whole);
+    ASSERT_TRUE(expandTemplateAround(text, "body", values, before, after)) << text;
+    EXPECT_EQ(before + "TEXT" + after, whole) << text;
+  }
+  TemplateValues values{{"a", "1"}};
+  std::string before, after;
+  EXPECT_FALSE(expandTemplateAround("<p>@a@</p>", "body", values, before, after));
+  EXPECT_EQ(before, "<p>1</p>");
+  EXPECT_EQ(after, "");
+}
+
 TEST(Template, FileThatCannotBeReadAddsNothing) {
   wxString file = wxFileName::CreateTempFileName("qvtpl");
   ASSERT_TRUE(writeFileSynced(file, "<b>@v@</b>"));

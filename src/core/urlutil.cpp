@@ -46,6 +46,13 @@ std::string percentEncodePath(const std::string& path) {
 
 wxString urlDecode(const wxString& text) { return urlDecodeUtf8(encodeUtf8(text)); }
 
+wxString protectFromUrlDecode(const wxString& text) {
+  wxString out(text);
+  out.Replace("%", "%25");
+  out.Replace("+", "%2B");
+  return out;
+}
+
 static int hexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;

@@ -17,6 +17,9 @@ wxString urlEncode(const wxString& text);
 std::string percentEncodePath(const std::string& path);
 // urlDecodeUtf8 of the text's UTF-8 bytes.
 wxString urlDecode(const wxString& text);
+// The text with "%" and "+" percent-encoded, so that urlDecode gives it back
+// as it is: for a folder put in front of a path that is still to be decoded.
+wxString protectFromUrlDecode(const wxString& text);
 // "+" becomes a blank, "%" with two more bytes the byte hexToInt of them; the
 // result, up to its first 0 byte, read as strict UTF-8; empty when invalid.
 wxString urlDecodeUtf8(const std::string& bytes);

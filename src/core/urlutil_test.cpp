@@ -64,3 +64,10 @@ TEST(UrlUtil, BaseDomain) {
                {"a.b.example.de", "example.de"},   {"a.bb.cc", "a.bb.cc"},   {"z.a.bb.cc", "a.bb.cc"}};
   for (const Case& c : cases) EXPECT_EQ(baseDomain(c.host), c.base) << c.host;
 }
+
+// A folder put in front of a path that is still to be decoded keeps its
+// "+" and "%" characters.
+TEST(UrlUtil, ProtectedTextSurvivesDecoding) {
+  for (const char* text : {"C++ notes", "100% notes", "a%20b+%zz%", "/plain/folder"})
+    EXPECT_EQ(urlDecode(protectFromUrlDecode(text)), text) << text;
+}

@@ -68,6 +68,21 @@ static wxString decode(const char* bytes, size_t length, bool strict, bool& ok) 
   return wxString(out);
 }
 
+bool isValidUtf8(const char* bytes, size_t length) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < length;) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    size_t n = utf8SequenceAt(p + i, length - i, cp);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
 bool decodeUtf8Strict(const char* bytes, size_t length, wxString& out) {
   bool ok;
   out = decode(bytes, length, true, ok);

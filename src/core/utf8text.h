@@ -17,6 +17,9 @@ size_t utf8PreviousCharStart(std::string_view text, size_t pos);
 size_t utf8NextCharEnd(std::string_view text, size_t pos);
 // Strict decoding: false (and `out` empty) when the bytes are not valid UTF-8.
 bool decodeUtf8Strict(const char* bytes, size_t length, wxString& out);
+// True when the bytes are valid UTF-8 (the test decodeUtf8Strict makes),
+// without decoding them.
+bool isValidUtf8(const char* bytes, size_t length);
 // Decoding that never drops text: every invalid sequence becomes U+FFFD.
 wxString decodeUtf8Lossy(const char* bytes, size_t length);
 inline wxString decodeUtf8Lossy(const std::string& bytes) {

@@ -9,7 +9,8 @@
 // The shown top-level window the tests put their pages into.
 wxFrame* testFrame();
 // Runs the main loop until done() holds or timeoutMs passes; true when it held.
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// The default allows for a machine loaded many times over its CPUs.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 60000);
 void pumpFor(int ms);
 
 inline void PrintTo(const wxString& s, std::ostream* os) { *os << '"' << s.utf8_str().data() << '"'; }

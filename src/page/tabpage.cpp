@@ -569,47 +569,39 @@ void TabPage::setNodeBackground(const wxColour& colour) {
 bool TabPage::isTextModified() { return shownNode && isModifiedFlag(getElementValue("textmodified")); }
 
 bool TabPage::saveArticle() {
-  if (!isTextModified()) return false;
-  wxString mime, outlinerMode;
+  if (!shownNode || !speaksProtocol()) return false;
+  wxString mime;
   {
     std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
     mime = shownNode->getAttr(Key::m);
   }
-  DomDocument page = web->GetDOMDocument();
-  if (mime == "text/html") {
+  ArticleSource source;
+  if (!articleSourceFor(mime, wxString(), source)) return false;
+  // The change flag, the outliner mode, the hoist command, the article and
+  // the clean flag: one script in the page.
+  ArticleCall call;
+  call.plainText = source.plainText;
+  call.hoistedModes = hoistedOutlinerModes();
+  call.hoistCommand = "saveHoistedNode";
+  ArticleResult result = web->TakeArticle(call);
+  if (result.outcome == ArticleResult::unmodified) return false;
+  if (!source.plainText) {
     std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
     if (!shownNode->getAttr(Key::url).empty()) shownNode->removeAttr(Key::url);
-    DomElement modeElement = page.GetElementById("outlinermode");
-    if (!modeElement.IsOk()) return false;
-    outlinerMode = modeElement.GetAttribute("value");
-    if (outlinerMode != shownNode->getAttr(Key::ol)) shownNode->setAttr(Key::ol, outlinerMode);
+    if (result.outcome == ArticleResult::noModeElement) return false;
+    if (result.outlinerMode != shownNode->getAttr(Key::ol)) shownNode->setAttr(Key::ol, result.outlinerMode);
   }
-  ArticleSource source;
-  if (!articleSourceFor(mime, outlinerMode, source)) return false;
-  if (source.hoisted) sendCommand("saveHoistedNode");
-  DomElement container = page.GetElementById(source.element);
-  if (!container.IsOk() && !source.fallbackElement.empty())
-    container = page.GetElementById(source.fallbackElement);
-  if (!container.IsOk()) return false;
-
-  if (source.plainText) {
-    DomTree tree;
-    if (!container.GetTree(tree)) return false;
-    const std::string bytes = domToPlainText(tree).utf8_string();
-    {
-      std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
-      shownNode->setBodyBytes(bytes);
-    }
-    setElementValue("textmodified", ".");
-    return true;
-  }
-  if (flagStoresHtmlBody(getElementValue("textmodified"))) {
-    DomTree tree;
-    if (!container.GetTree(tree)) return false;
-    const wxString body = innerPart(domToHtml(tree));
-    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
-    shownNode->setBodyText(body);
-  }
-  setElementValue("textmodified", "...");
+  if (result.outcome == ArticleResult::noContainer) return false;
+  if (result.outcome != ArticleResult::taken) return true;
+  std::string body;
+  if (!result.serialised)
+    body = source.plainText ? domToPlainText(result.tree).utf8_string()
+                            : innerPart(domToHtml(result.tree)).utf8_string();
+  else
+    body = std::move(result.body);
+  // An HTML body is stored up to its first NUL, as the text setter stores it.
+  if (!source.plainText) body.resize(std::min(body.size(), body.find('\0')));
+  std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+  shownNode->setBodyBytes(body);
   return true;
 }

@@ -18,6 +18,7 @@
 #include "core/inipropsimple.h"
 #include "core/socketbase.h"
 #include "core/testcommand.h"
+#include "page/model/pageserializer.h"
 #include "page/tabpage.h"
 #include "pagetestsupport_test.h"
 #include "server/httpserver.h"
@@ -400,6 +401,91 @@ TEST_F(WebKitPage, NodeFontAndColoursTakeEffect) {
   EXPECT_EQ(script(wxString(article) + ".fontSize"), "40px");
   EXPECT_EQ(script(wxString(article) + ".color"), "rgb(18, 52, 86)");
   for (int key : {Key::Fname, Key::Fsize, Key::fc, Key::bg}) node->removeAttr(key);
+}
+
+// The article the page view stores comes out of the page in one script
+// (the engine's own innerHTML where nothing in the element is written
+// differently); the serialiser over the tree read from the page is the
+// oracle it must match character for character.
+TEST_F(WebKitPage, SavedArticleMatchesTheSerialiserOnACorpus) {
+  struct Case {
+    const char* name;
+    const char* mime;
+    const char* ol;
+    std::string body;
+    int engineServes;  // 1 the engine's text serves, 0 it must not, -1 either
+  } cases[] = {
+      {"table", "text/html", "",
+       "<table border=\"1\"><tbody><tr><td>a</td><td colspan=\"2\">b &amp; c</td></tr></tbody></table>", 1},
+      {"lists", "text/html", "",
+       "<ul><li>one</li><li>two<ol start=\"3\"><li>x</li></ol></li></ul><dl><dt>t</dt></dl>", 1},
+      {"images", "text/html", "",
+       "<p><img src=\"7.png\" alt=\"o\"><img src=\"/favicon.ico?v=1\" width=\"2\"><img "
+       "src=\"/file/a.png\"></p>",
+       1},
+      {"document file image", "text/html", "", "<p><img src=\"/file/pics/a.png?dbid=1\" alt=\"f\"></p>", 0},
+      {"entities", "text/html", "",
+       "<p>&lt;tag&gt; &amp; &quot;q&quot; &nbsp;x&nbsp;&nbsp;y &copy;</p>"
+       "<p title=\"a &amp; &quot;b&quot; &nbsp;d\">t</p>",
+       1},
+      {"angles in a value", "text/html", "", "<a href=\"/x?a=1&amp;b=2\" title=\"1 &lt; 2 &gt; 0\">l</a>",
+       -1},
+      {"non-ASCII", "text/html", "", "<p>Grüße € 日本 😀 ǅ</p><h2 title=\"Ärger\">ß</h2>", 1},
+      {"script and style", "text/html", "",
+       "<style>p > a { content: \"&nbsp;\" }</style><script>if (a < b && c) x = "
+       "\"&amp;\";</script><p>after&nbsp;</p>",
+       0},
+      {"script and style without entities", "text/html", "",
+       "<style>p > a { color: red }</style><p>after</p>", 1},
+      {"comments", "text/html", "", "<p>a<!-- note -->b</p>", 0},
+      {"carriage returns", "text/html", "", "<p title=\"x&#13;y\">a&#13;b</p>", 0},
+      {"underscore attribute", "text/html", "", "<span _x=\"1\" data-y=\"2\">s</span>", 0},
+      {"void and raw text elements", "text/html", "",
+       "<p>a<wbr>b<br class=\"c\">d</p><textarea>\nt</textarea><noscript><b>n</b></noscript><xmp><i></xmp>",
+       0},
+      {"pre with a leading line feed", "text/html", "", "<pre>\n\nline</pre><listing>\nx</listing>", -1},
+      {"foreign content", "text/html", "",
+       "<svg viewBox=\"0 0 10 10\"><foreignObject><p>x</p></foreignObject><path d=\"M0 0\"></path>"
+       "<style>a{}</style></svg><math><mi>x</mi></math>",
+       0},
+      {"office markup", "text/html", "",
+       "<p class=MsoNormal>w<o:p>&nbsp;</o:p></p><TEMPLATE><b>t</b></TEMPLATE>", 0},
+      {"outline", "text/html", "N", outline, 1},
+      {"hoisted outline", "text/html", "H", outline, -1},
+      {"outline of another mode", "text/html", "Ä€😀", outline, 1},
+      {"plain text", "text/plain", "", "a  b\n\n<c> & d\u00a0e\nhttp://x.org/a?b=1 end\n", -1},
+  };
+  const char* const byText = "__qv.byId('text')[0]";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    node->setAttr(Key::ol, wxString::FromUTF8(c.ol));
+    load(c.mime, c.body);
+    script("document.getElementById('textmodified').setAttribute('value', " +
+           wxString(c.mime == std::string("text/plain") ? "'*'" : "'..*'") + ")");
+    DomTree tree;
+    ASSERT_TRUE(page->browser()->GetDOMDocument().GetElementById("text").GetTree(tree));
+    const bool plain = c.mime == std::string("text/plain");
+    const std::string oracle =
+        plain ? domToPlainText(tree).utf8_string() : innerPart(domToHtml(tree)).utf8_string();
+    if (!plain) {
+      const wxString full = script(wxString("__qv.serialise(") + byText + ")");
+      EXPECT_EQ(innerPart(full).utf8_string(), oracle) << "the script's serialiser";
+      const wxString serves = script(wxString("__qv.engineServes(") + byText + ")");
+      if (c.engineServes >= 0) EXPECT_EQ(serves, c.engineServes ? "true" : "false");
+    }
+    ASSERT_TRUE(page->saveArticle());
+    EXPECT_EQ(node->getAttr(Key::ol), wxString::FromUTF8(c.ol)) << "the page's outliner mode";
+    if (c.ol == std::string("H")) {
+      // The whole article, which the save had the page write into "_esc_".
+      tree = DomTree();
+      ASSERT_TRUE(page->browser()->GetDOMDocument().GetElementById("_esc_").GetTree(tree));
+      EXPECT_EQ(body(), innerPart(domToHtml(tree)).utf8_string());
+      EXPECT_NE(body().find("Second"), std::string::npos) << body();
+      continue;
+    }
+    EXPECT_EQ(body(), oracle);
+  }
+  node->setAttr(Key::ol, "");
 }
 
 TEST_F(WebKitPage, PlainTextRoundTripsExactly) {

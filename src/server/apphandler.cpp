@@ -46,10 +46,6 @@ bool queueToWindow(long serial, const WindowCommand& command) {
   return true;
 }
 
-// True for a path that names its own place: a drive path, "//", or (on this
-// system) a path from the root.
-bool isAbsoluteLinkPath(const wxString& r) { return (r.length() > 1 && r[1] == ':') || r.StartsWith("/"); }
-
 }  // namespace
 
 wxString mendLinkPath(const wxString& encodedPath, long dbid, long olddbid) {
@@ -63,7 +59,7 @@ wxString mendLinkPath(const wxString& encodedPath, long dbid, long olddbid) {
     restoreParentPathMarker(r);
     DocumentStoreGuard guard;
     Database* oldDocument = documentBySerial(olddbid);
-    if (oldDocument && olddbid != dbid && !isAbsoluteLinkPath(r)) {
+    if (oldDocument && olddbid != dbid && !isAbsolutePath(r)) {
       wxString oldFolder = oldDocument->fileName.empty()
                                ? wxFileName::GetCwd()
                                : wxFileName(oldDocument->fileName).GetPath(wxPATH_GET_VOLUME);
@@ -75,7 +71,7 @@ wxString mendLinkPath(const wxString& encodedPath, long dbid, long olddbid) {
       r = name.GetFullPath();
     }
     path = prefix + r;
-    if (!isAbsoluteLinkPath(r)) path = "*" + path;
+    if (!isAbsolutePath(r)) path = "*" + path;
   }
   path.Replace("\\", "/");
   path.Replace("../", "~./");
@@ -115,6 +111,7 @@ void webHistory(HttpResponse& response, long dbid) {
         webHistoryStore->getHistoryHtml(serialOf(dbid), int32Of(numberParam(request, "offset")),
                                         int32Of(settingsIni ? settingsIni->getInt("webHistoryPerPage") : 0));
   response.setOk("text/html");
+  response.allowOnlyInstalledScripts();
 }
 
 void mendPath(HttpResponse& response, long dbid) {
@@ -188,6 +185,7 @@ void tipOfDay(HttpResponse& response, long) {
   if (!buildTipOfDayPage(response.request->param("show"), page)) return response.sendError();
   response.body = std::move(page);
   response.setOk("text/html");
+  response.allowOnlyInstalledScripts();
 }
 
 // The commands in the order they are tested; names compared case-sensitively.

@@ -123,6 +123,48 @@ TEST_F(AppCommands, MendpathRewritesRelativeLinksBetweenDocumentFolders) {
   EXPECT_EQ(absolute, "200 OK /file/" + world.scratch.path + "/docs/img/a.png");
 }
 
+// How often `part` occurs in `text`.
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(AppCommands, WebHistorySearchesAndPages) {
+  world.settings->setInt("webHistorySearch", 100);
+  world.settings->setInt("webHistoryPerPage", 2);
+  for (const char* url :
+       {"http://a.org/", "http://b.org/foo", "http://c.org/", "http://d.org/", "http://e.org/"})
+    ASSERT_TRUE(world.history->insert(url, url[7] == 'c'   ? "FOO and Bar"
+                                           : url[7] == 'd' ? "Big Cat"
+                                                           : "other"));
+
+  // "searchfor=Foo" searches for "foo", in titles and addresses.
+  const std::string foo = world.wire("/app/webhistory?dbid=1&searchfor=Foo");
+  EXPECT_NE(foo.find("value=\"foo\""), std::string::npos) << foo;
+  EXPECT_NE(foo.find("http://b.org/foo"), std::string::npos);
+  EXPECT_NE(foo.find("http://c.org/"), std::string::npos);
+  EXPECT_EQ(occurrences(foo, "class=\"time\""), 2u) << foo;
+  // The value is decoded once more: a plus sign left in it is a blank.
+  const std::string cat = world.wire("/app/webhistory?dbid=1&searchfor=big%2Bcat");
+  EXPECT_NE(cat.find("value=\"big cat\""), std::string::npos) << cat;
+  EXPECT_NE(cat.find("http://d.org/"), std::string::npos);
+  EXPECT_EQ(occurrences(cat, "class=\"time\""), 1u);
+
+  // Without a search: "webHistoryPerPage" rows from "offset", every row on one page.
+  std::string all;
+  for (int offset : {0, 2, 4}) {
+    const std::string page = world.wire("/app/webhistory?dbid=1&offset=" + std::to_string(offset));
+    EXPECT_EQ(occurrences(page, "class=\"time\""), offset == 4 ? 1u : 2u) << page;
+    EXPECT_EQ(page.find("offset=" + std::to_string(offset + 2) + "&") != std::string::npos, offset < 4)
+        << page;
+    all += page;
+  }
+  for (const char* url :
+       {"http://a.org/", "http://b.org/foo", "http://c.org/", "http://d.org/", "http://e.org/"})
+    EXPECT_EQ(occurrences(all, std::string("href=\"") + url + "\""), 1u) << url;
+}
+
 TEST_F(AppCommands, PostsAnswerOnlyThePreviews) {
   EXPECT_EQ(world.wire("/app/alive", "POST"), "200 OK ERROR");
   HttpResponse style = world.answer("/app/stylepreview?stylename=.note", "POST", "p.note { color: red }");

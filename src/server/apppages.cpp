@@ -109,9 +109,6 @@ void HttpResponse::handleAppPost() {
   if (!request) return sendError();
   TemplateValues values;
   wxString templateKey;
-  // The posted markup and styles are the user's, possibly pasted from the
-  // web: as in node pages, only the program's own script files may run.
-  headers["content-security-policy"] = docPageSecurityPolicy;
   if (request->rest == "stylepreview") {
     values = stylePreviewValues(request->param("stylename"));
     values["styles"] = request->body;
@@ -126,4 +123,7 @@ void HttpResponse::handleAppPost() {
   body.clear();
   if (!expandTemplateFile(dataFolder + constantText(templateKey), values, body)) return notFound();
   setOk("text/html");
+  // The posted markup and styles are the user's, possibly pasted from the
+  // web: as in node pages, only the installation's script files may run.
+  allowOnlyInstalledScripts();
 }

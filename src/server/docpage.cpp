@@ -10,6 +10,7 @@
 #include "core/inipropsimple.h"
 #include "core/strutil.h"
 #include "core/template.h"
+#include "core/urlutil.h"
 #include "core/utf8text.h"
 #include "html/linkify.h"
 #include "server/docpage.h"
@@ -63,12 +64,15 @@ bool readWholeNumber(const wxString& text, long& value) {
   return text.ToLong(&value);
 }
 
-// The leading digits of the text as a number; 0 when it starts with none.
+// The leading digits of the text as a node id; 0 (no node) when it starts
+// with none or when they go past the range of ids, which once wrapped round
+// ("18446744073709551621" read as node 5).
 long readLeadingNumber(const wxString& text) {
   long value = 0;
   for (wxUniChar c : text) {
     if (c < '0' || c > '9') break;
     value = value * 10 + (c - '0');
+    if (value > INT32_MAX) return 0;
   }
   return value;
 }
@@ -92,10 +96,13 @@ bool parseDocTarget(const wxString& rest, DocTarget& target) {
   return true;
 }
 
+void HttpResponse::allowOnlyInstalledScripts() {
+  headers["content-security-policy"] = "script-src " + serverBaseUrl + "H/; object-src 'none'";
+}
+
+void HttpResponse::sandboxContent() { headers["content-security-policy"] = "sandbox"; }
+
 void HttpResponse::handleDoc() {
-  // Node bodies are pasted from the web or received from others: only the
-  // program's own script files may run in these pages.
-  headers["content-security-policy"] = docPageSecurityPolicy;
   DocTarget target;
   if (!request || !parseDocTarget(request->rest, target)) {
     notFound();
@@ -125,10 +132,11 @@ void HttpResponse::handleDoc() {
     }
   }
   body = fillNodePage(values);
-  if (body.empty())
-    notFound();  // the installation's page template is missing
-  else
-    setOk("text/html");
+  if (body.empty()) return notFound();  // the installation's page template is missing
+  setOk("text/html");
+  // Node bodies are pasted from the web or received from others: only the
+  // installation's script files may run in these pages.
+  allowOnlyInstalledScripts();
 }
 
 TemplateValues htmlNodePageValues(const HttpRequest* request, Node* node, long serial, long group) {
@@ -189,7 +197,9 @@ void HttpResponse::buildTextNodePage(Node* node, long serial, long group) {
 void HttpResponse::sendNodeBlob(Node* node) {
   const wxString mime = node->getAttr(Key::m);
   wxDateTime changed;
-  const bool known = parseUtcTimeText(node->getAttr(Key::s), changed);
+  // "s" is the time of the last change of the data, followed after a save
+  // that changed only the header by ";" and the time of that save.
+  const bool known = parseUtcTimeText(node->getAttr(Key::s).Left(19), changed);
   const time_t seconds = known ? time_t(changed.GetTicks()) : 0;
   if (known) headers["last-modified"] = formatHttpDate(seconds);
   if (known && request && isNotModifiedSince(seconds, request->header("if-modified-since"))) {
@@ -202,4 +212,5 @@ void HttpResponse::sendNodeBlob(Node* node) {
   headers["content-type"] = mime;
   headers.erase("cache-control");
   status = "200 OK";
+  sandboxContent();
 }

@@ -1,5 +1,5 @@
-// Helpers of the document pages: the target of a "/doc/" URL, the policy
-// header of node pages, and the document look-up under the store lock.
+// Helpers of the document pages: the target of a "/doc/" URL, the template
+// values of node pages, and the document look-up under the store lock.
 #pragma once
 
 #include <string>
@@ -12,9 +12,6 @@ class Database;
 class HttpRequest;
 class Node;
 
-// Node pages run only the program's own script files.
-inline constexpr const char docPageSecurityPolicy[] = "script-src 'self'; object-src 'none'";
-
 // The three parts of "serial/group/node" after "/doc/".
 struct DocTarget {
   long serial = 0;
@@ -24,7 +21,8 @@ struct DocTarget {
 
 // Splits the rest of a "/doc/" URL at '/': exactly three parts, the first two
 // whole decimal numbers, the third read as far as its leading digits go (so
-// "7.png" is node 7; no digit gives 0). False for any other shape.
+// "7.png" is node 7; no digit, or a number past the range of node ids, gives
+// 0, which names no node). False for any other shape.
 bool parseDocTarget(const wxString& rest, DocTarget& target);
 
 // The template values of a node's HTML page or plain-text page (the text

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/filename.h>
 
 #include "core/folders.h"
+#include "core/inifile.h"
 #include "core/mime.h"
 #include "core/strutil.h"
 #include "core/template.h"
@@ -47,11 +49,13 @@ bool leavesFolder(const wxString& rest) {
   return decoded.empty() && !rest.empty();
 }
 
-// The data folder without its trailing separator.
+// The data folder without its trailing separator, in the form sendFile
+// decodes back to it: only the address's own rest is URL-decoded, so "+" and
+// "%" in a folder name are ordinary characters.
 wxString dataFolderBase() {
   wxString folder = dataFolder;
   if (folder.EndsWith("/")) folder.RemoveLast();
-  return folder;
+  return protectFromUrlDecode(folder);
 }
 
 // The folder of a saved document's file, or "" for a document never saved.
@@ -78,6 +82,88 @@ std::shared_ptr<std::FILE> openRegularFile(const wxString& path, struct stat& in
   return std::shared_ptr<std::FILE>(file, std::fclose);
 }
 
+// Files are read and sent in pieces of this size.
+constexpr size_t filePieceBytes = 64 * 1024;
+
+// A regular file's bytes, read piece by piece as they are sent.
+class FileBody : public HttpBodyStream {
+ public:
+  FileBody(std::shared_ptr<std::FILE> file, uint64_t length) : file_(std::move(file)), length_(length) {}
+  uint64_t length() const override { return length_; }
+  bool write(HttpByteSink& sink) override {
+    std::vector<char> piece(filePieceBytes);
+    for (uint64_t left = length_; left > 0;) {
+      const size_t n =
+          std::fread(piece.data(), 1, size_t(std::min<uint64_t>(left, piece.size())), file_.get());
+      if (n == 0) return false;  // the file shrank: the answer is cut short
+      if (sink.sendAll(piece.data(), n) != n) return false;
+      left -= n;
+    }
+    return true;
+  }
+
+ private:
+  std::shared_ptr<std::FILE> file_;
+  uint64_t length_;
+};
+
+// The text-file page: the template before its "body" field, the file's text
+// as HTML, converted piece by piece, and the template after the field. The
+// file is converted once up front only to count the bytes of its HTML.
+class TextFilePageBody : public HttpBodyStream {
+ public:
+  TextFilePageBody(std::shared_ptr<std::FILE> file, std::string before, std::string after, bool withText)
+      : file_(std::move(file)), before_(std::move(before)), after_(std::move(after)), withText_(withText) {}
+
+  // Counts the HTML of the file; false when it cannot be read.
+  bool measure() {
+    return !withText_ || convert([&](const std::string& piece) {
+      textLength_ += piece.size();
+      return true;
+    });
+  }
+  uint64_t length() const override { return before_.size() + textLength_ + after_.size(); }
+  bool write(HttpByteSink& sink) override {
+    if (sink.sendAll(before_.data(), before_.size()) != before_.size()) return false;
+    if (withText_) {
+      uint64_t left = textLength_;
+      bool sent = std::fseek(file_.get(), 0, SEEK_SET) == 0 && convert([&](const std::string& piece) {
+                    // A file that grew since it was counted is cut at the counted length.
+                    const size_t n = size_t(std::min<uint64_t>(left, piece.size()));
+                    left -= n;
+                    return sink.sendAll(piece.data(), n) == n;
+                  });
+      if (!sent || left > 0) return false;
+    }
+    return sink.sendAll(after_.data(), after_.size()) == after_.size();
+  }
+
+ private:
+  // Reads the file from where it stands and hands each piece of its HTML
+  // to `use`; false when a read fails or `use` says stop.
+  template <typename Use>
+  bool convert(Use use) {
+    std::vector<char> bytes(filePieceBytes);
+    TextAsHtmlWriter writer;
+    std::string html;
+    size_t n;
+    while ((n = std::fread(bytes.data(), 1, bytes.size(), file_.get())) > 0) {
+      html.clear();
+      writer.append(bytes.data(), n, html);
+      if (!use(html)) return false;
+    }
+    if (std::ferror(file_.get())) return false;
+    html.clear();
+    writer.finish(html);
+    return use(html);
+  }
+
+  std::shared_ptr<std::FILE> file_;
+  std::string before_, after_;
+  bool withText_;
+  uint64_t textLength_ = 0;
+};
+
 }  // namespace
 
 void HttpResponse::handleAppData() {
@@ -90,15 +176,19 @@ void HttpResponse::handleHelpFile() {
   sendFile(dataFolderBase() + "/html/" + request->rest);
 }
 
-void HttpResponse::handleFavicon() { sendFile(dataFolder + "Favicon.ico"); }
+void HttpResponse::handleFavicon() { sendFile(dataFolderBase() + "/Favicon.ico"); }
 
 void HttpResponse::handleFile() {
   if (!request) return notFound();
   sendFile(resolveFilePath(request->rest));
+  // The user's file, shown as a document, runs no script with the server's
+  // origin; the text-file page around a ".txt" file is ours and keeps the
+  // policy of the template pages.
+  if (status == "200 OK" && !headers.count("content-security-policy")) sandboxContent();
 }
 
 wxString HttpResponse::resolveFilePath(const wxString& path) const {
-  if ((path.length() > 1 && path[1] == ':') || path.StartsWith("//")) return path;
+  if (isAbsolutePath(path)) return path;
   wxString relative = path;
   restoreParentPathMarker(relative);
   if (!request || request->param("dbid").empty()) return relative;
@@ -108,8 +198,10 @@ wxString HttpResponse::resolveFilePath(const wxString& path) const {
     folder = documentFolder(documentBySerial(numberParam(request, "dbid")));
   }
   if (folder.empty()) return relative;
+  // The path is still to be decoded (by sendFile, or by the window that
+  // opens it); the folder is put in a form that decoding gives back as it is.
   wxFileName name(relative);
-  name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE, folder);
+  name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE, protectFromUrlDecode(folder));
   wxString resolved = name.GetFullPath();
   resolved.Replace("\\", "/");
   return resolved;
@@ -134,28 +226,24 @@ void HttpResponse::sendFile(const wxString& path) {
 void HttpResponse::sendTextFilePage(const wxString& path) {
   struct stat info;
   std::shared_ptr<std::FILE> file = openRegularFile(path, info);
-  if (!file) return notFound();
-  std::string text;
-  std::vector<char> chunk(64 * 1024);
-  size_t n;
-  while ((n = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) text.append(chunk.data(), n);
-  if (std::ferror(file.get())) return notFound();
+  std::string page;
+  if (!file || !readWholeFile(dataFolder + "html/textfile.html", page)) return notFound();
   TemplateValues values;
-  appendTextAsHtml(text.data(), text.size(), values["body"]);
-  body.clear();
-  if (!expandTemplateFile(dataFolder + "html/textfile.html", values, body)) return notFound();
+  std::string before, after;
+  const bool withText = expandTemplateAround(page, "body", values, before, after);
+  auto stream = std::make_shared<TextFilePageBody>(file, std::move(before), std::move(after), withText);
+  if (!stream->measure()) return notFound();
   setOk("text/html");
+  setBodyStream(std::move(stream));
+  allowOnlyInstalledScripts();
 }
 
 void HttpResponse::sendRawFile(const wxString& path) {
   struct stat info;
   std::shared_ptr<std::FILE> file = openRegularFile(path, info);
   if (!file) return notFound();
-  body.clear();
-  bodyStream = file;
-  bodyStreamLength = uint64_t(info.st_size);
   setOk(mimeTypeOfFile(path));
-  headers["content-length"] = wxString::Format("%llu", (unsigned long long)bodyStreamLength);
+  setBodyStream(std::make_shared<FileBody>(file, uint64_t(info.st_size)));
 }
 
 void HttpResponse::handleFileUpload() {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -84,6 +85,9 @@ TEST_F(FileAnswers, LinkedPathsResolveAgainstTheDocumentFolder) {
   } cases[] = {
       {"C:/notes/a.png", "?dbid=1", "C:/notes/a.png"},
       {"//server/share/a.png", "?dbid=1", "//server/share/a.png"},
+      // A path from the root is absolute too, and left as it stands.
+      {"/notes/~./a.png", "?dbid=1", "/notes/~./a.png"},
+      {"/notes/./a.png", "", "/notes/./a.png"},
       {"img/a.png", "?dbid=1", url("docs/img/a.png")},
       {"~./img/b.png", "?dbid=1", url("img/b.png")},
       {"./img/../img/a%20b.png", "?dbid=1", url("docs/img/a%20b.png")},
@@ -123,8 +127,10 @@ TEST_F(FileAnswers, TxtFilesComeFramedAndOtherCasesRaw) {
   HttpResponse text = world.answer("/file/" + url("notes/readme.txt"));
   EXPECT_EQ(text.headers["content-type"], "text/html");
   EXPECT_FALSE(text.headers["last-modified"].empty());
-  EXPECT_NE(text.body.find("one &amp; &lt;two&gt;<BR>three"), std::string::npos) << text.body;
-  EXPECT_EQ(text.body.find('@'), std::string::npos);
+  const std::string page = world.wire("/file/" + url("notes/readme.txt"));
+  EXPECT_NE(page.find("one &amp; &lt;two&gt;<BR>three"), std::string::npos) << page;
+  EXPECT_EQ(page.find('@'), std::string::npos);
+  EXPECT_EQ(text.headers["content-length"], std::to_string(page.size() - strlen("200 OK ")));
   EXPECT_EQ(world.wire("/file/" + url("notes/readme.TXT")), "200 OK raw & <text>");
 }
 

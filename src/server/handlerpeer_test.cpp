@@ -11,6 +11,7 @@
 #include "core/crypt.h"
 #include "core/parkedpost.h"
 #include "core/inipropsimple.h"
+#include "core/urlutil.h"
 #include "server/handlertest.h"
 #include "server/httpserver.h"
 #include "server/testprocess.h"
@@ -206,6 +207,10 @@ TEST_F(HandlerPeer, FileRoutes) {
   const std::string status = "-o /dev/null -w '%{http_code}'";
   EXPECT_EQ(curl("", "/file/img/a%20b.png?dbid=1"), "linked bytes");
   EXPECT_NE(curl("", "/file/readme.txt?dbid=1").find("a &lt; b<BR>c"), std::string::npos);
+  // An absolute path is used as it stands: "~./" in it is a folder's name.
+  world.scratch.write("x/~./a.png", "in the folder ~.");
+  world.scratch.write("a.png", "one folder up");
+  EXPECT_EQ(curl("", "/file/" + world.scratch.file("x/~./a.png") + "?dbid=1"), "in the folder ~.");
   const std::string head = curl("-i", "/file/img/a%20b.png?dbid=1");
   const size_t at = head.find("last-modified: ");
   ASSERT_NE(at, std::string::npos) << head;
@@ -225,6 +230,140 @@ TEST_F(HandlerPeer, FileRoutes) {
        {"/appdata/../settings.ini", "/appdata/html/../../x", "/appdata/%2e%2e/CMakeCache.txt",
         "/appdata/..%2fCMakeCache.txt", "/H/..%5c..%5cCMakeCache.txt", "/H/%2E%2E/constants.ini"})
     EXPECT_EQ(curl(status, escape), "404") << escape;
+}
+
+// A header line that is not UTF-8 once ended the header block, so the host
+// and fetch-site lines after it were never checked and the request was served.
+TEST_F(HandlerPeer, RawByteBeforeTheGateLinesHidesNothing) {
+  const int32_t lastNode = locked([&] { return world.doc1.lastNodeId; });
+  const std::string host = "localhost:" + std::to_string(server->port());
+  const std::string raw = "Accept: \xff\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+  } cases[] = {
+      {"before a foreign host", "GET /app/setPosBfHoist?dbid=1&block=3&ypos=240 HTTP/1.1\r\n" + raw +
+                                    "Host: evil.example:" + std::to_string(server->port()) + "\r\n\r\n"},
+      {"before the fetch site", "GET /app/setPosBfHoist?dbid=1&block=3&ypos=240 HTTP/1.1\r\n" + raw +
+                                    "Host: " + host + "\r\nSec-Fetch-Site: cross-site\r\n\r\n"},
+      {"an upload", "POST /file/1/0/x.png HTTP/1.1\r\nHost: " + host + "\r\n" + raw +
+                        "Sec-Fetch-Site: cross-site\r\nContent-Length: 4\r\n\r\nPNG!"},
+      {"an open request",
+       "GET /open/evil.pdf?dbid=1 HTTP/1.1\r\n" + raw + "Sec-Fetch-Site: cross-site\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    int fd = connectLoopback(server->port());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(sendText(fd, c.request));
+    bool closed = false;
+    EXPECT_EQ(receiveUntilQuiet(fd, 3000, &closed), "") << c.what;
+    EXPECT_TRUE(closed) << c.what;
+    close(fd);
+  }
+  EXPECT_EQ(curl("", "/app/getPosBfHoist?dbid=1&block=3"), "0");
+  EXPECT_EQ(locked([&] { return world.doc1.lastNodeId; }), lastNode);
+  EXPECT_EQ(world.window1.take(), std::vector<Got>{});
+
+  // From the program's own browser the same line is read, with a replacement character.
+  int fd = connectLoopback(server->port());
+  ASSERT_TRUE(sendText(fd, "GET /app/alive HTTP/1.1\r\n" + raw + "Host: " + host +
+                               "\r\nSec-Fetch-Site: same-origin\r\nConnection: close\r\n\r\n"));
+  const std::string answer = receiveUntilQuiet(fd, 3000);
+  EXPECT_EQ(answer.substr(0, 17), "HTTP/1.0 200 OK\r\n") << answer;
+  EXPECT_EQ(answer.substr(answer.size() - 6), "\r\n\r\nOK");
+  close(fd);
+}
+
+// The script policy by kind of answer: the template pages run only the
+// installation's script files, what comes from a document or the user's
+// files runs none; the installation's own files and the short answers carry
+// no policy.
+TEST_F(HandlerPeer, ScriptPolicyByKindOfAnswer) {
+  const std::string pages = "script-src " + base + "/H/; object-src 'none'";
+  const int32_t object = locked([&] {
+    world.doc1.newObject("image/svg+xml")
+        ->setObjectData("<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "a.svg");
+    return world.doc1.lastNodeId;
+  });
+  world.scratch.write("docs/a.html", "<p>linked</p>");
+  world.scratch.write("docs/a.txt", "linked text");
+  struct Case {
+    std::string arguments;  // before the URL
+    std::string path;
+    std::string policy;  // "" for none
+  } cases[] = {
+      {"", "/doc/1/1/2", pages},
+      {"", "/doc/1/1/" + std::to_string(object), "sandbox"},
+      {"", "/app/stylesheet?dbid=1", "sandbox"},
+      {"", "/file/a.html?dbid=1", "sandbox"},
+      {"", "/file/a.txt?dbid=1", pages},
+      {"", "/app/webhistory?dbid=1", pages},
+      {"", "/app/tipofday?dbid=0", pages},
+      {"-H 'Content-Type: text/html' --data-binary '<i>x</i>'", "/app/temppreview?dbid=1", pages},
+      {"-H 'Content-Type: text/plain' --data-binary 'p {}'", "/app/stylepreview?stylename=p", pages},
+      {"", "/H/quenvelhtml.js", ""},
+      {"", "/appdata/html/quenvelhtml.css", ""},
+      {"", "/app/alive", ""},
+      {"", "/doc/1/1/999", ""},
+      {"", "/file/missing.html?dbid=1", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string head = curl("-s -D - -o /dev/null " + c.arguments, c.path);
+    ASSERT_EQ(head.substr(0, 9), "HTTP/1.0 ") << c.path;
+    const size_t at = head.find("content-security-policy: ");
+    const std::string policy =
+        at == std::string::npos ? "" : head.substr(at + 25, head.find("\r\n", at) - at - 25);
+    EXPECT_EQ(policy, c.policy) << c.path;
+  }
+}
+
+// Folders were URL-decoded with the request: a data folder whose path holds
+// "+" or "%" answered 404 for every installation file, and a document in
+// such a folder could not serve or open its relative links.
+TEST_F(HandlerPeer, FolderNamesWithPlusAndPercentAreUsedAsTheyAre) {
+  const std::pair<std::string, std::string> folders[] = {{"C++ notes", "C%2B%2B%20notes"},
+                                                         {"100% notes", "100%25%20notes"}};
+  for (const auto& [name, encoded] : folders) {
+    const std::string folder = world.scratch.file(name);
+    world.scratch.write(name + "/html/a.css", "style bytes");
+    world.scratch.write(name + "/Favicon.ico", "icon bytes");
+    world.scratch.write(name + "/img/a b.png", "linked bytes");
+    dataFolder = wxString::FromUTF8(folder + "/");
+    locked([&] { return world.doc1.fileName = wxString::FromUTF8(folder + "/n.vesk"); });
+    EXPECT_EQ(curl("", "/H/a.css"), "style bytes") << name;
+    EXPECT_EQ(curl("", "/appdata/html/a.css"), "style bytes") << name;
+    EXPECT_EQ(curl("", "/favicon.ico"), "icon bytes") << name;
+    EXPECT_EQ(curl("", "/file/img/a%20b.png?dbid=1"), "linked bytes") << name;
+    EXPECT_EQ(curl("", "/file/~./" + encoded + "/img/a%20b.png?dbid=1"), "linked bytes") << name;
+    // An open request's path is decoded once by the window that opens it.
+    EXPECT_EQ(curl("", "/open/img/a%20b.png?dbid=1"), "OK");
+    std::vector<Got> got = world.window1.take();
+    ASSERT_EQ(got.size(), 1u) << name;
+    EXPECT_EQ(urlDecode(wxString::FromUTF8(got[0].path)).utf8_string(), folder + "/img/a b.png");
+  }
+}
+
+// After a save that changed only its header, a stored object's "s" is the
+// time of its data, ";" and the time of that save: read whole, it gave no
+// "last-modified" and never "304 Not Modified".
+TEST_F(HandlerPeer, ObjectsKeepTheirDateAfterAHeaderOnlySave) {
+  world.scratch.write("docs/.keep", "");
+  const int32_t id = locked([&] {
+    Node* object = world.doc1.newObject("image/png");
+    object->setObjectData(pngImage(), "one.png");
+    object->setAttr(Key::s, "2026-03-03 09:05:07");
+    EXPECT_TRUE(world.doc1.saveAll());
+    object->setAttr(Key::fname, "renamed.png");  // the header alone changes
+    EXPECT_TRUE(world.doc1.saveAll());
+    EXPECT_EQ(object->getAttr(Key::s).Left(20), "2026-03-03 09:05:07;");
+    return object->id;
+  });
+  const std::string path = "/doc/1/1/" + std::to_string(id) + ".png";
+  const std::string head = curl("-s -D - -o /dev/null", path);
+  EXPECT_NE(head.find("last-modified: Tue, 03 Mar 2026 09:05:07 GMT\r\n"), std::string::npos) << head;
+  EXPECT_EQ(
+      curl("-o /dev/null -w '%{http_code}' -H 'If-Modified-Since: Tue, 03 Mar 2026 09:05:07 GMT'", path),
+      "304");
 }
 
 }  // namespace

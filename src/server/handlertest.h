@@ -22,6 +22,7 @@
 #include "server/openfilerequest.h"
 #include "store/database.h"
 #include "store/docmanager.h"
+#include "store/webhistory.h"
 #include "store/windowcommand.h"
 
 namespace handlertest {
@@ -105,10 +106,11 @@ struct QuietTimer {
   wxAssertHandler_t previous = nullptr;
 };
 
-// The data folder, the program-wide stores and the registry the handlers use, set up for a test
-// and put back afterwards: documents 1 (saved as <scratch>/docs/n.vesk) and
-// 2 (saved as <scratch>/other/m.vesk) in windows, document 3 never saved and
-// without a window.
+// The data folder, the program-wide stores (settings, text table, web history)
+// and the registry the handlers use, set up for a test and put back
+// afterwards: documents 1 (saved as <scratch>/docs/n.vesk) and 2 (saved as
+// <scratch>/other/m.vesk) in windows, document 3 never saved and without a
+// window.
 class HandlerWorld {
  public:
   HandlerWorld() {
@@ -120,6 +122,8 @@ class HandlerWorld {
     oldSettings = std::exchange(settingsIni, settings.get());
     oldConstants = std::exchange(constantsIni, constants.get());
     oldManager = std::exchange(docManager, &manager);
+    history = std::make_unique<WebHistory>(wxString::FromUTF8(scratch.file("WebHistory.sql")));
+    oldHistory = std::exchange(webHistoryStore, history.get());
     open(doc1, 1, scratch.file("docs/n.vesk"));
     open(doc2, 2, scratch.file("other/m.vesk"));
     open(doc3, 3, "");
@@ -134,6 +138,7 @@ class HandlerWorld {
   ~HandlerWorld() {
     wxSetAssertHandler(nullptr);  // until the registry is gone
     docManager = oldManager;
+    webHistoryStore = oldHistory;
     dataFolder = oldDataFolder;
     settingsIni = oldSettings;
     constantsIni = oldConstants;
@@ -175,6 +180,7 @@ class HandlerWorld {
   Database doc1{nullptr}, doc2{nullptr}, doc3{nullptr};
   RecordingWindow window1, window2;
   std::unique_ptr<IniPropSimple> settings, constants;
+  std::unique_ptr<WebHistory> history;  // the web history, in the scratch folder
 
  private:
   static void open(Database& doc, int32_t serial, const std::string& fileName) {
@@ -186,6 +192,7 @@ class HandlerWorld {
   IniPropSimple* oldSettings = nullptr;
   IniPropSimple* oldConstants = nullptr;
   DocManager* oldManager = nullptr;
+  WebHistory* oldHistory = nullptr;
   wxString oldDataFolder;
 };
 

@@ -17,8 +17,9 @@ constexpr size_t connectionStackSize = 32768;
 
 }  // namespace
 
-HttpConnection::HttpConnection(SocketClient* socket, IThreadManager* manager)
-    : MyThread(connectionStackSize, true), socket_(socket), manager_(manager) {
+HttpConnection::HttpConnection(SocketClient* socket, IThreadManager* manager, ThreadCount* live)
+    : MyThread(connectionStackSize, true), socket_(socket), manager_(manager), live_(live) {
+  if (live_) live_->add();
   socket_->setNonBlocking(false);
   // The answer goes out in two writes; without this the body waits for the
   // peer's delayed acknowledgement of the header block.
@@ -26,7 +27,11 @@ HttpConnection::HttpConnection(SocketClient* socket, IThreadManager* manager)
   setsockopt(socket_->handle(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
-HttpConnection::~HttpConnection() { SocketClient::closeAndDelete(socket_); }
+HttpConnection::~HttpConnection() {
+  SocketClient::closeAndDelete(socket_);
+  // The last touch of the server: it may be deleted as soon as this returns.
+  if (live_) live_->remove();
+}
 
 void HttpConnection::closeSocket() { socket_->shutdownBoth(); }
 
@@ -40,13 +45,18 @@ bool HttpConnection::peerIsOwnUser() {
 bool HttpConnection::serveOneRequest() {
   SocketStream stream(*socket_);
   socket_->setTimeouts(requestTimeoutMs);
-  HttpRequest request(stream);
-  if (!request.valid) return false;
+  HttpRequest request;
+  if (!request.readHead(stream)) return false;
+  // The gate decides on the request line and headers alone: a refused
+  // request is closed before one byte of its body is read.
   if (!requestFromOwnBrowser(request, serverPort_)) return false;
+  if (!request.readBody(stream)) return false;
   restoreParkedPost(request);
   HttpResponse response(&request);
   dispatchRequest(response);
-  response.send(stream);
+  // An answer cut short (a file that shrank while it was sent) leaves the
+  // peer waiting for bytes that never come: nothing more can follow it.
+  if (!response.send(stream)) return false;
   if (request.asksToClose()) return false;
   socket_->setTimeouts(idleTimeoutMs);
   return true;

@@ -16,9 +16,10 @@ class HttpConnection : public MyThread {
 
   // Takes the accepted socket over (blocking mode, no Nagle delay between
   // the header block and the body); the manager is told when the thread ends
-  // by itself. The thread is suspended until run().
-  HttpConnection(SocketClient* socket, IThreadManager* manager);
-  // Closes and deletes the socket.
+  // by itself. The connection counts itself in `live` (when given) until it
+  // is deleted. The thread is suspended until run().
+  HttpConnection(SocketClient* socket, IThreadManager* manager, ThreadCount* live = nullptr);
+  // Closes and deletes the socket; then leaves `live`.
   ~HttpConnection() override;
 
   // Shuts the socket down both ways, so that a receive or send blocked in the
@@ -38,5 +39,6 @@ class HttpConnection : public MyThread {
 
   SocketClient* socket_;
   IThreadManager* manager_;
+  ThreadCount* live_;
   uint16_t serverPort_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/utf8text.h"
 #include "server/httptext.h"
 
 HttpLineReader::HttpLineReader(HttpByteSource& source) : source_(source) {}
@@ -44,7 +45,10 @@ wxString HttpLineReader::readUntilEnd(bool blanksEnd) {
     }
     bytes.push_back(static_cast<char>(c));
   }
-  return decodeHttpUtf8(bytes);
+  // A line that is not valid UTF-8 keeps its place with replacement
+  // characters: read as the empty line it would end the header block, and
+  // the lines after it (host, sec-fetch-site) would never reach the gate.
+  return blanksEnd ? decodeHttpUtf8(bytes) : decodeUtf8Lossy(bytes);
 }
 
 wxString HttpLineReader::readSocketToken() { return readUntilEnd(true); }

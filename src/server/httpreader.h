@@ -28,6 +28,8 @@ class HttpLineReader {
 
   // The rest of the line: like readSocketToken, but blanks and tabs stay in
   // it; a CR or LF right after the leading blanks gives the empty line.
+  // Invalid UTF-8 is decoded with replacement characters (U+FFFD), so only
+  // a line with nothing in it is empty.
   wxString readSocketLine();
 
   // True while every read worked and no line has gone over its budget.

@@ -45,8 +45,19 @@ int64_t contentLength(const wxString& value) {
 }  // namespace
 
 HttpRequest::HttpRequest(HttpByteSource& source) {
+  if (readHead(source)) readBody(source);
+}
+
+bool HttpRequest::readHead(HttpByteSource& source) {
   HttpLineReader reader(source);
-  valid = readRequestLine(reader) && readHeaders(reader) && readBody(source);
+  valid = false;
+  headRead_ = readRequestLine(reader) && readHeaders(reader);
+  return headRead_;
+}
+
+bool HttpRequest::readBody(HttpByteSource& source) {
+  valid = headRead_ && readBodyBytes(source);
+  return valid;
 }
 
 wxString HttpRequest::header(const wxString& lowerCaseName) const {
@@ -94,7 +105,7 @@ void HttpRequest::addHeaderLine(const wxString& line) {
   headers[asciiLower(name.Trim(true))] = value.Trim(false);
 }
 
-bool HttpRequest::readBody(HttpByteSource& source) {
+bool HttpRequest::readBodyBytes(HttpByteSource& source) {
   auto it = headers.find("content-length");
   if (it == headers.end()) return true;
   int64_t length = contentLength(it->second);

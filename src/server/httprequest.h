@@ -40,6 +40,14 @@ class HttpRequest {
   // valid tells whether all of it was read within the bounds.
   explicit HttpRequest(HttpByteSource& source);
 
+  // The two halves of reading, for a connection that decides between them
+  // whether to serve the request at all (a refused request has no body byte
+  // read). readHead reads the request line and the headers; readBody then
+  // reads the body "content-length" announces and sets valid. Each is false
+  // when its part could not be read within the bounds.
+  bool readHead(HttpByteSource& source);
+  bool readBody(HttpByteSource& source);
+
   // The value of a header by its lower-case name, or "" when absent.
   wxString header(const wxString& lowerCaseName) const;
   // The value of a parameter (case-sensitive name), or "" when absent.
@@ -65,8 +73,9 @@ class HttpRequest {
   bool valid = false;
 
  private:
+  bool headRead_ = false;  // readHead succeeded
   bool readRequestLine(HttpLineReader& reader);
   bool readHeaders(HttpLineReader& reader);
-  bool readBody(HttpByteSource& source);
+  bool readBodyBytes(HttpByteSource& source);
   void addHeaderLine(const wxString& line);
 };

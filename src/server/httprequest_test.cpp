@@ -64,8 +64,12 @@ const RawCase rawCases[] = {
      "", {}, {{"x-flag", ""}}, {}},
     {"folded line is a line of its own", "GET / HTTP/1.0\r\nA: 1\r\n  more: 2\r\n\r\n", true, "GET", "/",
      httpKindNone, "", {}, {{"a", "1"}, {"more", "2"}}, {}},
-    {"invalid UTF-8 header line ends the headers", "GET / HTTP/1.0\r\nA: 1\r\nB: \xc0\xaf\r\nC: 3\r\n\r\n",
-     true, "GET", "/", httpKindNone, "", {}, {{"a", "1"}}, {"h:b", "h:c"}},
+    // Browsers send such bytes as they are (fetch with an Accept of "\xff"): the
+    // lines after them must still be read, or the gate would not see them.
+    {"invalid UTF-8 header line is kept with replacement characters",
+     "GET / HTTP/1.0\r\nA: 1\r\nB: \xc0\xaf\r\nAccept: \xff\r\nSec-Fetch-Site: cross-site\r\n\r\n", true, "GET",
+     "/", httpKindNone, "", {}, {{"a", "1"}, {"b", L"\ufffd\ufffd"}, {"accept", L"\ufffd"},
+     {"sec-fetch-site", "cross-site"}}, {}},
     {"form body adds parameters",
      "POST /app/x HTTP/1.0\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 12\r\n\r\n"
      "a=1&b=%C3%A9",
@@ -146,6 +150,21 @@ TEST(HttpRequestBody, HoldsExactlyContentLengthBytesAndLeavesTheRest) {
   HttpRequest second(source);  // the next request on the same connection
   EXPECT_TRUE(second.valid);
   EXPECT_EQ(second.url, "/");
+}
+
+// The connection's gate decides between the two halves: a refused request
+// must not have had one byte of its body taken.
+TEST(HttpRequestBody, HeadIsReadWithoutTheBody) {
+  const std::string head = "POST /file/1/0/x.png HTTP/1.0\r\nContent-Length: 5\r\n\r\n";
+  MemoryByteSource source(head + "HELLO");
+  HttpRequest r;
+  ASSERT_TRUE(r.readHead(source));
+  EXPECT_FALSE(r.valid);
+  EXPECT_EQ(r.header("content-length"), "5");
+  EXPECT_EQ(source.consumed(), head.size());
+  ASSERT_TRUE(r.readBody(source));
+  EXPECT_TRUE(r.valid);
+  EXPECT_EQ(r.body, "HELLO");
 }
 
 TEST(HttpRequestBody, NoContentLengthMeansNoBodyRead) {

@@ -71,18 +71,14 @@ bool HttpResponse::send(HttpByteSink& sink, time_t now) {
   wxString block = "HTTP/1.0 " + oneLine(status) + "\r\n" + headerText() + "\r\n";
   const wxScopedCharBuffer bytes = block.utf8_str();
   sink.sendAll(bytes.data(), bytes.length());
-  if (bodyStream) {
-    std::vector<char> chunk(64 * 1024);
-    uint64_t left = bodyStreamLength;
-    while (left > 0 && sink.state() == httpStreamOk) {
-      size_t n =
-          std::fread(chunk.data(), 1, size_t(std::min<uint64_t>(left, chunk.size())), bodyStream.get());
-      if (n == 0) return false;  // the file shrank: the answer is cut short
-      sink.sendAll(chunk.data(), n);
-      left -= n;
-    }
-  } else if (!body.empty() && sink.state() == httpStreamOk) {
-    sink.sendAll(body.data(), body.size());
-  }
+  if (sink.state() != httpStreamOk) return false;
+  if (bodyStream) return bodyStream->write(sink) && sink.state() == httpStreamOk;
+  if (!body.empty()) sink.sendAll(body.data(), body.size());
   return sink.state() == httpStreamOk;
+}
+
+void HttpResponse::setBodyStream(std::shared_ptr<HttpBodyStream> stream) {
+  body.clear();
+  bodyStream = std::move(stream);
+  headers["content-length"] = wxString::Format("%llu", (unsigned long long)bodyStream->length());
 }

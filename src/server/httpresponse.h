@@ -17,6 +17,18 @@
 
 class Node;
 
+// A body sent after the header block in pieces, so that a large file is never
+// held whole in memory.
+class HttpBodyStream {
+ public:
+  virtual ~HttpBodyStream() = default;
+  // How many bytes write() sends: the answer's "content-length".
+  virtual uint64_t length() const = 0;
+  // Sends exactly length() bytes; false when the source or the sink failed,
+  // so that fewer went and the connection cannot carry another answer.
+  virtual bool write(HttpByteSink& sink) = 0;
+};
+
 class HttpResponse {
  public:
   // Empty status and body; the one header "connection", set to the request's
@@ -36,12 +48,23 @@ class HttpResponse {
   // (for a file, its type by name) as "content-type", and no body.
   void setNotModified(const wxString& mimeType);
 
+  // The script policies by kind of answer (the "content-security-policy"
+  // header). A page built from the templates runs only the installation's
+  // script files: "script-src BASE/H/; object-src 'none'", BASE the server's
+  // base address, so that a script tag of a crafted document naming a stored
+  // object or a linked file does not run.
+  void allowOnlyInstalledScripts();
+  // Content from a document or the user's files (stored objects, the style
+  // sheet, "/file/" files): "sandbox", so that shown as a document it runs no
+  // script and has no origin from which to call the server.
+  void sandboxContent();
+
   // The header lines, "name: value\r\n" each, names in lower case, in
   // ascending UTF-16 order of the names.
   wxString headerText() const;
 
   // Sets "date" to now and writes the answer: the header block in one send,
-  // then the body (when not empty) in a second. True when the sink is still ok.
+  // then the body (when not empty) in a second. True when the whole answer went.
   bool send(HttpByteSink& sink);
   // The same with the given time as "date" (seconds since 1970, UTC).
   bool send(HttpByteSink& sink, time_t now);
@@ -71,16 +94,20 @@ class HttpResponse {
   void handleFileUpload();
   // Any method on "/open/path": queues "open this link" to the document's window.
   void handleOpen();
-  // A "/file/" or "/open/" path (still percent-encoded) as a disk path:
-  // relative ones against the folder of the document "dbid" when it is saved.
+  // A "/file/" or "/open/" path (still percent-encoded) as a disk path, still
+  // to be decoded once: relative ones against the folder of the document
+  // "dbid" when it is saved, that folder written so that decoding keeps it.
   wxString resolveFilePath(const wxString& path) const;
   // Decodes the path and answers with the regular file there: a text page for
   // ".txt", the raw bytes otherwise, "304 Not Modified" or "404 Not Found".
   void sendFile(const wxString& path);
-  // The decoded path's text framed by the data folder's "html/textfile.html".
+  // The decoded path's text framed by the data folder's "html/textfile.html",
+  // converted and streamed by send() piece by piece.
   void sendTextFilePage(const wxString& path);
   // The decoded path's bytes, streamed by send(), with its MIME type.
   void sendRawFile(const wxString& path);
+  // Sends the stream in place of `body`, with its length as "content-length".
+  void setBodyStream(std::shared_ptr<HttpBodyStream> stream);
 
   // The page command channel (apphandler.cpp).
   // GET "/app/command": window commands, positions, style sheet, web history,
@@ -93,8 +120,6 @@ class HttpResponse {
   wxString status;             // as "200 OK"; empty until a handler sets it
   std::map<wxString, wxString, Utf16Less> headers;
   std::string body;  // bytes
-  // When set, send() streams this many bytes of the open file after the
-  // header block instead of `body` (files are never read whole).
-  std::shared_ptr<std::FILE> bodyStream;
-  uint64_t bodyStreamLength = 0;
+  // When set, send() writes this after the header block instead of `body`.
+  std::shared_ptr<HttpBodyStream> bodyStream;
 };

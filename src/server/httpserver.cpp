@@ -45,7 +45,7 @@ void HttpServer::stopConnections() {
     {
       std::lock_guard<std::mutex> lock(listLock_);
       closing_ = true;
-      if (connections_.empty()) return;
+      if (connections_.empty()) break;
       connection = connections_.front();
       connections_.erase(connections_.begin());
       // Still listed, so its body has not passed its notification yet: the
@@ -55,6 +55,10 @@ void HttpServer::stopConnections() {
     }
     connection->stop();
   }
+  // A connection whose handler outlasted the stop wait finishes on its own
+  // (its socket is shut down, so it answers nothing more) and then deletes
+  // itself; it still calls this server on the way.
+  connectionObjects_.waitForNone();
 }
 
 void HttpServer::threadFinished(MyThread* thread) {
@@ -81,7 +85,7 @@ void HttpServer::admit(SocketClient* client) {
     SocketClient::closeAndDelete(client);
     return;
   }
-  HttpConnection* connection = new HttpConnection(client, this);
+  HttpConnection* connection = new HttpConnection(client, this, &connectionObjects_);
   if (!connection->run()) {
     connection->stop();  // never ran: stop() deletes it, and the socket with it
     return;

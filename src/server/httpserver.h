@@ -43,8 +43,11 @@ class HttpServer : public MyThread, public IThreadManager {
   size_t connectionCount() const;
 
   // Stops and deletes every live connection, one after another, each within
-  // the thread base's 3000 ms wait; connections accepted afterwards are
-  // closed at once. Never call it while holding documentStoreLock.
+  // the thread base's 3000 ms wait; then waits, without a time limit, for
+  // the threads of those that did not end in that time (a handler still
+  // busy), so that none outlives the server or what exit deletes after it.
+  // Connections accepted afterwards are closed at once. Never call it while
+  // holding documentStoreLock.
   void stopConnections();
 
   // From a connection that ends by itself: takes it off the list.
@@ -62,6 +65,7 @@ class HttpServer : public MyThread, public IThreadManager {
 
   SocketServer* listener_;
   std::vector<HttpConnection*> connections_;  // not owned; in order of acceptance
+  ThreadCount connectionObjects_;             // every connection not yet deleted, listed or not
   mutable std::mutex listLock_;               // guards connections_ and closing_
   bool closing_ = false;
   bool bound_ = false;  // the constructor bound a port

@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "core/urlutil.h"
+#include "store/docmanager.h"
 #include "server/testprocess.h"
 
 namespace {
@@ -215,6 +221,63 @@ TEST(HttpServer, StopEndsIdleConnectionsQuickly) {
   EXPECT_TRUE(closed);
   EXPECT_EQ(s.server->connectionCount(), 0u);
   close(late);
+}
+
+// Bytes that arrived on the server's end of the connection from the client
+// at `clientPort` and are not read yet (the rx_queue of /proc/net/tcp); -1
+// when the row is not found.
+long unreadBytes(uint16_t serverPort, uint16_t clientPort) {
+  char local[16], remote[16];
+  snprintf(local, sizeof local, ":%04X", serverPort);
+  snprintf(remote, sizeof remote, ":%04X", clientPort);
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, localText, remoteText, state, queues;
+    if (!(fields >> slot >> localText >> remoteText >> state >> queues)) continue;
+    if (localText.size() > 5 && remoteText.size() > 5 && localText.substr(localText.size() - 5) == local &&
+        remoteText.substr(remoteText.size() - 5) == remote)
+      return strtol(queues.substr(queues.find(':') + 1).c_str(), nullptr, 16);
+  }
+  return -1;
+}
+
+// A handler busy past the 3 s stop wait at exit once left its connection
+// thread running after the server was deleted: it later told the deleted
+// server it had ended, and could reach what exit deletes next. Exit waits for
+// it now. (The AddressSanitizer build shows the use after free without the wait.)
+TEST(HttpServer, ExitWaitsForAHandlerBusyPastTheStopWait) {
+  auto* server = new HttpServer(freeSystemPort());
+  server->run();
+  ASSERT_TRUE(waitForListener(server->port()));
+  // The document store lock, held by another thread, keeps a "/doc/" handler waiting.
+  std::atomic<bool> locked{false}, released{false};
+  std::thread holder([&] {
+    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+    locked = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(MyThread::stopWaitMs + 1000));
+    released = true;
+  });
+  while (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  int fd = connectLoopback(server->port());
+  ASSERT_GE(fd, 0);
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ASSERT_TRUE(sendText(fd, "GET /doc/1/1/1 HTTP/1.0\r\n\r\n"));
+  // Once the request is read whole its thread goes on into the handler.
+  const auto start = Clock::now();
+  while (unreadBytes(server->port(), ntohs(address.sin_port)) != 0 && msSince(start) < 5000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(unreadBytes(server->port(), ntohs(address.sin_port)), 0);
+
+  server->stopConnections();
+  EXPECT_TRUE(released) << "stopConnections returned while a connection thread was still in its handler";
+  server->stop();
+  delete server;
+  holder.join();
+  close(fd);
 }
 
 TEST(HttpServer, ConnectionsEndingOnTheirOwnLeaveTheList) {

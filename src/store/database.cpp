@@ -38,11 +38,7 @@ int Database::open(const wxString& path) {
   if (db) return 1;
   fileName = path;
   if (!wxFileExists(path)) return 1;
-  if (sqlite3_open(path.utf8_str(), &db) != SQLITE_OK) {
-    sqlite3_close(db);
-    db = nullptr;
-    return 1;
-  }
+  if (openDocumentFile(path, busyTimeoutMs, &db) != SQLITE_OK) return 1;
   isNew = false;
   sqlite3_stmt* stmt = DbUtil::sql_prepare(db, DocSql::selectProject);
   if (!stmt) {

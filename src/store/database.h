@@ -39,6 +39,9 @@ class StatementCache;
 class Database {
  public:
   using NodeMap = std::map<int32_t, std::unique_ptr<Node>>;
+  // How long a statement waits for a lock another process holds on the file
+  // (a save meeting "database is locked") before it fails.
+  static constexpr int busyTimeoutMs = 2000;
 
   // An empty document whose new documents take `defaults` (the project.ini
   // store; not owned; may be null) as their first project values.

@@ -269,10 +269,7 @@ sqlite3* Database::createFile(const wxString& path) {
   if (wxFileExists(path) && !wxRemoveFile(path)) return nullptr;
   removeJournalsOf(path);
   sqlite3* conn = nullptr;
-  if (sqlite3_open(path.utf8_str(), &conn) != SQLITE_OK) {
-    sqlite3_close(conn);
-    return nullptr;
-  }
+  if (openDocumentFile(path, busyTimeoutMs, &conn) != SQLITE_OK) return nullptr;
   if (createDocumentTables(conn) != 0) {
     sqlite3_close(conn);
     return nullptr;
@@ -440,11 +437,9 @@ bool Database::setPassword(Crypt* cipher, const wxString& password) {
 bool Database::reopen() {
   if (db) return true;
   if (!wxFileExists(fileName)) return false;
-  int rc = sqlite3_open(fileName.utf8_str(), &db);
+  int rc = openDocumentFile(fileName, busyTimeoutMs, &db);
   if (rc != SQLITE_OK) {
     wxLogMessage("Database::reopen %d", rc);
-    sqlite3_close(db);
-    db = nullptr;
     return false;
   }
   isNew = false;

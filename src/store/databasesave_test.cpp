@@ -1,4 +1,5 @@
 // Saving, save-a-copy, password change; the sqlite3 command line checks the rows.
+#include <chrono>
 #include <random>
 
 #include <wx/filefn.h>
@@ -173,11 +174,16 @@ TEST_F(DatabaseSave, PasswordChangeKeepsEveryChangeTime) {
   fill(*doc);
   ASSERT_TRUE(doc->saveAll());
   doc->getNode(4)->setAttr(Key::cap, "renamed, not saved yet");  // a header-only change
+  // The node's own "s" (node 9 has none: it shows the project's, which a save changes).
+  auto ownTime = [](Node* node) {
+    auto it = node->header->find(Key::s);
+    return it == node->header->end() ? wxString("(none)") : it->second;
+  };
   std::map<int32_t, wxString> times;
-  for (auto& [id, node] : doc->nodes) times[id] = node->getAttr(Key::s);
+  for (auto& [id, node] : doc->nodes) times[id] = ownTime(doc->getNode(id));
   ASSERT_TRUE(doc->setPassword(cipherFor(*doc, "pw", "rn"), "pw"));
   auto again = reopened(path, "pw");
-  for (const auto& [id, time] : times) EXPECT_EQ(again->getNode(id)->getAttr(Key::s), time) << "node " << id;
+  for (const auto& [id, time] : times) EXPECT_EQ(ownTime(again->getNode(id)), time) << "node " << id;
   EXPECT_EQ(again->getNode(4)->getAttr(Key::cap), "renamed, not saved yet");
 }
 
@@ -199,6 +205,51 @@ TEST_F(DatabaseSave, HeaderValuesAndCompressionAreWrittenAsTheFormatSays) {
     std::string header = sqliteQuery(path, "select cast(hdr as text) from block where id=2");
     EXPECT_NE(header.find("cap=line one\r line two\rend\n"), std::string::npos) << header;
     EXPECT_EQ(reopened(path)->getNode(2)->getAttr(Key::cap), "line one\r line two\rend");
+  }
+}
+
+TEST_F(DatabaseSave, SaveIntoAFileAnotherProcessLocksWaitsBrieflyThenFailsAndKeepsEverything) {
+  struct Case {
+    const char* name;
+    const char* lockSql;  // run by the sqlite3 command line, which then holds the lock
+    bool projectChange;   // the project table is the first write, else the blocks are
+  } cases[] = {
+      {"write lock, project and pages", "begin immediate;", true},
+      {"write lock, pages only", "begin immediate;", false},
+      {"read lock, pages only", "begin; select count(*) from block;", false},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wxString path = scratch.file(wxString::Format("locked%d.vesk", i++));
+    auto doc = newSavedDocument(path);
+    Node* page = doc->getNode(2);
+    page->setBodyText("<p>typed while the file was locked</p>");
+    page->setAttr(Key::cap, "locked");
+    if (c.projectChange) doc->setProjectAttr(Key::Tbg, "FF0000");
+    std::string fileBefore = readFile(path);
+
+    SqliteLockHolder holder(path, c.lockSql);
+    ASSERT_TRUE(holder.waitUntilHeld());
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(doc->saveAll());
+    auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    EXPECT_GE(waited.count(), Database::busyTimeoutMs - 50) << "the save waits for the lock";
+    EXPECT_LT(waited.count(), 2 * Database::busyTimeoutMs + 5000) << "but not for long";
+    // Nothing is marked saved, nothing is freed.
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_EQ(doc->projectDirty, c.projectChange);
+    EXPECT_EQ(page->state, Node::HeaderChanged | Node::BodyChanged);
+    EXPECT_EQ(page->body(), "<p>typed while the file was locked</p>");
+    holder.release();
+    EXPECT_EQ(readFile(path), fileBefore);
+
+    ASSERT_TRUE(doc->saveAll());
+    auto again = reopened(path);
+    EXPECT_EQ(again->getNode(2)->body(), "<p>typed while the file was locked</p>");
+    EXPECT_EQ(again->getNode(2)->getAttr(Key::cap), "locked");
+    EXPECT_EQ(again->getProjectAttr(Key::Tbg), c.projectChange ? "FF0000" : "");
   }
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "core/crypt.h"
 #include "core/propsimple.h"
 #include "store/dbutil.h"
@@ -53,6 +55,17 @@ int32_t blockAttr(bool compressed, bool ciphered, bool flag) {
 }
 
 // ---------------------------------------------------------------- tables
+
+int openDocumentFile(const wxString& path, int busyTimeoutMs, sqlite3** db) {
+  int rc = sqlite3_open(path.utf8_str(), db);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(*db, busyTimeoutMs);
+    return rc;
+  }
+  sqlite3_close(*db);
+  *db = nullptr;
+  return rc;
+}
 
 int createDocumentTables(sqlite3* db) {
   int rc = DbUtil::sql_exec(db, DocSql::beginTransaction);

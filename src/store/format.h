@@ -105,6 +105,10 @@ inline constexpr const char* commit = "commit";
 inline constexpr const char* rollback = "rollback";
 }  // namespace DocSql
 
+// Opens (creating when missing) a document file with sqlite3_open; its
+// statements wait up to `busyTimeoutMs` for a lock another process holds.
+// The SQLite code; on failure *db is null.
+int openDocumentFile(const wxString& path, int busyTimeoutMs, sqlite3** db);
 // Creates the tables "project" and "block" in one transaction. 0 on success,
 // else the SQLite code of the failing step (logged by DbUtil; rolled back).
 int createDocumentTables(sqlite3* db);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
@@ -23,6 +24,43 @@
 inline std::string sqliteQuery(const wxString& file, const std::string& sql) {
   return runCommand("sqlite3 -batch " + shellQuote(file.ToStdString()) + " " + shellQuote(sql) + " 2>&1");
 }
+
+// The sqlite3 command line in another process, holding a lock on a file:
+// it runs `sql` ("begin immediate;" takes the write lock, "begin; select
+// ..." a read lock) and keeps the transaction open until release().
+class SqliteLockHolder {
+ public:
+  SqliteLockHolder(const wxString& file, const std::string& sql) : file(file) {
+    shell = popen(("sqlite3 -batch " + shellQuote(file.ToStdString()) + " > /dev/null 2>&1").c_str(), "w");
+    if (!shell) return;
+    fputs((sql + "\n").c_str(), shell);
+    fflush(shell);
+  }
+  ~SqliteLockHolder() { release(); }
+  // Waits until the lock is held: another connection cannot take the file whole.
+  bool waitUntilHeld() const {
+    for (int tries = 0; shell && tries < 500; ++tries) {
+      sqlite3* probe = nullptr;
+      sqlite3_open(file.utf8_str(), &probe);
+      int rc = sqlite3_exec(probe, "begin exclusive", nullptr, nullptr, nullptr);
+      sqlite3_exec(probe, "rollback", nullptr, nullptr, nullptr);
+      sqlite3_close(probe);
+      if (rc == SQLITE_BUSY) return true;
+      usleep(20000);
+    }
+    return false;
+  }
+  void release() {
+    if (!shell) return;
+    fputs("rollback;\n.quit\n", shell);
+    pclose(shell);
+    shell = nullptr;
+  }
+
+ private:
+  wxString file;
+  FILE* shell = nullptr;
+};
 
 // A fresh folder under the build tree's scratch area, removed afterwards.
 class ScratchFolder {

@@ -1,5 +1,6 @@
 #include "webcontrol/fakewebcontrol.h"
 
+#include <algorithm>
 #include <functional>
 
 // The fake's document: nodes in a vector, the handle being index + 1.
@@ -265,5 +266,45 @@ ScriptResult FakeWebControl::RunScript(const wxString& script, int) {
   if (scriptResults.empty()) return ScriptResult{true, wxString(), wxString()};
   ScriptResult result = scriptResults.front();
   scriptResults.erase(scriptResults.begin());
+  return result;
+}
+
+ArticleResult FakeWebControl::TakeArticle(const ArticleCall& call) {
+  record("TakeArticle");
+  ArticleResult result;
+  result.serialised = false;
+  const DomHandle flagElement = document->elementById("textmodified");
+  if (!flagElement || elementValue("textmodified").Find('*') == wxNOT_FOUND) return result;
+  DomHandle container = 0;
+  if (call.plainText) {
+    container = document->elementById("text");
+  } else {
+    if (!document->elementById("outlinermode")) {
+      result.outcome = ArticleResult::noModeElement;
+      return result;
+    }
+    result.outlinerMode = elementValue("outlinermode");
+    const bool hoisted = std::find(call.hoistedModes.begin(), call.hoistedModes.end(), result.outlinerMode) !=
+                         call.hoistedModes.end();
+    if (hoisted) {
+      PageCall command;
+      command.command = call.hoistCommand;
+      CallPage(command);
+      container = document->elementById("_esc_");
+    }
+    if (!container) container = document->elementById("text");
+  }
+  if (!container) {
+    result.outcome = ArticleResult::noContainer;
+    return result;
+  }
+  const wxString flag = elementValue("textmodified");
+  if (call.plainText || (flag.length() == 3 && (flag[1] == '*' || flag[2] == '*'))) {
+    document->tree(container, result.tree);
+    result.outcome = ArticleResult::taken;
+  } else {
+    result.outcome = ArticleResult::kept;
+  }
+  setElementValue("textmodified", call.plainText ? "." : "...");
   return result;
 }

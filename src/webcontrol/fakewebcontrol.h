@@ -90,6 +90,9 @@ class FakeWebControl : public wxPanel, public IWebControl {
   wxImage TakeSnapshot() override { return snapshot; }
   DomDocument GetDOMDocument() override;
   PageCallResult CallPage(const PageCall& call) override;
+  // Carries out the call on the in-memory document (the page script for the
+  // hoist command) and gives the element as a tree, not serialised.
+  ArticleResult TakeArticle(const ArticleCall& call) override;
   ScriptResult RunScript(const wxString& script, int timeoutMs = 5000) override;
 
  private:

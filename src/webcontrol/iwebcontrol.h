@@ -3,6 +3,7 @@
 // WebControl implements it on WebKit; FakeWebControl records calls for window
 // tests that should not need the engine. Notifications are WebEvents
 // (webevents.h) sent with the control's window id.
+#include <string>
 #include <vector>
 #include <wx/wx.h>
 #include <wx/image.h>
@@ -27,6 +28,36 @@ struct PageCallResult {
   std::vector<bool> written;     // per write: the element exists
   bool sent = false;             // the command was written and "btnCmd" clicked
   std::vector<wxString> values;  // per read: the value, empty when missing
+};
+
+// Taking the edited article out of a node page (the page view's save), as
+// one script: when "textmodified" holds a '*', a plain-text page gives the
+// text of "text"; an HTML page gives its "outlinermode", sends
+// hoistCommand first in the hoisted modes and reads "_esc_" there ("text"
+// when it has none, "text" in every other mode), and gives that element's
+// inner HTML when "textmodified" is three characters with a '*' in the
+// second or third. Either way the flag is then reset ("." or "...").
+struct ArticleCall {
+  bool plainText = false;
+  std::vector<wxString> hoistedModes;
+  wxString hoistCommand;
+};
+
+struct ArticleResult {
+  enum Outcome {
+    unmodified,     // no "textmodified", or no '*' in it: nothing else was done
+    noModeElement,  // an HTML page without "outlinermode"
+    noContainer,    // the article's element is missing
+    kept,           // an HTML page whose flag asks for no new body
+    taken           // the article is in body (or tree)
+  };
+  Outcome outcome = unmodified;
+  wxString outlinerMode;  // an HTML page's "outlinermode", when it has one
+  std::string body;       // taken: UTF-8; the text of a plain-text page, the inner HTML of an HTML one
+  // False when the control gives the element itself in `tree` instead of
+  // its serialised text (the recording fake), for the caller's serialiser.
+  bool serialised = true;
+  DomTree tree;
 };
 
 // The outcome of a script run by RunScript.
@@ -95,6 +126,7 @@ class IWebControl {
   // DOM of the shown page, fetched afresh on each call.
   virtual DomDocument GetDOMDocument() = 0;
   virtual PageCallResult CallPage(const PageCall& call) = 0;
+  virtual ArticleResult TakeArticle(const ArticleCall& call) = 0;
   // Runs a script (its arguments already encoded as JSON literals) and waits
   // for its value, at most timeoutMs.
   virtual ScriptResult RunScript(const wxString& script, int timeoutMs = 5000) = 0;

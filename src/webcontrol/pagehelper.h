@@ -9,4 +9,6 @@ const std::string& pageHelperSource();
 // example "byId(\"text\")"): answers the call's JSON, or "\u0001" when the
 // helper is missing in the document (then run pageHelperSource() first).
 std::string pageHelperCall(const std::string& call);
+// The same for a call whose answer is a string, answered as it is (no JSON).
+std::string pageHelperTextCall(const std::string& call);
 extern const char* const pageHelperMissing;

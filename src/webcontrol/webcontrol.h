@@ -91,6 +91,7 @@ class WebControl : public wxPanel, public IWebControl {
 
   DomDocument GetDOMDocument() override;
   PageCallResult CallPage(const PageCall& call) override;
+  ArticleResult TakeArticle(const ArticleCall& call) override;
   ScriptResult RunScript(const wxString& script, int timeoutMs = 5000) override;
 
   // The WebKit view inside (wxWebView::GetNativeBackend).
@@ -104,6 +105,8 @@ class WebControl : public wxPanel, public IWebControl {
   void deliverNow(WebEvent& event);
   // Runs a helper call (pagehelper.h) and parses its JSON answer; false on failure.
   bool helper(const std::string& call, JsonValue& out, int timeoutMs = 5000);
+  // A helper call whose answer is a string, taken as it is (no JSON).
+  bool helperText(const std::string& call, std::string& out, int timeoutMs = 5000);
   uint64_t generation() const { return pageGeneration; }
 
  private:

@@ -19,6 +19,19 @@ bool WebControl::helper(const std::string& call, JsonValue& out, int timeoutMs) 
   return parseJson(outcome.value, out);
 }
 
+bool WebControl::helperText(const std::string& call, std::string& out, int timeoutMs) {
+  std::string code = pageHelperTextCall(call);
+  ScriptOutcome outcome = ScriptRunner::run(view, code, timeoutMs);
+  if (outcome.ok && outcome.value == pageHelperMissing)
+    outcome = ScriptRunner::run(view, pageHelperSource() + code, timeoutMs);
+  if (!outcome.ok) {
+    wxLogDebug("WebControl::helperText: %s", wxString::FromUTF8(outcome.error));
+    return false;
+  }
+  out = std::move(outcome.value);
+  return true;
+}
+
 ScriptResult WebControl::RunScript(const wxString& script, int timeoutMs) {
   ScriptOutcome outcome = ScriptRunner::run(view, std::string(script.utf8_str()), timeoutMs);
   ScriptResult result;
@@ -53,6 +66,44 @@ PageCallResult WebControl::CallPage(const PageCall& call) {
   for (size_t i = 0; i < result.written.size(); ++i) result.written[i] = v.at(0).at(i).boolean;
   result.sent = v.at(1).boolean;
   for (size_t i = 0; i < result.values.size(); ++i) result.values[i] = v.at(2).at(i).str();
+  return result;
+}
+
+ArticleResult WebControl::TakeArticle(const ArticleCall& call) {
+  std::string modes = "[";
+  for (size_t i = 0; i < call.hoistedModes.size(); ++i) {
+    if (i) modes += ',';
+    modes += jsonString(call.hoistedModes[i]);
+  }
+  modes += "]";
+  std::string answer;
+  ArticleResult result;
+  const std::string code = std::string("article(") + (call.plainText ? "true" : "false") + "," + modes + "," +
+                           jsonString(call.hoistCommand) + ")";
+  // The answer (pagehelper.cpp): a code letter; for an HTML page the
+  // outliner mode as "<UTF-8 length>:<text>"; then the article.
+  if (!helperText(code, answer, 60000) || answer.empty()) return result;
+  size_t at = 1;
+  if (answer[0] != 'U' && answer[0] != 'M' && !call.plainText) {
+    const size_t colon = answer.find(':', at);
+    unsigned long bytes = 0;
+    if (colon == std::string::npos || !wxString(answer.substr(at, colon - at)).ToULong(&bytes) ||
+        bytes > answer.size() - colon - 1)
+      return result;
+    result.outlinerMode = wxString::FromUTF8(answer.substr(colon + 1, bytes));
+    at = colon + 1 + bytes;
+  }
+  switch (answer[0]) {
+    case 'M': result.outcome = ArticleResult::noModeElement; break;
+    case 'C': result.outcome = ArticleResult::noContainer; break;
+    case 'K': result.outcome = ArticleResult::kept; break;
+    case 'T':
+      result.outcome = ArticleResult::taken;
+      answer.erase(0, at);
+      result.body = std::move(answer);
+      break;
+    default: result.outcome = ArticleResult::unmodified;
+  }
   return result;
 }
 

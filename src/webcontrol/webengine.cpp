@@ -13,6 +13,7 @@ struct EngineState {
   WebKitWebContext* context = nullptr;
   WebKitSettings* settings = nullptr;
   EnginePreferences prefs;
+  int contextCookieLifetime = 0;  // "network.cookie.lifetimePolicy" when the context was made
   PostHook postHook;
   std::map<std::string, std::string> sources;  // page address -> its source, for view-source:
 };
@@ -67,7 +68,8 @@ WebKitWebContext* makeContext() {
     g_object_unref(manager);
     webkit_web_context_set_favicon_database_directory(context, utf8(s.profile + "/icons").c_str());
     // Session-only cookies stay in memory; otherwise they are kept in the profile.
-    if (s.prefs.getInt("network.cookie.lifetimePolicy") != 2) {
+    s.contextCookieLifetime = s.prefs.getInt("network.cookie.lifetimePolicy");
+    if (s.contextCookieLifetime != 2) {
       WebKitCookieManager* cookies = webkit_web_context_get_cookie_manager(context);
       webkit_cookie_manager_set_persistent_storage(cookies, utf8(s.profile + "/cookies.sqlite").c_str(),
                                                    WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
@@ -199,7 +201,9 @@ void WebEngine::applyPreference(const std::string& name) {
                                                         WEBKIT_COOKIE_POLICY_ACCEPT_NEVER};
     webkit_cookie_manager_set_accept_policy(webkit_web_context_get_cookie_manager(s.context),
                                             policies[cookiePolicy(p.getInt(name))]);
-  } else if (name == "network.cookie.lifetimePolicy") {
+  } else if (name == "network.cookie.lifetimePolicy" &&
+             (p.getInt(name) == 2) != (s.contextCookieLifetime == 2)) {
+    // Where cookies are kept is fixed with the context: a change waits for the next start.
     wxLogMessage("WebEngine: the cookie lifetime takes effect at the next start");
   }
 }

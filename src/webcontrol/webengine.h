@@ -4,10 +4,11 @@
 // settings object for all views, and the engine preferences. Main thread only.
 //
 // The profile folder must be known before the first control exists, because
-// WebKit fixes a context's data folders when the context is made: start-up
-// calls SetProfilePath, then InitEngine (which makes the context), then sets
-// the preferences. A control made without InitEngine makes the context itself
-// with whatever profile was set by then.
+// WebKit fixes a context's data folders (and whether cookies are kept in the
+// profile) when the context is made: start-up calls SetProfilePath, sets the
+// preferences, then calls InitEngine (which makes the context). A control
+// made without InitEngine makes the context itself with whatever profile and
+// preferences were set by then.
 #include <functional>
 #include <string>
 #include <wx/string.h>

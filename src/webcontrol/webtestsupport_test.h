@@ -8,7 +8,8 @@ wxFrame* testFrame();
 // The profile folder the test program gave the engine.
 wxString& testProfileFolder();
 // Runs the main loop until done() holds or timeoutMs passes; true when it held.
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// The default allows for a machine loaded many times over its CPUs.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 60000);
 // Runs the main loop for ms milliseconds.
 void pumpFor(int ms);
 

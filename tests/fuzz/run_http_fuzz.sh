@@ -11,4 +11,5 @@ set -euo pipefail
 source "$(dirname "$0")/fuzzlib.sh"
 sources=(src/server/fuzz/fuzz_http_request.cpp)
 for s in httpstream httptext httpreader httprequest httpresponse httpdate; do sources+=("src/server/$s.cpp"); done
+sources+=(src/core/utf8text.cpp)
 run_fuzzer http_request "${1:-60}" "${sources[@]}" -- -max_len=65536 -dict="$fuzz_top/tests/fuzz/http_request.dict"

@@ -11,5 +11,8 @@ int main(int argc, char** argv) {
   traceLine("start-up: process");
   wxSetAssertHandler(nullptr);
   wxLog::SetLogLevel(wxLOG_Info);
-  return wxEntry(argc, argv);
+  int code = wxEntry(argc, argv);
+  // A start that handed its document to the running instance ends in its
+  // start-up, which the toolkit counts as a failure.
+  return handedOverToRunningInstance ? 0 : code;
 }

@@ -1,5 +1,9 @@
 #include "page/model/savedecision.h"
 
+#include <algorithm>
+
+std::vector<wxString> hoistedOutlinerModes() { return {"H", "2"}; }
+
 bool articleSourceFor(const wxString& mime, const wxString& outlinerMode, ArticleSource& source) {
   source = ArticleSource();
   if (mime == "text/plain") {
@@ -8,7 +12,8 @@ bool articleSourceFor(const wxString& mime, const wxString& outlinerMode, Articl
     return true;
   }
   if (mime != "text/html") return false;
-  if (outlinerMode == "H" || outlinerMode == "2") {
+  const std::vector<wxString> hoisted = hoistedOutlinerModes();
+  if (std::find(hoisted.begin(), hoisted.end(), outlinerMode) != hoisted.end()) {
     source.hoisted = true;
     source.element = "_esc_";
     source.fallbackElement = "text";

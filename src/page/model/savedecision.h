@@ -2,6 +2,8 @@
 // values alone.
 #pragma once
 
+#include <vector>
+
 #include <wx/string.h>
 
 // Where the article of a page is read from.
@@ -19,6 +21,10 @@ struct ArticleSource {
 // the page has none (a node without a body gets no "_esc_"). Other HTML:
 // "text". False for any other type.
 bool articleSourceFor(const wxString& mime, const wxString& outlinerMode, ArticleSource& source);
+
+// The outliner modes ("H", "2") in which the page holds the whole article in
+// "_esc_": there it is read after the page was sent "saveHoistedNode".
+std::vector<wxString> hoistedOutlinerModes();
 
 // The change flag marks the page as modified: it holds a '*'.
 bool isModifiedFlag(const wxString& textmodified);

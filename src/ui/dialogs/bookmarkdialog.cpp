@@ -103,7 +103,7 @@ wxString BookmarkDialog::getUrl() {
 }
 
 wxString BookmarkDialog::documentFolder() const {
-  return document ? documentFolderOf(document->fileName, document->isNew) : wxString();
+  return document ? linkFolderOf(document->fileName, document->isNew) : wxString();
 }
 
 void BookmarkDialog::onClear(wxCommandEvent&) {

@@ -57,6 +57,13 @@ TEST_F(BookmarkDialogTest, RelativeFileLinkSurvivesTheRoundTrip) {
   EXPECT_EQ(dialog.getUrl(), "file:///~./notes/a.html");
 }
 
+TEST_F(BookmarkDialogTest, EscapeAndTheCloseBoxCancel) {
+  BookmarkDialog escape(nullptr, "http://example.org/", "E", false, "", &document);
+  EXPECT_EQ(runModal(escape, [&] { guitest::typeKey(escape.urlBox, WXK_ESCAPE); }), kResultCancel);
+  BookmarkDialog closeBox(nullptr, "http://example.org/", "E", false, "", &document);
+  EXPECT_EQ(runModal(closeBox, [&] { closeBox.Close(); }), kResultCancel);
+}
+
 TEST_F(BookmarkDialogTest, NothingConvertsForADocumentNeverSaved) {
   Database fresh(nullptr);
   fresh.initNew();

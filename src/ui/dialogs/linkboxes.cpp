@@ -24,7 +24,7 @@ void parseClipboardLink(IGetTextbox& boxes, bool fromButton) {
   wxTextCtrl* textBox = boxes.getTextBox();
   ClipboardLinkInput in;
   in.hasHtml = (reader.flags & ClipboardReader::kHtml) != 0;
-  if (in.hasHtml) reader.getHtml(&in.sourceUrl, &in.fragment);
+  if (in.hasHtml) reader.getHtmlBytes(&in.sourceUrl, &in.fragment);
   in.plainText = reader.getText();
   in.textBoxShown = textBox && textBox->IsShownOnScreen();
   in.urlBox = urlBox->GetValue();

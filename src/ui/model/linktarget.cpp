@@ -3,57 +3,29 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
+#include "core/filepath.h"
 #include "core/strutil.h"
+#include "core/utf8text.h"
 
 namespace {
 
 const wxString kServedPrefix = "/file/";
 const wxString kSystemPrefix = "file:///";
 
-std::vector<wxString> pathSteps(const wxString& path) {
-  std::vector<wxString> steps;
-  wxString step;
-  for (wxUniChar c : path) {
-    if (c == '/' || c == '\\') {
-      if (!step.empty()) steps.push_back(step);
-      step.clear();
-    } else {
-      step += c;
-    }
-  }
-  if (!step.empty()) steps.push_back(step);
-  return steps;
-}
-
-// Steps with "." dropped and ".." taking back the step before it.
-std::vector<wxString> resolvedSteps(const std::vector<wxString>& in) {
-  std::vector<wxString> out;
-  for (const wxString& s : in) {
-    if (s == ".") continue;
-    if (s == "..") {
-      if (!out.empty()) out.pop_back();
-      continue;
-    }
-    out.push_back(s);
-  }
-  return out;
-}
-
 bool endsWithSeparator(const wxString& path) {
   return !path.empty() && (path.Last() == '/' || path.Last() == '\\');
 }
 
-wxString joinSteps(const std::vector<wxString>& steps, size_t from = 0) {
-  wxString out;
-  for (size_t i = from; i < steps.size(); ++i) out += (i > from ? "/" : "") + steps[i];
-  return out;
+std::string slashed(const wxString& path) {
+  wxString p = path;
+  p.Replace("\\", "/");
+  return encodeUtf8(p);
 }
 
-using View = std::wstring_view;
+using View = std::string_view;
 
-wchar_t lower(wchar_t c) { return c >= 'A' && c <= 'Z' ? wchar_t(c - 'A' + 'a') : c; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // ASCII case-insensitive: does `word` (lower case) start at `at`?
 bool startsAt(View text, size_t at, View word) {
@@ -66,8 +38,8 @@ bool startsAt(View text, size_t at, View word) {
 // The first index >= from where `word` (lower case) starts, ASCII
 // case-insensitive; npos when nowhere.
 size_t findWord(View text, size_t from, View word) {
-  const wchar_t first = word[0];
-  const wchar_t both[] = {first, first >= 'a' && first <= 'z' ? wchar_t(first - 'a' + 'A') : first, 0};
+  const char first = word[0];
+  const char both[] = {first, first >= 'a' && first <= 'z' ? char(first - 'a' + 'A') : first, 0};
   for (size_t i = text.find_first_of(both, from); i != View::npos; i = text.find_first_of(both, i + 1))
     if (startsAt(text, i, word)) return i;
   return View::npos;
@@ -75,14 +47,14 @@ size_t findWord(View text, size_t from, View word) {
 
 // The first "<a" followed by a blank at or after `from`.
 size_t findLinkStart(View text, size_t from) {
-  for (size_t i = text.find(L'<', from); i != View::npos; i = text.find(L'<', i + 1))
+  for (size_t i = text.find('<', from); i != View::npos; i = text.find('<', i + 1))
     if (i + 2 < text.size() && lower(text[i + 1]) == 'a' && text[i + 2] == ' ') return i;
   return View::npos;
 }
 
 // The first "</ *a *>" at or after `from`.
 size_t findClosingTag(View text, size_t from) {
-  for (size_t i = text.find(L"</", from); i != View::npos; i = text.find(L"</", i + 1)) {
+  for (size_t i = text.find("</", from); i != View::npos; i = text.find("</", i + 1)) {
     size_t j = i + 2;
     while (j < text.size() && text[j] == ' ') ++j;
     if (j >= text.size() || lower(text[j]) != 'a') continue;
@@ -93,8 +65,17 @@ size_t findClosingTag(View text, size_t from) {
   return View::npos;
 }
 
+// ASCII case-insensitive (the locale's lower-casing could turn an "I" into
+// another letter): does `text` begin with the lower-case `prefix`?
 bool startsWithNoCase(const wxString& text, const char* prefix) {
-  return text.Left(strlen(prefix)).Lower() == prefix;
+  const size_t n = strlen(prefix);
+  if (text.length() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    wxUniChar c = text[i];
+    if (c >= 'A' && c <= 'Z') c = wxUniChar(c.GetValue() - 'A' + 'a');
+    if (c != wxUniChar(prefix[i])) return false;
+  }
+  return true;
 }
 
 bool allDigits(const wxString& text) {
@@ -105,17 +86,19 @@ bool allDigits(const wxString& text) {
 }
 
 // Digits from `at`; the index after them, or npos when there is none.
-size_t skipDigits(const wxString& text, size_t at) {
+size_t skipDigits(View text, size_t at) {
   size_t i = at;
-  while (i < text.length() && text[i] >= '0' && text[i] <= '9') ++i;
-  return i > at ? i : wxString::npos;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  return i > at ? i : View::npos;
 }
 
-bool expect(const wxString& text, size_t& at, const wxString& literal) {
-  if (at == wxString::npos || text.compare(at, literal.length(), literal) != 0) return false;
-  at += literal.length();
+bool expect(View text, size_t& at, View literal) {
+  if (at == View::npos || text.substr(at, literal.size()) != literal) return false;
+  at += literal.size();
   return true;
 }
+
+wxString fromUtf8(const std::string& bytes) { return wxString::FromUTF8(bytes.data(), bytes.size()); }
 
 }  // namespace
 
@@ -159,37 +142,26 @@ std::optional<wxString> absoluteFileUrl(const wxString& url, const wxString& doc
   return parts.prefix + resolvePosixPath(parts.path, documentFolder) + parts.suffix;
 }
 
-wxString documentFolderOf(const wxString& fileName, bool isNew) {
+wxString linkFolderOf(const wxString& fileName, bool isNew) {
   if (isNew || fileName.empty()) return wxString();
-  size_t slash = fileName.rfind('/');
-  if (slash == wxString::npos) return wxString();
-  return slash == 0 ? wxString("/") : fileName.Left(slash);
+  return wxString::FromUTF8(documentFolderOf(fileName));
 }
 
 wxString relativePosixPath(const wxString& path, const wxString& folder) {
-  std::vector<wxString> target = resolvedSteps(pathSteps(path));
-  std::vector<wxString> base = resolvedSteps(pathSteps(folder));
-  size_t common = 0;
-  while (common < target.size() && common < base.size() && target[common] == base[common]) ++common;
-  wxString out;
-  for (size_t i = common; i < base.size(); ++i) out += "../";
-  out += joinSteps(target, common);
-  if (out.empty()) out = ".";
-  if (out.EndsWith("/")) out.RemoveLast();
-  if (endsWithSeparator(path)) out += "/";
-  return out;
+  std::string relative;
+  if (!relativePath(foldPath(slashed(path)), foldPath(slashed(folder)), relative)) return path;
+  if (relative.empty()) relative = ".";
+  if (endsWithSeparator(path)) relative += "/";
+  return wxString::FromUTF8(relative);
 }
 
 wxString resolvePosixPath(const wxString& relative, const wxString& folder) {
-  std::vector<wxString> steps = pathSteps(folder);
-  for (const wxString& s : pathSteps(relative)) steps.push_back(s);
-  wxString out = "/" + joinSteps(resolvedSteps(steps));
-  if (endsWithSeparator(relative) && out != "/") out += "/";
-  return out;
+  std::string resolved = absolutePath(slashed(relative), slashed(folder));
+  if (endsWithSeparator(relative) && resolved != "/") resolved += "/";
+  return wxString::FromUTF8(resolved);
 }
 
-bool findFirstLink(const wxString& html, HtmlLink& link) {
-  const View text(html.wc_str(), html.length());
+bool findFirstLink(std::string_view text, HtmlLink& link) {
   // A backtracking engine takes the first "<a ", the first href=" after it,
   // the first quote after at least one address character, the first ">"
   // after that and the first closing tag after at least one content
@@ -197,47 +169,46 @@ bool findFirstLink(const wxString& html, HtmlLink& link) {
   // first chain is the match or there is none.
   size_t start = findLinkStart(text, 0);
   if (start == View::npos) return false;
-  size_t href = findWord(text, start + 3, L"href=\"");
+  size_t href = findWord(text, start + 3, "href=\"");
   if (href == View::npos || href + 7 > text.size()) return false;
-  size_t quote = text.find(L'"', href + 7);
+  size_t quote = text.find('"', href + 7);
   if (quote == View::npos) return false;
-  size_t close = text.find(L'>', quote + 1);
+  size_t close = text.find('>', quote + 1);
   if (close == View::npos) return false;
   size_t end = findClosingTag(text, close + 2);
   if (end == View::npos) return false;
-  link.href = wxString(text.substr(href + 6, quote - href - 6).data(), quote - href - 6);
-  link.content = wxString(text.substr(close + 1, end - close - 1).data(), end - close - 1);
+  link.href.assign(text.substr(href + 6, quote - href - 6));
+  link.content.assign(text.substr(close + 1, end - close - 1));
   return true;
 }
 
-wxString removeTags(const wxString& text) {
-  const View view(text.wc_str(), text.length());
-  std::wstring out;
+std::string removeTags(std::string_view view) {
+  std::string out;
   out.reserve(view.size());
   size_t i = 0;
   while (i < view.size()) {
-    size_t open = view.find(L'<', i);
+    size_t open = view.find('<', i);
     if (open == View::npos) break;
     // Once a "<" has no ">" after it, no later "<" has one either.
-    size_t close = open + 2 <= view.size() ? view.find(L'>', open + 2) : View::npos;
+    size_t close = open + 2 <= view.size() ? view.find('>', open + 2) : View::npos;
     if (close == View::npos) break;
     out.append(view.substr(i, open - i));
     i = close + 1;
   }
   out.append(view.substr(std::min(i, view.size())));
-  return wxString(out);
+  return out;
 }
 
-std::optional<wxString> ownPageNodePart(const wxString& address) {
-  const wxString head = "http://localhost:";
-  for (size_t at = address.find(head); at != wxString::npos; at = address.find(head, at + 1)) {
-    size_t i = skipDigits(address, at + head.length());
+std::optional<std::string> ownPageNodePart(std::string_view address) {
+  const View head = "http://localhost:";
+  for (size_t at = address.find(head); at != View::npos; at = address.find(head, at + 1)) {
+    size_t i = skipDigits(address, at + head.size());
     if (!expect(address, i, "/doc/")) continue;
     i = skipDigits(address, i);
     if (!expect(address, i, "/")) continue;
     i = skipDigits(address, i);
-    if (!expect(address, i, "/") || i >= address.length()) continue;
-    return address.Mid(i);
+    if (!expect(address, i, "/") || i >= address.size()) continue;
+    return std::string(address.substr(i));
   }
   return std::nullopt;
 }
@@ -257,17 +228,20 @@ bool isAcceptedLinkAddress(const wxString& address) {
 ClipboardLinkFill clipboardLinkFill(const ClipboardLinkInput& in) {
   ClipboardLinkFill fill;
   if (in.hasHtml) {
+    // Text that is not UTF-8 counts as none, as the strict reading gives it.
+    const bool fragmentOk = isValidUtf8(in.fragment.data(), in.fragment.size());
+    const std::string source = isValidUtf8(in.sourceUrl.data(), in.sourceUrl.size()) ? in.sourceUrl : "";
     HtmlLink link;
-    if (findFirstLink(in.fragment, link) && isAcceptedLinkAddress(link.href)) {
-      fill.url = link.href;
-      if (in.textBoxShown) fill.text = removeTags(link.content);
+    if (fragmentOk && findFirstLink(in.fragment, link) && isAcceptedLinkAddress(fromUtf8(link.href))) {
+      fill.url = fromUtf8(link.href);
+      if (in.textBoxShown) fill.text = fromUtf8(removeTags(link.content));
       return fill;
     }
     if (!in.fromButton) return fill;
     if (in.textBoxShown && !in.plainText.empty()) fill.text = in.plainText;
-    if (!in.sourceUrl.empty() && in.urlBox.empty()) {
-      wxString source = ownPageNodePart(in.sourceUrl).value_or(in.sourceUrl);
-      if (isAcceptedLinkAddress(source)) fill.url = source;
+    if (!source.empty() && in.urlBox.empty()) {
+      wxString address = fromUtf8(ownPageNodePart(source).value_or(source));
+      if (isAcceptedLinkAddress(address)) fill.url = address;
     }
     return fill;
   }

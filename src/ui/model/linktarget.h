@@ -11,6 +11,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <wx/string.h>
 
@@ -42,40 +44,43 @@ std::optional<wxString> relativeFileUrl(const wxString& url, const wxString& doc
 // empty.
 std::optional<wxString> absoluteFileUrl(const wxString& url, const wxString& documentFolder);
 
-// The folder of a document file without a trailing "/"; empty for a document
-// that has never been saved. (The root folder is "/".)
-wxString documentFolderOf(const wxString& fileName, bool isNew);
+// The folder a dialog converts a document's file links against: the folder
+// of its file (documentFolderOf of core/filepath.h); empty for a document
+// that has never been saved, for which nothing converts.
+wxString linkFolderOf(const wxString& fileName, bool isNew);
 
-// `path` (absolute, POSIX) relative to the absolute `folder`: "../" for each
-// folder step not shared, then the rest; "." for the folder itself. A
-// trailing "/" of the path is kept. Backslashes count as "/".
+// `path` (absolute) relative to the absolute `folder`: "../" for each folder
+// step not shared, then the rest; "." for the folder itself. A trailing "/"
+// of the path is kept; backslashes count as "/" (core relativePath).
 wxString relativePosixPath(const wxString& path, const wxString& folder);
-// `relative` resolved against the absolute `folder`: "." and empty steps
-// dropped, ".." removing the step before it (never above the root); a
-// trailing "/" is kept.
+// `relative` resolved against the absolute `folder` (core absolutePath); a
+// trailing "/" is kept and backslashes count as "/".
 wxString resolvePosixPath(const wxString& relative, const wxString& folder);
 
 // ---- links from the clipboard
 
+// The patterns below run over UTF-8 bytes: their literals are ASCII, which
+// never occurs inside a multi-byte character, so they match as they would on
+// the decoded text.
 struct HtmlLink {
-  wxString href;     // the address between the double quotes
-  wxString content;  // what lies between the start tag and the closing tag
+  std::string href;     // the address between the double quotes
+  std::string content;  // what lies between the start tag and the closing tag
 };
 
 // The first link element of HTML as the pattern
 // <a +.*?href="(.+?)".*?>(.+?)</ *a *> (case-insensitive, "." matching line
 // ends too, the first match as a backtracking engine finds it) gives it; false
 // when the pattern does not match. Runs in time linear in the HTML.
-bool findFirstLink(const wxString& html, HtmlLink& link);
+bool findFirstLink(std::string_view html, HtmlLink& link);
 
 // The text with every match of "<.+?>" (a "<", at least one character, and
 // the next ">") removed, left to right; linear time.
-wxString removeTags(const wxString& text);
+std::string removeTags(std::string_view text);
 
 // What follows "http://localhost:PORT/doc/SERIAL/GROUP/" in an address of this
 // program's own pages (the pattern http://localhost:\d+/doc/\d+/\d+/(.+), found
 // anywhere in the text); nothing when the address is not one.
-std::optional<wxString> ownPageNodePart(const wxString& address);
+std::optional<std::string> ownPageNodePart(std::string_view address);
 
 // True for a text that begins with "http://", "https://", "file:///" or
 // "ftp://" (any case) and has more after it.
@@ -88,10 +93,10 @@ bool isAcceptedLinkAddress(const wxString& address);
 
 // What the clipboard holds and what the dialog shows when its paste runs.
 struct ClipboardLinkInput {
-  bool hasHtml = false;  // the clipboard offers HTML
-  wxString fragment;     // its fragment and source address (empty when none)
-  wxString sourceUrl;
-  wxString plainText;  // the clipboard's plain text
+  bool hasHtml = false;   // the clipboard offers HTML
+  std::string fragment;   // its fragment and source address as UTF-8 bytes
+  std::string sourceUrl;  // (empty when none; bytes that are not UTF-8 count as none)
+  wxString plainText;     // the clipboard's plain text
   bool textBoxShown = false;
   wxString urlBox;          // the address box's text
   wxString textBox;         // the text box's text

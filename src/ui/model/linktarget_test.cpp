@@ -100,10 +100,10 @@ TEST(FileUrl, ToggleBetweenAbsoluteAndRelative) {
 }
 
 TEST(FileUrl, DocumentFolder) {
-  EXPECT_EQ(documentFolderOf("/home/u/docs/notes.vesk", false), "/home/u/docs");
-  EXPECT_EQ(documentFolderOf("/notes.vesk", false), "/");
-  EXPECT_EQ(documentFolderOf("/home/u/docs/notes.vesk", true), "");
-  EXPECT_EQ(documentFolderOf("", false), "");
+  EXPECT_EQ(linkFolderOf("/home/u/docs/notes.vesk", false), "/home/u/docs");
+  EXPECT_EQ(linkFolderOf("/notes.vesk", false), "/");
+  EXPECT_EQ(linkFolderOf("/home/u/docs/notes.vesk", true), "");
+  EXPECT_EQ(linkFolderOf("", false), "");
 }
 
 TEST(ClipboardLink, AcceptedAddresses) {
@@ -113,6 +113,7 @@ TEST(ClipboardLink, AcceptedAddresses) {
   } cases[] = {
       {"http://example.org/", true},
       {"HTTPS://example.org/", true},
+      {"FiLe:///a.pdf", true},
       {"ftp://host/f", true},
       {"file:///../a.html", true},
       {"/file/pics/a.png", true},
@@ -136,7 +137,7 @@ TEST(ClipboardLink, WhatAPasteFills) {
   auto html = [](const char* fragment, const char* source = "") {
     ClipboardLinkInput in;
     in.hasHtml = true;
-    in.fragment = wxString::FromUTF8(fragment);
+    in.fragment = fragment;
     in.sourceUrl = source;
     return in;
   };
@@ -165,6 +166,9 @@ TEST(ClipboardLink, WhatAPasteFills) {
       {"own page without the button", html("<b>copied</b>", "http://localhost:20123/doc/3/1/42"), true, false,
        "-", "-"},
       {"source refused", html("<b>copied</b>", "javascript:void(0)"), true, true, "-", "-"},
+      {"fragment not UTF-8", html("<a href=\"http://a.example/\">\xC3\x28</a>", "http://src.example/"), true,
+       true, "http://src.example/", "-"},
+      {"source not UTF-8", html("<b>x</b>", "http://src.example/\xFF"), true, true, "-", "-"},
       {"node link", html("<a href=\"17\">Seventeen</a>"), true, false, "17", "Seventeen"},
       {"served file link", html("<a href=\"/file/~./a.png\">pic</a>"), true, false, "/file/~./a.png", "pic"},
       {"web text in any case", text("HTTPS://example.org/x"), true, false, "HTTPS://example.org/x",
@@ -203,23 +207,23 @@ TEST(ClipboardLink, WhatAPasteFills) {
 
 // ---- the patterns against Python's regular expressions
 
-std::string hex(const wxString& text) {
+std::string hex(const std::string& text) {
   std::string out;
   char buffer[3];
-  for (unsigned char c : text.utf8_string()) snprintf(buffer, sizeof buffer, "%02x", c), out += buffer;
+  for (unsigned char c : text) snprintf(buffer, sizeof buffer, "%02x", c), out += buffer;
   return out;
 }
 
 // Runs every text through Python's re with the three patterns and returns one
 // line per text: "LINK HREF CONTENT" (hex UTF-8, or "-" for no match), the
 // text without tags and the own-page node part.
-std::vector<std::string> pythonAnswers(const std::vector<wxString>& texts) {
+std::vector<std::string> pythonAnswers(const std::vector<std::string>& texts) {
   char path[] = "/tmp/qvlinksXXXXXX";
   int fd = mkstemp(path);
   close(fd);
   {
     std::ofstream out(path, std::ios::binary);
-    for (const wxString& t : texts) out << t.utf8_string() << '\0';
+    for (const std::string& t : texts) out << t << '\0';
   }
   const char* script = R"py(
 import re, sys
@@ -239,8 +243,8 @@ for t in open(sys.argv[1], 'rb').read().decode().split('\0')[:-1]:
   return lines;
 }
 
-std::string ours(const wxString& t) {
-  auto h = [](const wxString& s) { return s.empty() ? std::string("=") : hex(s); };
+std::string ours(const std::string& t) {
+  auto h = [](const std::string& s) { return s.empty() ? std::string("=") : hex(s); };
   HtmlLink link;
   std::string out = findFirstLink(t, link) ? h(link.href) + " " + h(link.content) : "- -";
   out += " " + h(removeTags(t));
@@ -249,7 +253,7 @@ std::string ours(const wxString& t) {
 }
 
 TEST(ClipboardLink, PatternsMatchAsPythonReDoes) {
-  std::vector<wxString> texts = {
+  std::vector<std::string> texts = {
       "<a href=\"x\">y</a>",
       "<a name=\"top\">Top</a> <a href=\"http://b/\">B</a>",  // the match runs from the first <a
       "<a  href=\"\"x\" >c</ A >",
@@ -271,9 +275,8 @@ TEST(ClipboardLink, PatternsMatchAsPythonReDoes) {
                           "12",  "/doc/", "/"};
   std::mt19937 random(23);
   for (int i = 0; i < 400; ++i) {
-    wxString t;
-    for (int n = random() % 14; n > 0; --n)
-      t += wxString::FromUTF8(pieces[random() % (sizeof pieces / sizeof *pieces)]);
+    std::string t;
+    for (int n = random() % 14; n > 0; --n) t += pieces[random() % (sizeof pieces / sizeof *pieces)];
     texts.push_back(t);
   }
   std::vector<std::string> expected = pythonAnswers(texts);

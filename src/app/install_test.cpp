@@ -1,0 +1,61 @@
+// The program as `cmake --install` lays it out: installed into a private
+// prefix and started from there by a user whose home folder is empty, it
+// fills the per-user data folder from the installed data and shows the
+// welcome page.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "apptestsupport_test.h"
+#include "core/testcommand.h"
+
+namespace {
+
+constexpr int startMs = 90000;  // a cold WebKit start under a loaded machine
+
+TEST(InstallTest, InstalledProgramStartsWithAnEmptyHomeFromItsPrefix) {
+  PrivateInstall install;  // its runtime folder; the program runs from the prefix
+  std::string prefix = install.root + "/prefix", home = install.root + "/home";
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  int status = -1;
+  std::string output =
+      runCommand(shellQuote(QUENVEL_CMAKE_COMMAND) + " --install " + shellQuote(QUENVEL_BINARY_DIR) +
+                     " --prefix " + shellQuote(prefix) + " 2>&1",
+                 &status);
+  ASSERT_EQ(status, 0) << output;
+  for (const char* file :
+       {"bin/quenvel", "share/quenvel/settings.ini", "share/quenvel/project.ini",
+        "share/quenvel/constants.ini", "share/quenvel/toolbar.zip", "share/quenvel/treeicons.txt",
+        "share/quenvel/icons/quenvel.png", "share/quenvel/html/bonvenon.html",
+        "share/applications/quenvel.desktop", "share/icons/hicolor/16x16/apps/quenvel.png",
+        "share/icons/hicolor/32x32/apps/quenvel.png", "share/icons/hicolor/scalable/apps/quenvel.svg"})
+    EXPECT_TRUE(fileExists(prefix + "/" + file)) << file;
+  EXPECT_FALSE(fileExists(prefix + "/share/quenvel/treeicon-sources.txt")) << "a table of the build only";
+  std::string desktop = prefix + "/share/applications/quenvel.desktop";
+  output = runCommand("desktop-file-validate " + shellQuote(desktop) + " 2>&1", &status);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(readFile(desktop).find("Icon=quenvel\n"), std::string::npos);
+
+  // No XDG_DATA_HOME: the per-user folder is the one below the empty home.
+  RunOptions options;
+  options.env = {"HOME=" + home, "XDG_DATA_HOME="};
+  options.program = prefix + "/bin/quenvel";
+  ProgramRun run(install, {}, home, options);
+  ASSERT_TRUE(run.waitForText("quenvel: welcome page loaded", startMs)) << run.errorText();
+  std::string user = home + "/.local/share/quenvel/";
+  for (const char* file : {"settings.ini", "project.ini", "constants.ini", "toolbar.zip", "icons/quenvel.png",
+                           "html/bonvenon.html", "html/quenvelhtml.js"})
+    EXPECT_EQ(readFile(user + file), readFile(prefix + "/share/quenvel/" + file)) << file;
+  struct stat folder {};
+  ASSERT_EQ(stat(user.c_str(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  EXPECT_NE(readFile(user + "settings.ini").find("window="), std::string::npos) << "settings are the user's";
+  EXPECT_EQ(readFile(prefix + "/share/quenvel/settings.ini"),
+            readFile(QUENVEL_SOURCE_DIR "/data/settings.ini"))
+      << "the installed data stays as installed";
+}
+
+}  // namespace
