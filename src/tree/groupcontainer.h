@@ -82,7 +82,10 @@ class GroupContainer : public wxPanel, public IGroup {
   GroupPanel* findPanel(int32_t nodeId) const;
   GroupPanel* findPanelOfNode(Node* node) const;
   int indexOf(GroupPanel* panel) const;
-  // 0: no panel; 1: it was selected already; 2: the selection moved to it.
+  // What selectPanel did.
+  enum PanelSelection : int { noPanel = 0, alreadySelected = 1, selectionMoved = 2 };
+  // Selects the panel (storing the tree state of the one selected before);
+  // answers a PanelSelection.
   int selectPanel(GroupPanel* panel);
   bool followSelection(int selected, Node* node);
 

@@ -77,7 +77,7 @@ class OutlineDocumentTest : public ::testing::Test {
   Node* make(Node* parent, const char* caption) {
     Node* n = db.newNode(parent->id);
     n->setAttr(Key::cap, caption);
-    parent->editChildren(n->id, 1, 0);
+    parent->editChildren(n->id, ChildEdit::append, 0);
     return n;
   }
   // Destroys the window and lets the loop finish with it.

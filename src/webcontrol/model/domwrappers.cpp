@@ -29,7 +29,7 @@ wxString DomNode::GetNodeValue() const {
 
 int DomNode::GetNodeType() const {
   std::shared_ptr<DomBackend> b = live();
-  return b ? b->nodeType(node) : 0;
+  return b ? b->nodeType(node) : DOM_NO_NODE;
 }
 
 DomNode DomNode::relative(DomRelation relation) const {
