@@ -25,14 +25,14 @@
 
 #include <wx/wx.h>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "pagebench.h"
 #include "page/model/pageserializer.h"
 #include "page/tabpage.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
-#include "webcontrol/domwrappers.h"
+#include "webcontrol/model/domwrappers.h"
 
 namespace {
 

@@ -38,12 +38,6 @@ const char* const documentWildcard = "Quenvel files (*.vesk)|*.vesk|All files (*
 const char* const paneKeyNames[] = {"paneTree", "paneGroup", "paneNotebook"};
 const int32_t paneKeys[] = {Key::paneTree, Key::paneGroup, Key::paneNotebook};
 
-// Character `position` (from 1) of the setting "save"; '0' when missing.
-wxChar saveFlag(size_t position) {
-  wxString flags = settingsIni ? settingsIni->get("save") : wxString();
-  return flags.length() >= position ? flags[position - 1] : wxChar('0');
-}
-
 bool keepsOwnLayout() { return settingsIni && settingsIni->getInt("currentWinPosSizeOnOpen") != 0; }
 
 void addToRecentFiles(const wxString& path) {
@@ -223,7 +217,7 @@ void MainFrame::restoreWindowFromDocument() {
 void MainFrame::saveWindowState() {
   if (!db->isOpen()) return;
   std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
-  if (!IsIconized() && !keepsOwnLayout() && saveFlag(1) == '1') {
+  if (!IsIconized() && !keepsOwnLayout() && saveFlag(SaveFlag::windowLayout) == '1') {
     const WindowValue stored = WindowValue::fromInts(db->getProjectIntList(Key::window));
     wxPoint position = GetPosition();
     wxSize size = GetSize();
@@ -283,11 +277,11 @@ void MainFrame::saveWindowState() {
     tab.selected = int(i) == selectedTab;
     tabs.push_back(tab);
   }
-  wxString list = formatSavedTabs(tabs, serverBaseUrl, saveFlag(5) == '1');
+  wxString list = formatSavedTabs(tabs, serverBaseUrl, saveFlag(SaveFlag::outsideTabs) == '1');
   Node* group = groups->currentGroupNode();
   if (list.empty() && group)
     list = wxString::Format("%ld/%ld", long(group->id), long(group->getInt(Key::grpsel)));
-  bool keepTabs = saveFlag(2) == '1';
+  bool keepTabs = saveFlag(SaveFlag::tabsAndGroups) == '1';
   if (keepTabs && list != db->getProjectAttr(Key::pgs)) db->setProjectAttr(Key::pgs, list);
   groups->save();
   if (keepTabs && group && group->id != db->getProjectInt(Key::grp)) db->setProjectInt(Key::grp, group->id);
@@ -341,20 +335,20 @@ bool MainFrame::saveTo(const wxString& path) {
 }
 
 int MainFrame::askSaveChanges() {
-  if (!db->isOpen()) return 8;
+  if (!db->isOpen()) return CloseAnswer::closedUnsaved;
   if (TabPage* page = currentPage()) page->saveArticle();
   saveWindowState();
   bool named = false;
   DocumentSession session(db);
   session.beforeClose = [this] { documentClosing(); };
   DocumentSession::CloseResult result = session.close(
-      saveFlag(4),
+      saveFlag(SaveFlag::saveOnClose),
       [this] { return message("s.SaveChanges?", wxYES_NO | wxCANCEL | wxICON_QUESTION, db->fileName); },
       [this] { return askSaveFileName(); }, named);
   if (named) takeFileName(db->fileName);
-  if (result.code == 16) {
+  if (result.code == CloseAnswer::stillOpen) {
     if (!result.messageKey.empty()) message(result.messageKey, wxOK | wxICON_ERROR, db->fileName);
-    return 16;
+    return CloseAnswer::stillOpen;
   }
   resetToEmpty();
   return result.code;
@@ -477,7 +471,7 @@ void MainFrame::onOpenLink(wxCommandEvent& event) {
 
 void MainFrame::onClose(wxCloseEvent& event) {
   closing = true;
-  if (askSaveChanges() == 16 && event.CanVeto()) {
+  if (askSaveChanges() == CloseAnswer::stillOpen && event.CanVeto()) {
     closing = false;
     event.Veto();
     // The window stays: what was queued while it asked runs now, in order.

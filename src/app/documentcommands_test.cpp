@@ -162,11 +162,11 @@ TabsFixture makeTabsDocument(const std::string& path, const std::string& data, c
   a->setBodyText("<p>page A</p>");
   Node* g = doc.newNode(1);
   g->setAttr(Key::cap, "G");
-  root->editChildren(g->id, 1, 0);
+  root->editChildren(g->id, ChildEdit::append, 0);
   Node* b = doc.newNode(g->id);
   b->setAttr(Key::cap, "B");
   b->setBodyText("<p>page B</p>");
-  g->editChildren(b->id, 1, 0);
+  g->editChildren(b->id, ChildEdit::append, 0);
   f = {a->id, g->id, b->id};
   doc.setProjectAttr(Key::grps, wxString::Format("1,%d", g->id));
   wxString list = wxString::FromUTF8(tabs);

@@ -70,8 +70,9 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
   {
     ImageArchive images(dataFolder + "toolbar.zip");
     buildMainToolbar();
-    nav = new Navigator(this, this, db, images);
-    groups = new GroupContainer(this, wxID_ANY, this, db);
+    // This window is the panes' parent, their IGetPanel and their TreeHost.
+    nav = new Navigator(this, this, this, db, images);
+    groups = new GroupContainer(this, wxID_ANY, this, this, db);
     // Scripted runs get the bar's warnings on standard error, as every message.
     if (isNonInteractive()) {
       groups->warn = [this](const wxString& key) { message(key, wxOK | wxICON_WARNING); };

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "tree/treehost.h"
 
 class ArticlePane;
@@ -52,9 +52,8 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   // Opens the file into this window, which has no open document: open
   // errors and the password are handled here; false leaves it empty.
   bool openFile(const wxString& path);
-  // Closes the document, asking to save changes as the setting "save" says:
-  // 2 closed, 8 closed unsaved (or none open), 16 still open (cancelled, or
-  // its save failed, which is told to the user).
+  // Closes the document, asking to save changes as the setting "save" says;
+  // answers a CloseAnswer (a failed save that keeps it open is told to the user).
   int askSaveChanges();
   // Saves a modified document in its file, asking a file name first when it has none.
   bool save();

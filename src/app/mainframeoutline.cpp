@@ -22,9 +22,6 @@
 
 namespace {
 
-// The document's root node, always one of its groups.
-constexpr int32_t rootNodeId = 1;
-
 // QUENVEL_TRACE_STARTUP makes finished pages print a line on standard error:
 // the first welcome page once, and every page of a node (start-up timing and
 // the window tests wait for them).

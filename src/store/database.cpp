@@ -37,15 +37,15 @@ static wxString columnText(sqlite3_stmt* stmt, int column) {
 }
 
 int Database::open(const wxString& path) {
-  if (db) return 1;
+  if (db) return OpenCode::failed;
   fileName = path;
-  if (!wxFileExists(path)) return 1;
-  if (openDocumentFile(path, busyTimeoutMs, &db) != SQLITE_OK) return 1;
+  if (!wxFileExists(path)) return OpenCode::failed;
+  if (openDocumentFile(path, busyTimeoutMs, &db) != SQLITE_OK) return OpenCode::failed;
   isNew = false;
   SqlStatement stmt(db, DocSql::selectProject);
   if (!stmt) {
     close();
-    return 4;
+    return OpenCode::notADocument;
   }
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -56,20 +56,20 @@ int Database::open(const wxString& path) {
   rc = stmt.finalize();
   if (rc == SQLITE_BUSY || rc == SQLITE_ERROR) {
     close();
-    return 1;
+    return OpenCode::failed;
   }
   projectDirty = false;
   if (!isVersionSupported(getProjectAttr(Key::version))) {
     close();
-    return 2;
+    return OpenCode::newerVersion;
   }
   stmt = SqlStatement(db, DocSql::selectBlocks);
   if (!stmt) {
     close();
-    return 4;
+    return OpenCode::notADocument;
   }
   styleNodeId = 0;
-  lastNodeId = 1;
+  lastNodeId = rootNodeId;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     auto node = std::make_unique<Node>(this, uint8_t(sqlite3_column_int(stmt, 1)));
     node->id = sqlite3_column_int(stmt, 0);
@@ -85,7 +85,7 @@ int Database::open(const wxString& path) {
   if (rc != SQLITE_DONE) wxLogMessage("Database::open Block %d", rc);
   stmt.finalize();
   serial = nextDocumentSerial();
-  return 0;
+  return OpenCode::opened;
 }
 
 std::map<int32_t, wxString> Database::defaultProjectValues() {
@@ -113,7 +113,7 @@ void Database::initNew() {
   Node* root = newNode(-1);
   wxString icon = settingsIni ? settingsIni->get("iconRoot") : wxString();
   if (!icon.empty()) root->setAttr(Key::i, icon);
-  newNode(1);
+  newNode(root->id);
   root->setAttr(Key::ch, "2");
   getStyleNode();
   serial = nextDocumentSerial();

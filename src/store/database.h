@@ -39,6 +39,17 @@ struct sqlite3_stmt;
 class IniPropSimple;
 class StatementCache;
 
+// What Database::open answers; the numbers are those its callers have always
+// seen.
+namespace OpenCode {
+enum : int {
+  opened = 0,
+  failed = 1,        // already open, missing file, SQLite refused it, project query busy or in error
+  newerVersion = 2,  // written by a version newer than "2.0"
+  notADocument = 4,  // a SQLite file, but not one of ours
+};
+}  // namespace OpenCode
+
 class Database {
  public:
   using NodeMap = std::map<int32_t, std::unique_ptr<Node>>;
@@ -68,9 +79,8 @@ class Database {
   int32_t styleNodeId = 0;
 
   // ---- lifecycle
-  // Opens an existing document and reads its project values and block list.
-  // 0 opened; 1 already open, missing file, SQLite refused it or the project
-  // query ended busy/in error; 2 version newer than "2.0"; 4 not a document.
+  // Opens an existing document and reads its project values and block list;
+  // answers one of OpenCode.
   int open(const wxString& path);
   // Fills an empty Database as a new, unsaved document (root 1, first page 2,
   // style sheet 3).

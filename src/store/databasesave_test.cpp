@@ -64,7 +64,7 @@ class DatabaseSave : public StoreTest {
     Node* root = doc.getNode(1);
     auto page = [&](const wxString& caption) {
       Node* n = doc.newNode(1);
-      root->editChildren(n->id, 1, 0);
+      root->editChildren(n->id, ChildEdit::append, 0);
       n->setAttr(Key::cap, caption);
       return n;
     };

@@ -51,8 +51,8 @@ bool Database::isDescendant(int32_t id, int32_t ancestorId) {
 }
 
 int32_t Database::groupForNode(int32_t nodeId, int32_t groupId) {
-  if (groupId == 1 || groupId == nodeId || isDescendant(nodeId, groupId)) return groupId;
-  return 1;
+  if (groupId == rootNodeId || groupId == nodeId || isDescendant(nodeId, groupId)) return groupId;
+  return rootNodeId;
 }
 
 // ---------------------------------------------------------------- paths

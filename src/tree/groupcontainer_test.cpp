@@ -9,7 +9,7 @@ namespace {
 class GroupMain : public FakeMain {
  public:
   explicit GroupMain(Database* db) : FakeMain(db) {
-    bar = new GroupContainer(this, wxID_ANY, this, db);
+    bar = new GroupContainer(this, wxID_ANY, this, this, db);
     bar->warn = [this](const wxString& key) { warnings.push_back(key); };
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(nav, 1, wxEXPAND);

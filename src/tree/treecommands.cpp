@@ -185,7 +185,7 @@ void TreePanel::onDeleteNode(wxCommandEvent&) {
   if (navigationMode) {
     navigationMode = false;
     setNavigatorMode(false);
-    if (TreeHost* h = host()) h->focusCurrentPage();
+    if (TreeHost* h = host) h->focusCurrentPage();
   }
   wxTreeItemId parent = GetItemParent(item);
   Node* parentNode = nodeOf(parent);
@@ -202,7 +202,7 @@ void TreePanel::onDeleteNode(wxCommandEvent&) {
   if (parentNode) removeChildId(parent, parentNode, node->id);
   std::vector<int32_t> ids;
   database->collectSubtree(node->id, ids);
-  if (TreeHost* h = host()) h->forEachPage(ids);
+  if (TreeHost* h = host) h->forEachPage(ids);
   if (getPanel && getPanel->groupContainer()) getPanel->groupContainer()->removeDeletedGroups(ids);
   database->deleteNodes(ids);
 }

@@ -1,7 +1,8 @@
 // What the outline tree and the navigation pane need of their main window
 // beyond IGetPanel: the current page's shown node and its actions, and the
-// groups bar's current group. The main window implements it beside IGetPanel;
-// the tree finds it by casting its IGetPanel (none found: the calls are skipped).
+// groups bar's current group. The main window implements it beside IGetPanel
+// and hands it to the constructors of the navigation pane, the tree and the
+// groups bar.
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/igetpanel.h"
 #include "core/inipropsimple.h"
+#include "tree/igetpanel.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
@@ -52,10 +52,11 @@ EVT_MENU(TreePanel::cmdMoveRight, TreePanel::onMoveRight)
 EVT_MENU(TreePanel::cmdSortChildren, TreePanel::onSortChildren)
 wxEND_EVENT_TABLE()
 
-TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, Database* database)
+TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, TreeHost* host, Database* database)
     : wxTreeCtrl(parent, treeId, wxDefaultPosition, wxDefaultSize, wxTR_HAS_BUTTONS | wxTR_EDIT_LABELS,
                  wxDefaultValidator, "treeCtrl"),
       getPanel(getPanel),
+      host(host),
       database(database) {
   if (treeIcons) SetImageList(treeIcons);  // shared, not owned
   message = [this](const wxString& text, long style) {
@@ -66,8 +67,6 @@ TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, Database* database)
 // clang-format on
 
 TreePanel::~TreePanel() = default;
-
-TreeHost* TreePanel::host() const { return dynamic_cast<TreeHost*>(getPanel); }
 
 Node* TreePanel::nodeOf(const wxTreeItemId& item) const {
   if (!item.IsOk()) return nullptr;
@@ -94,8 +93,8 @@ void TreePanel::loadTree(Node* groupRoot) {
     int count = loadChildren(root);
     SetItemHasChildren(root, count > 0);
     if (count > 0) Expand(root);
-    if (TreeHost* h = host())
-      for (int32_t id : h->currentGroupExpanded()) findItem(id, true);
+    if (host)
+      for (int32_t id : host->currentGroupExpanded()) findItem(id, true);
   }
   Thaw();
   navigationMode = false;
@@ -168,14 +167,13 @@ wxTreeItemId TreePanel::findItemOfNode(const wxTreeItemId& start, Node* node) {
 }
 
 void TreePanel::selectNode(Node* node, bool postWhenMissing) {
-  TreeHost* h = host();
   bool fromGroup = false;
   int32_t id;
   if (node) {
     id = node->id;
   } else {
     fromGroup = true;
-    id = h ? h->currentGroupSelection() : 0;
+    id = host ? host->currentGroupSelection() : 0;
     Node* root = nodeOf(GetRootItem());
     if ((!database || !database->getNode(id)) && root) id = root->id;
   }
@@ -185,7 +183,7 @@ void TreePanel::selectNode(Node* node, bool postWhenMissing) {
   if (item.IsOk()) {
     SelectItem(item);
     // The page may show another node although the item was selected already.
-    Node* shown = h ? h->currentPageNode() : nullptr;
+    Node* shown = host ? host->currentPageNode() : nullptr;
     if (shown != nodeOf(item)) {
       wxTreeEvent changed(wxEVT_TREE_SEL_CHANGED, this, item);
       GetEventHandler()->ProcessEvent(changed);
@@ -224,19 +222,18 @@ void TreePanel::collectExpandedIds(std::vector<int32_t>& ids, int32_t& selectedI
 
 void TreePanel::onSelChanged(wxTreeEvent& event) {
   if (navigationMode || !event.GetItem().IsOk()) return;
-  TreeHost* h = host();
-  if (!h) return;
-  h->saveCurrentArticle();
-  Node* group = h->currentGroupNode();
+  if (!host) return;
+  host->saveCurrentArticle();
+  Node* group = host->currentGroupNode();
   Node* node = nodeOf(event.GetItem());
-  if (group && node) h->showNodeInCurrentPage(node, group->id);
+  if (group && node) host->showNodeInCurrentPage(node, group->id);
 }
 
 void TreePanel::onItemActivated(wxTreeEvent& event) {
   if (navigationMode) {
     if (getPanel && getPanel->navigator()) getPanel->navigator()->toggleNavMode();
-  } else if (TreeHost* h = host()) {
-    h->reloadCurrentPage();
+  } else if (host) {
+    host->reloadCurrentPage();
   }
 }
 

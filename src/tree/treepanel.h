@@ -70,7 +70,9 @@ class TreePanel : public wxTreeCtrl {
   static constexpr size_t maxPastedTitle = 150;
 
   // The control (id 10, name "treeCtrl") over the shared node icon list.
-  TreePanel(wxWindow* parent, IGetPanel* getPanel, Database* database);
+  // `getPanel` and `host` are the main window (not owned); null for a tree
+  // without one, whose calls to the window are left out.
+  TreePanel(wxWindow* parent, IGetPanel* getPanel, TreeHost* host, Database* database);
   ~TreePanel() override;
 
   // Rebuilds the tree for a group: the root item, its children, the group's
@@ -176,7 +178,6 @@ class TreePanel : public wxTreeCtrl {
   void setNavigatorMode(bool on);
   void setControlFont(const OutlineLook& look);
   static bool sameFont(const OutlineLook& a, const OutlineLook& b);
-  TreeHost* host() const;
   // The item a command acts on (see the node commands); `contextOnly` for the
   // commands of the context menu alone.
   wxTreeItemId takeTarget(bool contextOnly);
@@ -195,6 +196,7 @@ class TreePanel : public wxTreeCtrl {
   bool isSelfOrBelow(const wxTreeItemId& item, const wxTreeItemId& ancestor) const;
 
   IGetPanel* getPanel;
+  TreeHost* host;
   Database* database;
 
  public:

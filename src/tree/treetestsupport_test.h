@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "tree/navigator.h"
@@ -21,7 +21,7 @@
 class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
  public:
   explicit FakeMain(Database* db) : wxFrame(nullptr, wxID_ANY, "tree", wxPoint(20, 20), wxSize(300, 500)) {
-    nav = new Navigator(this, this, db, archive);
+    nav = new Navigator(this, this, this, db, archive);
     Show();
   }
   // IGetPanel
@@ -88,7 +88,7 @@ class OutlineDocumentTest : public ::testing::Test {
   Node* make(Node* parent, const char* caption) {
     Node* n = db.newNode(parent->id);
     n->setAttr(Key::cap, caption);
-    parent->editChildren(n->id, 1, 0);
+    parent->editChildren(n->id, ChildEdit::append, 0);
     return n;
   }
   // Destroys the window and lets the loop finish with it.

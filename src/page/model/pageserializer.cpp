@@ -48,9 +48,9 @@ void appendHtml(wxString& out, const DomTree& element) {
   if (image || name == "hr" || name == "input") return;
   const bool raw = isRawTextElement(name);
   for (const DomTree& child : element.children) {
-    if (child.type == 1)
+    if (child.type == DOM_ELEMENT_NODE)
       appendHtml(out, child);
-    else if (child.type == 3) {
+    else if (child.type == DOM_TEXT_NODE) {
       if (raw)
         out += child.value;
       else
@@ -68,9 +68,9 @@ void appendPlain(wxString& out, const DomTree& element) {
     return;
   }
   for (const DomTree& child : element.children) {
-    if (child.type == 1)
+    if (child.type == DOM_ELEMENT_NODE)
       appendPlain(out, child);
-    else if (child.type == 3) {
+    else if (child.type == DOM_TEXT_NODE) {
       for (wxUniChar c : child.value) out += c == 0xA0 ? wxUniChar(' ') : c;
     }
   }

@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "webcontrol/domwrappers.h"
+#include "webcontrol/model/domwrappers.h"
 
 // The element as HTML, its own tags included. Attributes whose names begin
 // with '_' are left out; an img "src" in the document's file form ("/file/",

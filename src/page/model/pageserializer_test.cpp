@@ -7,7 +7,7 @@ namespace {
 
 DomTree text(const wxString& value) {
   DomTree t;
-  t.type = 3;
+  t.type = DOM_TEXT_NODE;
   t.name = "#text";
   t.value = value;
   return t;
@@ -15,7 +15,7 @@ DomTree text(const wxString& value) {
 
 DomTree element(const wxString& name, DomAttributeList attributes = {}, std::vector<DomTree> children = {}) {
   DomTree t;
-  t.type = 1;
+  t.type = DOM_ELEMENT_NODE;
   t.name = name;
   t.attributes = std::move(attributes);
   t.children = std::move(children);

@@ -1,4 +1,4 @@
-#include "webcontrol/jsonstring.h"
+#include "webcontrol/model/jsonstring.h"
 
 #include "core/utf8text.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "webcontrol/jsonstring.h"
-#include "webcontrol/jsonvalue.h"
+#include "webcontrol/model/jsonstring.h"
+#include "webcontrol/model/jsonvalue.h"
 
 namespace {
 
