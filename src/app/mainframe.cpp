@@ -7,6 +7,7 @@
 #include "app/documentsession.h"
 #include "tree/groupcontainer.h"
 #include "tree/navigator.h"
+#include "app/runswitches.h"
 #include "app/startupmessage.h"
 #include "page/tabpage.h"
 #include "page/webwindow.h"
@@ -71,7 +72,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
     nav = new Navigator(this, this, db, images);
     groups = new GroupContainer(this, wxID_ANY, this, db);
     // Scripted runs get the bar's warnings on standard error, as every message.
-    if (isNonInteractive())
+    if (runSwitches.nonInteractive)
       groups->warn = [this](const wxString& key) { message(key, wxOK | wxICON_WARNING); };
   }
   book = new wxAuiNotebook(this, notebookId, wxDefaultPosition, wxDefaultSize,
