@@ -3,7 +3,6 @@
 // What happens to the document is decided by DocumentSession; this file
 // adds the dialogs, the window and docManager.
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 
 #include <wx/filedlg.h>
@@ -15,6 +14,7 @@
 #include "app/mainframe.h"
 #include "tree/groupcontainer.h"
 #include "tree/navigator.h"
+#include "app/runswitches.h"
 #include "app/startupmessage.h"
 #include "page/tabpage.h"
 #include "page/tabtitleupdate.h"
@@ -61,7 +61,7 @@ int MainFrame::message(const wxString& key, long style, const wxString& path) {
   if (text.empty()) text = key;
   // A message about a file names it, on a line of its own.
   if (!path.empty()) text += "\n" + path;
-  if (isNonInteractive()) {
+  if (runSwitches.nonInteractive) {
     std::fprintf(stderr, "quenvel: %s\n", static_cast<const char*>(text.utf8_str()));
     // Nothing waits for a click: the question to save is answered No (it is
     // on standard error), so that a scripted run ends when it is told to.
@@ -72,13 +72,11 @@ int MainFrame::message(const wxString& key, long style, const wxString& path) {
 }
 
 bool MainFrame::askPassword(wxString& password) {
-  if (isNonInteractive()) {
+  if (runSwitches.nonInteractive) {
     std::fprintf(stderr, "quenvel: the document asks for its password\n");
-    // Scripted runs (the window tests) may give the password in the
-    // environment; it is never printed.
-    const char* given = std::getenv("QUENVEL_TEST_PASSWORD");
-    if (!given || !*given) return false;
-    password = wxString::FromUTF8(given);
+    // Scripted runs (the window tests) may give the password; it is never printed.
+    if (runSwitches.testSeamPassword.empty()) return false;
+    password = runSwitches.testSeamPassword;
     return true;
   }
   PasswordDialog dialog(dialogParent(), kPasswordOpen, db);
@@ -288,7 +286,7 @@ void MainFrame::saveWindowState() {
 }
 
 wxString MainFrame::askSaveFileName() {
-  if (isNonInteractive()) {
+  if (runSwitches.nonInteractive) {
     // Nobody answers a file dialog in a scripted run: it is told, and cancelled.
     std::fprintf(stderr, "quenvel: the document asks for a file name\n");
     return {};

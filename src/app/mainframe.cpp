@@ -9,6 +9,7 @@
 #include "app/documentsession.h"
 #include "tree/groupcontainer.h"
 #include "tree/navigator.h"
+#include "app/runswitches.h"
 #include "tree/treepanel.h"
 #include "app/startupmessage.h"
 #include "page/tabpage.h"
@@ -74,7 +75,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
     nav = new Navigator(this, this, this, db, images);
     groups = new GroupContainer(this, wxID_ANY, this, this, db);
     // Scripted runs get the bar's warnings on standard error, as every message.
-    if (isNonInteractive()) {
+    if (runSwitches.nonInteractive) {
       groups->warn = [this](const wxString& key) { message(key, wxOK | wxICON_WARNING); };
       // The node commands' questions likewise: on standard error, answered No.
       nav->treePanel()->message = [](const wxString& text, long style) {

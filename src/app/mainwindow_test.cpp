@@ -13,6 +13,7 @@
 #include <wx/wx.h>
 
 #include "app/mainframe.h"
+#include "app/runswitches.h"
 #include "core/testcommand.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
@@ -45,7 +46,7 @@ class Toolkit : public ::testing::Environment {
     if (started) return;
     setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 0);
     setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
-    setenv("QUENVEL_NONINTERACTIVE", "1", 1);  // messages on standard error, no box waits for a click
+    runSwitches.nonInteractive = true;  // messages on standard error, no box waits for a click
     static int argc = 1;
     static char name[] = "quenvel_app_tests";
     static char* argv[] = {name, nullptr};

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "core/inipropsimple.h"
 #include "store/database.h"
 #include "store/docmanager.h"
