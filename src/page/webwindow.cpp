@@ -97,11 +97,6 @@ void WebWindow::setBusy(bool busy) {
 void WebWindow::onDomContentLoaded(WebEvent& event) {
   event.Skip();
   setBusy(false);
-  // A page without a title is recorded under the program's title (the
-  // engine reports no title change for it).
-  const wxString url = webControl->GetCurrentURI();
-  if (webControl->GetTitle().empty() && !isLocalPage(url) && !url.StartsWith("about:") && webHistoryStore)
-    webHistoryStore->insert(url, constantText("s.Title"));
 }
 
 // ---------------------------------------------------------------- page notifications
@@ -109,8 +104,10 @@ void WebWindow::onDomContentLoaded(WebEvent& event) {
 void WebWindow::onTitleChange(WebEvent& event) {
   const wxString title = event.GetString();
   SetTitle(title.empty() ? constantText("s.Title") : title);
-  // The engine reports an empty title at the start of every new load; only
-  // the page's own title is recorded (a known address just gets the time).
+  // The engine reports an empty title at the start of every load, before the
+  // page's own, and may not have the title yet when the content has loaded:
+  // only a page's own title is recorded (a row keeps the title of its first
+  // visit, so the placeholder would stay for good).
   const wxString url = webControl->GetCurrentURI();
   if (!title.empty() && !isLocalPage(url) && webHistoryStore) webHistoryStore->insert(url, title);
 }
