@@ -7,7 +7,8 @@
 #
 #   bench/bench_server.sh [BUILD_DIR] [SECONDS]
 #
-# Needs curl and nginx (Debian nginx-light). Not a ctest test.
+# Needs curl and nginx (Debian nginx-light, installed by hand: it is for this
+# benchmark only and not in build.sh's list). Not a ctest test.
 set -euo pipefail
 build=${1:-$(dirname "$0")/../build}
 seconds=${2:-5}
@@ -95,6 +96,8 @@ for conns in 1 8 64; do
     "$(field p99_us "$theirs")" "$(field errors "$theirs")"
   awk -v a="$(field rps "$ours")" -v b="$(field rps "$theirs")" -v c="$conns" \
     'BEGIN { if (b > 0) printf "%-6s ratio quenvel/nginx requests per second: %.2f\n", c, a / b }'
+  awk -v a="$(field p99_us "$ours")" -v b="$(field p99_us "$theirs")" -v c="$conns" \
+    'BEGIN { if (b > 0) printf "%-6s ratio quenvel/nginx p99 latency: %.2f\n", c, a / b }'
 done
 
 # ---- 10,000 requests over 200 connections; nothing may be left over

@@ -1,8 +1,72 @@
 #include "core/template.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "core/inifile.h"
+
+namespace {
+
+// A template file's bytes as last read, with what identified the file then.
+struct CachedTemplate {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+  time_t readAt = 0;
+  std::shared_ptr<const std::string> text;
+};
+
+std::mutex templateCacheLock;
+std::map<wxString, CachedTemplate> templateCache;
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// The file's bytes, read again only when the file changed since they were
+// read; null when it cannot be read. A file changed less than two seconds
+// before it was read is read again next time too: the file system's clock
+// is coarse, so a rewrite of the same size within its tick would look like
+// no change.
+std::shared_ptr<const std::string> templateText(const wxString& path) {
+  struct stat info;
+  const bool found = ::stat(path.fn_str(), &info) == 0;
+  std::lock_guard<std::mutex> lock(templateCacheLock);
+  if (!found) {
+    templateCache.erase(path);
+    return nullptr;
+  }
+  auto it = templateCache.find(path);
+  if (it != templateCache.end()) {
+    const CachedTemplate& cached = it->second;
+    if (cached.device == info.st_dev && cached.inode == info.st_ino && cached.size == info.st_size &&
+        sameTime(cached.modified, info.st_mtim) && sameTime(cached.changed, info.st_ctim) &&
+        info.st_mtim.tv_sec + 2 <= cached.readAt && info.st_ctim.tv_sec + 2 <= cached.readAt)
+      return cached.text;
+  }
+  CachedTemplate fresh;
+  fresh.readAt = time(nullptr);
+  std::string bytes;
+  if (!readWholeFile(path, bytes)) {
+    templateCache.erase(path);
+    return nullptr;
+  }
+  fresh.device = info.st_dev;
+  fresh.inode = info.st_ino;
+  fresh.size = info.st_size;
+  fresh.modified = info.st_mtim;
+  fresh.changed = info.st_ctim;
+  fresh.text = std::make_shared<const std::string>(std::move(bytes));
+  templateCache[path] = fresh;
+  return fresh.text;
+}
+
+}  // namespace
 
 TemplateField nextTemplateField(const char* bytes, size_t length) {
   TemplateField field;
@@ -48,8 +112,8 @@ bool expandTemplateAround(const std::string& text, const std::string& name, Temp
 }
 
 bool expandTemplateFile(const wxString& path, TemplateValues& values, std::string& out) {
-  std::string text;
-  if (!readWholeFile(path, text)) return false;
-  expandTemplate(text, values, out);
+  const std::shared_ptr<const std::string> text = templateText(path);
+  if (!text) return false;
+  expandTemplate(*text, values, out);
   return true;
 }

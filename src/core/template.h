@@ -28,5 +28,6 @@ void expandTemplate(const std::string& text, TemplateValues& values, std::string
 bool expandTemplateAround(const std::string& text, const std::string& name, TemplateValues& values,
                           std::string& before, std::string& after);
 // expandTemplate of the file's bytes; leaves `out` unchanged and returns false
-// when the file cannot be read.
+// when the file cannot be read. The bytes are kept and read again only when
+// the file changes (another size, time or file at the path). Safe from any thread.
 bool expandTemplateFile(const wxString& path, TemplateValues& values, std::string& out);

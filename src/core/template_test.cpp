@@ -71,3 +71,19 @@ TEST(Template, FileThatCannotBeReadAddsNothing) {
   EXPECT_FALSE(expandTemplateFile(file, values, out));
   EXPECT_EQ(out, "x<b>1</b>");
 }
+
+// The bytes are kept between calls: a change of the file, even one of the
+// same size right after it was read, is seen by the next call.
+TEST(Template, FileIsReadAgainWhenItChanges) {
+  wxString file = wxFileName::CreateTempFileName("qvtpl");
+  TemplateValues values{{"v", "1"}};
+  for (const char* text : {"<b>@v@</b>", "<i>@v@</i>", "<p>@v@ and more</p>", "<p>@v@ and more</p>"}) {
+    ASSERT_TRUE(writeFileSynced(file, text));
+    std::string out;
+    EXPECT_TRUE(expandTemplateFile(file, values, out));
+    std::string expected;
+    expandTemplate(text, values, expected);
+    EXPECT_EQ(out, expected);
+  }
+  wxRemoveFile(file);
+}

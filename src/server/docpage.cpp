@@ -1,6 +1,8 @@
 // The answers to "/doc/serial/group/node": a page built from the page template
 // for HTML and plain-text nodes, the bytes of a stored object otherwise.
 #include <climits>
+#include <list>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/datetime.h>
@@ -77,7 +79,53 @@ long readLeadingNumber(const wxString& text) {
   return value;
 }
 
+// Bodies served before, by body version, the most recently served first.
+class ServedBodies {
+ public:
+  const std::string* find(uint64_t version) {
+    auto it = byVersion_.find(version);
+    if (it == byVersion_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return &it->second->bytes;
+  }
+  void keep(uint64_t version, const std::string& bytes) {
+    if (bytes.size() > bodyCacheEntryBytes || byVersion_.count(version)) return;
+    order_.push_front(Entry{version, bytes});
+    byVersion_[version] = order_.begin();
+    total_ += bytes.size();
+    while (total_ > bodyCacheBytes) {
+      total_ -= order_.back().bytes.size();
+      byVersion_.erase(order_.back().version);
+      order_.pop_back();
+    }
+  }
+
+ private:
+  struct Entry {
+    uint64_t version;
+    std::string bytes;
+  };
+  std::list<Entry> order_;
+  std::unordered_map<uint64_t, std::list<Entry>::iterator> byVersion_;
+  size_t total_ = 0;
+};
+
+ServedBodies servedBodies;  // guarded by documentStoreLock
+
 }  // namespace
+
+std::string servedNodeBody(Node* node) {
+  if (!node->getAttr(Key::editable).empty()) {
+    std::string bytes = node->body();
+    node->releaseBody();
+    return bytes;
+  }
+  if (const std::string* kept = servedBodies.find(node->bodyVersion)) return *kept;
+  std::string bytes = node->body();
+  node->releaseBody();
+  servedBodies.keep(node->bodyVersion, bytes);
+  return bytes;
+}
 
 std::string toUtf8String(const wxString& text) { return encodeUtf8(text); }
 
@@ -142,8 +190,7 @@ void HttpResponse::handleDoc() {
 TemplateValues htmlNodePageValues(const HttpRequest* request, Node* node, long serial, long group) {
   TemplateValues values = commonValues(request, node, serial, group);
   const wxString ol = node->getAttr(Key::ol);
-  std::string bodyBytes = node->body();
-  node->releaseBody();
+  std::string bodyBytes = servedNodeBody(node);
   const bool hoisted = ol == "H" || ol == "2";
   if (bodyBytes.empty()) {
     values["text"] = ol.empty() ? "<br>" : emptyOutlinerText;
@@ -165,10 +212,9 @@ TemplateValues htmlNodePageValues(const HttpRequest* request, Node* node, long s
 
 TemplateValues textNodePageValues(const HttpRequest* request, Node* node, long serial, long group) {
   TemplateValues values = commonValues(request, node, serial, group);
-  const std::string& bodyBytes = node->body();
+  const std::string bodyBytes = servedNodeBody(node);
   std::string html;
   appendTextAsHtml(bodyBytes.data(), bodyBytes.size(), html);  // an empty body gives "<BR>"
-  node->releaseBody();
   values["text"] = linkifyText(html);
   values["mime"] = "text/plain";
   values["textmodified"] = ".";
@@ -206,8 +252,7 @@ void HttpResponse::sendNodeBlob(Node* node) {
     setNotModified(mime);
     return;
   }
-  body = node->body();
-  node->releaseBody();
+  body = servedNodeBody(node);
   headers["content-length"] = wxString::Format("%zu", body.size());
   headers["content-type"] = mime;
   headers.erase("cache-control");

@@ -48,3 +48,14 @@ class DocumentStoreGuard {
 
 // The open document with that serial, or null; call it holding the lock.
 Database* documentBySerial(long serial);
+
+// The node's body bytes for an answer, with the node's loaded body released
+// as after any read. Bodies served before are kept by their version (up to
+// bodyCacheEntryBytes each and bodyCacheBytes in all, the least recently
+// served going first), so that a page asked for again costs a copy, not a
+// read of the document; a body that changed has a new version and is read
+// anew. A body kept in a file of its own ("editable") is read every time.
+// Call it holding documentStoreLock, which also guards the kept bodies.
+std::string servedNodeBody(Node* node);
+inline constexpr size_t bodyCacheEntryBytes = 1024 * 1024;
+inline constexpr size_t bodyCacheBytes = 16 * 1024 * 1024;

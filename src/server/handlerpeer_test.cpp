@@ -366,4 +366,33 @@ TEST_F(HandlerPeer, ObjectsKeepTheirDateAfterAHeaderOnlySave) {
       "304");
 }
 
+// Pages served again come from the bodies kept by version: every change of
+// a body, saved or not, and a dropped change show in the next answer.
+TEST_F(HandlerPeer, ServedPagesFollowEveryChangeOfTheirBody) {
+  world.scratch.write("docs/.keep", "");
+  const int32_t id = locked([&] {
+    Node* page = world.doc1.newNode(1);
+    page->setMime("text/html");
+    page->setBodyText("<p>stored one</p>");
+    EXPECT_TRUE(world.doc1.saveAll());
+    return page->id;
+  });
+  const std::string path = "/doc/1/1/" + std::to_string(id);
+  auto served = [&](const char* text) { return curl("", path).find(text) != std::string::npos; };
+  auto change = [&](auto edit) { locked([&] { edit(world.doc1.getNode(id)); }); };
+  EXPECT_TRUE(served("<p>stored one</p>"));
+  EXPECT_TRUE(served("<p>stored one</p>"));
+  change([](Node* page) { page->setBodyText("<p>unsaved</p>"); });
+  EXPECT_TRUE(served("<p>unsaved</p>"));
+  change([](Node* page) { page->dropBody(); });
+  EXPECT_TRUE(served("<p>stored one</p>"));
+  change([&](Node* page) {
+    page->setBodyText("<p>stored two</p>");
+    EXPECT_TRUE(world.doc1.saveAll());
+  });
+  EXPECT_TRUE(served("<p>stored two</p>"));
+  change([](Node* page) { page->setMime("text/plain"); });
+  EXPECT_TRUE(served("&lt;p&gt;stored two&lt;/p&gt;"));
+}
+
 }  // namespace

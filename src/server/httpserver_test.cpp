@@ -1,5 +1,6 @@
 // The page server on a real loopback port, with curl and raw sockets as peers.
 #include "server/httpserver.h"
+#include "server/httpconnection.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,23 @@ TEST(HttpServer, HalfRequestThenSilenceGetsNoAnswer) {
   // once more after a timed-out token, never without end.
   EXPECT_GE(msSince(start), 1900);
   EXPECT_LT(msSince(start), 6000);
+  close(fd);
+}
+
+// Within a request a peer may pause for longer than the idle time-out, at
+// which the connection's socket wakes: the request is still read whole.
+TEST(HttpServer, RequestWithPausesLongerThanTheIdleWaitIsAnswered) {
+  RunningServer s;
+  int fd = connectLoopback(s.port());
+  ASSERT_GE(fd, 0);
+  for (const char* piece : {"GET /sy", "s/x HTTP/1.0\r\nConn", "ection: close\r\n", "\r\n"}) {
+    ASSERT_TRUE(sendText(fd, piece));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * HttpConnection::idleTimeoutMs));
+  }
+  bool closed = false;
+  const std::string answer = receiveUntilQuiet(fd, 3000, &closed);
+  EXPECT_EQ(answer.substr(0, 24), "HTTP/1.0 404 Not Found\r\n") << answer;
+  EXPECT_TRUE(closed);
   close(fd);
 }
 

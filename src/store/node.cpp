@@ -1,6 +1,7 @@
 #include "store/node.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <wx/filename.h>
 
@@ -12,7 +13,13 @@
 #include "html/htmltoplain.h"
 #include "store/database.h"
 
-Node::Node(Database* owner, uint8_t type) : type(type), owner(owner) {}
+// Body versions are unique in the process, so a version names one body of
+// one node object, whatever document or id comes later.
+static std::atomic<uint64_t> lastBodyVersion{0};
+
+static uint64_t newBodyVersion() { return ++lastBodyVersion; }
+
+Node::Node(Database* owner, uint8_t type) : type(type), owner(owner), bodyVersion(newBodyVersion()) {}
 
 // ---------------------------------------------------------------- properties
 
@@ -89,6 +96,7 @@ const std::string& Node::body() {
 }
 
 void Node::bodyReplaced() {
+  bodyVersion = newBodyVersion();
   // A body given by the user replaces a damaged stored one at the next save.
   bodyUnreadable = false;
   bodyLength = int32_t(bodyData->size());
@@ -138,11 +146,13 @@ void Node::releaseBody() {
 }
 
 void Node::dropBody() {
+  bodyVersion = newBodyVersion();
   freeBody();
   state &= uint8_t(~BodyChanged);
 }
 
 void Node::clearBody() {
+  bodyVersion = newBodyVersion();
   bodyData.emplace();
   bodyLength = 0;
 }

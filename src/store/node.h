@@ -54,6 +54,10 @@ class Node {
   // set, saves keep the stored blob of this node, so the damaged data is not
   // replaced by the part of it that did inflate.
   bool bodyUnreadable = false;
+  // Changes whenever the body's bytes may change (a new body, a dropped
+  // change); unique in the process, so that a copy of the bytes kept
+  // elsewhere is known to be still this node's body while it matches.
+  uint64_t bodyVersion;
 
   // ---- properties (the header is loaded on demand)
   // The header's value, else the project's value of the key, else empty.
