@@ -23,7 +23,7 @@
 #include <wx/webview.h>
 #include <wx/wx.h>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "pagebench.h"
 #include "page/tabpage.h"
 #include "store/database.h"
@@ -148,7 +148,7 @@ class BenchFrame : public pagebench::PageFrame, public TreeHost {
  public:
   explicit BenchFrame(Database* db) : PageFrame("select", wxSize(1500, 800)) {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    tree = new TreePanel(this, this, db);
+    tree = new TreePanel(this, this, this, db);
     page = new TabPage(this, this, db, 1);
     bare = wxWebView::New(this, wxID_ANY, "about:blank", wxDefaultPosition, wxDefaultSize,
                           wxWebViewBackendWebKit);
@@ -176,6 +176,7 @@ class BenchFrame : public pagebench::PageFrame, public TreeHost {
   void reloadCurrentPage() override { page->reload(); }
   void enableCurrentPageNavigation(bool) override {}
   void focusCurrentPage() override {}
+  void forEachPage(const std::vector<int32_t>&) override {}
   Node* currentGroupNode() override { return group; }
   int32_t currentGroupSelection() override { return 0; }
   std::vector<int32_t> currentGroupExpanded() override { return {}; }

@@ -53,7 +53,7 @@ void showFirstLevel(benchmark::State& state, const wxString& path) {
     Database db(nullptr);
     if (db.open(path) != 0) std::abort();
     long opened = watch.Time();
-    auto* tree = new TreePanel(frame, nullptr, &db);
+    auto* tree = new TreePanel(frame, nullptr, nullptr, &db);
     tree->SetSize(frame->GetClientSize());
     tree->applyDocumentLook();  // as the main window does after opening
     tree->loadTree(db.getNode(1));

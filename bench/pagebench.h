@@ -12,7 +12,7 @@
 #include <wx/filename.h>
 #include <wx/wx.h>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "server/httpserver.h"

@@ -30,6 +30,7 @@
 #include "core/recentlist.h"
 #include "core/socketbase.h"
 #include "core/strutil.h"
+#include "core/windowvalue.h"
 #include "server/httpserver.h"
 #include "store/docmanager.h"
 #include "store/settings.h"
@@ -334,17 +335,16 @@ void MyApp::finishStartUpOnce() {
 }
 
 void MyApp::openFirstWindow() {
-  int window[4] = {0, 0, MainFrame::defaultWidth, MainFrame::defaultHeight};
-  settingsIni->getInts("window", window, 4);
+  WindowValue window = WindowValue::fromInts(settingsIni->getIntVector("window"));
   // Too few values, or a size too small to work in: the default size.
-  if (!MainFrame::isUsableSize(window[2], window[3])) {
-    window[2] = MainFrame::defaultWidth;
-    window[3] = MainFrame::defaultHeight;
+  if (!MainFrame::isUsableSize(window.width, window.height)) {
+    window.width = MainFrame::defaultWidth;
+    window.height = MainFrame::defaultHeight;
   }
   wxSize screen = wxGetDisplaySize();
-  clampToScreen(window[0], window[1], screen.x, screen.y);
-  auto* frame =
-      new MainFrame(constantText("s.Title"), wxPoint(window[0], window[1]), wxSize(window[2], window[3]));
+  clampToScreen(window.x, window.y, screen.x, screen.y);
+  auto* frame = new MainFrame(constantText("s.Title"), wxPoint(window.x, window.y),
+                              wxSize(window.width, window.height));
   SetTopWindow(frame);
   auto* widget = static_cast<GtkWidget*>(frame->GetHandle());
   g_signal_connect(widget, "map-event", G_CALLBACK(onFirstWindowMapped), nullptr);

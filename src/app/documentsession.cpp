@@ -31,9 +31,10 @@ void logDocument(const wxString& what, const wxString& path) {
 
 wxString DocumentSession::openErrorKey(int code) {
   switch (code) {
-    case 0: return {};
-    case 2: return "s.OpenErrorVersion";
-    case 4: return "s.OpenErrorNotQuenvel";
+    case OpenCode::opened: return {};
+    case OpenCode::newerVersion: return "s.OpenErrorVersion";
+    case OpenCode::notADocument: return "s.OpenErrorNotQuenvel";
+    case OpenCode::failed:
     default: return "s.OpenErrorNotFound";
   }
 }
@@ -62,7 +63,7 @@ DocumentSession::OpenResult DocumentSession::openFile(const wxString& path, cons
   {
     std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
     int code = doc->open(path);
-    if (code != 0) return {Open::failed, openErrorKey(code)};
+    if (code != OpenCode::opened) return {Open::failed, openErrorKey(code)};
     check = doc->getProjectAttr(Key::pwd);
     if (check.empty()) return {Open::opened, {}};
     splitCipherDescription(doc->getProjectAttr(Key::c_algo), cipherName, hashName, mode);
@@ -161,24 +162,24 @@ bool DocumentSession::setPassword(const wxString& password, const wxString& mode
 DocumentSession::CloseResult DocumentSession::close(wxChar askFlag, const SaveQuestion& ask,
                                                     const FileNamePrompt& askName, bool& named) {
   named = false;
-  int code = 2;
+  int code = CloseAnswer::closed;
   bool modified;
   {
     std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
-    if (!doc->isOpen()) return {8, {}};
+    if (!doc->isOpen()) return {CloseAnswer::closedUnsaved, {}};
     modified = doc->isModified();
   }
   if (modified) {
-    int answer = askFlag == '0' ? (ask ? ask() : 16) : 2;
-    if (answer == 16) return {16, {}};
-    if (answer == 8) {
-      code = 8;
+    int answer = askFlag == '0' ? (ask ? ask() : kResultCancel) : kResultYes;
+    if (answer == kResultCancel) return {CloseAnswer::stillOpen, {}};
+    if (answer == kResultNo) {
+      code = CloseAnswer::closedUnsaved;
     } else {
       Save saved = save(askName, named);
-      if (saved == Save::failed) return {16, "s.SaveFailed"};
+      if (saved == Save::failed) return {CloseAnswer::stillOpen, "s.SaveFailed"};
       if (saved == Save::noFileName) {
-        if (askFlag != '1') return {16, {}};
-        code = 8;
+        if (askFlag != '1') return {CloseAnswer::stillOpen, {}};
+        code = CloseAnswer::closedUnsaved;
       }
     }
   }

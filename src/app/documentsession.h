@@ -11,7 +11,19 @@
 
 #include <wx/string.h>
 
+#include "ui/model/dialoglayout.h"
+
 class Database;
+
+// What closing a document came to; the numbers are the toolkit's Yes, No and
+// Cancel answers the close question gives.
+namespace CloseAnswer {
+enum : int {
+  closed = 2,         // saved or unchanged, and closed
+  closedUnsaved = 8,  // closed without saving its changes, or nothing was open
+  stillOpen = 16,     // cancelled, or its save failed
+};
+}  // namespace CloseAnswer
 
 class DocumentSession {
  public:
@@ -28,7 +40,7 @@ class DocumentSession {
   // the prompted password before any header is read. On any failure the
   // document is closed again.
   OpenResult open(const wxString& path, const PasswordPrompt& prompt);
-  // The text key of a Database::open result (empty for 0).
+  // The text key of a Database::open answer (an OpenCode; empty for opened).
   static wxString openErrorKey(int code);
   // The text key to show when the desktop could not open the local file or
   // folder `path` for a link: "s.OpenErrorAccess" when it exists and cannot
@@ -55,10 +67,10 @@ class DocumentSession {
   bool setPassword(const wxString& password, const wxString& mode);
 
   struct CloseResult {
-    int code;             // 2 closed (saved or unchanged), 8 closed unsaved or nothing open, 16 stays open
+    int code;             // a CloseAnswer
     wxString messageKey;  // set when a failed save kept the document open
   };
-  // Asks whether to save changes; 2 Yes, 8 No, 16 Cancel.
+  // Asks whether to save changes; kResultYes, kResultNo or kResultCancel.
   using SaveQuestion = std::function<int()>;
   // Closes the document as the 4th flag of the setting "save" asks ('0' ask,
   // '1' save and close even when no file name is given, other: save). A save

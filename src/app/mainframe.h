@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "tree/treehost.h"
 
 class ArticlePane;
@@ -52,9 +52,8 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   // Opens the file into this window, which has no open document: open
   // errors and the password are handled here; false leaves it empty.
   bool openFile(const wxString& path);
-  // Closes the document, asking to save changes as the setting "save" says:
-  // 2 closed, 8 closed unsaved (or none open), 16 still open (cancelled, or
-  // its save failed, which is told to the user).
+  // Closes the document, asking to save changes as the setting "save" says;
+  // answers a CloseAnswer (a failed save that keeps it open is told to the user).
   int askSaveChanges();
   // Saves a modified document in its file, asking a file name first when it has none.
   bool save();
@@ -82,8 +81,12 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   wxAuiManager& layout() { return manager; }
   // How long the next tip stays when the caller gives 0 ms.
   static int defaultTipDuration();
-  // The longest tab title; longer titles are cut and end in "...".
+  // The title cut to the setting "maxTitleLen" (n): a longer title keeps its
+  // first n - 3 characters and "...", a "file:" title "..." and its last
+  // n - 3. A value below 4 (none reads 0) leaves every title whole.
   static wxString shortenTitle(const wxString& title);
+  // Sets or clears the notebook's close button on the active tab.
+  void showCloseButtonOnActiveTab(bool show);
 
   // IGetPanel
   wxFrame* getFrame() override { return this; }
@@ -105,6 +108,9 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void reloadCurrentPage() override;
   void enableCurrentPageNavigation(bool enable) override;
   void focusCurrentPage() override;
+  // Every page from the first to the last forgets the deleted nodes; a page
+  // that showed one of them is left blank, titled "t.NewTab".
+  void forEachPage(const std::vector<int32_t>& nodeIds) override;
   Node* currentGroupNode() override;
   int32_t currentGroupSelection() override;
   std::vector<int32_t> currentGroupExpanded() override;

@@ -167,6 +167,12 @@ wxString optionalConstantText(const wxString& key) {
   return constantsIni ? constantsIni->get(key) : wxString();
 }
 
+wxChar saveFlag(SaveFlag flag) {
+  const size_t position = size_t(flag);
+  wxString flags = settingsIni ? settingsIni->get("save") : wxString();
+  return flags.length() >= position ? flags[position - 1] : wxChar('0');
+}
+
 wxString constantText(const wxString& key) {
   IniPropSimple* table = constantsIni;
   if (!table) return wxString();

@@ -64,6 +64,17 @@ extern IniPropSimple* settingsIni;
 extern IniPropSimple* projectIni;
 extern IniPropSimple* constantsIni;
 
+// The flags of the setting "save" by their position (from 1): a row of
+// characters, "1" for on, a missing one counting as "0".
+enum class SaveFlag : size_t {
+  windowLayout = 1,   // a window keeps its position, size and panes in the document
+  tabsAndGroups = 2,  // and its tabs, selected group and the groups' tree states
+  saveOnClose = 4,    // '0' asks on close, '1' saves even without a file name, other: saves
+  outsideTabs = 5,    // tabs that show outside web addresses are kept too
+};
+// The flag's character in settingsIni's "save"; '0' when missing or no settings are loaded.
+wxChar saveFlag(SaveFlag flag);
+
 // The text of a key in the text table; the empty string when the key is
 // missing or no table is loaded. A key that a loaded table lacks is a fault
 // of the installation or the program: it is reported once per process, by

@@ -5,7 +5,7 @@
 #include <wx/artprov.h>
 #include <wx/regex.h>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "core/strutil.h"
 #include "core/urlutil.h"
 #include "page/model/pageaddress.h"
@@ -301,9 +301,9 @@ void TabPage::onNodesChanged(const std::vector<int32_t>& nodeIds, bool keepShown
   for (int32_t id : nodeIds) {
     const int removed = history->removeNode(id);
     updateHistoryButtons();
-    if (!(removed & 4) || keepShownNode) continue;
+    if (!(removed & HistoryRemoval::currentRemoved) || keepShownNode) continue;
     if (history->count() == 0) {
-      groupId = 1;
+      groupId = rootNodeId;
     } else if (const UrlHistory* current = history->current(); current && current->node == shownNode) {
       continue;
     }

@@ -13,7 +13,7 @@
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "ui/controls/combourlhistory.h"
 #include "ui/dialogs/opentarget.h"
 #include "webcontrol/fakewebcontrol.h"

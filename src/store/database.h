@@ -19,10 +19,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -33,8 +35,20 @@
 #include "store/search.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 class IniPropSimple;
 class StatementCache;
+
+// What Database::open answers; the numbers are those its callers have always
+// seen.
+namespace OpenCode {
+enum : int {
+  opened = 0,
+  failed = 1,        // already open, missing file, SQLite refused it, project query busy or in error
+  newerVersion = 2,  // written by a version newer than "2.0"
+  notADocument = 4,  // a SQLite file, but not one of ours
+};
+}  // namespace OpenCode
 
 class Database {
  public:
@@ -65,9 +79,8 @@ class Database {
   int32_t styleNodeId = 0;
 
   // ---- lifecycle
-  // Opens an existing document and reads its project values and block list.
-  // 0 opened; 1 already open, missing file, SQLite refused it or the project
-  // query ended busy/in error; 2 version newer than "2.0"; 4 not a document.
+  // Opens an existing document and reads its project values and block list;
+  // answers one of OpenCode.
   int open(const wxString& path);
   // Fills an empty Database as a new, unsaved document (root 1, first page 2,
   // style sheet 3).
@@ -101,9 +114,27 @@ class Database {
   Node* firstObject();
   Node* nextObject();
   // Load a node's header / body from the file (a failed header load leaves
-  // an empty header; a failed body load an empty body).
+  // an empty header; a failed body load an empty body). The select
+  // statements stay prepared while the connection is open.
   void readHead(Node* node);
   void readBody(Node* node);
+
+  // One read transaction for a walk over many nodes (a search, every
+  // header): the file is locked and checked once for the walk, not for every
+  // row. Another process cannot write the file meanwhile. Walks nest; a
+  // save must not run inside one.
+  class ReadWalk {
+   public:
+    explicit ReadWalk(Database& doc);
+    ~ReadWalk();
+    ReadWalk(const ReadWalk&) = delete;
+    ReadWalk& operator=(const ReadWalk&) = delete;
+
+   private:
+    Database& doc;
+    sqlite3* connection = nullptr;  // set when this walk began the transaction
+    bool counted = false;
+  };
 
   // ---- project values (key ids of the key table)
   wxString getProjectAttr(int32_t key) const;
@@ -192,7 +223,12 @@ class Database {
   Node* makeNode(uint8_t type);
   Node* objectFrom(NodeMap::iterator it);
   std::map<int32_t, wxString> defaultProjectValues();
-  bool readRowBlob(const char* sql, int32_t id, std::string& blob, int& rc);
+  bool readRowBlob(const char* sql, int32_t id, int& rc, const std::function<void(std::string_view)>& use);
+  sqlite3_stmt* readStatement(const char* sql);
+  // Drops the prepared statements and closes the SQLite connection.
+  void closeConnection();
+  std::unique_ptr<StatementCache> readStatements;  // of db
+  int walkDepth = 0;
   std::string packBodyWith(Node* node, const Crypt* cipher, uint8_t& compressed);
   bool writeExternalBody(Node* node);
   bool writeNodeRow(sqlite3* conn, Node* node, const Crypt* cipher, const StoredRow* stored,

@@ -39,7 +39,7 @@ class DatabaseFault : public StoreTest {
     if (!password.empty()) ASSERT_TRUE(doc->setPassword(cipherFor(*doc, password, "rr"), password));
     for (int i = 0; i < kPages; ++i) {
       Node* n = doc->newNode(1);
-      doc->getNode(1)->editChildren(n->id, 1, 0);
+      doc->getNode(1)->editChildren(n->id, ChildEdit::append, 0);
       n->setBodyBytes(pageBody("old", i));
     }
     ASSERT_TRUE(doc->saveAll());

@@ -199,21 +199,21 @@ int32_t Node::editChildren(int32_t child, int op, int32_t other) {
   std::vector<int32_t> list = getIntList(Key::ch);
   auto at = std::find(list.begin(), list.end(), child);
   switch (op) {
-    case 0: list.insert(list.begin(), child); break;
-    case 1: list.push_back(child); break;
-    case 2:
+    case ChildEdit::insertFirst: list.insert(list.begin(), child); break;
+    case ChildEdit::append: list.push_back(child); break;
+    case ChildEdit::moveUp:
       if (at != list.end() && at != list.begin()) std::iter_swap(at, at - 1);
       break;
-    case 3:
+    case ChildEdit::moveDown:
       if (at != list.end() && at + 1 != list.end()) std::iter_swap(at, at + 1);
       break;
-    case 4: list.insert(std::find(list.begin(), list.end(), other), child); break;
-    case 5: {
+    case ChildEdit::insertBefore: list.insert(std::find(list.begin(), list.end(), other), child); break;
+    case ChildEdit::insertAfter: {
       auto after = std::find(list.begin(), list.end(), other);
       if (after != list.end()) list.insert(after + 1, child);
       break;
     }
-    case 6:
+    case ChildEdit::remove:
       if (at != list.end()) list.erase(at);
       break;
     default: break;

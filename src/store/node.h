@@ -16,6 +16,23 @@
 
 class Database;
 
+// The root of every document's tree (its parent "p" is -1).
+constexpr int32_t rootNodeId = 1;
+
+// The operations of Node::editChildren on a "ch" list, by the numbers its
+// callers have always passed.
+namespace ChildEdit {
+enum : int {
+  insertFirst = 0,   // the child first
+  append = 1,        // the child last
+  moveUp = 2,        // swapped with the id before it
+  moveDown = 3,      // swapped with the id after it
+  insertBefore = 4,  // before the other id (last when the other is absent)
+  insertAfter = 5,   // after the other id
+  remove = 6,        // taken out
+};
+}  // namespace ChildEdit
+
 class Node {
  public:
   // State flags; the value Deleted alone marks a node on the deleted list.
@@ -94,9 +111,9 @@ class Node {
   std::string plainTextBytes();
 
   // ---- tree links
-  // Edits the "ch" list: 0 c first, 1 append c, 2 move c up, 3 move c down,
-  // 4 insert c before a (append when a is absent), 5 insert c after a,
-  // 6 remove c. Stores the list and returns its new length.
+  // Edits the "ch" list by one of the ChildEdit operations on `child` (and
+  // `other` for insertBefore and insertAfter). Stores the list and returns
+  // its new length.
   int32_t editChildren(int32_t child, int op, int32_t other);
 
  private:

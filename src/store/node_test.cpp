@@ -240,7 +240,7 @@ TEST_F(NodeCopy, CopiesHeaderAndBodyButNotTreeState) {
   s->setBodyText("<p>body</p>");
   ASSERT_TRUE(source->saveAll());
   Node* d = dest->newNode(1);
-  dest->getNode(1)->editChildren(d->id, 1, 0);
+  dest->getNode(1)->editChildren(d->id, ChildEdit::append, 0);
   source->copyNodeData(source->getNode(2), d, dest.get());
   EXPECT_EQ(d->getAttr(Key::cap), "Original");
   EXPECT_EQ(d->getAttr(Key::p), "1");

@@ -19,7 +19,7 @@ class DocumentSearch : public StoreTest {
   // A plain-text page under `parent`.
   Node* textPage(Node* parent, const wxString& caption, const wxString& text) {
     Node* n = doc->newNode(parent->id);
-    parent->editChildren(n->id, 1, 0);
+    parent->editChildren(n->id, ChildEdit::append, 0);
     n->setAttr(Key::cap, caption);
     n->setMime("text/plain");
     n->setBodyText(text);
@@ -104,7 +104,7 @@ TEST_F(DocumentSearch, LimitIsTestedOnlyBeforeDescending) {
 TEST_F(DocumentSearch, HtmlPagesAreSearchedAsPlainTextAndLinksNotAtAll) {
   Node* root = doc->getNode(1);
   Node* html = doc->newNode(1);
-  root->editChildren(html->id, 1, 0);
+  root->editChildren(html->id, ChildEdit::append, 0);
   html->setBodyText("<p>bold <b>move</b></p>");
   Node* link = textPage(root, "bookmark", "move");
   link->setMime("text/html");

@@ -13,6 +13,7 @@
 #include "core/urlutil.h"
 #include "core/utf8text.h"
 #include "store/dbutil.h"
+#include "store/sqlstatement.h"
 
 Settings* settingsDb = nullptr;
 
@@ -43,23 +44,21 @@ wxString columnText(sqlite3_stmt* stmt, int column) { return decodeUtf8Lossy(col
 // The first column of the first row of `sql` (one optional text parameter) as
 // a count; -1 when the statement fails.
 int countRows(sqlite3* db, const char* sql, const std::string* parameter) {
-  sqlite3_stmt* stmt = DbUtil::sql_prepare(db, sql);
+  SqlStatement stmt(db, sql);
   if (!stmt) return -1;
   if (parameter) bindText(stmt, 1, *parameter);
   int count = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
-  sqlite3_finalize(stmt);
   return count;
 }
 
 // Prepares, binds the texts in order and steps once; the step's result code,
 // or the prepare's when the statement does not compile.
 int runWithTexts(sqlite3* db, const char* sql, std::initializer_list<const std::string*> texts) {
-  sqlite3_stmt* stmt = DbUtil::sql_prepare(db, sql);
+  SqlStatement stmt(db, sql);
   if (!stmt) return sqlite3_errcode(db);
   int index = 1;
   for (const std::string* text : texts) bindText(stmt, index++, *text);
   int rc = sqlite3_step(stmt);
-  sqlite3_finalize(stmt);
   return rc;
 }
 
@@ -94,12 +93,11 @@ void Settings::open(const wxString& path) {
 }
 
 void Settings::readState() {
-  sqlite3_stmt* stmt = DbUtil::sql_prepare(db, kSelectSetting);
+  SqlStatement stmt(db, kSelectSetting);
   if (!stmt) return;
   rememberPwds = getSetting("RememberPwds", stmt) == "1";
   sqlite3_reset(stmt);
   storedHash = getSetting("MasterPwdHashed", stmt);
-  sqlite3_finalize(stmt);
   if (storedHash.empty()) key = salt;
 }
 
@@ -109,13 +107,12 @@ Settings::~Settings() {
 
 wxString Settings::getSetting(const char* name, sqlite3_stmt* stmt) {
   if (!db) return wxString();
-  bool own = stmt == nullptr;
-  if (own) stmt = DbUtil::sql_prepare(db, kSelectSetting);
+  SqlStatement owned;
+  if (!stmt) stmt = owned = SqlStatement(db, kSelectSetting);
   if (!stmt) return wxString();
   bindText(stmt, 1, name);
   wxString value;
   if (sqlite3_step(stmt) == SQLITE_ROW) value = columnText(stmt, 0);
-  if (own) sqlite3_finalize(stmt);
   return value;
 }
 
@@ -167,12 +164,11 @@ void Settings::reencipherLogins(const wxString& oldKey, const wxString& newKey) 
   };
   // Read every row first, so the updates never run under an open scan of the table.
   std::vector<Login> logins;
-  if (sqlite3_stmt* stmt = DbUtil::sql_prepare(db, "select url, user, pwd from userpwd")) {
+  if (SqlStatement stmt(db, "select url, user, pwd from userpwd"); stmt) {
     while (sqlite3_step(stmt) == SQLITE_ROW)
       logins.push_back({columnBytes(stmt, 0), columnText(stmt, 1), columnText(stmt, 2)});
-    sqlite3_finalize(stmt);
   }
-  sqlite3_stmt* update = DbUtil::sql_prepare(db, "update userpwd set user=?, pwd=? where url=?");
+  SqlStatement update(db, "update userpwd set user=?, pwd=? where url=?");
   if (!update) return;
   for (const Login& login : logins) {
     bindText(update, 1, encodeUtf8(encryptToHex(decryptHex(login.user, oldKey), newKey)));
@@ -181,7 +177,6 @@ void Settings::reencipherLogins(const wxString& oldKey, const wxString& newKey) 
     sqlite3_step(update);
     sqlite3_reset(update);
   }
-  sqlite3_finalize(update);
 }
 
 void Settings::changeMasterPwd(const wxString& oldPassword, const wxString& newPassword) {
@@ -205,7 +200,7 @@ void Settings::changeMasterPwd(const wxString& oldPassword, const wxString& newP
 bool Settings::getUserPwd(const wxString& url, wxString& userid, wxString& user, wxString& pwdid,
                           wxString& pwd) {
   if (!db || key.empty()) return false;
-  sqlite3_stmt* stmt = DbUtil::sql_prepare(db, "select userid, user, pwdid, pwd from userpwd where url=?");
+  SqlStatement stmt(db, "select userid, user, pwdid, pwd from userpwd where url=?");
   if (!stmt) return false;
   bindText(stmt, 1, encodeUtf8(url));
   bool found = sqlite3_step(stmt) == SQLITE_ROW;
@@ -215,7 +210,6 @@ bool Settings::getUserPwd(const wxString& url, wxString& userid, wxString& user,
     pwdid = columnText(stmt, 2);
     pwd = decryptHex(columnText(stmt, 3), key);
   }
-  sqlite3_finalize(stmt);
   return found;
 }
 
@@ -250,7 +244,7 @@ int Settings::getUserPwdList(std::vector<UserPwdEntry>& entries) {
   if (!db) return 0;
   int n = countRows(db, "select count(*) from userpwd", nullptr);
   if (n <= 0) return 0;
-  sqlite3_stmt* stmt = DbUtil::sql_prepare(db, "select url from userpwd");
+  SqlStatement stmt(db, "select url from userpwd");
   if (!stmt) return 0;
   wxRegEx webUrl("^(?:http|https)://([^/]+)", wxRE_ADVANCED);
   entries.reserve(n);
@@ -260,7 +254,6 @@ int Settings::getUserPwdList(std::vector<UserPwdEntry>& entries) {
     if (webUrl.Matches(entry.url)) entry.host = baseDomain(webUrl.GetMatch(entry.url, 1));
     entries.push_back(entry);
   }
-  sqlite3_finalize(stmt);
   std::stable_sort(entries.begin(), entries.end(),
                    [](const UserPwdEntry& a, const UserPwdEntry& b) { return a.host.compare(b.host) < 0; });
   return static_cast<int>(entries.size());
@@ -270,14 +263,13 @@ bool Settings::deleteUserPwds(const wxArrayString& urls) {
   if (!db) return false;
   DbUtil::sql_exec(db, "begin transaction");
   int rc = SQLITE_DONE;
-  if (sqlite3_stmt* stmt = DbUtil::sql_prepare(db, "delete from userpwd where url=?")) {
+  if (SqlStatement stmt(db, "delete from userpwd where url=?"); stmt) {
     for (const wxString& url : urls) {
       bindText(stmt, 1, encodeUtf8(url));
       rc = sqlite3_step(stmt);
       if (rc != SQLITE_DONE) break;
       sqlite3_reset(stmt);
     }
-    sqlite3_finalize(stmt);
   } else {
     rc = sqlite3_errcode(db);
   }

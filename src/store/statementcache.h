@@ -1,32 +1,31 @@
-// Prepared statements of one save, compiled once per connection and text.
+// Prepared statements of one connection, compiled once per text and kept
+// until the cache goes (before its connection is closed).
 #pragma once
 
 #include <map>
 
-#include <sqlite3.h>
-
-#include "store/dbutil.h"
+#include "store/sqlstatement.h"
 
 class StatementCache {
  public:
   explicit StatementCache(sqlite3* db) : db(db) {}
-  ~StatementCache() {
-    for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
-  }
   StatementCache(const StatementCache&) = delete;
   StatementCache& operator=(const StatementCache&) = delete;
 
-  // The statement for `sql` (a literal of DocSql), reset and unbound; null
-  // when it does not compile (logged by DbUtil).
+  // The statement for `sql` (a literal: the cache is keyed by its address),
+  // reset and unbound; null when it does not compile (logged by DbUtil).
   sqlite3_stmt* get(const char* sql) {
-    sqlite3_stmt*& stmt = statements[sql];
-    if (!stmt) return stmt = DbUtil::sql_prepare(db, sql);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    SqlStatement& stmt = statements[sql];
+    if (!stmt) {
+      stmt = SqlStatement(db, sql);
+      return stmt;
+    }
+    stmt.reset();
     return stmt;
   }
+  sqlite3* connection() const { return db; }
 
  private:
   sqlite3* db;
-  std::map<const char*, sqlite3_stmt*> statements;
+  std::map<const char*, SqlStatement> statements;
 };

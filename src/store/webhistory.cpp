@@ -16,6 +16,7 @@
 #include "core/template.h"
 #include "core/utf8text.h"
 #include "store/dbutil.h"
+#include "store/sqlstatement.h"
 
 WebHistory* webHistoryStore = nullptr;
 
@@ -90,14 +91,12 @@ bool WebHistory::insert(const wxString& url, const wxString& title, const std::s
   const std::string urlText = encodeUtf8(url);
   DbUtil::sql_exec(db, "begin transaction");
   int count = -1;
-  if (sqlite3_stmt* stmt = DbUtil::sql_prepare(db, "select count(*) from history where url=?")) {
+  if (SqlStatement stmt(db, "select count(*) from history where url=?"); stmt) {
     bindText(stmt, 1, urlText);
     if (sqlite3_step(stmt) == SQLITE_ROW) count = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
   }
   if (count == 0) {
-    if (sqlite3_stmt* stmt =
-            DbUtil::sql_prepare(db, "insert into history values (?, datetime('now'), ?, ?)")) {
+    if (SqlStatement stmt(db, "insert into history values (?, datetime('now'), ?, ?)"); stmt) {
       bindText(stmt, 1, urlText);
       bindText(stmt, 2, encodeUtf8(title));
       if (icon.empty())
@@ -106,15 +105,12 @@ bool WebHistory::insert(const wxString& url, const wxString& title, const std::s
         sqlite3_bind_blob(stmt, 3, icon.data(), static_cast<int>(icon.size()), SQLITE_TRANSIENT);
       int rc = sqlite3_step(stmt);
       if (rc != SQLITE_DONE) HISTORY_LOG("insert", "WebHistory::insert %d", rc);
-      sqlite3_finalize(stmt);
     }
   } else if (count > 0) {
-    if (sqlite3_stmt* stmt =
-            DbUtil::sql_prepare(db, "update history set datetime=datetime('now') where url=?")) {
+    if (SqlStatement stmt(db, "update history set datetime=datetime('now') where url=?"); stmt) {
       bindText(stmt, 1, urlText);
       int rc = sqlite3_step(stmt);
       if (rc != SQLITE_DONE) HISTORY_LOG("insert", "WebHistory::update %d", rc);
-      sqlite3_finalize(stmt);
     }
   }
   DbUtil::sql_exec(db, "commit");
@@ -126,21 +122,18 @@ void WebHistory::removeExcessive(int32_t maxRows) {
   std::lock_guard<std::mutex> guard(mutex);
   DbUtil::sql_exec(db, "begin transaction");
   int64_t n = 0;
-  if (sqlite3_stmt* stmt = DbUtil::sql_prepare(db, "select count(*) from history")) {
+  if (SqlStatement stmt(db, "select count(*) from history"); stmt) {
     if (sqlite3_step(stmt) == SQLITE_ROW) n = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
   }
   std::vector<std::string> oldest;
   if (n > maxRows) {
-    if (sqlite3_stmt* stmt =
-            DbUtil::sql_prepare(db, "select url from history order by datetime asc limit ?")) {
+    if (SqlStatement stmt(db, "select url from history order by datetime asc limit ?"); stmt) {
       sqlite3_bind_int64(stmt, 1, n - maxRows);
       while (sqlite3_step(stmt) == SQLITE_ROW) oldest.push_back(columnBytes(stmt, 0));
-      sqlite3_finalize(stmt);
     }
   }
   if (!oldest.empty()) {
-    if (sqlite3_stmt* stmt = DbUtil::sql_prepare(db, "delete from history where url=?")) {
+    if (SqlStatement stmt(db, "delete from history where url=?"); stmt) {
       for (const std::string& url : oldest) {
         bindText(stmt, 1, url);
         int rc = sqlite3_step(stmt);
@@ -150,7 +143,6 @@ void WebHistory::removeExcessive(int32_t maxRows) {
         }
         sqlite3_reset(stmt);
       }
-      sqlite3_finalize(stmt);
     }
   }
   DbUtil::sql_exec(db, "commit");
@@ -193,8 +185,9 @@ std::string WebHistory::getHistoryHtml(int32_t dbid, int32_t offset, int32_t cou
   int32_t found = 0;
   if (db) {
     std::lock_guard<std::mutex> guard(mutex);
-    if (sqlite3_stmt* stmt = DbUtil::sql_prepare(
-            db, "select url, datetime, title from history order by datetime desc limit ? offset ?")) {
+    if (SqlStatement stmt(db,
+                          "select url, datetime, title from history order by datetime desc limit ? offset ?");
+        stmt) {
       sqlite3_bind_int(stmt, 1, count);
       sqlite3_bind_int(stmt, 2, offset);
       int rc;
@@ -203,7 +196,6 @@ std::string WebHistory::getHistoryHtml(int32_t dbid, int32_t offset, int32_t cou
         ++found;
       }
       if (rc != SQLITE_DONE) HISTORY_LOG("getHistoryHtml", "WebHistory::getHistoryHtml %d", rc);
-      sqlite3_finalize(stmt);
     }
   }
   const std::string serial = std::to_string(dbid);
@@ -222,7 +214,7 @@ std::string WebHistory::search(int32_t dbid, const wxString& text) {
   if (db) {
     std::lock_guard<std::mutex> guard(mutex);
     const long max = settingInt("webHistorySearch");
-    sqlite3_stmt* stmt = max >= 1 ? DbUtil::sql_prepare(db, kSelectNewestFirst) : nullptr;
+    SqlStatement stmt = max >= 1 ? SqlStatement(db, kSelectNewestFirst) : SqlStatement();
     long found = 0;
     int rc = SQLITE_DONE;
     const Utf8Finder finder(text, false);
@@ -238,7 +230,6 @@ std::string WebHistory::search(int32_t dbid, const wxString& text) {
       ++found;
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) HISTORY_LOG("search", "WebHistory::search %d", rc);
-    sqlite3_finalize(stmt);
   }
   return expandPage(dbid, text, rows, std::string());
 }

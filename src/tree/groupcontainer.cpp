@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "core/inipropsimple.h"
 #include "store/database.h"
 #include "store/format.h"
@@ -19,17 +19,15 @@ wxColour toColour(const RgbColour& c, const wxColour& fallback) {
 
 RgbColour toRgb(const wxColour& c) { return RgbColour(c.Red(), c.Green(), c.Blue()); }
 
-// Whether the setting "save" asks for the tabs' and groups' state to be kept (its second flag).
-bool keepsGroupState() {
-  wxString flags = settingsIni ? settingsIni->get("save") : wxString();
-  return flags.length() >= 2 && flags[1] == '1';
-}
+bool keepsGroupState() { return saveFlag(SaveFlag::tabsAndGroups) == '1'; }
 
 }  // namespace
 
-GroupContainer::GroupContainer(wxWindow* parent, wxWindowID id, IGetPanel* getPanel, Database* db)
+GroupContainer::GroupContainer(wxWindow* parent, wxWindowID id, IGetPanel* getPanel, TreeHost* host,
+                               Database* db)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
       getPanel(getPanel),
+      host(host),
       db(db),
       background(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)) {
   SetSizer(new wxBoxSizer(wxVERTICAL));
@@ -38,8 +36,6 @@ GroupContainer::GroupContainer(wxWindow* parent, wxWindowID id, IGetPanel* getPa
   };
   loadStyle();
 }
-
-TreeHost* GroupContainer::host() const { return dynamic_cast<TreeHost*>(getPanel); }
 
 // ---------------------------------------------------------------- look and loading
 
@@ -134,23 +130,23 @@ int GroupContainer::indexOf(GroupPanel* panel) const {
 }
 
 int GroupContainer::selectPanel(GroupPanel* panel) {
-  if (!panel) return 0;
-  if (panel == selected) return 1;
+  if (!panel) return noPanel;
+  if (panel == selected) return alreadySelected;
   if (selected) {
     selected->storeTreeState(getPanel ? getPanel->treePanel() : nullptr);
     selected->setSelected(false);
   }
   panel->setSelected(true);
   selected = panel;
-  return 2;
+  return selectionMoved;
 }
 
 bool GroupContainer::followSelection(int result, Node* node) {
-  if (result == 0) return false;
-  if (TreeHost* h = host()) h->saveCurrentArticle();
+  if (result == noPanel) return false;
+  if (host) host->saveCurrentArticle();
   TreePanel* tree = getPanel ? getPanel->treePanel() : nullptr;
   if (!tree) return true;
-  if (result == 2) tree->loadTree(selected->node);
+  if (result == selectionMoved) tree->loadTree(selected->node);
   tree->selectNode(node, true);
   return true;
 }
@@ -158,7 +154,8 @@ bool GroupContainer::followSelection(int result, Node* node) {
 bool GroupContainer::selectGroup(GroupPanel* panel) {
   int result = selectPanel(panel);
   Node* node = nullptr;
-  if (result == 1 && getPanel && getPanel->treePanel()) node = getPanel->treePanel()->getSelectedNode();
+  if (result == alreadySelected && getPanel && getPanel->treePanel())
+    node = getPanel->treePanel()->getSelectedNode();
   return followSelection(result, node);
 }
 
@@ -175,8 +172,8 @@ void GroupContainer::highlightGroup(Node* node) {
 }
 
 void GroupContainer::showGroupInTree(int32_t groupNodeId) {
-  if (selectPanel(findPanel(groupNodeId)) != 2) return;
-  if (TreeHost* h = host()) h->saveCurrentArticle();
+  if (selectPanel(findPanel(groupNodeId)) != selectionMoved) return;
+  if (host) host->saveCurrentArticle();
   if (getPanel && getPanel->treePanel()) getPanel->treePanel()->loadTree(selected->node);
 }
 

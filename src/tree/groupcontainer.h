@@ -20,7 +20,8 @@ class TreeHost;
 
 class GroupContainer : public wxPanel, public IGroup {
  public:
-  GroupContainer(wxWindow* parent, wxWindowID id, IGetPanel* getPanel, Database* db);
+  // `getPanel` and `host` are the main window (not owned).
+  GroupContainer(wxWindow* parent, wxWindowID id, IGetPanel* getPanel, TreeHost* host, Database* db);
 
   // Reads the panels' look and the bar's background from the document,
   // storing the defaults into a document that has none.
@@ -81,14 +82,17 @@ class GroupContainer : public wxPanel, public IGroup {
   GroupPanel* findPanel(int32_t nodeId) const;
   GroupPanel* findPanelOfNode(Node* node) const;
   int indexOf(GroupPanel* panel) const;
-  // 0: no panel; 1: it was selected already; 2: the selection moved to it.
+  // What selectPanel did.
+  enum PanelSelection : int { noPanel = 0, alreadySelected = 1, selectionMoved = 2 };
+  // Selects the panel (storing the tree state of the one selected before);
+  // answers a PanelSelection.
   int selectPanel(GroupPanel* panel);
   bool followSelection(int selected, Node* node);
-  TreeHost* host() const;
 
   IGroupContainer* container = nullptr;
   GroupPanel* selected = nullptr;
   IGetPanel* getPanel;
+  TreeHost* host;
   Database* db;
   GroupStyle style;
   wxColour background;

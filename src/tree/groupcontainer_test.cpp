@@ -9,7 +9,7 @@ namespace {
 class GroupMain : public FakeMain {
  public:
   explicit GroupMain(Database* db) : FakeMain(db) {
-    bar = new GroupContainer(this, wxID_ANY, this, db);
+    bar = new GroupContainer(this, wxID_ANY, this, this, db);
     bar->warn = [this](const wxString& key) { warnings.push_back(key); };
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(nav, 1, wxEXPAND);
@@ -18,6 +18,7 @@ class GroupMain : public FakeMain {
     Layout();
   }
   GroupContainer* groupContainer() override { return bar; }
+  void forEachPage(const std::vector<int32_t>&) override {}
   Node* currentGroupNode() override { return bar->currentGroupNode(); }
   int32_t currentGroupSelection() override { return bar->currentGroupSelection(); }
   std::vector<int32_t> currentGroupExpanded() override { return bar->currentGroupExpanded(); }

@@ -75,7 +75,7 @@ void GroupPanel::onRightDown(wxMouseEvent& event) {
   wxMenu menu;
   menu.Append(cmdOpenInNewTab, constantText("m.OpenGroupInNewTab"));
   // The document's root is always a group.
-  if (node && node->id != 1) menu.Append(cmdRemove, constantText("m.RemoveCat"));
+  if (node && node->id != rootNodeId) menu.Append(cmdRemove, constantText("m.RemoveCat"));
   PopupMenu(&menu, event.GetPosition());
 }
 

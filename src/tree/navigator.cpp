@@ -1,6 +1,6 @@
 #include "tree/navigator.h"
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "tree/treehost.h"
 #include "tree/treepanel.h"
 #include "ui/controls/imagearchive.h"
@@ -27,14 +27,16 @@ const int kMargins[4] = {0, 0, 0, 1};
 
 const int Navigator::toolIds[9] = {11, 14, 15, 18, 34, 33, 36, 35, 21};
 
-Navigator::Navigator(wxWindow* parent, IGetPanel* getPanel, Database* database, ImageArchive& images)
+Navigator::Navigator(wxWindow* parent, IGetPanel* getPanel, TreeHost* host, Database* database,
+                     ImageArchive& images)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
-      getPanel(getPanel) {
+      getPanel(getPanel),
+      host(host) {
   toolbar =
       ToolbarBuilder(this, images, kItems, "navtoolbar", kDefaultLayout, 10, wxAUI_TB_OVERFLOW, kMargins, 0)
           .toolbar;
   enableTools(false);
-  tree = new TreePanel(this, getPanel, database);
+  tree = new TreePanel(this, getPanel, host, database);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(toolbar, 0, wxEXPAND);
   sizer->Add(tree, 1, wxEXPAND);
@@ -63,7 +65,7 @@ void Navigator::setNavMode(bool on) {
   toolbar->ToggleTool(cmdNavMode, on);
   if (auto* art = dynamic_cast<ToolbarArt*>(toolbar->GetArtProvider())) art->setColourFromSettings(!on);
   toolbar->Refresh();
-  if (auto* host = dynamic_cast<TreeHost*>(getPanel)) host->enableCurrentPageNavigation(!on);
+  if (host) host->enableCurrentPageNavigation(!on);
 }
 
 bool Navigator::toggleNavMode() {
@@ -73,7 +75,7 @@ bool Navigator::toggleNavMode() {
     tree->SetFocus();
   } else {
     if (Node* node = tree->getSelectedNode()) tree->selectNode(node, false);
-    if (auto* host = dynamic_cast<TreeHost*>(getPanel)) host->focusCurrentPage();
+    if (host) host->focusCurrentPage();
   }
   return on;
 }
@@ -82,4 +84,8 @@ void Navigator::onNavMode(wxCommandEvent&) { toggleNavMode(); }
 
 // The node commands are the tree's own command ids: the event goes on unchanged.
 // Locally only: an id the tree does not handle must not come back up to this pane.
-void Navigator::onTreeCommand(wxCommandEvent& event) { tree->ProcessWindowEventLocally(event); }
+// A tool acts on the selected node, never on an item a right-click left pending.
+void Navigator::onTreeCommand(wxCommandEvent& event) {
+  tree->contextItem.Unset();
+  tree->ProcessWindowEventLocally(event);
+}

@@ -8,6 +8,7 @@
 #include <wx/aui/auibar.h>
 
 class IGetPanel;
+class TreeHost;
 class Database;
 class ImageArchive;
 class TreePanel;
@@ -18,8 +19,9 @@ class Navigator : public wxPanel {
   // The nine tool command ids, in the order of enableTools.
   static const int toolIds[9];
 
-  // The pane with its toolbar (tools disabled: no document yet) and its tree.
-  Navigator(wxWindow* parent, IGetPanel* getPanel, Database* database, ImageArchive& images);
+  // The pane with its toolbar (tools disabled: no document yet) and its tree;
+  // `getPanel` and `host` are the main window (not owned).
+  Navigator(wxWindow* parent, IGetPanel* getPanel, TreeHost* host, Database* database, ImageArchive& images);
 
   // Enables or disables the nine tools (a document is open or not) and
   // repaints the toolbar. Update-UI keeps a node command's tool disabled
@@ -45,5 +47,6 @@ class Navigator : public wxPanel {
   wxAuiToolBar* toolbar;
   TreePanel* tree;
   IGetPanel* getPanel;
+  TreeHost* host;
   bool documentTools = false;
 };

@@ -1,7 +1,8 @@
 // What the outline tree and the navigation pane need of their main window
 // beyond IGetPanel: the current page's shown node and its actions, and the
-// groups bar's current group. The main window implements it beside IGetPanel;
-// the tree finds it by casting its IGetPanel (none found: the calls are skipped).
+// groups bar's current group. The main window implements it beside IGetPanel
+// and hands it to the constructors of the navigation pane, the tree and the
+// groups bar.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,9 @@ class TreeHost {
   virtual void enableCurrentPageNavigation(bool enable) = 0;
   // The current page's browser control takes the keyboard focus (TabPage::focusWebControl).
   virtual void focusCurrentPage() = 0;
+  // Every page of the window learns that the nodes are being deleted: a page
+  // showing one of them lets go of it (MainFrame::forEachPage).
+  virtual void forEachPage(const std::vector<int32_t>& nodeIds) = 0;
   // The groups bar's current group root; null when no group is selected.
   virtual Node* currentGroupNode() = 0;
   // The remembered selected node id of the current group (0 when none).

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-#include "app/igetpanel.h"
+#include "core/inipropsimple.h"
+#include "tree/igetpanel.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
 #include "tree/navigator.h"
 #include "tree/treehost.h"
 #include "ui/controls/treeiconlist.h"
+#include "ui/dialogs/messagebox.h"
 
 namespace {
 
@@ -28,23 +30,43 @@ std::pair<wxString, int> nodeTitleAndIcon(Node* node) {
   return {node->getAttr(Key::cap), treeIcons ? treeIcons->indexOf(node->getAttr(Key::i)) : 0};
 }
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(TreePanel, wxTreeCtrl)
-    EVT_TREE_ITEM_EXPANDING(TreePanel::treeId, TreePanel::onItemExpanding)
-        EVT_TREE_ITEM_COLLAPSED(TreePanel::treeId, TreePanel::onItemCollapsed)
-            EVT_TREE_SEL_CHANGED(TreePanel::treeId, TreePanel::onSelChanged)
-                EVT_TREE_ITEM_ACTIVATED(TreePanel::treeId, TreePanel::onItemActivated) wxEND_EVENT_TABLE()
+EVT_TREE_ITEM_EXPANDING(TreePanel::treeId, TreePanel::onItemExpanding)
+EVT_TREE_ITEM_COLLAPSED(TreePanel::treeId, TreePanel::onItemCollapsed)
+EVT_TREE_SEL_CHANGED(TreePanel::treeId, TreePanel::onSelChanged)
+EVT_TREE_ITEM_ACTIVATED(TreePanel::treeId, TreePanel::onItemActivated)
+EVT_TREE_END_LABEL_EDIT(TreePanel::treeId, TreePanel::onEndLabelEdit)
+EVT_TREE_DELETE_ITEM(TreePanel::treeId, TreePanel::onDeleteItem)
+EVT_TREE_KEY_DOWN(TreePanel::treeId, TreePanel::onKey)
+EVT_MENU(TreePanel::cmdNewChild, TreePanel::onNewChild)
+EVT_MENU(TreePanel::cmdNewSiblingBelow, TreePanel::onNewSiblingBelow)
+EVT_MENU(TreePanel::cmdNewSiblingAbove, TreePanel::onNewSiblingAbove)
+EVT_MENU(TreePanel::cmdDeleteNode, TreePanel::onDeleteNode)
+EVT_MENU(TreePanel::cmdRenameNode, TreePanel::onRenameNode)
+EVT_MENU(TreePanel::cmdPasteLabel, TreePanel::onPasteLabel)
+EVT_MENU(TreePanel::cmdMoveUp, TreePanel::onMoveUp)
+EVT_MENU(TreePanel::cmdMoveDown, TreePanel::onMoveDown)
+EVT_MENU(TreePanel::cmdMoveLeft, TreePanel::onMoveLeft)
+EVT_MENU(TreePanel::cmdMoveRight, TreePanel::onMoveRight)
+EVT_MENU(TreePanel::cmdSortChildren, TreePanel::onSortChildren)
+wxEND_EVENT_TABLE()
 
-                    TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, Database* database)
+TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, TreeHost* host, Database* database)
     : wxTreeCtrl(parent, treeId, wxDefaultPosition, wxDefaultSize, wxTR_HAS_BUTTONS | wxTR_EDIT_LABELS,
                  wxDefaultValidator, "treeCtrl"),
       getPanel(getPanel),
+      host(host),
       database(database) {
   if (treeIcons) SetImageList(treeIcons);  // shared, not owned
+  message = [this](const wxString& text, long style) {
+    return myMessageBox(text, constantText("s.Title"), style, this);
+  };
 }
 
-TreePanel::~TreePanel() = default;
+// clang-format on
 
-TreeHost* TreePanel::host() const { return dynamic_cast<TreeHost*>(getPanel); }
+TreePanel::~TreePanel() = default;
 
 Node* TreePanel::nodeOf(const wxTreeItemId& item) const {
   if (!item.IsOk()) return nullptr;
@@ -61,6 +83,7 @@ wxTreeItemId TreePanel::appendItem(const wxTreeItemId& parent, Node* node, bool 
 }
 
 void TreePanel::loadTree(Node* groupRoot) {
+  contextItem.Unset();
   Freeze();
   if (GetRootItem().IsOk()) DeleteAllItems();
   if (groupRoot) {
@@ -70,8 +93,8 @@ void TreePanel::loadTree(Node* groupRoot) {
     int count = loadChildren(root);
     SetItemHasChildren(root, count > 0);
     if (count > 0) Expand(root);
-    if (TreeHost* h = host())
-      for (int32_t id : h->currentGroupExpanded()) findItem(id, true);
+    if (host)
+      for (int32_t id : host->currentGroupExpanded()) findItem(id, true);
   }
   Thaw();
   navigationMode = false;
@@ -144,14 +167,13 @@ wxTreeItemId TreePanel::findItemOfNode(const wxTreeItemId& start, Node* node) {
 }
 
 void TreePanel::selectNode(Node* node, bool postWhenMissing) {
-  TreeHost* h = host();
   bool fromGroup = false;
   int32_t id;
   if (node) {
     id = node->id;
   } else {
     fromGroup = true;
-    id = h ? h->currentGroupSelection() : 0;
+    id = host ? host->currentGroupSelection() : 0;
     Node* root = nodeOf(GetRootItem());
     if ((!database || !database->getNode(id)) && root) id = root->id;
   }
@@ -161,7 +183,7 @@ void TreePanel::selectNode(Node* node, bool postWhenMissing) {
   if (item.IsOk()) {
     SelectItem(item);
     // The page may show another node although the item was selected already.
-    Node* shown = h ? h->currentPageNode() : nullptr;
+    Node* shown = host ? host->currentPageNode() : nullptr;
     if (shown != nodeOf(item)) {
       wxTreeEvent changed(wxEVT_TREE_SEL_CHANGED, this, item);
       GetEventHandler()->ProcessEvent(changed);
@@ -177,9 +199,11 @@ void TreePanel::selectNode(Node* node, bool postWhenMissing) {
 Node* TreePanel::getSelectedNode() { return nodeOf(GetSelection()); }
 
 bool TreePanel::handlesCommand(int id) {
-  // The node commands (create, delete, move, icon, ...) whose handlers the
-  // tree has; none yet: each handler adds its id here as it is built.
-  static const std::vector<int> handled;
+  // The node commands whose handlers the tree has; each handler adds its id
+  // here as it is built.
+  static const std::vector<int> handled = {
+      cmdNewChild, cmdNewSiblingBelow, cmdNewSiblingAbove, cmdDeleteNode, cmdRenameNode,  cmdPasteLabel,
+      cmdMoveUp,   cmdMoveDown,        cmdMoveLeft,        cmdMoveRight,  cmdSortChildren};
   return std::find(handled.begin(), handled.end(), id) != handled.end();
 }
 
@@ -198,19 +222,18 @@ void TreePanel::collectExpandedIds(std::vector<int32_t>& ids, int32_t& selectedI
 
 void TreePanel::onSelChanged(wxTreeEvent& event) {
   if (navigationMode || !event.GetItem().IsOk()) return;
-  TreeHost* h = host();
-  if (!h) return;
-  h->saveCurrentArticle();
-  Node* group = h->currentGroupNode();
+  if (!host) return;
+  host->saveCurrentArticle();
+  Node* group = host->currentGroupNode();
   Node* node = nodeOf(event.GetItem());
-  if (group && node) h->showNodeInCurrentPage(node, group->id);
+  if (group && node) host->showNodeInCurrentPage(node, group->id);
 }
 
 void TreePanel::onItemActivated(wxTreeEvent& event) {
   if (navigationMode) {
     if (getPanel && getPanel->navigator()) getPanel->navigator()->toggleNavMode();
-  } else if (TreeHost* h = host()) {
-    h->reloadCurrentPage();
+  } else if (host) {
+    host->reloadCurrentPage();
   }
 }
 
@@ -292,6 +315,7 @@ Node* TreePanel::setItemTitleAndIcon(const wxTreeItemId& item, const wxString& t
 }
 
 void TreePanel::clear() {
+  contextItem.Unset();
   DeleteAllItems();
   SetBackgroundColour(*wxWHITE);
   navigationMode = false;

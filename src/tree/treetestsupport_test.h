@@ -3,11 +3,12 @@
 // and a fixture base that makes the document's outline.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/igetpanel.h"
+#include "tree/igetpanel.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "tree/navigator.h"
@@ -20,7 +21,7 @@
 class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
  public:
   explicit FakeMain(Database* db) : wxFrame(nullptr, wxID_ANY, "tree", wxPoint(20, 20), wxSize(300, 500)) {
-    nav = new Navigator(this, this, db, archive);
+    nav = new Navigator(this, this, this, db, archive);
     Show();
   }
   // IGetPanel
@@ -34,7 +35,10 @@ class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
   void showNodeInCurrentTab(Node* node) override { tabNodes.push_back(node); }
   void setCurrentTabTitle(const wxString&) override {}
   void setCurrentTabBitmap(const wxBitmap&) override {}
-  int refreshTabsOfNode(Node*) override { return 0; }
+  int refreshTabsOfNode(Node* node) override {
+    refreshed.push_back(node);
+    return 0;
+  }
   // TreeHost
   Node* currentPageNode() override { return shown; }
   void saveCurrentArticle() override { ++saves; }
@@ -46,6 +50,11 @@ class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
   void reloadCurrentPage() override { ++reloads; }
   void enableCurrentPageNavigation(bool enable) override { pageNavigation = enable; }
   void focusCurrentPage() override { ++focuses; }
+  // As a page does: the shown node is let go when it is deleted.
+  void forEachPage(const std::vector<int32_t>& nodeIds) override {
+    toldDeleted.push_back(nodeIds);
+    if (shown && std::find(nodeIds.begin(), nodeIds.end(), shown->id) != nodeIds.end()) shown = nullptr;
+  }
   Node* currentGroupNode() override { return group; }
   int32_t currentGroupSelection() override { return groupSelection; }
   std::vector<int32_t> currentGroupExpanded() override { return groupExpanded; }
@@ -57,6 +66,8 @@ class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
   int saves = 0, shows = 0, reloads = 0, focuses = 0;
   bool pageNavigation = true;
   std::vector<Node*> tabNodes;
+  std::vector<std::vector<int32_t>> toldDeleted;
+  std::vector<Node*> refreshed;
   Node* group = nullptr;
   int32_t groupSelection = 0;
   std::vector<int32_t> groupExpanded;
@@ -77,7 +88,7 @@ class OutlineDocumentTest : public ::testing::Test {
   Node* make(Node* parent, const char* caption) {
     Node* n = db.newNode(parent->id);
     n->setAttr(Key::cap, caption);
-    parent->editChildren(n->id, 1, 0);
+    parent->editChildren(n->id, ChildEdit::append, 0);
     return n;
   }
   // Destroys the window and lets the loop finish with it.

@@ -7,7 +7,7 @@
 class FakeDocument : public DomBackend {
  public:
   struct Node {
-    int type = 1;
+    int type = DOM_ELEMENT_NODE;
     wxString name, value;
     DomAttributeList attributes;
     DomHandle parent = 0;
@@ -36,9 +36,9 @@ class FakeDocument : public DomBackend {
   void reset() {
     ++generation;
     nodes.clear();
-    DomHandle html = add(1, "HTML", "", 0);
-    add(1, "HEAD", "", html);
-    body = add(1, "BODY", "", html);
+    DomHandle html = add(DOM_ELEMENT_NODE, "HTML", "", 0);
+    add(DOM_ELEMENT_NODE, "HEAD", "", html);
+    body = add(DOM_ELEMENT_NODE, "BODY", "", html);
   }
   const wxString* attribute(const Node& n, const wxString& name) const {
     for (const auto& a : n.attributes)
@@ -47,7 +47,7 @@ class FakeDocument : public DomBackend {
   }
   void collect(DomHandle h, const wxString& tag, std::vector<DomHandle>& out) const {
     for (DomHandle c : get(h)->children) {
-      if (get(c)->type == 1 && get(c)->name.CmpNoCase(tag) == 0) out.push_back(c);
+      if (get(c)->type == DOM_ELEMENT_NODE && get(c)->name.CmpNoCase(tag) == 0) out.push_back(c);
       collect(c, tag, out);
     }
   }
@@ -57,7 +57,7 @@ class FakeDocument : public DomBackend {
   DomHandle elementById(const wxString& id) override {
     for (size_t i = 0; i < nodes.size(); ++i) {
       const wxString* v = attribute(nodes[i], "id");
-      if (nodes[i].type == 1 && v && *v == id) return i + 1;
+      if (nodes[i].type == DOM_ELEMENT_NODE && v && *v == id) return i + 1;
     }
     return 0;
   }
@@ -69,11 +69,11 @@ class FakeDocument : public DomBackend {
   int kind(DomHandle h) override {
     const Node* n = get(h);
     if (!n) return 0;
-    if (n->type != 1) return DOM_KIND_NODE;
+    if (n->type != DOM_ELEMENT_NODE) return DOM_KIND_NODE;
     int k = DOM_KIND_NODE | DOM_KIND_ELEMENT | DOM_KIND_HTML;
     return n->name == "INPUT" ? k | DOM_KIND_INPUT : k;
   }
-  int nodeType(DomHandle h) override { return get(h) ? get(h)->type : 0; }
+  int nodeType(DomHandle h) override { return get(h) ? get(h)->type : DOM_NO_NODE; }
   wxString nodeName(DomHandle h) override { return get(h) ? get(h)->name : wxString(); }
   wxString nodeValue(DomHandle h) override { return get(h) ? get(h)->value : wxString(); }
   DomHandle related(DomHandle h, DomRelation r) override {
@@ -98,7 +98,7 @@ class FakeDocument : public DomBackend {
   }
   bool setAttribute(DomHandle h, const wxString& name, const wxString& value) override {
     Node* n = get(h);
-    if (!n || n->type != 1) return false;
+    if (!n || n->type != DOM_ELEMENT_NODE) return false;
     for (auto& a : n->attributes)
       if (a.first == name) {
         a.second = value;
@@ -116,7 +116,7 @@ class FakeDocument : public DomBackend {
   }
   bool setProperty(DomHandle h, const wxString& name, const wxString& value) override {
     Node* n = get(h);
-    if (!n || n->type != 1) return false;
+    if (!n || n->type != DOM_ELEMENT_NODE) return false;
     if (name == "value")
       n->liveValue = value;
     else
@@ -161,13 +161,13 @@ void FakeWebControl::newDocument() { document->reset(); }
 
 DomHandle FakeWebControl::addElement(const wxString& tag, const DomAttributeList& attributes,
                                      DomHandle parent) {
-  DomHandle h = document->add(1, tag.Upper(), "", parent ? parent : document->body);
+  DomHandle h = document->add(DOM_ELEMENT_NODE, tag.Upper(), "", parent ? parent : document->body);
   document->get(h)->attributes = attributes;
   return h;
 }
 
 DomHandle FakeWebControl::addText(const wxString& text, DomHandle parent) {
-  return document->add(3, "#text", text, parent);
+  return document->add(DOM_TEXT_NODE, "#text", text, parent);
 }
 
 wxString FakeWebControl::elementValue(const wxString& id) const {

@@ -9,7 +9,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 #include <wx/window.h>
-#include "webcontrol/domwrappers.h"
+#include "webcontrol/model/domwrappers.h"
 #include "webcontrol/webtypes.h"
 
 // One call of the editor page protocol, carried out as one script: write the

@@ -17,7 +17,7 @@
 #include "webcontrol/iwebcontrol.h"
 #include "webcontrol/webengine.h"
 #include "webcontrol/webevents.h"
-#include "webcontrol/jsonvalue.h"
+#include "webcontrol/model/jsonvalue.h"
 
 class wxWebView;
 class wxWebViewEvent;

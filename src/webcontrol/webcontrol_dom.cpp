@@ -2,7 +2,7 @@
 #include "webcontrol/webcontrol.h"
 
 #include <wx/log.h>
-#include "webcontrol/jsonstring.h"
+#include "webcontrol/model/jsonstring.h"
 #include "webcontrol/pagehelper.h"
 #include "webcontrol/scriptrunner.h"
 #include "webcontrol/webdombridge.h"

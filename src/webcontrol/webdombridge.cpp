@@ -1,7 +1,7 @@
 #include "webcontrol/webdombridge.h"
 
-#include "webcontrol/jsonstring.h"
-#include "webcontrol/jsonvalue.h"
+#include "webcontrol/model/jsonstring.h"
+#include "webcontrol/model/jsonvalue.h"
 #include "webcontrol/webcontrol.h"
 
 namespace {
@@ -11,7 +11,7 @@ std::string num(DomHandle h) { return std::to_string(h); }
 void readTree(const JsonValue& v, DomTree& out) {
   out.type = static_cast<int>(v.at(0).number);
   out.name = v.at(1).str();
-  if (out.type != 1) {
+  if (out.type != DOM_ELEMENT_NODE) {
     out.value = v.at(2).str();
     return;
   }
@@ -74,7 +74,7 @@ int WebDomBridge::kind(DomHandle node) {
 
 int WebDomBridge::nodeType(DomHandle node) {
   JsonValue v;
-  return call("type(" + num(node) + ")", v) ? static_cast<int>(v.number) : 0;
+  return call("type(" + num(node) + ")", v) ? static_cast<int>(v.number) : DOM_NO_NODE;
 }
 
 wxString WebDomBridge::nodeName(DomHandle node) {

@@ -2,7 +2,7 @@
 // The DOM wrappers' way into a WebControl's live page: each call is one helper
 // script in the control's world (pagehelper.h).
 #include <map>
-#include "webcontrol/domwrappers.h"
+#include "webcontrol/model/domwrappers.h"
 
 class WebControl;
 

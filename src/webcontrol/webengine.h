@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 #include <wx/string.h>
-#include "webcontrol/enginepreferences.h"
+#include "webcontrol/model/enginepreferences.h"
 #include "webcontrol/webtypes.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;

@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "webcontrol/domwrappers.h"
+#include "webcontrol/model/domwrappers.h"
 
 // The element as HTML, its own tags included. Attributes whose names begin
 // with '_' are left out; an img "src" in the document's file form ("/file/",
@@ -19,10 +19,6 @@ wxString domToHtml(const DomTree& element);
 // own tags give nothing. A no-break space gives a blank, since the text page
 // shows runs of blanks as no-break spaces.
 wxString domToPlainText(const DomTree& element);
-
-// '&', '<', '>' as entities, '\r' dropped, '\n' as "<br>" when lineBreaks,
-// else kept.
-wxString escapeHtmlText(const wxString& text, bool lineBreaks);
 
 // The text after the first '>' up to the last '<'; the whole text when
 // either is missing.

@@ -7,7 +7,7 @@ namespace {
 
 DomTree text(const wxString& value) {
   DomTree t;
-  t.type = 3;
+  t.type = DOM_TEXT_NODE;
   t.name = "#text";
   t.value = value;
   return t;
@@ -15,7 +15,7 @@ DomTree text(const wxString& value) {
 
 DomTree element(const wxString& name, DomAttributeList attributes = {}, std::vector<DomTree> children = {}) {
   DomTree t;
-  t.type = 1;
+  t.type = DOM_ELEMENT_NODE;
   t.name = name;
   t.attributes = std::move(attributes);
   t.children = std::move(children);
@@ -90,11 +90,6 @@ TEST(DomToPlainText, LinesAndBlanks) {
                           element("A", {{"href", "http://x.org"}}, {text("http://x.org")}), element("BR"),
                           element("BR"), text("a < b & c")});
   EXPECT_EQ(utf8(domToPlainText(page)), "first  line\nhttp://x.org\n\na < b & c");
-}
-
-TEST(EscapeHtmlText, LineBreakChoice) {
-  EXPECT_EQ(utf8(escapeHtmlText("a<b>&\r\nc", true)), "a&lt;b&gt;&amp;<br>c");
-  EXPECT_EQ(utf8(escapeHtmlText("a<b>&\r\nc", false)), "a&lt;b&gt;&amp;\nc");
 }
 
 TEST(InnerPart, BetweenOuterTags) {

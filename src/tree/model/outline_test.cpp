@@ -30,7 +30,7 @@ class OutlineTest : public StoreTest {
   static Node* make(Database& d, Node* parent, const wxString& caption = "g") {
     Node* n = d.newNode(parent->id);
     n->setAttr(Key::cap, caption);
-    parent->editChildren(n->id, 1, 0);
+    parent->editChildren(n->id, ChildEdit::append, 0);
     return n;
   }
   wxString path;

@@ -33,8 +33,7 @@ class ComboUrlHistory : public wxBitmapComboBox {
   const UrlHistory* select(int index);
   // The node's (first) entry shows its current caption and icon.
   void refreshNode(Node* node);
-  // 0 no entry of the node, 2 another entry removed, 4 the current one
-  // removed and another is current, 5 the list is now empty.
+  // Removes the node's (first) entry; answers one of HistoryRemoval.
   int removeNode(int nodeId);
   // Forgets every entry and empties the combo (items and text).
   void clear();

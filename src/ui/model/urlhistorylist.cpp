@@ -126,19 +126,19 @@ void UrlHistoryList::refreshNode(const Node* node) {
 
 int UrlHistoryList::removeNode(int nodeId) {
   int found = findNodeId(nodeId);
-  if (found < 0) return 0;
+  if (found < 0) return HistoryRemoval::noEntry;
   removeAt(found);
   if (found != currentPos) {
     if (found < currentPos) --currentPos;
-    return 2;
+    return HistoryRemoval::otherRemoved;
   }
   if (entries.empty()) {
     currentPos = 0;
-    return 5;
+    return HistoryRemoval::emptied;
   }
   if (currentPos >= count()) --currentPos;
   view.selectItem(currentPos);
-  return 4;
+  return HistoryRemoval::currentRemoved;
 }
 
 void UrlHistoryList::clear() {

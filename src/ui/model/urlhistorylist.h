@@ -52,6 +52,17 @@ class UrlHistoryView {
 // followed by "..." when longer.
 wxString addressLabel(const wxString& decodedUrl, const wxString& baseUrl);
 
+// What UrlHistoryList::removeNode did. emptied is currentRemoved with the bit
+// of an emptied list, so `& currentRemoved` asks whether the shown entry went.
+namespace HistoryRemoval {
+enum : int {
+  noEntry = 0,         // no entry had the node
+  otherRemoved = 2,    // an entry other than the current one went
+  currentRemoved = 4,  // the current entry went; another is current now
+  emptied = 5,         // the current entry went and the list is empty
+};
+}  // namespace HistoryRemoval
+
 class UrlHistoryList {
  public:
   UrlHistoryList(const UrlHistoryContext& context, UrlHistoryView& view, int capacity)
@@ -72,9 +83,7 @@ class UrlHistoryList {
   const UrlHistory* select(int index);
   // The first entry of that node gets the node's current caption and icon.
   void refreshNode(const Node* node);
-  // Removes the first entry of the node: 0 none had it, 2 another entry was
-  // removed, 4 the current one was removed and another is current, 5 the
-  // current one was removed and the list is empty.
+  // Removes the first entry of the node; answers one of HistoryRemoval.
   int removeNode(int nodeId);
   // Forgets every entry; the current index becomes 0.
   void clear();

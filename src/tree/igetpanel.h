@@ -1,6 +1,9 @@
 // How panes and pages reach their main window: the window, its current page,
 // its panes, a new tab, and the labelling of tabs. The labelling operations
-// change only a tab, never its page.
+// change only a tab, never its page. It lives with the outline tree, the
+// lowest layer that calls it, so that the tree and the page view see it
+// without naming the application; the classes it hands out are only
+// declared here (TabPage belongs to the page view above).
 #pragma once
 
 #include <wx/bitmap.h>

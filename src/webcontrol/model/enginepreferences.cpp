@@ -1,4 +1,4 @@
-#include "webcontrol/enginepreferences.h"
+#include "webcontrol/model/enginepreferences.h"
 
 long EnginePreferences::getInt(const std::string& name) const {
   auto it = ints.find(name);

@@ -17,13 +17,16 @@ enum DomRelation { DOM_FIRST_CHILD, DOM_LAST_CHILD, DOM_NEXT_SIBLING, DOM_PARENT
 // Kind bits of a node: any node, element, HTML element, HTML input element.
 enum DomKind { DOM_KIND_NODE = 1, DOM_KIND_ELEMENT = 2, DOM_KIND_HTML = 4, DOM_KIND_INPUT = 8 };
 
+// Node types by the DOM's own numbers (Node.nodeType); 0 for no node.
+enum DomNodeType { DOM_NO_NODE = 0, DOM_ELEMENT_NODE = 1, DOM_TEXT_NODE = 3 };
+
 typedef std::vector<std::pair<wxString, wxString>> DomAttributeList;
 
-// One node of a subtree read at once: an element (type 1) with its
-// attributes in DOM order and its children; a text (3) or other node with its
-// value and no children.
+// One node of a subtree read at once: an element with its attributes in DOM
+// order and its children; a text or other node with its value and no
+// children.
 struct DomTree {
-  int type = 0;
+  int type = DOM_NO_NODE;  // a DomNodeType, or another of the DOM's numbers
   wxString name;
   wxString value;
   DomAttributeList attributes;
@@ -41,8 +44,8 @@ class DomBackend {
   virtual DomHandle elementById(const wxString& id) = 0;
   // Elements below root (0: the whole document) with the tag name, in document order.
   virtual std::vector<DomHandle> elementsByTagName(DomHandle root, const wxString& tag) = 0;
-  virtual int kind(DomHandle node) = 0;  // DomKind bits, 0 when the node is gone
-  virtual int nodeType(DomHandle node) = 0;
+  virtual int kind(DomHandle node) = 0;      // DomKind bits, 0 when the node is gone
+  virtual int nodeType(DomHandle node) = 0;  // DomNodeType, DOM_NO_NODE when gone
   virtual wxString nodeName(DomHandle node) = 0;
   virtual wxString nodeValue(DomHandle node) = 0;
   virtual DomHandle related(DomHandle node, DomRelation relation) = 0;
@@ -69,7 +72,7 @@ class DomNode {
   bool IsOk() const;
   wxString GetNodeName() const;
   wxString GetNodeValue() const;
-  int GetNodeType() const;  // 1 element, 3 text, 0 invalid
+  int GetNodeType() const;  // the DOM's node type; DOM_NO_NODE when invalid
   DomNode GetFirstChild() const { return relative(DOM_FIRST_CHILD); }
   DomNode GetLastChild() const { return relative(DOM_LAST_CHILD); }
   DomNode GetNextSibling() const { return relative(DOM_NEXT_SIBLING); }

@@ -1,4 +1,4 @@
-#include "webcontrol/jsonvalue.h"
+#include "webcontrol/model/jsonvalue.h"
 
 #include <cstdlib>
 

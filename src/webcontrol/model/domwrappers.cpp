@@ -1,4 +1,4 @@
-#include "webcontrol/domwrappers.h"
+#include "webcontrol/model/domwrappers.h"
 
 DomNode::DomNode(std::weak_ptr<DomBackend> backend, uint64_t generation, DomHandle handle)
     : backend(std::move(backend)), generation(generation), node(handle) {}
@@ -29,7 +29,7 @@ wxString DomNode::GetNodeValue() const {
 
 int DomNode::GetNodeType() const {
   std::shared_ptr<DomBackend> b = live();
-  return b ? b->nodeType(node) : 0;
+  return b ? b->nodeType(node) : DOM_NO_NODE;
 }
 
 DomNode DomNode::relative(DomRelation relation) const {

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "webcontrol/enginepreferences.h"
+#include "webcontrol/model/enginepreferences.h"
 
 namespace {
 
