@@ -6,8 +6,8 @@ from a file, alternating in the same run. Run under Xvfb:
   xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/startup_bench.py BUILD_DIR [RUNS]
 
 It prints both medians and their ratio (quenvel / minimal wxWebView); the
-minimal program is built with `cmake --build BUILD_DIR --target
-quenvel_minimal_webview`.
+minimal program is bench/minimal_webview.cpp, built with the benchmarks
+(`cmake --build BUILD_DIR --target quenvel quenvel_minimal_webview`).
 
 Each quenvel run uses a fresh private copy of the data folder (a first start)
 and a private runtime folder, and ends with a close request (SIGTERM)."""

@@ -285,6 +285,7 @@ TEST(ProgramRunTest, NewWindowsTakeTheirSizeFromTheirWindowAndTinyStoredSizesAre
   ProgramRun run(install, {first});
   ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
   ProgramRun handOver(install, {second});
+  ASSERT_TRUE(handOver.waitForText("quenvel: start-up: handing over", startMs)) << handOver.errorText();
   ASSERT_TRUE(handOver.waitForExit(60000));
   std::vector<unsigned long> firstWindow, secondWindow;
   for (int i = 0; i < 400 && secondWindow.empty(); ++i, usleep(50000)) {
@@ -318,7 +319,9 @@ TEST_P(TerminationDuringStartUpTest, EndsTheProgramCleanly) {
   ProgramRun run(install, {document});
   ASSERT_TRUE(run.waitForText(std::string("quenvel: ") + GetParam(), startMs)) << run.errorText();
   run.terminate();
-  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  // A request early in start-up is carried out once the first window stands,
+  // so the exit may wait for the rest of the start-up.
+  ASSERT_TRUE(run.waitForExit(startMs)) << run.errorText();
   EXPECT_EQ(run.exitCode(), 0) << run.errorText();
   EXPECT_FALSE(fileExists(install.runtime + "/Quenvel-" + std::string(wxGetUserId().utf8_str())))
       << "the instance lock outlives the program";
@@ -366,6 +369,7 @@ TEST(ProgramRunTest, StaleSocketFileOfACrashedInstanceIsTakenOver) {
   ASSERT_TRUE(first.waitForText(welcomeLoaded, startMs)) << first.errorText();
   EXPECT_EQ(first.errorText().find("Failed to create an IPC service."), std::string::npos);
   ProgramRun second(install, {});
+  ASSERT_TRUE(second.waitForText("quenvel: start-up: handing over", startMs)) << second.errorText();
   ASSERT_TRUE(second.waitForExit(60000));
   EXPECT_EQ(second.errorText().find("Sorry"), std::string::npos) << second.errorText();
   first.terminate();
@@ -377,7 +381,8 @@ TEST(ProgramRunTest, MissingIniFilesEndStartUpWithTheMessageAndTheLogLine) {
   unlink((install.data + "settings.ini").c_str());
   unlink((install.data + "constants.ini").c_str());
   ProgramRun run(install, {});
-  ASSERT_TRUE(run.waitForExit(30000));
+  // The whole start-up up to its end: the start-up bound.
+  ASSERT_TRUE(run.waitForExit(startMs)) << run.errorText();
   EXPECT_NE(run.exitCode(), 0);
   const std::string lines = "Settings.ini file not found.\nConstants.ini file not found.\n";
   EXPECT_NE(run.errorText().find("Quenvel: " + lines), std::string::npos) << run.errorText();

@@ -105,8 +105,10 @@ TEST(DocumentWindowTest, AFileIsOpenedOnceWhateverThePathSpelling) {
   ASSERT_TRUE(first.waitForText(documentOpened, startMs)) << first.errorText();
   // Handed over twice more: relative from its folder, and through "..".
   ProgramRun relative(install, {"notes.vesk"}, folder);
+  ASSERT_TRUE(relative.waitForText("quenvel: start-up: handing over", startMs)) << relative.errorText();
   ASSERT_TRUE(relative.waitForExit(60000));
   ProgramRun dotted(install, {folder + "/../docs/./notes.vesk"});
+  ASSERT_TRUE(dotted.waitForText("quenvel: start-up: handing over", startMs)) << dotted.errorText();
   ASSERT_TRUE(dotted.waitForExit(60000));
   ASSERT_TRUE(first.waitForText("quenvel: handed over", 30000, 2)) << first.errorText();
   first.terminate();
