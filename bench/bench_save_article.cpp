@@ -8,7 +8,11 @@
 // driver, not a Google Benchmark loop: every call waits for the engine inside
 // the application's own main loop, so it prints a table.
 //
-//   xvfb-run -a ./bench_save_article [repetitions=7] [largest KB=4096]
+//   xvfb-run -a ./bench_save_article [repetitions=7] [largest KB=4096] [comment]
+//
+// With "comment" every article begins with an HTML comment, which the
+// engine's text would keep and the stored text leaves out: the save then
+// cannot take the engine's text and serialises the article in the page.
 //
 // Each repetition types one character into the article first, so that the
 // page counts as modified and saveArticle really writes the node.
@@ -38,6 +42,8 @@ using pagebench::pumpUntil;
 
 int repetitions = 7;
 size_t largestKb = 4096;
+bool withComment = false;
+const std::string comment = "<!-- draft -->";
 int exitCode = 1;
 
 // ---------------------------------------------------------------- the article
@@ -50,7 +56,7 @@ std::string article(size_t bytes) {
                                 "plan",    "Ärger",   "quote", "garden",  "crème", "invoice"};
   std::mt19937 rng(20240611);
   auto word = [&] { return std::string(words[rng() % 20]); };
-  std::string html;
+  std::string html = withComment ? comment : "";
   for (int p = 1; html.size() < bytes; ++p) {
     if (p % 12 == 1) html += "<h2>Section " + std::to_string(p / 12 + 1) + ": " + word() + "</h2>";
     html += "<p>Paragraph " + std::to_string(p) + ":";
@@ -154,7 +160,7 @@ bool measure(TabPage* page, Node* node, size_t bytes, SizeRow& row) {
     return false;
   }
   std::vector<double> save, read, serialise, peer;
-  size_t stored = html.size();
+  size_t stored = html.size() - (withComment ? comment.size() : 0);  // the comment is never stored
   // The first round warms up the engine and is not counted.
   for (int i = 0; i <= repetitions; ++i) {
     typeAtEnd(page);
@@ -280,5 +286,6 @@ int run() {
 int main(int argc, char** argv) {
   if (argc > 1) repetitions = std::max(1, std::atoi(argv[1]));
   if (argc > 2) largestKb = std::max(1, std::atoi(argv[2]));
+  if (argc > 3) withComment = std::string(argv[3]) == "comment";
   return pagebench::runInMainLoop(argc, argv, "bench-save-profile", run);
 }

@@ -176,6 +176,7 @@ class BenchFrame : public pagebench::PageFrame, public TreeHost {
   void reloadCurrentPage() override { page->reload(); }
   void enableCurrentPageNavigation(bool) override {}
   void focusCurrentPage() override {}
+  void forEachPage(const std::vector<int32_t>&) override {}
   Node* currentGroupNode() override { return group; }
   int32_t currentGroupSelection() override { return 0; }
   std::vector<int32_t> currentGroupExpanded() override { return {}; }

@@ -4,6 +4,9 @@
 //   open            Database::open        vs  sqlite3 CLI selecting the block list
 //   save 10,000     Database::saveAll     vs  one C API transaction of the same updates
 //   search 10,000   Database::search      vs  grep -ic over the pages' plain texts in files
+//   headers 100,000 reading every header after open, against the limit of 5 us a node
+// The two walks also run as alternating rounds with medians (BM_SearchAgainstGrep,
+// BM_EveryHeaderAgainstLimit), which print the ratio the goals are set in.
 // The document is made once in the working folder ("bench-store.vesk") and reused.
 #include <benchmark/benchmark.h>
 
@@ -12,7 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -242,6 +248,88 @@ void BM_GrepCount10000(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPagesPerGroup);
 }
 BENCHMARK(BM_GrepCount10000)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- alternating rounds
+
+double secondsOf(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+constexpr int kRounds = 9;
+
+// Search and grep in turn, each round on the same warm files.
+void BM_SearchAgainstGrep(benchmark::State& state) {
+  setup();
+  writePlainTexts();
+  Database doc(nullptr);
+  if (doc.open(kDocument) != 0) return state.SkipWithError("open failed");
+  std::string grep = std::string("grep -ic -r ") + kWord + " " + kTextFolder + " > /dev/null";
+  for (auto _ : state) {
+    std::vector<double> ours, peer;
+    size_t hits = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      ours.push_back(
+          secondsOf([&] { hits = doc.search(doc.getNode(groupId(kSearchGroup)), kWord, false).size(); }));
+      peer.push_back(secondsOf([&] {
+        if (system(grep.c_str()) > 256) state.SkipWithError("grep failed");
+      }));
+    }
+    state.counters["search_ms"] = median(ours) * 1e3;
+    state.counters["grep_ms"] = median(peer) * 1e3;
+    state.counters["ratio"] = median(ours) / median(peer);
+    state.counters["goal"] = 2.5;
+    state.counters["hits"] = double(hits);
+  }
+}
+BENCHMARK(BM_SearchAgainstGrep)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every header of the whole document (100,010 nodes) read after a fresh open,
+// the open itself not timed; rounds alternate with reading the bare rows
+// through the C API (one prepared select of the header blobs), the floor
+// that SQLite itself sets.
+void BM_EveryHeaderAgainstLimit(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    std::vector<double> ours, rows;
+    size_t count = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      Database doc(nullptr);
+      if (doc.open(kDocument) != 0) return state.SkipWithError("open failed");
+      std::vector<int32_t> ids;
+      for (const auto& [id, node] : doc.nodes) ids.push_back(id);
+      count = ids.size();
+      ours.push_back(secondsOf([&] {
+        Database::ReadWalk walk(doc);
+        for (int32_t id : ids) benchmark::DoNotOptimize(doc.getNode(id));
+      }));
+      doc.close();
+      rows.push_back(secondsOf([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(kDocument, &db);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "select hdr from block", -1, &stmt, nullptr);
+        size_t bytes = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) bytes += size_t(sqlite3_column_bytes(stmt, 0));
+        benchmark::DoNotOptimize(bytes);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+      }));
+    }
+    state.counters["nodes"] = double(count);
+    state.counters["us_per_node"] = median(ours) * 1e6 / double(count);
+    state.counters["limit_us"] = 5;
+    state.counters["bare_rows_us_per_node"] = median(rows) * 1e6 / double(count);
+  }
+}
+BENCHMARK(BM_EveryHeaderAgainstLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

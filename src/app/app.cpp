@@ -27,10 +27,10 @@
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/log.h"
-#include "core/mime.h"
 #include "core/recentlist.h"
 #include "core/socketbase.h"
 #include "core/strutil.h"
+#include "core/windowvalue.h"
 #include "server/httpserver.h"
 #include "store/docmanager.h"
 #include "store/settings.h"
@@ -262,11 +262,12 @@ bool MyApp::OnInit() {
   appTempFolder = makeTempFolder();
   traceLine("start-up: settings read");
 
-  // 9.-10. Sockets, MIME registry, the page server. Commands it queues to
-  // windows become menu command events.
+  // 9.-10. Sockets and the page server. Commands it queues to windows become
+  // menu command events. The system's MIME registry is read at the first
+  // type the program does not know itself, not here: reading it costs more
+  // than the rest of these steps together.
   setWindowCommandPoster(postMenuCommand);
   socketStartup();
-  initMimeTypes();
   httpServer = new HttpServer(int(settingsIni->getInt("port")));
   httpServer->run();
   appLog->write(wxString::Format("Quenvel started; page server on port %u", unsigned(httpPort)));
@@ -296,6 +297,10 @@ bool MyApp::OnInit() {
   if (terminationRequested) {
     startUpStarted = startUpFinished = true;
     closeOnRequest();
+  } else if (firstArgument.empty()) {
+    // The welcome page opens no dialog, so it need not wait for the window
+    // manager: its load runs while the window is being mapped.
+    finishStartUpOnce();
   }
   return true;
 }
@@ -308,7 +313,8 @@ void MyApp::finishStartUpOnce() {
     startUpFinished = true;
     return;
   }
-  traceLine("start-up: window on the screen");
+  if (gtk_widget_get_mapped(static_cast<GtkWidget*>(first->GetHandle())))
+    traceLine("start-up: window on the screen");
   // 17. The command-line document, or the welcome page.
   if (!firstArgument.empty())
     first->openDocument(wxFileName(firstArgument).IsAbsolute()
@@ -329,17 +335,16 @@ void MyApp::finishStartUpOnce() {
 }
 
 void MyApp::openFirstWindow() {
-  int window[4] = {0, 0, MainFrame::defaultWidth, MainFrame::defaultHeight};
-  settingsIni->getInts("window", window, 4);
+  WindowValue window = WindowValue::fromInts(settingsIni->getIntVector("window"));
   // Too few values, or a size too small to work in: the default size.
-  if (!MainFrame::isUsableSize(window[2], window[3])) {
-    window[2] = MainFrame::defaultWidth;
-    window[3] = MainFrame::defaultHeight;
+  if (!MainFrame::isUsableSize(window.width, window.height)) {
+    window.width = MainFrame::defaultWidth;
+    window.height = MainFrame::defaultHeight;
   }
   wxSize screen = wxGetDisplaySize();
-  clampToScreen(window[0], window[1], screen.x, screen.y);
-  auto* frame =
-      new MainFrame(constantText("s.Title"), wxPoint(window[0], window[1]), wxSize(window[2], window[3]));
+  clampToScreen(window.x, window.y, screen.x, screen.y);
+  auto* frame = new MainFrame(constantText("s.Title"), wxPoint(window.x, window.y),
+                              wxSize(window.width, window.height));
   SetTopWindow(frame);
   auto* widget = static_cast<GtkWidget*>(frame->GetHandle());
   g_signal_connect(widget, "map-event", G_CALLBACK(onFirstWindowMapped), nullptr);

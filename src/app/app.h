@@ -43,8 +43,9 @@ class MyApp : public wxApp {
   void initWebEngine();
   // Start-up steps that wait until the first window is on the screen, so
   // that the dialogs of the command-line document open above it: the
-  // document (or the welcome page), the autosave timer, the tip of the day.
-  // Runs once; skipped when the window's close has begun.
+  // document (or the welcome page, which has no dialog and runs at once),
+  // the autosave timer, the tip of the day. Runs once; skipped when the
+  // window's close has begun.
   void finishStartUpOnce();
 
  private:

@@ -3,7 +3,6 @@
 // What happens to the document is decided by DocumentSession; this file
 // adds the dialogs, the window and docManager.
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 
 #include <wx/filedlg.h>
@@ -15,6 +14,7 @@
 #include "app/mainframe.h"
 #include "tree/groupcontainer.h"
 #include "tree/navigator.h"
+#include "app/runswitches.h"
 #include "app/startupmessage.h"
 #include "page/tabpage.h"
 #include "page/tabtitleupdate.h"
@@ -22,6 +22,7 @@
 #include "core/inipropsimple.h"
 #include "core/recentlist.h"
 #include "core/strutil.h"
+#include "core/windowvalue.h"
 #include "core/urlutil.h"
 #include "server/openfilerequest.h"
 #include "store/database.h"
@@ -60,7 +61,7 @@ int MainFrame::message(const wxString& key, long style, const wxString& path) {
   if (text.empty()) text = key;
   // A message about a file names it, on a line of its own.
   if (!path.empty()) text += "\n" + path;
-  if (isNonInteractive()) {
+  if (runSwitches.nonInteractive) {
     std::fprintf(stderr, "quenvel: %s\n", static_cast<const char*>(text.utf8_str()));
     // Nothing waits for a click: the question to save is answered No (it is
     // on standard error), so that a scripted run ends when it is told to.
@@ -71,13 +72,11 @@ int MainFrame::message(const wxString& key, long style, const wxString& path) {
 }
 
 bool MainFrame::askPassword(wxString& password) {
-  if (isNonInteractive()) {
+  if (runSwitches.nonInteractive) {
     std::fprintf(stderr, "quenvel: the document asks for its password\n");
-    // Scripted runs (the window tests) may give the password in the
-    // environment; it is never printed.
-    const char* given = std::getenv("QUENVEL_TEST_PASSWORD");
-    if (!given || !*given) return false;
-    password = wxString::FromUTF8(given);
+    // Scripted runs (the window tests) may give the password; it is never printed.
+    if (runSwitches.testSeamPassword.empty()) return false;
+    password = runSwitches.testSeamPassword;
     return true;
   }
   PasswordDialog dialog(dialogParent(), kPasswordOpen, db);
@@ -167,24 +166,22 @@ bool MainFrame::openFile(const wxString& path) {
 }
 
 void MainFrame::restoreWindowFromDocument() {
-  std::vector<int32_t> values = db->getProjectIntList(Key::window);
-  if (values.empty()) return;
-  values.resize(std::max<size_t>(values.size(), 9), 0);
-  size_t count = db->getProjectIntList(Key::window).size();
-  int x = values[0], y = values[1];
+  const WindowValue window = WindowValue::fromInts(db->getProjectIntList(Key::window));
+  if (!window.holds(1)) return;
+  int x = window.x, y = window.y;
   wxSize display = wxGetDisplaySize();
   clampToScreen(x, y, display.x, display.y);
-  if (isUsableSize(values[2], values[3]))
-    SetSize(x, y, values[2], values[3]);
+  if (isUsableSize(window.width, window.height))
+    SetSize(x, y, window.width, window.height);
   else
     Move(x, y);
-  if (count >= 6) {
-    if (values[5] == 1 && !IsMaximized()) Maximize(true);
-    if (values[5] == 0 && IsMaximized()) Maximize(false);
+  if (window.holds(6)) {
+    if (window.maximized == 1 && !IsMaximized()) Maximize(true);
+    if (window.maximized == 0 && IsMaximized()) Maximize(false);
   }
-  if (count >= 9) {
-    book->SetTabCtrlHeight(values[7] == 1 ? -1 : 0);
-    manager.GetPane("maintoolbar").Show(values[8] == 1);
+  if (window.holdsAll()) {
+    book->SetTabCtrlHeight(window.tabsShown == 1 ? -1 : 0);
+    manager.GetPane("maintoolbar").Show(window.toolbarShown == 1);
   }
   wxAuiPaneInfo panes[3];
   wxWindow* windows[3] = {nav, groups, article};
@@ -193,9 +190,15 @@ void MainFrame::restoreWindowFromDocument() {
   } else {
     // A document of the older layout: widths and heights only.
     int hiddenWidth = std::max(200, GetSize().x / 3);
-    panes[0].Left().BestSize(values[4] > 2 ? values[4] : hiddenWidth, 200).Show(values[4] > 2);
-    bool groupShown = count >= 7 && values[6] >= 3;
-    panes[1].Left().BestSize(groupShown ? 200 : hiddenWidth, groupShown ? values[6] : 200).Show(groupShown);
+    panes[0]
+        .Left()
+        .BestSize(window.treeWidth > 2 ? window.treeWidth : hiddenWidth, 200)
+        .Show(window.treeWidth > 2);
+    bool groupShown = window.holds(7) && window.groupHeight >= 3;
+    panes[1]
+        .Left()
+        .BestSize(groupShown ? 200 : hiddenWidth, groupShown ? window.groupHeight : 200)
+        .Show(groupShown);
     panes[2].CentrePane();
   }
   for (wxWindow* window : windows) manager.DetachPane(window);
@@ -213,24 +216,26 @@ void MainFrame::saveWindowState() {
   if (!db->isOpen()) return;
   std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
   if (!IsIconized() && !keepsOwnLayout() && saveFlag(SaveFlag::windowLayout) == '1') {
-    std::vector<int32_t> stored = db->getProjectIntList(Key::window);
-    auto storedAt = [&](size_t i) { return i < stored.size() ? stored[i] : 0; };
+    const WindowValue stored = WindowValue::fromInts(db->getProjectIntList(Key::window));
     wxPoint position = GetPosition();
     wxSize size = GetSize();
-    std::vector<int32_t> fresh = {position.x,
-                                  position.y,
-                                  size.x,
-                                  size.y,
-                                  storedAt(4),
-                                  IsMaximized() ? 1 : 0,
-                                  storedAt(6),
-                                  book->GetTabCtrlHeight() >= 2 ? 1 : 0,
-                                  manager.GetPane("maintoolbar").IsShown() ? 1 : 0};
-    if (fresh != stored) {
-      // Maximized since the last store: keep the size from before, so that restoring finds it.
-      if (stored.size() >= 7 && stored[5] == 0 && IsMaximized())
-        for (size_t i = 0; i < 7; ++i) fresh[i] = i == 5 ? 1 : stored[i];
-      db->setProjectIntList(Key::window, fresh);
+    WindowValue fresh = stored;  // the older layout's pane sizes are carried over
+    fresh.x = position.x;
+    fresh.y = position.y;
+    fresh.width = size.x;
+    fresh.height = size.y;
+    fresh.maximized = IsMaximized() ? 1 : 0;
+    fresh.tabsShown = book->GetTabCtrlHeight() >= 2 ? 1 : 0;
+    fresh.toolbarShown = manager.GetPane("maintoolbar").IsShown() ? 1 : 0;
+    if (!stored.holdsAll() || !(fresh == stored)) {
+      // Maximized since the last store: keep the place and size from before, so that restoring finds them.
+      if (stored.holds(7) && stored.maximized == 0 && IsMaximized()) {
+        fresh.x = stored.x;
+        fresh.y = stored.y;
+        fresh.width = stored.width;
+        fresh.height = stored.height;
+      }
+      db->setProjectIntList(Key::window, fresh.toInts());
     }
     wxWindow* windows[3] = {nav, groups, article};
     for (int i = 0; i < 3; ++i) {
@@ -281,7 +286,7 @@ void MainFrame::saveWindowState() {
 }
 
 wxString MainFrame::askSaveFileName() {
-  if (isNonInteractive()) {
+  if (runSwitches.nonInteractive) {
     // Nobody answers a file dialog in a scripted run: it is told, and cancelled.
     std::fprintf(stderr, "quenvel: the document asks for a file name\n");
     return {};
@@ -358,7 +363,7 @@ void MainFrame::resetToEmpty() {
   while (book->GetPageCount() > 1) book->DeletePage(book->GetPageCount() - 1);
   book->SetSelection(0);
   showWelcomePage();
-  book->SetWindowStyleFlag(book->GetWindowStyleFlag() & ~wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
+  showCloseButtonOnActiveTab(false);
   // Browser windows opened from the document go with it.
   wxWindowList children = GetChildren();
   for (wxWindow* child : children)

@@ -12,6 +12,8 @@
 
 #include "apptestsupport_test.h"
 #include "core/folders.h"
+#include "core/propsimple.h"
+#include "core/windowvalue.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "store/storetestutil.h"
@@ -145,6 +147,8 @@ struct TabsFixture {
   int32_t a = 0, g = 0, b = 0;
 };
 
+const char* const olderWindow = "40,30,900,700,250,0,180";
+
 TabsFixture makeTabsDocument(const std::string& path, const std::string& data, const std::string& tabs) {
   wxInitializer toolkit;
   dataFolder = wxString::FromUTF8(data);
@@ -170,6 +174,9 @@ TabsFixture makeTabsDocument(const std::string& path, const std::string& data, c
   list.Replace("G", wxString::Format("%d", g->id));
   list.Replace("B", wxString::Format("%d", b->id));
   doc.setProjectAttr(Key::pgs, list);
+  // A window value of the older layout: seven values, the tree pane's width
+  // fifth and the group pane's height seventh, which every store carries over.
+  doc.setProjectAttr(Key::window, olderWindow);
   EXPECT_TRUE(doc.saveAll());
   return f;
 }
@@ -271,7 +278,15 @@ TEST_P(TabsAndGroupComeBackAndAreWrittenOnCloseTest, Case) {
     std::string group = std::string(c.group) == "G" ? std::to_string(f.g) : c.group;
     EXPECT_EQ(projectValue(path, "grp"), group);
     EXPECT_EQ(projectValue(path, "grps"), "1," + std::to_string(f.g));
-    EXPECT_EQ(projectValue(path, "window").empty(), c.save[0] != '1');
+    const std::string window = projectValue(path, "window");
+    if (c.save[0] == '1') {
+      const WindowValue stored = WindowValue::fromInts(intsFromText(wxString::FromUTF8(window)));
+      EXPECT_EQ(stored.stored, WindowValue::kCount) << window;
+      EXPECT_EQ(stored.treeWidth, 250) << window;
+      EXPECT_EQ(stored.groupHeight, 180) << window;
+    } else {
+      EXPECT_EQ(window, olderWindow);
+    }
   }
 }
 INSTANTIATE_TEST_SUITE_P(DocumentWindowTest, TabsAndGroupComeBackAndAreWrittenOnCloseTest,

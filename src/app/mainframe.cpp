@@ -1,5 +1,7 @@
 #include "app/mainframe.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 #include <wx/filename.h>
@@ -7,6 +9,8 @@
 #include "app/documentsession.h"
 #include "tree/groupcontainer.h"
 #include "tree/navigator.h"
+#include "app/runswitches.h"
+#include "tree/treepanel.h"
 #include "app/startupmessage.h"
 #include "page/tabpage.h"
 #include "page/webwindow.h"
@@ -14,6 +18,7 @@
 #include "core/inipropsimple.h"
 #include "core/log.h"
 #include "core/recentlist.h"
+#include "core/windowvalue.h"
 #include "server/httpserver.h"
 #include "store/database.h"
 #include "store/docmanager.h"
@@ -36,8 +41,6 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame) EVT_MENU(MainFrame::cmdOpenDocument, Mai
                                     EVT_CLOSE(MainFrame::onClose) wxEND_EVENT_TABLE()
 
                                         namespace {
-  constexpr size_t maxTabTitle = 30;
-
   wxColour toColour(const RgbColour& colour) {
     if (!colour.IsOk()) return wxNullColour;
     return wxColour(colour.red, colour.green, colour.blue);
@@ -72,14 +75,20 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
     nav = new Navigator(this, this, this, db, images);
     groups = new GroupContainer(this, wxID_ANY, this, this, db);
     // Scripted runs get the bar's warnings on standard error, as every message.
-    if (isNonInteractive())
+    if (runSwitches.nonInteractive) {
       groups->warn = [this](const wxString& key) { message(key, wxOK | wxICON_WARNING); };
+      // The node commands' questions likewise: on standard error, answered No.
+      nav->treePanel()->message = [](const wxString& text, long style) {
+        std::fprintf(stderr, "quenvel: %s\n", static_cast<const char*>(text.utf8_str()));
+        return int((style & wxNO) ? wxNO : wxOK);
+      };
+    }
   }
   book = new wxAuiNotebook(this, notebookId, wxDefaultPosition, wxDefaultSize,
                            wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
                                wxAUI_NB_WINDOWLIST_BUTTON | wxNO_BORDER);
   article = new ArticlePane(this, book);
-  book->AddPage(makePage(0), constantText("t.NewTab"), false);
+  book->AddPage(makePage(1), constantText("t.NewTab"), false);
   manager.SetDockSizeConstraint(0.5, 0.333);
   addPanes();
   applyWindowSetting();
@@ -163,10 +172,10 @@ void MainFrame::addPanes() {
 
 void MainFrame::applyWindowSetting() {
   if (!settingsIni) return;
-  int values[9] = {0};
-  if (settingsIni->getInts("window", values, 9) != 9) return;
-  if (values[7] == 0) book->SetTabCtrlHeight(0);
-  if (values[8] == 0) manager.GetPane("maintoolbar").Hide();
+  const WindowValue window = WindowValue::fromInts(settingsIni->getIntVector("window"));
+  if (!window.holdsAll()) return;
+  if (window.tabsShown == 0) book->SetTabCtrlHeight(0);
+  if (window.toolbarShown == 0) manager.GetPane("maintoolbar").Hide();
 }
 
 void MainFrame::applyColours() {
@@ -183,19 +192,18 @@ void MainFrame::storeLayout() {
   if (!settingsIni || keepLayoutSetting || IsMaximized() || IsIconized()) return;
   wxPoint position = GetPosition();
   wxSize size = GetSize();
-  int fresh[9] = {position.x,
-                  position.y,
-                  size.x,
-                  size.y,
-                  0,
-                  0,
-                  0,
-                  book->GetTabCtrlHeight() > 1 ? 1 : 0,
-                  manager.GetPane("maintoolbar").IsShown() ? 1 : 0};
-  std::vector<int> stored = settingsIni->getIntVector("window");
-  bool differs = stored.size() < 9;
-  for (size_t i = 0; !differs && i < 9; ++i) differs = stored[i] != fresh[i];
-  if (differs) settingsIni->setInts("window", fresh, 9);
+  WindowValue fresh;
+  fresh.x = position.x;
+  fresh.y = position.y;
+  fresh.width = size.x;
+  fresh.height = size.y;
+  fresh.tabsShown = book->GetTabCtrlHeight() > 1 ? 1 : 0;
+  fresh.toolbarShown = manager.GetPane("maintoolbar").IsShown() ? 1 : 0;
+  const WindowValue stored = WindowValue::fromInts(settingsIni->getIntVector("window"));
+  if (!stored.holdsAll() || !(stored == fresh)) {
+    const std::vector<int> values = fresh.toInts();
+    settingsIni->setInts("window", values.data(), int(values.size()));
+  }
   wxWindow* windows[3] = {nav, groups, article};
   for (int i = 0; i < 3; ++i) {
     wxAuiPaneInfo& pane = manager.GetPane(windows[i]);
@@ -230,7 +238,18 @@ void MainFrame::onTitleTimer(wxTimerEvent&) {
 }
 
 wxString MainFrame::shortenTitle(const wxString& title) {
-  return title.length() <= maxTabTitle ? title : title.Left(maxTabTitle - 3) + "...";
+  int values[1] = {0};
+  if (settingsIni) settingsIni->getInts("maxTitleLen", values, 1);
+  const int n = values[0];
+  if (n < 4 || title.length() <= size_t(n)) return title;
+  if (title.StartsWith("file:")) return "..." + title.Right(size_t(n - 3));
+  return title.Left(size_t(n - 3)) + "...";
+}
+
+void MainFrame::showCloseButtonOnActiveTab(bool show) {
+  long style = book->GetWindowStyleFlag();
+  book->SetWindowStyleFlag(show ? style | wxAUI_NB_CLOSE_ON_ACTIVE_TAB
+                                : style & ~wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
 }
 
 TabPage* MainFrame::currentPage() {
@@ -242,12 +261,13 @@ TreePanel* MainFrame::treePanel() { return nav->treePanel(); }
 
 TabPage* MainFrame::newTab(bool select) {
   Node* group = groups->currentGroupNode();
-  TabPage* page = makePage(group ? group->id : 0);
+  TabPage* page = makePage(group ? group->id : 1);
   int selected = book->GetSelection();
-  if (selected == wxNOT_FOUND)
+  if (selected == wxNOT_FOUND || size_t(selected) + 1 >= book->GetPageCount())
     book->AddPage(page, constantText("t.NewTab"), select);
   else
-    book->InsertPage(selected + 1, page, constantText("t.NewTab"), select);
+    book->InsertPage(size_t(selected) + 1, page, constantText("t.NewTab"), select);
+  showCloseButtonOnActiveTab(true);
   return page;
 }
 
@@ -275,16 +295,32 @@ void MainFrame::setCurrentTabBitmap(const wxBitmap& bitmap) {
   if (selected != wxNOT_FOUND) book->SetPageBitmap(selected, bitmap);
 }
 
+// Every page refreshes the node's history entries; the tabs that show the
+// node's own page take its icon and caption. The result is the tab count.
 int MainFrame::refreshTabsOfNode(Node* node) {
-  int count = 0;
   for (size_t i = 0; node && i < book->GetPageCount(); ++i) {
     auto* page = dynamic_cast<TabPage*>(book->GetPage(i));
-    if (!page || page->node() != node) continue;
-    if (treeIcons) book->SetPageBitmap(i, treeIcons->bitmap(node->getAttr(Key::i)));
-    book->SetPageText(i, shortenTitle(node->getAttr(Key::cap)));
-    ++count;
+    if (page && page->refreshNode(node)) labelTab(i, node);
   }
-  return count;
+  return int(book->GetPageCount());
+}
+
+void MainFrame::forEachPage(const std::vector<int32_t>& nodeIds) {
+  const int selected = book->GetSelection();
+  for (size_t i = 0; i < book->GetPageCount(); ++i) {
+    auto* page = dynamic_cast<TabPage*>(book->GetPage(i));
+    if (!page) continue;
+    Node* shown = page->node();
+    bool showsDeleted = shown && std::find(nodeIds.begin(), nodeIds.end(), shown->id) != nodeIds.end();
+    // The selected page keeps its node, unless that node is one of those
+    // deleted: it would hold it after it is freed.
+    page->onNodesChanged(nodeIds, int(i) == selected && !showsDeleted);
+    if (!showsDeleted) continue;
+    if (page->node() == shown) page->showNode(nullptr, page->group());
+    page->showBlank();
+    book->SetPageBitmap(i, wxNullBitmap);
+    book->SetPageText(i, constantText("t.NewTab"));
+  }
 }
 
 void MainFrame::showWelcomePage() {

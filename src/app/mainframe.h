@@ -81,8 +81,12 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   wxAuiManager& layout() { return manager; }
   // How long the next tip stays when the caller gives 0 ms.
   static int defaultTipDuration();
-  // The longest tab title; longer titles are cut and end in "...".
+  // The title cut to the setting "maxTitleLen" (n): a longer title keeps its
+  // first n - 3 characters and "...", a "file:" title "..." and its last
+  // n - 3. A value below 4 (none reads 0) leaves every title whole.
   static wxString shortenTitle(const wxString& title);
+  // Sets or clears the notebook's close button on the active tab.
+  void showCloseButtonOnActiveTab(bool show);
 
   // IGetPanel
   wxFrame* getFrame() override { return this; }
@@ -104,6 +108,9 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void reloadCurrentPage() override;
   void enableCurrentPageNavigation(bool enable) override;
   void focusCurrentPage() override;
+  // Every page from the first to the last forgets the deleted nodes; a page
+  // that showed one of them is left blank, titled "t.NewTab".
+  void forEachPage(const std::vector<int32_t>& nodeIds) override;
   Node* currentGroupNode() override;
   int32_t currentGroupSelection() override;
   std::vector<int32_t> currentGroupExpanded() override;

@@ -7,6 +7,7 @@
 
 #include "app/mainframe.h"
 #include "app/savedtabs.h"
+#include "app/runswitches.h"
 #include "app/startupmessage.h"
 #include "core/inipropsimple.h"
 #include "core/urlutil.h"
@@ -22,12 +23,12 @@
 
 namespace {
 
-// QUENVEL_TRACE_STARTUP makes finished pages print a line on standard error:
+// A tracing run (app/runswitches.h) tells finished pages on standard error:
 // the first welcome page once, and every page of a node (start-up timing and
 // the window tests wait for them).
 void tracePageLoaded(const wxString& uri) {
   static bool welcomeTold = false;
-  if (!isTracing()) return;
+  if (!runSwitches.traceStartup) return;
   if (uri.EndsWith("/appdata/html/bonvenon.html")) {
     if (welcomeTold) return;
     welcomeTold = true;
@@ -137,8 +138,7 @@ void MainFrame::restoreTabs() {
       }
       if (tab.selected) selectIndex = int(k);
     }
-    if (book->GetPageCount() > 1)
-      book->SetWindowStyleFlag(book->GetWindowStyleFlag() | wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
+    if (book->GetPageCount() > 1) showCloseButtonOnActiveTab(true);
     if (selectIndex > 0 && size_t(selectIndex) < book->GetPageCount())
       book->SetSelection(size_t(selectIndex));
   }

@@ -13,6 +13,8 @@
 #include <wx/wx.h>
 
 #include "app/mainframe.h"
+#include "app/runswitches.h"
+#include "core/testcommand.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "page/tabpage.h"
@@ -44,7 +46,7 @@ class Toolkit : public ::testing::Environment {
     if (started) return;
     setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 0);
     setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
-    setenv("QUENVEL_NONINTERACTIVE", "1", 1);  // messages on standard error, no box waits for a click
+    runSwitches.nonInteractive = true;  // messages on standard error, no box waits for a click
     static int argc = 1;
     static char name[] = "quenvel_app_tests";
     static char* argv[] = {name, nullptr};
@@ -264,3 +266,82 @@ TEST_F(MainWindowTest, DocumentCommandsAreEnabledOnlyWithADocument) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowTest, TabTitlesAreCutToTheSetting) {
+  struct Row {
+    const char* setting;
+    std::string title, expected;
+  } rows[] = {
+      {"20", "file:///home/user/notes/a-longr.html", "...otes/a-longr.html"},
+      {"20", "A caption of thirty-two letters.", "A caption of thir..."},
+      {"20", "Exactly twenty chars", "Exactly twenty chars"},
+      {"3", "A caption of thirty-two letters.", "A caption of thirty-two letters."},
+      {nullptr, "A caption of thirty-two letters.", "A caption of thirty-two letters."},
+  };
+  for (const Row& row : rows) {
+    if (row.setting)
+      settingsIni->set("maxTitleLen", row.setting);
+    else
+      settingsIni->remove("maxTitleLen");
+    EXPECT_EQ(MainFrame::shortenTitle(row.title).ToStdString(), row.expected) << row.setting;
+  }
+  settingsIni->remove("maxTitleLen");
+  EXPECT_EQ(rows[0].title.size(), 36u);
+  EXPECT_EQ(rows[1].title.size(), 32u);
+}
+
+// New tabs go after the selected one in the current group (1 without one)
+// and show the close button; re-labelling asks every page.
+TEST_F(MainWindowTest, NewTabsAndTheirLabels) {
+  wxAuiNotebook* book = frame->notebook();
+  EXPECT_EQ(dynamic_cast<TabPage*>(book->GetPage(0))->group(), 1) << "the first page";
+  EXPECT_EQ(frame->newTab(false)->group(), 1) << "no group selected";
+  EXPECT_TRUE(book->GetWindowStyleFlag() & wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
+  ASSERT_TRUE(frame->openFile(makeDocument()));
+  while (book->GetPageCount() < 3) frame->newTab(false);
+  book->SetSelection(0);
+  TabPage* made = frame->newTab(true);
+  EXPECT_EQ(book->GetPageIndex(made), 1);
+  EXPECT_EQ(book->GetSelection(), 1);
+  EXPECT_EQ(book->GetPageText(1), constantText("t.NewTab"));
+
+  Node* a = nodeOf(idA);
+  dynamic_cast<TabPage*>(book->GetPage(0))->showNode(a, 1);
+  dynamic_cast<TabPage*>(book->GetPage(2))->showNode(a, 1);
+  dynamic_cast<TabPage*>(book->GetPage(3))->showNode(nodeOf(idC), 1);
+  a->setAttr(Key::cap, "A renamed");
+  EXPECT_EQ(frame->refreshTabsOfNode(a), 4);
+  EXPECT_EQ(book->GetPageText(0), "A renamed");
+  EXPECT_EQ(book->GetPageText(2), "A renamed");
+  EXPECT_NE(book->GetPageText(3), "A renamed");
+  frame->showWelcomeInCurrentTab();
+  EXPECT_EQ(book->GetPageText(1), constantText("s.Welcome"));
+}
+
+// Deleting a branch that another tab shows: that tab goes blank, the
+// selected tab shows the neighbour, and the saved file has no rows left.
+TEST_F(MainWindowTest, DeletingABranchThatASecondTabShows) {
+  const wxString path = makeDocument();
+  ASSERT_TRUE(frame->openFile(path));
+  TreePanel* tree = frame->treePanel();
+  tree->message = [](const wxString&, long) { return int(wxYES); };
+  frame->treePanel()->selectNode(nodeOf(idA), false);
+  ASSERT_TRUE(pumpUntil([&] { return pageShows(idA); }));
+  TabPage* second = frame->newTab(false);
+  second->showNode(nodeOf(idB), 1);
+  ASSERT_TRUE(pumpUntil([&] { return second->browser()->IsContentLoaded(); }));
+
+  frame->navigator()->toggleNavMode();  // the page does not follow the tree; the command ends the mode
+  wxCommandEvent remove(wxEVT_MENU, TreePanel::cmdDeleteNode);
+  tree->GetEventHandler()->ProcessEvent(remove);
+  EXPECT_FALSE(tree->isNavigationMode());
+  EXPECT_EQ(frame->document()->getNode(idA), nullptr);
+  EXPECT_EQ(second->node(), nullptr);
+  EXPECT_EQ(frame->notebook()->GetPageText(1), constantText("t.NewTab"));
+  EXPECT_TRUE(pumpUntil([&] { return second->getCurrentUrl() == "about:blank"; })) << second->getCurrentUrl();
+  EXPECT_TRUE(pumpUntil([&] { return pageShows(idC); })) << "the neighbour";
+  ASSERT_TRUE(frame->save());
+  EXPECT_EQ(runCommand("sqlite3 -batch '" + path.ToStdString() + "' 'select id from block where id in (" +
+                       std::to_string(idA) + "," + std::to_string(idB) + ")'"),
+            "");
+}

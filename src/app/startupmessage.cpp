@@ -1,15 +1,14 @@
 #include "app/startupmessage.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
-bool isNonInteractive();
+#include "app/runswitches.h"
 
 int shellMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
-  if (isNonInteractive()) {
+  if (runSwitches.nonInteractive) {
     std::fprintf(stderr, "%s: %s\n", static_cast<const char*>(caption.utf8_str()),
                  static_cast<const char*>(text.utf8_str()));
     std::fflush(stderr);
@@ -18,15 +17,8 @@ int shellMessageBox(const wxString& text, const wxString& caption, long style, w
   return wxMessageBox(text, caption, style, parent);
 }
 
-bool isNonInteractive() { return std::getenv("QUENVEL_NONINTERACTIVE") != nullptr; }
-
-bool isTracing() {
-  static const bool tracing = std::getenv("QUENVEL_TRACE_STARTUP") != nullptr;
-  return tracing;
-}
-
 void traceLine(const wxString& text) {
-  if (!isTracing()) return;
+  if (!runSwitches.traceStartup) return;
   std::fprintf(stderr, "quenvel: %s\n", static_cast<const char*>(text.utf8_str()));
   std::fflush(stderr);
 }

@@ -1,7 +1,7 @@
 // The shell's message box for start-up, hand-over and open failures (before
-// and beside the main window). With QUENVEL_NONINTERACTIVE set in the
-// environment (tests, scripted runs) the text goes to standard error instead
-// and the box answers OK, so that nothing waits for a click.
+// and beside the main window). In a non-interactive run (app/runswitches.h)
+// the text goes to standard error instead and the box answers OK, so that
+// nothing waits for a click.
 #pragma once
 
 #include <wx/string.h>
@@ -12,12 +12,9 @@ class wxWindow;
 // returns the toolkit's code of the pressed button (wxOK when not shown).
 int shellMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent = nullptr);
 
-// Whether QUENVEL_NONINTERACTIVE is set.
-bool isNonInteractive();
-// Whether QUENVEL_TRACE_STARTUP is set: scripted runs and the window tests
-// then read what the program does from lines on standard error.
-bool isTracing();
-// Writes "quenvel: " and the text as one line on standard error when tracing.
+// Writes "quenvel: " and the text as one line on standard error when the run
+// traces (app/runswitches.h): scripted runs and the window tests read what
+// the program does from these lines.
 void traceLine(const wxString& text);
 // The toolkit's log messages (the diagnostics of the lower layers) go to
 // standard error, never into message boxes: what the user must see is shown

@@ -5,6 +5,8 @@
 
 #include <wx/strconv.h>
 
+#include "core/utf8text.h"
+
 // ---------------------------------------------------------------- RC4
 
 Crypt::Crypt() : hashName("md5"), cipherName("arcfour") { std::memset(rc4State, 0, sizeof rc4State); }
@@ -70,9 +72,9 @@ std::string toUtf8Strict(const wxString& text) {
 wxString fromUtf8Strict(const char* bytes, size_t length) {
   const void* nul = std::memchr(bytes, 0, length);
   if (nul) length = static_cast<const char*>(nul) - bytes;
-  if (length == 0) return wxString();
-  wxString text = wxString::FromUTF8(bytes, length);  // empty when not valid UTF-8
-  return hasNonScalar(text) ? wxString() : text;
+  wxString text;
+  decodeUtf8Strict(bytes, length, text);  // empty when not valid UTF-8
+  return text;
 }
 
 wxString encryptToHex(const wxString& text, const wxString& password) {

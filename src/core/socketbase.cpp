@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,13 +72,19 @@ bool SocketBase::setNonBlocking(bool on) {
   return true;
 }
 
-bool SocketBase::setTimeouts(int milliseconds) {
-  timeval tv{};
-  tv.tv_sec = milliseconds / 1000;
-  tv.tv_usec = (milliseconds % 1000) * 1000;
+bool SocketBase::setTimeouts(int milliseconds) { return setTimeouts(milliseconds, milliseconds); }
+
+bool SocketBase::setTimeouts(int receiveMilliseconds, int sendMilliseconds) {
+  auto interval = [](int milliseconds) {
+    timeval tv{};
+    tv.tv_sec = milliseconds / 1000;
+    tv.tv_usec = (milliseconds % 1000) * 1000;
+    return tv;
+  };
+  const timeval receive = interval(receiveMilliseconds), send = interval(sendMilliseconds);
   int fd = handle_.load();
-  if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) < 0 ||
-      setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) < 0) {
+  if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive) < 0 ||
+      setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) < 0) {
     setFailure(errno);
     return false;
   }
@@ -120,6 +127,24 @@ size_t SocketBase::receiveAll(void* buffer, size_t n) {
   return done;
 }
 
+size_t SocketBase::receiveSome(void* buffer, size_t n) {
+  for (;;) {
+    ssize_t got = ::recv(handle_.load(), buffer, n, 0);
+    if (got > 0) {
+      state_ = socketOk;
+      return size_t(got);
+    }
+    if (got == 0) {
+      state_ = socketClosed;
+      return 0;
+    }
+    if (errno != EINTR) {
+      setFailure(errno);
+      return 0;
+    }
+  }
+}
+
 unsigned char SocketBase::readByte() {
   unsigned char byte = 0;
   return receiveAll(&byte, 1) == 1 ? byte : 0;
@@ -131,6 +156,41 @@ size_t SocketBase::sendAll(const void* buffer, size_t n) {
   while (done < n) {
     // MSG_NOSIGNAL: a peer that went away gives EPIPE instead of killing the process.
     ssize_t sent = ::send(handle_.load(), at + done, n - done, MSG_NOSIGNAL);
+    if (sent > 0) {
+      done += size_t(sent);
+    } else if (sent == 0) {
+      state_ = socketClosed;
+      return done;
+    } else if (errno != EINTR) {
+      setFailure(errno);
+      return done;
+    }
+  }
+  state_ = socketOk;
+  return done;
+}
+
+size_t SocketBase::sendAll(const void* first, size_t firstLength, const void* second, size_t secondLength) {
+  iovec parts[2] = {{const_cast<void*>(first), firstLength}, {const_cast<void*>(second), secondLength}};
+  const size_t total = firstLength + secondLength;
+  size_t done = 0;
+  while (done < total) {
+    // What is left of the two blocks after `done` bytes went.
+    iovec* at = parts;
+    int count = 2;
+    size_t skip = done;
+    if (skip >= firstLength) {
+      skip -= firstLength;
+      ++at;
+      --count;
+    }
+    iovec rest[2] = {at[0], count == 2 ? at[1] : iovec{}};
+    rest[0].iov_base = static_cast<char*>(rest[0].iov_base) + skip;
+    rest[0].iov_len -= skip;
+    msghdr message{};
+    message.msg_iov = rest;
+    message.msg_iovlen = size_t(count);
+    ssize_t sent = ::sendmsg(handle_.load(), &message, MSG_NOSIGNAL);
     if (sent > 0) {
       done += size_t(sent);
     } else if (sent == 0) {

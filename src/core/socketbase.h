@@ -63,6 +63,8 @@ class SocketBase {
   bool setNonBlocking(bool on);
   // Sets both the receive and the send time-out, in milliseconds (0: none).
   bool setTimeouts(int milliseconds);
+  // Sets the receive and the send time-out apart, in milliseconds (0: none).
+  bool setTimeouts(int receiveMilliseconds, int sendMilliseconds);
 
   // Looks at the next incoming byte without taking it: true and state 0 when
   // one is there; false with state 1 (peer closed or reset), 2 (would block or
@@ -73,9 +75,15 @@ class SocketBase {
   size_t receiveAll(void* buffer, size_t n);
   // receiveAll of one byte; 0 when none was read (the state says why).
   unsigned char readByte();
+  // One receive of at most n bytes: the count that came (state 0), or 0 with
+  // state 1, 2 or 3 as for receivePeek.
+  size_t receiveSome(void* buffer, size_t n);
   // Sends until all n bytes have gone or a call fails; returns the count sent.
   // A peer that went away gives state 1, never a signal.
   size_t sendAll(const void* buffer, size_t n);
+  // sendAll of two blocks one after the other, in one system call while the
+  // system takes them whole; returns the count of both sent.
+  size_t sendAll(const void* first, size_t firstLength, const void* second, size_t secondLength);
 
  protected:
   // Records the failure of a system call (errno) as the state code.

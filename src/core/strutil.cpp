@@ -1,5 +1,7 @@
 #include "core/strutil.h"
 
+#include <cstdint>
+
 #include "core/casefold.h"
 
 int findText(const wxString& text, const wxString& pattern, int start, bool caseSensitive) {
@@ -41,32 +43,55 @@ int splitString(const wxString& text, wxUniChar separator, std::vector<wxString>
   return count;
 }
 
-wxString htmlEscape(const wxString& text) {
-  wxString out;
-  out.reserve(text.length() + 16);
-  for (wxUniChar c : text) {
-    switch (c.GetValue()) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+namespace {
+
+uint32_t codeAt(const wxString& text, size_t i) { return text[i].GetValue(); }
+uint32_t codeAt(std::string_view text, size_t i) { return static_cast<unsigned char>(text[i]); }
+
+// The one escaper, over wide text or UTF-8 bytes: runs of characters that
+// need nothing are appended whole.
+template <typename Out, typename Text>
+void appendEscaped(Out& out, const Text& text, unsigned flags) {
+  size_t run = 0;
+  const size_t length = text.length();
+  auto flush = [&](size_t end) {
+    if (end > run) out.append(text, run, end - run);
+  };
+  for (size_t i = 0; i < length; ++i) {
+    const char* entity = nullptr;
+    switch (codeAt(text, i)) {
+      case '&': entity = "&amp;"; break;
+      case '<': entity = flags & kEscapeAngles ? "&lt;" : nullptr; break;
+      case '>': entity = flags & kEscapeAngles ? "&gt;" : nullptr; break;
+      case '"': entity = flags & kEscapeQuote ? "&quot;" : nullptr; break;
+      case '\n': entity = flags & kLineBreaks ? "<br>" : nullptr; break;
+      case '\r': entity = flags & kDropReturns ? "" : nullptr; break;
+      default: break;
     }
+    if (!entity) continue;
+    flush(i);
+    out += entity;
+    run = i + 1;
   }
-  return out;
+  flush(length);
 }
 
-void appendHtmlEscaped(std::string& out, std::string_view text) {
-  out.reserve(out.size() + text.size());
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
+}  // namespace
+
+void appendHtmlEscaped(wxString& out, const wxString& text, unsigned flags) {
+  out.reserve(out.length() + text.length() + 16);
+  appendEscaped(out, text, flags);
+}
+
+void appendHtmlEscaped(std::string& out, std::string_view text, unsigned flags) {
+  out.reserve(out.size() + text.size() + 16);
+  appendEscaped(out, text, flags);
+}
+
+wxString htmlEscape(const wxString& text, unsigned flags) {
+  wxString out;
+  appendHtmlEscaped(out, text, flags);
+  return out;
 }
 
 TextAsHtmlWriter::TextAsHtmlWriter(const std::string& out)

@@ -19,10 +19,28 @@ int findByte(const char* bytes, int count, unsigned char value);
 // an empty text adds nothing.
 int splitString(const wxString& text, wxUniChar separator, std::vector<wxString>& out);
 
+// What the HTML escaper writes besides "&" as "&amp;", which it always writes.
+// The characters it touches are all ASCII, so UTF-8 bytes and wide text give
+// the same result.
+enum HtmlEscapeFlags : unsigned {
+  kEscapeAngles = 1,  // "<" and ">" as "&lt;" and "&gt;"
+  kEscapeQuote = 2,   // the double quote as "&quot;"
+  kLineBreaks = 4,    // a line feed as "<br>" (kept as it is without this flag)
+  kDropReturns = 8,   // carriage returns left out
+  // Text anywhere in a page, attribute values included.
+  kEscapeAll = kEscapeAngles | kEscapeQuote,
+  // An attribute value between double quotes: "<" and ">" stay.
+  kEscapeAttribute = kEscapeQuote,
+  // The text of an element (no quotes to end), carriage returns dropped.
+  kEscapeElementText = kEscapeAngles | kDropReturns,
+};
+// Appends `text` to `out` with the characters `flags` names as entities (or
+// tags); every other character is copied.
+void appendHtmlEscaped(wxString& out, const wxString& text, unsigned flags = kEscapeAll);
+// The same over UTF-8 bytes.
+void appendHtmlEscaped(std::string& out, std::string_view text, unsigned flags = kEscapeAll);
 // The double quote, "&", "<" and ">" as entities; everything else copied.
-wxString htmlEscape(const wxString& text);
-// The same over UTF-8 bytes, appended to `out`.
-void appendHtmlEscaped(std::string& out, std::string_view text);
+wxString htmlEscape(const wxString& text, unsigned flags = kEscapeAll);
 // Appends plain text to HTML: LF "<BR>", CR dropped, & < > as entities, a
 // blank after a blank (or at the start) "&nbsp;"; an `out` still empty at the
 // end becomes "<BR>". Quotes are not escaped.

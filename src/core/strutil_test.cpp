@@ -45,10 +45,34 @@ TEST(StrUtil, SplitString) {
 }
 
 TEST(StrUtil, HtmlEscapeAndTextAsHtml) {
-  EXPECT_EQ(htmlEscape("<a href=\"x?a=1&b='2'\">"), "&lt;a href=&quot;x?a=1&amp;b='2'&quot;&gt;");
-  std::string escaped = "kept ";
-  appendHtmlEscaped(escaped, "<a href=\"x?a=1&b='2'\">größe");
-  EXPECT_EQ(escaped, "kept &lt;a href=&quot;x?a=1&amp;b='2'&quot;&gt;größe");
+  // Each case through the wide and the UTF-8 form, which must agree, both
+  // appending after what the output already holds.
+  struct Escape {
+    const char* text;
+    unsigned flags;
+    const char* expected;
+  } escapes[] = {
+      {"<a href=\"x?a=1&b='2'\">", kEscapeAll, "&lt;a href=&quot;x?a=1&amp;b='2'&quot;&gt;"},
+      {"größe € 日本 😀", kEscapeAll, "größe € 日本 😀"},
+      {"", kEscapeAll, ""},
+      {"&&", 0, "&amp;&amp;"},
+      {"a\r\nb\n", kEscapeAll, "a\r\nb\n"},
+      {"1 < 2 & \"q\" > 0", kEscapeAttribute, "1 < 2 &amp; &quot;q&quot; > 0"},
+      {"a<b>&\"\r\nc\r", kEscapeElementText, "a&lt;b&gt;&amp;\"\nc"},
+      {"a<b>&\r\nc", kEscapeElementText | kLineBreaks, "a&lt;b&gt;&amp;<br>c"},
+      {"\n\n", kLineBreaks, "<br><br>"},
+  };
+  for (const Escape& c : escapes) {
+    SCOPED_TRACE(c.text);
+    std::string bytes = "kept ";
+    appendHtmlEscaped(bytes, c.text, c.flags);
+    EXPECT_EQ(bytes, std::string("kept ") + c.expected);
+    wxString wide = "kept ";
+    appendHtmlEscaped(wide, wxString::FromUTF8(c.text), c.flags);
+    EXPECT_EQ(wide.utf8_string(), bytes);
+    EXPECT_EQ(htmlEscape(wxString::FromUTF8(c.text), c.flags).utf8_string(), c.expected);
+  }
+  EXPECT_EQ(htmlEscape("\"<&>"), "&quot;&lt;&amp;&gt;") << "the default escapes everything";
   struct Case {
     std::string in, before, expected;
   } cases[] = {

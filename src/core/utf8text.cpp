@@ -47,25 +47,38 @@ size_t utf8NextCharEnd(std::string_view text, size_t pos) {
   return pos + (n ? n : 1);
 }
 
-static wxString decode(const char* bytes, size_t length, bool strict, bool& ok) {
+// Decodes straight into the string's own buffer (one allocation, sized for
+// the worst case of one character a byte). Strict: false at the first
+// invalid sequence, `out` then empty; else each invalid byte is one U+FFFD.
+static bool decodeInto(const char* bytes, size_t length, bool strict, wxString& out) {
+  out.clear();
+  if (length == 0) return true;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-  std::wstring out;
-  out.reserve(length);
-  ok = true;
-  for (size_t i = 0; i < length;) {
-    char32_t cp = 0;
-    size_t n = utf8SequenceAt(p + i, length - i, cp);
-    if (n == 0) {
-      ok = false;
-      if (strict) return wxString();
-      out.push_back(wchar_t(0xFFFD));
-      ++i;
-      continue;
+  bool ok = true;
+  size_t written = 0;
+  {
+    wxStringBufferLength buffer(out, length);
+    wchar_t* w = buffer;
+    for (size_t i = 0; i < length;) {
+      if (p[i] < 0x80) {
+        w[written++] = wchar_t(p[i++]);
+        continue;
+      }
+      char32_t cp = 0;
+      size_t n = utf8SequenceAt(p + i, length - i, cp);
+      if (n == 0) {
+        ok = false;
+        if (strict) break;
+        w[written++] = wchar_t(0xFFFD);
+        ++i;
+        continue;
+      }
+      w[written++] = wchar_t(cp);
+      i += n;
     }
-    out.push_back(wchar_t(cp));
-    i += n;
+    buffer.SetLength(ok || !strict ? written : 0);
   }
-  return wxString(out);
+  return ok;
 }
 
 bool isValidUtf8(const char* bytes, size_t length) {
@@ -84,14 +97,13 @@ bool isValidUtf8(const char* bytes, size_t length) {
 }
 
 bool decodeUtf8Strict(const char* bytes, size_t length, wxString& out) {
-  bool ok;
-  out = decode(bytes, length, true, ok);
-  return ok;
+  return decodeInto(bytes, length, true, out);
 }
 
 wxString decodeUtf8Lossy(const char* bytes, size_t length) {
-  bool ok;
-  return decode(bytes, length, false, ok);
+  wxString out;
+  decodeInto(bytes, length, false, out);
+  return out;
 }
 
 std::string encodeUtf8(const wxString& text) {

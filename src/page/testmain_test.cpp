@@ -28,6 +28,7 @@ gboolean runTests(gpointer) {
 class TestApp : public wxApp {
  public:
   bool OnInit() override {
+    delete wxLog::SetActiveTarget(new wxLogStderr);  // no modal log windows in tests
     wxInitAllImageHandlers();
     frame = new wxFrame(nullptr, wxID_ANY, "page tests", wxPoint(0, 0), wxSize(900, 700));
     frame->Show();
@@ -55,6 +56,11 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
 
 void pumpFor(int ms) {
   pumpUntil([] { return false; }, ms);
+}
+
+void settle() {
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
 }
 
 int main(int argc, char** argv) {

@@ -33,7 +33,7 @@ void press(wxWindow* dialog, int id) {
   wxCommandEvent click(wxEVT_BUTTON, id);
   click.SetEventObject(button);
   button->GetEventHandler()->ProcessEvent(click);
-  pumpFor(20);  // the dialog's deferred destruction
+  settle();  // the dialog's deferred destruction
 }
 
 // What the window's owner (a main window) is sent, recorded by a stand-in
@@ -86,7 +86,7 @@ class FakeWebWindow : public ::testing::Test {
     wxCommandEvent command(wxEVT_MENU, id);
     command.SetEventObject(window);
     window->GetEventHandler()->ProcessEvent(command);
-    pumpFor(10);  // what was queued to the owner arrives
+    settle();  // what was queued to the owner arrives
   }
   void status(const wxString& text, int atMs) {
     now = start + wxTimeSpan::Milliseconds(atMs);
@@ -138,7 +138,7 @@ TEST_F(FakeWebWindow, AFrameOfItsOwnWithTheControlTheIconAndTheBusyCursorWhileLo
                               PostData{"<b>x</b>", "text/html"});
   EXPECT_EQ(fake->calls.back(), "OpenURI http://localhost:2345/app/temppreview?dbid=0 post text/html");
   window->Close();  // destroys itself, asking nothing
-  pumpFor(20);
+  settle();
   window = nullptr;
   EXPECT_TRUE(owner->GetChildren().empty());
 }
@@ -169,7 +169,7 @@ TEST_F(FakeWebWindow, TheStatusLineShowsLinksAndStaysAtLeast800Ms) {
   fake->emit(WEB_EVT_STATUS_TEXT, "https://example.org/b");
   fake->emit(WEB_EVT_STATUS_TEXT, "");
   ASSERT_NE(window->statusLine(), nullptr);
-  EXPECT_TRUE(pumpUntil([&] { return window->statusLine() == nullptr; }, 3000));
+  EXPECT_TRUE(pumpUntil([&] { return window->statusLine() == nullptr; }));
 }
 
 TEST_F(FakeWebWindow, ContextMenuEntriesAndTheCommandsTheySend) {
@@ -300,16 +300,15 @@ TEST_F(FakeWebWindow, ASavedDownloadShowsItsProgressInADialogOfItsOwn) {
             wxString::Format("(%lld/%lld bytes)", (long long)(total / 4 + 1), (long long)total));
   listener->onProgress(total / 2 + 1, total);  // within 100 ms of the last drawing
   EXPECT_EQ(dialog->gaugeValue(), 50);
-  EXPECT_TRUE(pumpUntil(
-      [&] { return dialog->bytesText().StartsWith(wxString::Format("(%lld/", (long long)(total / 2 + 1))); },
-      2000))
-      << "the byte counts follow shortly";
+  EXPECT_TRUE(pumpUntil([&] {
+    return dialog->bytesText().StartsWith(wxString::Format("(%lld/", (long long)(total / 2 + 1)));
+  })) << "the byte counts follow shortly";
   EXPECT_EQ(dialog->buttonText(), text("b.Cancel"));
   listener->onFinished();
   EXPECT_EQ(dialog->statusText(), text("dl.Finish"));
   EXPECT_EQ(dialog->buttonText(), text("b.OK"));
   listener.reset();  // the engine is done: the listener goes
-  pumpFor(20);
+  settle();
   ASSERT_EQ(progressDialog(), dialog) << "a shown dialog stays for its OK";
   EXPECT_TRUE(dialog->hasEnded());
   press(dialog, DownloadProgress::buttonId);
@@ -344,14 +343,14 @@ TEST_F(FakeWebWindow, CancelClosingAndTheCloseBoxNeverLeaveTheEngineADialogToRep
   while (g_main_context_pending(nullptr))
     g_main_context_iteration(nullptr, FALSE);  // the toolkit's after-show work
   dialog->Close();
-  pumpFor(20);
+  settle();
   ASSERT_EQ(progressDialog(), dialog);
   EXPECT_FALSE(dialog->IsShown());
   EXPECT_FALSE(hidden->isCancelled()) << "the download goes on";
   hidden->onProgress(1000, 1000);
   hidden->onFinished();
   hidden.reset();
-  pumpFor(20);
+  settle();
   EXPECT_EQ(progressDialog(), nullptr) << "never left behind";
 
   // A failed download leaves the dialog as it is; Cancel then only closes it.
@@ -366,7 +365,7 @@ TEST_F(FakeWebWindow, CancelClosingAndTheCloseBoxNeverLeaveTheEngineADialogToRep
   // Closing the browser window during a download takes the dialog with it.
   std::shared_ptr<WebProgressListener> orphan = startDownload();
   window->Close();
-  pumpFor(20);
+  settle();
   window = nullptr;
   orphan->onProgress(500, 1000);
   orphan->onFinished();

@@ -20,9 +20,13 @@ constexpr size_t connectionStackSize = 32768;
 HttpConnection::HttpConnection(SocketClient* socket, IThreadManager* manager, ThreadCount* live)
     : MyThread(connectionStackSize, true), socket_(socket), manager_(manager), live_(live) {
   if (live_) live_->add();
+  // The socket's options are set once for the whole connection: receives
+  // wake at the idle time-out (the source waits longer within a request),
+  // sends wait as long as a request may.
   socket_->setNonBlocking(false);
-  // The answer goes out in two writes; without this the body waits for the
-  // peer's delayed acknowledgement of the header block.
+  socket_->setTimeouts(idleTimeoutMs, requestTimeoutMs);
+  // A streamed file goes out as the header block and then its pieces;
+  // without this a piece waits for the peer's delayed acknowledgement.
   int on = 1;
   setsockopt(socket_->handle(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
@@ -42,41 +46,44 @@ bool HttpConnection::peerIsOwnUser() {
   return isLoopbackPeer(peer.address) && peerBelongsToUser(peer, local, geteuid());
 }
 
-bool HttpConnection::serveOneRequest() {
-  SocketStream stream(*socket_);
-  socket_->setTimeouts(requestTimeoutMs);
+bool HttpConnection::serveOneRequest(SocketSource& source, SocketSink& sink) {
+  source.setWait(requestTimeoutMs);
   HttpRequest request;
-  if (!request.readHead(stream)) return false;
+  if (!request.readHead(source)) return false;
   // The gate decides on the request line and headers alone: a refused
-  // request is closed before one byte of its body is read.
+  // request is closed before its body is read (beyond what one receive of
+  // the head brought along).
   if (!requestFromOwnBrowser(request, serverPort_)) return false;
-  if (!request.readBody(stream)) return false;
+  if (!request.readBody(source)) return false;
   restoreParkedPost(request);
   HttpResponse response(&request);
   dispatchRequest(response);
   // An answer cut short (a file that shrank while it was sent) leaves the
   // peer waiting for bytes that never come: nothing more can follow it.
-  if (!response.send(stream)) return false;
+  if (!response.send(sink)) return false;
   if (request.asksToClose()) return false;
-  socket_->setTimeouts(idleTimeoutMs);
+  source.setWait(0);
   return true;
 }
 
 int HttpConnection::Entry() {
   if (peerIsOwnUser()) {
-    socket_->setTimeouts(idleTimeoutMs);
+    // One source for the connection: bytes received past one request are
+    // the start of the next.
+    SocketSource source(*socket_);
+    SocketSink sink(*socket_);
     while (!testDestroy()) {
       unsigned char first = 0;
-      if (!socket_->receivePeek(first)) {
-        if (socket_->state() == socketWouldBlock) continue;
+      if (!source.peekByte(first)) {
+        if (source.state() == httpStreamTimedOut) continue;
         break;
       }
       if (first < '!' || first > '~') {
         // Stray line ends, blanks and control bytes between requests.
-        if (socket_->receiveAll(&first, 1) != 1) break;
+        source.readByte();
         continue;
       }
-      if (!serveOneRequest()) break;
+      if (!serveOneRequest(source, sink)) break;
     }
   }
   manager_->threadFinished(this);

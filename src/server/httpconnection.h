@@ -6,6 +6,7 @@
 
 #include "core/mythread.h"
 #include "core/socketserver.h"
+#include "server/socketstream.h"
 #include "server/threadmanager.h"
 
 class HttpConnection : public MyThread {
@@ -35,7 +36,7 @@ class HttpConnection : public MyThread {
   bool peerIsOwnUser();
   // Serves one request whose first byte is waiting; false when the
   // connection ends after it (unreadable, refused, or asked to close).
-  bool serveOneRequest();
+  bool serveOneRequest(SocketSource& source, SocketSink& sink);
 
   SocketClient* socket_;
   IThreadManager* manager_;

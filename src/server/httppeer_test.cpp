@@ -14,49 +14,10 @@
 #include <thread>
 
 #include "server/httpresponse.h"
+#include "server/socketstream.h"
 #include "core/testcommand.h"
 
 namespace {
-
-// The calls the request reader and answer writer make, on a plain socket
-// (the shape the connection's socket class offers).
-class FdStream : public HttpByteSource, public HttpByteSink {
- public:
-  explicit FdStream(int fd) : fd_(fd) {}
-  unsigned char readByte() override {
-    unsigned char b = 0;
-    return receiveAll(&b, 1) == 1 ? b : 0;
-  }
-  size_t receiveAll(void* buffer, size_t n) override {
-    return loop(n, [&](size_t done) { return recv(fd_, static_cast<char*>(buffer) + done, n - done, 0); });
-  }
-  size_t sendAll(const void* buffer, size_t n) override {
-    return loop(n, [&](size_t done) {
-      return send(fd_, static_cast<const char*>(buffer) + done, n - done, MSG_NOSIGNAL);
-    });
-  }
-  int state() const override { return state_; }
-
- private:
-  template <typename Call>
-  size_t loop(size_t n, Call call) {
-    size_t done = 0;
-    while (done < n) {
-      ssize_t moved = call(done);
-      if (moved <= 0) {
-        state_ = moved == 0 || errno == ECONNRESET         ? httpStreamClosed
-                 : errno == EAGAIN || errno == EWOULDBLOCK ? httpStreamTimedOut
-                                                           : httpStreamFailed;
-        return done;
-      }
-      done += moved;
-    }
-    state_ = httpStreamOk;
-    return n;
-  }
-  int fd_;
-  int state_ = httpStreamOk;
-};
 
 // A stand-in handler: GET "/doc/" echoes what was parsed, POST "/app/" the
 // parameters a and b, anything else is "404 Not Found".
@@ -106,16 +67,18 @@ class LoopbackServer {
       timeval timeout{2, 0};
       setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
       setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-      FdStream stream(fd);
+      // The connection's own source and sink over the socket (which closes it).
+      SocketBase socket(fd, sockaddr_in{});
+      SocketSource source(socket);
+      SocketSink sink(socket);
       for (;;) {
-        HttpRequest request(stream);
+        HttpRequest request(source);
         if (!request.valid) break;
         HttpResponse response(&request);
         handle(request, response);
-        response.send(stream);
+        response.send(sink);
         if (request.asksToClose()) break;
       }
-      close(fd);
     }
   }
   int listener_ = -1;

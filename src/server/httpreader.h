@@ -1,6 +1,6 @@
-// Reads the request line and the header lines of a request byte by byte, one
-// receive per byte, with a byte budget per line so that no peer can make the
-// server read or hold an unbounded line.
+// Reads the request line and the header lines of a request in one pass over
+// the bytes the source has received, with a byte budget per line so that no
+// peer can make the server read or hold an unbounded line.
 #pragma once
 
 #include <cstddef>

@@ -18,6 +18,20 @@ wxString oneLine(const wxString& text) {
   return out;
 }
 
+// Appends a header name, value or status as UTF-8 on one line (CR and LF as
+// blanks, as oneLine writes them).
+void appendOneLineUtf8(const wxString& text, std::string& out) {
+  const size_t from = out.size();
+  if (text.IsAscii()) {
+    for (wxUniChar c : text) out.push_back(char(c.GetValue()));
+  } else {
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    out.append(bytes.data(), bytes.length());
+  }
+  for (size_t i = from; i < out.size(); ++i)
+    if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
+}
+
 }  // namespace
 
 HttpResponse::HttpResponse(const HttpRequest* request) : request(request) {
@@ -66,14 +80,30 @@ wxString HttpResponse::headerText() const {
 
 bool HttpResponse::send(HttpByteSink& sink) { return send(sink, time(nullptr)); }
 
+std::string HttpResponse::headBytes() const {
+  std::string block = "HTTP/1.0 ";
+  appendOneLineUtf8(status, block);
+  block += "\r\n";
+  for (const auto& [name, value] : headers) {
+    appendOneLineUtf8(asciiLower(name), block);
+    block += ": ";
+    appendOneLineUtf8(value, block);
+    block += "\r\n";
+  }
+  block += "\r\n";
+  return block;
+}
+
 bool HttpResponse::send(HttpByteSink& sink, time_t now) {
   headers["date"] = formatHttpDate(now);
-  wxString block = "HTTP/1.0 " + oneLine(status) + "\r\n" + headerText() + "\r\n";
-  const wxScopedCharBuffer bytes = block.utf8_str();
-  sink.sendAll(bytes.data(), bytes.length());
-  if (sink.state() != httpStreamOk) return false;
-  if (bodyStream) return bodyStream->write(sink) && sink.state() == httpStreamOk;
-  if (!body.empty()) sink.sendAll(body.data(), body.size());
+  const std::string head = headBytes();
+  if (bodyStream) {
+    sink.sendAll(head.data(), head.size());
+    if (sink.state() != httpStreamOk) return false;
+    return bodyStream->write(sink) && sink.state() == httpStreamOk;
+  }
+  // Head and body in one write.
+  sink.sendAll(head.data(), head.size(), body.data(), body.size());
   return sink.state() == httpStreamOk;
 }
 

@@ -63,8 +63,12 @@ class HttpResponse {
   // ascending UTF-16 order of the names.
   wxString headerText() const;
 
-  // Sets "date" to now and writes the answer: the header block in one send,
-  // then the body (when not empty) in a second. True when the whole answer went.
+  // The status line and the header lines as UTF-8, ended by the empty line.
+  std::string headBytes() const;
+
+  // Sets "date" to now and writes the answer: the header block and the body
+  // in one send (a streamed body follows the header block piece by piece).
+  // True when the whole answer went.
   bool send(HttpByteSink& sink);
   // The same with the given time as "date" (seconds since 1970, UTC).
   bool send(HttpByteSink& sink, time_t now);

@@ -42,7 +42,7 @@ TEST(HttpAnswer, PageAnswerHasHeadersInOrder) {
             "date: Tue, 03 Mar 2026 09:05:07 GMT\r\n"
             "\r\n"
             "<p>1/2/3</p>");
-  EXPECT_EQ(sink.sends, 2);  // header block, then body
+  EXPECT_EQ(sink.sends, 1);  // header block and body in one write
 }
 
 TEST(HttpAnswer, NotFoundIsFixedAndUncached) {

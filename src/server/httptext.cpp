@@ -3,31 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/utf8text.h"
+
 namespace {
-
-// The length of the sequence a lead byte starts, 0 for a byte that cannot lead.
-int sequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// The allowed range of the second byte after a lead (this is what rules out
-// overlong forms, surrogates and values above U+10FFFF); later bytes are 80-BF.
-bool secondByteFits(unsigned char lead, unsigned char second) {
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead == 0xE0)
-    low = 0xA0;
-  else if (lead == 0xED)
-    high = 0x9F;
-  else if (lead == 0xF0)
-    low = 0x90;
-  else if (lead == 0xF4)
-    high = 0x8F;
-  return second >= low && second <= high;
-}
 
 // strtol(.., 16) on two characters, as the query decoder reads them: an
 // optional blank, an optional sign, then hexadecimal digits as far as they go.
@@ -62,29 +40,9 @@ unsigned firstUnit(wxUniChar c) {
 }  // namespace
 
 wxString decodeHttpUtf8(std::string_view bytes) {
-  std::wstring out;
-  out.reserve(bytes.size());
-  size_t i = 0;
-  while (i < bytes.size()) {
-    unsigned char lead = bytes[i];
-    int length = sequenceLength(lead);
-    if (length == 0 || i + length > bytes.size()) return wxString();
-    if (length == 1) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    }
-    if (!secondByteFits(lead, bytes[i + 1])) return wxString();
-    unsigned value = lead & (0xFF >> (length + 1));
-    for (int k = 1; k < length; ++k) {
-      unsigned char next = bytes[i + k];
-      if ((next & 0xC0) != 0x80) return wxString();
-      value = (value << 6) | (next & 0x3F);
-    }
-    out.push_back(static_cast<wchar_t>(value));
-    i += length;
-  }
-  return wxString(out);
+  wxString out;
+  decodeUtf8Strict(bytes.data(), bytes.size(), out);
+  return out;
 }
 
 wxString asciiLower(const wxString& text) {

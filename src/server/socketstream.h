@@ -1,28 +1,57 @@
 // The request reader's and answer writer's byte seam over a connection's
-// socket: one receive per readByte, as the wire code expects.
+// socket. The socket's own time-outs are set once per connection: receives
+// wake at the idle time-out, and within a request the source goes on
+// receiving until its wait has passed with nothing coming in.
 #pragma once
+
+#include <chrono>
 
 #include "core/socketserver.h"
 #include "server/httpstream.h"
 
-class SocketStream : public HttpByteSource, public HttpByteSink {
+// A socket state as the stream state of the same meaning.
+inline int socketStreamState(int socketState) {
+  switch (socketState) {
+    case socketOk: return httpStreamOk;
+    case socketClosed: return httpStreamClosed;
+    case socketWouldBlock: return httpStreamTimedOut;
+    default: return httpStreamFailed;
+  }
+}
+
+class SocketSource : public HttpByteSource {
  public:
-  explicit SocketStream(SocketBase& socket) : socket_(socket) {}
+  explicit SocketSource(SocketBase& socket) : socket_(socket) {}
 
-  unsigned char readByte() override { return socket_.readByte(); }
-  size_t receiveAll(void* buffer, size_t n) override { return socket_.receiveAll(buffer, n); }
-  size_t sendAll(const void* buffer, size_t n) override { return socket_.sendAll(buffer, n); }
-  int state() const override { return streamState(socket_.state()); }
+  // How long a receive goes on waiting for bytes that do not come, in
+  // milliseconds; 0 gives up at the socket's first time-out.
+  void setWait(int milliseconds) { waitMs_ = milliseconds; }
 
-  // A socket state as the stream state of the same meaning.
-  static int streamState(int socketState) {
-    switch (socketState) {
-      case socketOk: return httpStreamOk;
-      case socketClosed: return httpStreamClosed;
-      case socketWouldBlock: return httpStreamTimedOut;
-      default: return httpStreamFailed;
+ protected:
+  size_t receiveSome(void* buffer, size_t n) override {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+      size_t got = socket_.receiveSome(buffer, n);
+      state_ = socketStreamState(socket_.state());
+      if (got > 0 || state_ != httpStreamTimedOut) return got;
+      if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(waitMs_)) return 0;
     }
   }
+
+ private:
+  SocketBase& socket_;
+  int waitMs_ = 0;
+};
+
+class SocketSink : public HttpByteSink {
+ public:
+  explicit SocketSink(SocketBase& socket) : socket_(socket) {}
+
+  size_t sendAll(const void* buffer, size_t n) override { return socket_.sendAll(buffer, n); }
+  size_t sendAll(const void* first, size_t firstLength, const void* second, size_t secondLength) override {
+    return socket_.sendAll(first, firstLength, second, secondLength);
+  }
+  int state() const override { return socketStreamState(socket_.state()); }
 
  private:
   SocketBase& socket_;

@@ -9,9 +9,11 @@
 #include "core/inifile.h"
 #include "core/utf8text.h"
 
-bool (*fileReplaceFaultHook)(const char* step) = nullptr;
+bool (*testSeamFileReplaceStep)(const char* step) = nullptr;
 
-static bool stepAllowed(const char* step) { return !fileReplaceFaultHook || fileReplaceFaultHook(step); }
+static bool stepAllowed(const char* step) {
+  return !testSeamFileReplaceStep || testSeamFileReplaceStep(step);
+}
 
 bool readBodyFile(const wxString& path, bool utf8, std::string& body) {
   std::string bytes;

@@ -20,6 +20,7 @@ bool writeBodyFile(const wxString& path, const wxString& text, bool utf8);
 // syncs the folder. False (temp removed) when a step fails.
 bool replaceFileBySynced(const wxString& temp, const wxString& target);
 
-// The seam of the file replacement for tests: when set, called before each
-// step ("sync", "rename") of replaceFileBySynced; returning false fails it.
-extern bool (*fileReplaceFaultHook)(const char* step);
+// Test seam of the file replacement (null in the program): when set, called
+// before each step ("sync", "rename") of replaceFileBySynced; returning false
+// fails that step as the system would.
+extern bool (*testSeamFileReplaceStep)(const char* step);

@@ -18,6 +18,8 @@
 #include "store/bodyfile.h"
 #include "store/dbutil.h"
 #include "store/format.h"
+#include "store/sqlstatement.h"
+#include "store/statementcache.h"
 
 static int32_t documentSerialCounter = 0;
 
@@ -40,7 +42,7 @@ int Database::open(const wxString& path) {
   if (!wxFileExists(path)) return OpenCode::failed;
   if (openDocumentFile(path, busyTimeoutMs, &db) != SQLITE_OK) return OpenCode::failed;
   isNew = false;
-  sqlite3_stmt* stmt = DbUtil::sql_prepare(db, DocSql::selectProject);
+  SqlStatement stmt(db, DocSql::selectProject);
   if (!stmt) {
     close();
     return OpenCode::notADocument;
@@ -51,7 +53,7 @@ int Database::open(const wxString& path) {
     if (key > 0) project[key] = columnText(stmt, 1);
   }
   if (rc != SQLITE_DONE) wxLogMessage("Database::open Project %d", rc);
-  rc = sqlite3_finalize(stmt);
+  rc = stmt.finalize();
   if (rc == SQLITE_BUSY || rc == SQLITE_ERROR) {
     close();
     return OpenCode::failed;
@@ -61,7 +63,7 @@ int Database::open(const wxString& path) {
     close();
     return OpenCode::newerVersion;
   }
-  stmt = DbUtil::sql_prepare(db, DocSql::selectBlocks);
+  stmt = SqlStatement(db, DocSql::selectBlocks);
   if (!stmt) {
     close();
     return OpenCode::notADocument;
@@ -81,7 +83,7 @@ int Database::open(const wxString& path) {
     registerNode(std::move(node));
   }
   if (rc != SQLITE_DONE) wxLogMessage("Database::open Block %d", rc);
-  sqlite3_finalize(stmt);
+  stmt.finalize();
   serial = nextDocumentSerial();
   return OpenCode::opened;
 }
@@ -118,9 +120,15 @@ void Database::initNew() {
   isNew = true;
 }
 
-bool Database::close() {
+void Database::closeConnection() {
+  readStatements.reset();  // a connection with statements left would not close
   if (db) sqlite3_close(db);
   db = nullptr;
+  walkDepth = 0;
+}
+
+bool Database::close() {
+  closeConnection();
   isNew = false;
   fileName.clear();
   crypt.reset();
@@ -234,12 +242,20 @@ Node* Database::nextObject() {
 
 // ---------------------------------------------------------------- loading
 
-// Runs a one-column select by id; true with the blob when a row came back.
-bool Database::readRowBlob(const char* sql, int32_t id, std::string& blob, int& rc) {
+sqlite3_stmt* Database::readStatement(const char* sql) {
+  if (!db) return nullptr;
+  if (!readStatements || readStatements->connection() != db)
+    readStatements = std::make_unique<StatementCache>(db);
+  return readStatements->get(sql);
+}
+
+// Runs a one-column select by id and hands the blob (valid only inside
+// `use`) over; true when a row came back. The statement is reset at once, so
+// that it holds no lock on the file between reads.
+bool Database::readRowBlob(const char* sql, int32_t id, int& rc,
+                           const std::function<void(std::string_view)>& use) {
   rc = SQLITE_MISUSE;
-  blob.clear();
-  if (!db) return false;
-  sqlite3_stmt* stmt = DbUtil::sql_prepare(db, sql);
+  sqlite3_stmt* stmt = readStatement(sql);
   if (!stmt) return false;
   sqlite3_bind_int(stmt, 1, id);
   rc = sqlite3_step(stmt);
@@ -247,18 +263,18 @@ bool Database::readRowBlob(const char* sql, int32_t id, std::string& blob, int& 
   if (row) {
     const void* bytes = sqlite3_column_blob(stmt, 0);
     int length = sqlite3_column_bytes(stmt, 0);
-    if (bytes && length > 0) blob.assign(static_cast<const char*>(bytes), size_t(length));
+    use(bytes && length > 0 ? std::string_view(static_cast<const char*>(bytes), size_t(length))
+                            : std::string_view());
   }
-  sqlite3_finalize(stmt);
+  sqlite3_reset(stmt);
   return row;
 }
 
 void Database::readHead(Node* node) {
-  std::string blob;
   int rc;
-  if (readRowBlob(DocSql::selectHeader, node->id, blob, rc)) {
-    node->header = unpackHeaderBytes(blob, crypt.get());
-  } else {
+  bool row = readRowBlob(DocSql::selectHeader, node->id, rc,
+                         [&](std::string_view blob) { node->header = unpackHeaderBytes(blob, crypt.get()); });
+  if (!row) {
     if (db) wxLogMessage("Database::readHead %d", rc);
     node->header.emplace();  // an empty header, never a missing one
   }
@@ -271,10 +287,14 @@ void Database::readBody(Node* node) {
     wxString path = localPathOfUrl(node);
     if (!path.empty() && !readBodyFile(path, node->getAttr(Key::charset) == "utf8", body)) body.clear();
   } else if (db) {
-    std::string blob;
     int rc;
-    if (!readRowBlob(DocSql::selectBody, node->id, blob, rc)) wxLogMessage("Database::readBody %d", rc);
-    if (!unpackBodyBytes(blob, node->compressed, crypt.get(), body)) {
+    bool unpacked = true;
+    size_t expected = node->getSize();
+    if (!readRowBlob(DocSql::selectBody, node->id, rc, [&](std::string_view blob) {
+          unpacked = unpackBodyBytes(blob, node->compressed, crypt.get(), body, expected);
+        }))
+      wxLogMessage("Database::readBody %d", rc);
+    if (!unpacked) {
       // Keep the stored blob: a later save must not replace it by the
       // shortened text that did inflate.
       wxLogMessage("Database::readBody inflate %d", node->id);
@@ -283,6 +303,24 @@ void Database::readBody(Node* node) {
   }
   node->bodyData = std::move(body);
   node->bodyLength = int32_t(node->bodyData->size());
+}
+
+// ---------------------------------------------------------------- walks
+
+Database::ReadWalk::ReadWalk(Database& doc) : doc(doc) {
+  if (!doc.db) return;
+  counted = true;
+  if (doc.walkDepth++ > 0) return;
+  // A transaction of the connection's own (a save) is left alone.
+  if (sqlite3_get_autocommit(doc.db) && DbUtil::sql_exec(doc.db, "begin") == 0) connection = doc.db;
+}
+
+Database::ReadWalk::~ReadWalk() {
+  if (counted && doc.walkDepth > 0) --doc.walkDepth;
+  // Only the walk that began the transaction ends it, and only on the
+  // connection it began it on (a copy or password change in between closes it).
+  if (connection && connection == doc.db && !sqlite3_get_autocommit(doc.db))
+    DbUtil::sql_exec(doc.db, DocSql::commit);
 }
 
 // ---------------------------------------------------------------- project values

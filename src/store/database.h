@@ -19,10 +19,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -33,6 +35,7 @@
 #include "store/search.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 class IniPropSimple;
 class StatementCache;
 
@@ -111,9 +114,27 @@ class Database {
   Node* firstObject();
   Node* nextObject();
   // Load a node's header / body from the file (a failed header load leaves
-  // an empty header; a failed body load an empty body).
+  // an empty header; a failed body load an empty body). The select
+  // statements stay prepared while the connection is open.
   void readHead(Node* node);
   void readBody(Node* node);
+
+  // One read transaction for a walk over many nodes (a search, every
+  // header): the file is locked and checked once for the walk, not for every
+  // row. Another process cannot write the file meanwhile. Walks nest; a
+  // save must not run inside one.
+  class ReadWalk {
+   public:
+    explicit ReadWalk(Database& doc);
+    ~ReadWalk();
+    ReadWalk(const ReadWalk&) = delete;
+    ReadWalk& operator=(const ReadWalk&) = delete;
+
+   private:
+    Database& doc;
+    sqlite3* connection = nullptr;  // set when this walk began the transaction
+    bool counted = false;
+  };
 
   // ---- project values (key ids of the key table)
   wxString getProjectAttr(int32_t key) const;
@@ -202,7 +223,12 @@ class Database {
   Node* makeNode(uint8_t type);
   Node* objectFrom(NodeMap::iterator it);
   std::map<int32_t, wxString> defaultProjectValues();
-  bool readRowBlob(const char* sql, int32_t id, std::string& blob, int& rc);
+  bool readRowBlob(const char* sql, int32_t id, int& rc, const std::function<void(std::string_view)>& use);
+  sqlite3_stmt* readStatement(const char* sql);
+  // Drops the prepared statements and closes the SQLite connection.
+  void closeConnection();
+  std::unique_ptr<StatementCache> readStatements;  // of db
+  int walkDepth = 0;
   std::string packBodyWith(Node* node, const Crypt* cipher, uint8_t& compressed);
   bool writeExternalBody(Node* node);
   bool writeNodeRow(sqlite3* conn, Node* node, const Crypt* cipher, const StoredRow* stored,

@@ -2,6 +2,9 @@
 #include "store/database.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "store/storetestutil.h"
 
@@ -21,6 +24,23 @@ class DatabaseModel : public StoreTest {
     return path;
   }
 };
+
+// The file descriptors of this process open on `path`.
+int handlesOn(const wxString& path) {
+  const std::filesystem::path file = std::filesystem::canonical(path.ToStdString());
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) == file) ++n;
+  }
+  return n;
+}
+
+// An update of the file by the sqlite3 command line (which does not wait
+// for locks): its message, empty when the update went through.
+std::string writeFromOutside(const wxString& path) {
+  return sqliteQuery(path, "update block set type=type where id=2");
+}
 
 TEST_F(DatabaseModel, OpenResultsForBadFiles) {
   wxString truncated = scratch.file("truncated.vesk");
@@ -308,6 +328,62 @@ TEST_F(DatabaseModel, CloseForgetsEverythingButSerialAndIds) {
   EXPECT_EQ(doc.serial, serial);
   EXPECT_EQ(doc.lastNodeId, 3);
   EXPECT_EQ(doc.styleNodeId, 3);
+}
+
+TEST_F(DatabaseModel, AWalkReadsUnderOneTransactionAndEndsIt) {
+  wxString path = scratch.file("walk.vesk");
+  {
+    auto doc = newSavedDocument(path);
+    doc->getNode(2)->setBodyText("<p>hello walk</p>");
+    ASSERT_TRUE(doc->saveAll());
+  }
+  Database doc(defaults.get());
+  ASSERT_EQ(doc.open(path), 0);
+  {
+    Database::ReadWalk walk(doc);
+    EXPECT_EQ(doc.getNode(2)->body(), "<p>hello walk</p>");
+    {
+      Database::ReadWalk inner(doc);  // walks nest; only the outer one ends the transaction
+      EXPECT_NE(doc.getNode(3), nullptr);
+    }
+    EXPECT_FALSE(sqlite3_get_autocommit(doc.db));
+    EXPECT_NE(writeFromOutside(path).find("locked"), std::string::npos);  // read as one snapshot
+  }
+  EXPECT_TRUE(sqlite3_get_autocommit(doc.db));
+  EXPECT_EQ(writeFromOutside(path), "");
+  // Search and the subtree walks leave the file free as well, and a save follows.
+  settings->set("maxSearchCount", "100");
+  EXPECT_EQ(doc.search(doc.getNode(1), "walk", false).size(), 1u);
+  std::vector<int32_t> subtree;
+  doc.collectSubtree(1, subtree);
+  EXPECT_TRUE(sqlite3_get_autocommit(doc.db));
+  EXPECT_EQ(writeFromOutside(path), "");
+  doc.getNode(2)->setBodyText("<p>changed</p>");
+  EXPECT_TRUE(doc.saveAll());
+  EXPECT_EQ(sqliteQuery(path, "select count(*) from block where id=2"), "1\n");
+  // A document without a file walks without one.
+  Database fresh(defaults.get());
+  fresh.initNew();
+  Database::ReadWalk none(fresh);
+  EXPECT_NE(fresh.getNode(2), nullptr);
+}
+
+TEST_F(DatabaseModel, ClosingWithStatementsPreparedLeavesNoHandleOnTheFile) {
+  wxString path = scratch.file("handles.vesk");
+  {
+    auto saved = newSavedDocument(path);
+    saved->getNode(2)->setBodyText("<p>kept</p>");
+    ASSERT_TRUE(saved->saveAll());
+  }
+  Database doc(defaults.get());
+  ASSERT_EQ(doc.open(path), 0);
+  for (int32_t id : {1, 2, 3}) doc.getNode(id)->body();  // the read statements are now prepared
+  EXPECT_GE(handlesOn(path), 1);
+  EXPECT_TRUE(doc.close());
+  EXPECT_EQ(handlesOn(path), 0);
+  // Open again and read: the statements are made anew for the new connection.
+  ASSERT_EQ(doc.open(path), 0);
+  EXPECT_EQ(doc.getNode(2)->body(), "<p>kept</p>");
 }
 
 }  // namespace

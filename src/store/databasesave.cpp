@@ -24,6 +24,7 @@
 #include "store/database.h"
 #include "store/dbutil.h"
 #include "store/format.h"
+#include "store/sqlstatement.h"
 #include "store/statementcache.h"
 
 // ---------------------------------------------------------------- helpers
@@ -280,8 +281,8 @@ sqlite3* Database::createFile(const wxString& path) {
 // Every row of the current file copied unchanged.
 static bool copyRowsUnchanged(sqlite3* from, sqlite3* to, const char* select, const char* insert,
                               int columns) {
-  sqlite3_stmt* source = DbUtil::sql_prepare(from, select);
-  sqlite3_stmt* target = DbUtil::sql_prepare(to, insert);
+  SqlStatement source(from, select);
+  SqlStatement target(to, insert);
   bool ok = source && target;
   int rc = SQLITE_DONE;
   while (ok && (rc = sqlite3_step(source)) == SQLITE_ROW) {
@@ -290,10 +291,7 @@ static bool copyRowsUnchanged(sqlite3* from, sqlite3* to, const char* select, co
     int step;
     ok = stepDone(target, step);
   }
-  ok = ok && rc == SQLITE_DONE;
-  sqlite3_finalize(source);
-  sqlite3_finalize(target);
-  return ok;
+  return ok && rc == SQLITE_DONE;
 }
 
 // The block rows of the document into `copy` under `cipher`: rows of
@@ -303,7 +301,7 @@ bool Database::copyNodesInto(sqlite3* copy, const Crypt* cipher, StatementCache&
   std::set<int32_t> gone;
   for (const auto& node : deleted) gone.insert(node->id);
   if (db) {
-    sqlite3_stmt* rows = DbUtil::sql_prepare(db, DocSql::selectAllBlocks);
+    SqlStatement rows(db, DocSql::selectAllBlocks);
     if (!rows) return false;
     int rc;
     bool ok = true;
@@ -327,7 +325,6 @@ bool Database::copyNodesInto(sqlite3* copy, const Crypt* cipher, StatementCache&
       int step;
       ok = stepDone(insert, step);
     }
-    sqlite3_finalize(rows);
     if (!ok || rc != SQLITE_DONE) return false;
   }
   for (auto& [id, node] : nodes)
@@ -392,8 +389,7 @@ bool Database::saveCopy(const wxString& path) {
   if ((!isNew && !db) || fileName.empty() || !saveAll()) return false;
   wxString temp = path + ".$$$";
   if (!buildCopy(temp, crypt.get(), nullptr) || !replaceByCopy(temp, path)) return false;
-  sqlite3_close(db);
-  db = nullptr;
+  closeConnection();
   deleted.clear();
   return true;
 }
@@ -418,8 +414,7 @@ bool Database::setPassword(Crypt* cipher, const wxString& password) {
   values[Key::s] = utcNowText();
   wxString temp = fileName + ".$$$";
   if (!buildCopy(temp, next.get(), &values)) return false;
-  sqlite3_close(db);
-  db = nullptr;
+  closeConnection();
   if (!replaceByCopy(temp, fileName)) {
     pendingWrites.clear();
     reopen();  // the original is still in place, with the old password

@@ -322,9 +322,9 @@ TEST_F(DatabaseSave, FailedCopyIsReportedAndTheDocumentKeepsWorking) {
   // A copy that cannot be put in place is no success either, and leaves no file.
   wxString target = scratch.file("target.vesk");
   writeFile(target, "keep me");
-  fileReplaceFaultHook = [](const char* step) { return std::string(step) != "rename"; };
+  testSeamFileReplaceStep = [](const char* step) { return std::string(step) != "rename"; };
   EXPECT_FALSE(doc->saveCopy(target));
-  fileReplaceFaultHook = nullptr;
+  testSeamFileReplaceStep = nullptr;
   EXPECT_EQ(readFile(target), "keep me");
   EXPECT_FALSE(wxFileExists(target + ".$$$"));
 
@@ -383,9 +383,9 @@ TEST_F(DatabaseSave, FailedPasswordChangeKeepsTheOldPassword) {
   for (const char* failing : {"sync", "rename"}) {
     static std::string step;
     step = failing;
-    fileReplaceFaultHook = [](const char* s) { return step != s; };
+    testSeamFileReplaceStep = [](const char* s) { return step != s; };
     EXPECT_FALSE(doc->setPassword(cipherFor(*doc, "new", "rr"), "new")) << failing;
-    fileReplaceFaultHook = nullptr;
+    testSeamFileReplaceStep = nullptr;
     EXPECT_EQ(readFile(path), fileBefore);
     EXPECT_FALSE(wxFileExists(path + ".$$$"));
     EXPECT_EQ(doc->getProjectAttr(Key::pwd), checkBefore);

@@ -17,6 +17,7 @@ void Database::collectSubtree(int32_t id, std::vector<int32_t>& out) {
   // Depth-first with an explicit stack: a deep outline cannot exhaust the
   // call stack, and a node already visited (a "ch" cycle in a damaged file)
   // is not entered again.
+  ReadWalk walk(*this);
   std::set<int32_t> visited;
   std::vector<int32_t> stack{id};
   while (!stack.empty()) {
@@ -34,6 +35,7 @@ void Database::collectSubtree(int32_t id, std::vector<int32_t>& out) {
 }
 
 bool Database::isDescendant(int32_t id, int32_t ancestorId) {
+  ReadWalk walk(*this);
   std::set<int32_t> visited{ancestorId};
   std::vector<int32_t> stack{ancestorId};
   while (!stack.empty()) {

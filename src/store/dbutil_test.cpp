@@ -7,6 +7,8 @@
 
 #include <wx/log.h>
 
+#include "store/sqlstatement.h"
+
 namespace {
 
 struct Record {
@@ -84,4 +86,37 @@ TEST_F(DbUtilTest, PrepareGivesAStatementOrNullWithAMessage) {
   EXPECT_EQ(log.records[0].level, wxLOG_Message);
   EXPECT_EQ(log.records[0].source, "DbUtil");
   EXPECT_EQ(log.records[0].function, "sql_prepare");
+}
+
+// The statements still open on the connection.
+static int openStatements(sqlite3* db) {
+  int n = 0;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) ++n;
+  return n;
+}
+
+TEST_F(DbUtilTest, StatementOwnersFinalizeOnScopeMoveAndReassignment) {
+  {
+    SqlStatement a(db, "select 1");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(openStatements(db), 1);
+    SqlStatement b = std::move(a);
+    EXPECT_EQ(static_cast<sqlite3_stmt*>(a), nullptr);
+    EXPECT_EQ(openStatements(db), 1);
+    b = SqlStatement(db, "select 2");  // the first is finalized by the assignment
+    EXPECT_EQ(openStatements(db), 1);
+    EXPECT_EQ(sqlite3_step(b), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(b, 0), 2);
+    {
+      CapturingLog log;
+      EXPECT_FALSE(SqlStatement(db, "selec 3"));
+    }
+    SqlStatement c(db, "select 3");
+    EXPECT_EQ(openStatements(db), 2);
+    EXPECT_EQ(c.finalize(), SQLITE_OK);
+    EXPECT_EQ(openStatements(db), 1);
+  }
+  EXPECT_EQ(openStatements(db), 0);
+  EXPECT_EQ(sqlite3_close(db), SQLITE_OK);  // a statement left open would make this SQLITE_BUSY
+  db = nullptr;
 }

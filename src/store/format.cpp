@@ -1,5 +1,6 @@
 #include "store/format.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "core/crypt.h"
 #include "core/propsimple.h"
+#include "core/utf8text.h"
 #include "store/dbutil.h"
 
 // ---------------------------------------------------------------- key table
@@ -112,6 +114,40 @@ NodeHeader parseHeader(const wxString& text) {
     if (lf == wxString::npos) lf = len;
     int32_t id = attrKeyId(text.substr(pos, eq - pos));
     if (id > 0) header[id] = text.substr(eq + 1, lf - eq - 1);
+    pos = lf + 1;
+  }
+  return header;
+}
+
+// The key id of a name given as bytes; 0 when the table has none.
+static int32_t attrKeyIdBytes(std::string_view name) {
+  // Names by length, made once: a lookup compares only names of its length.
+  static const std::vector<std::vector<const AttrKey*>> byLength = [] {
+    std::vector<std::vector<const AttrKey*>> table(16);
+    for (const AttrKey& key : attrKeyTable) table[std::strlen(key.name)].push_back(&key);
+    return table;
+  }();
+  if (name.size() >= byLength.size()) return 0;
+  for (const AttrKey* key : byLength[name.size()])
+    if (std::memcmp(key->name, name.data(), name.size()) == 0) return key->id;
+  return 0;
+}
+
+NodeHeader parseHeaderBytes(std::string_view utf8) {
+  // As the strict decoding of the text: it ends at a NUL; invalid UTF-8 gives nothing.
+  utf8 = utf8.substr(0, utf8.find('\0'));
+  NodeHeader header;
+  if (!isValidUtf8(utf8.data(), utf8.size())) return header;
+  size_t pos = 0, len = utf8.size();
+  while (pos < len) {
+    size_t eq = utf8.find('=', pos);
+    if (eq == std::string_view::npos) break;
+    size_t lf = utf8.find('\n', eq + 1);
+    if (lf == std::string_view::npos) lf = len;
+    int32_t id = attrKeyIdBytes(utf8.substr(pos, eq - pos));
+    // Decoded in place into the map's value: wxString has no move, so a
+    // temporary would cost a second allocation a value.
+    if (id > 0) decodeUtf8Strict(utf8.data() + eq + 1, lf - eq - 1, header.try_emplace(id).first->second);
     pos = lf + 1;
   }
   return header;

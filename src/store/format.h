@@ -121,6 +121,10 @@ wxString headerText(const NodeHeader& header);
 // Reads header text: pairs up to the next "=" and line feed, names compared
 // case-sensitively; lines with unknown names are dropped, a later duplicate wins.
 NodeHeader parseHeader(const wxString& text);
+// The same over the header's UTF-8 bytes, without decoding the whole text:
+// bytes that are not valid UTF-8 give an empty header, as the strict
+// decoding of the text does.
+NodeHeader parseHeaderBytes(std::string_view utf8);
 
 // ---------------------------------------------------------------- packing
 
@@ -140,15 +144,18 @@ std::string packBodyBytes(std::string_view body, bool compress, const Crypt* cry
 std::string packHeaderBytes(const NodeHeader& header, const Crypt* crypt);
 // Reverse of packBodyBytes for a row whose compressed bit is `compressed`.
 // False when the stored bytes do not inflate; `body` then holds what inflated.
-bool unpackBodyBytes(std::string_view stored, bool compressed, const Crypt* crypt, std::string& body);
+// `expectedSize` (the header's "sz"; 0 when unknown) only sizes the buffer.
+bool unpackBodyBytes(std::string_view stored, bool compressed, const Crypt* crypt, std::string& body,
+                     size_t expectedSize = 0);
 // Reverse of packHeaderBytes; text that is not valid UTF-8 gives an empty header.
 NodeHeader unpackHeaderBytes(std::string_view stored, const Crypt* crypt);
 
 // zlib (RFC 1950) at the default level through the toolkit's stream.
 std::string deflateBytes(std::string_view bytes);
-// Inflates zlib or gzip data (no bytes give no bytes); false, with what
-// inflated so far, on damaged or truncated data.
-bool inflateBytes(std::string_view bytes, std::string& out);
+// Inflates zlib or gzip data (no bytes give no bytes) with zlib itself, into
+// a buffer of `expectedSize` when that is known; false, with what inflated so
+// far, on damaged or truncated data.
+bool inflateBytes(std::string_view bytes, std::string& out, size_t expectedSize = 0);
 // Enciphers (or deciphers) in place, reversing first when `reverse`; the
 // mirror steps for unpacking are decipherBytes.
 void encipherBytes(std::string& bytes, const Crypt& crypt, bool reverse);

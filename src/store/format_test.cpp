@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "core/crypt.h"
+
 TEST(AttrKeyTable, IdsNamesAndSearchOrderAreTheFileVocabulary) {
   // The key table in its search order, as the file format fixes it.
   const char* expected =
@@ -76,6 +78,25 @@ TEST(ParseHeader, FollowsTheReadingRules) {
       {"cap=x\ntrailing", {{Key::cap, "x"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(parseHeader(c.text), c.expected) << c.text;
+}
+
+TEST(ParseHeader, BytesParseAsTheStrictlyDecodedText) {
+  const std::string cases[] = {
+      "cap=a=b==\nsz=1\n",
+      "cap=Gr\xC3\xBC\xC3\x9F"
+      "e \xF0\x9F\x98\x80\np=-1\n",
+      "cap=a\r\nzz=1\nCap=2\njunk\nsz=2\n=x\n",
+      std::string("cap=before\0after\nsz=3\n", 23),  // a NUL ends the text
+      "cap=caf\xE9\n",                               // Latin-1, not UTF-8
+      "cap=\xC0\xAF\n",                              // overlong
+      "cap=\xED\xA0\x80\n",                          // a surrogate
+      "cap=\xF4\x90\x80\x80\n",                      // above U+10FFFF
+      "cap=cut \xE2\x82",                            // a sequence cut short
+      "",
+  };
+  for (const std::string& bytes : cases)
+    EXPECT_EQ(parseHeaderBytes(bytes), parseHeader(fromUtf8Strict(bytes.data(), bytes.size())))
+        << testing::PrintToString(bytes);
 }
 
 TEST(ParseHeader, NonAsciiValuesRoundTrip) {

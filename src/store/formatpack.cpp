@@ -1,6 +1,10 @@
 // Packing and unpacking of headers and bodies (see store/format.h).
 #include <algorithm>
 
+#include <cstdint>
+
+#include <zlib.h>
+
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/zstream.h>
@@ -25,20 +29,31 @@ std::string deflateBytes(std::string_view bytes) {
   return out;
 }
 
-bool inflateBytes(std::string_view bytes, std::string& out) {
+bool inflateBytes(std::string_view bytes, std::string& out, size_t expectedSize) {
   out.clear();
   if (bytes.empty()) return true;  // nothing stored, nothing lost
-  wxLogNull quiet;                 // the stream's own error messages are not for the user
-  wxMemoryInputStream source(bytes.data(), bytes.size());
-  wxZlibInputStream zlib(source, wxZLIB_AUTO);
-  char chunk[65536];
-  while (true) {
-    zlib.Read(chunk, sizeof chunk);
-    size_t n = zlib.LastRead();
-    out.append(chunk, n);
-    if (n == 0 || !zlib.IsOk()) break;
+  z_stream zs{};
+  if (inflateInit2(&zs, 15 + 32) != Z_OK) return false;  // 32: zlib or gzip framing, told by the header
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  zs.avail_in = uInt(std::min<size_t>(bytes.size(), UINT32_MAX));
+  // The expected size when it is told (and plausible), else a guess that grows.
+  size_t capacity =
+      expectedSize > 0 && expectedSize <= bytes.size() * 1100 ? expectedSize + 1 : bytes.size() * 4 + 64;
+  out.resize(capacity);
+  size_t produced = 0;
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    if (produced == out.size()) out.resize(out.size() * 2);
+    zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+    zs.avail_out = uInt(std::min<size_t>(out.size() - produced, UINT32_MAX));
+    rc = inflate(&zs, Z_NO_FLUSH);
+    produced = size_t(reinterpret_cast<char*>(zs.next_out) - out.data());
+    if (rc == Z_BUF_ERROR && zs.avail_out > 0) break;  // the input ended inside the stream
+    if (rc == Z_BUF_ERROR) rc = Z_OK;                  // only the output was full
   }
-  return zlib.GetLastError() == wxSTREAM_EOF;
+  inflateEnd(&zs);
+  out.resize(produced);
+  return rc == Z_STREAM_END;
 }
 
 // ---------------------------------------------------------------- cipher
@@ -77,18 +92,25 @@ std::string packHeaderBytes(const NodeHeader& header, const Crypt* crypt) {
   return out;
 }
 
-bool unpackBodyBytes(std::string_view stored, bool compressed, const Crypt* crypt, std::string& body) {
+bool unpackBodyBytes(std::string_view stored, bool compressed, const Crypt* crypt, std::string& body,
+                     size_t expectedSize) {
+  if (!crypt) {
+    if (compressed) return inflateBytes(stored, body, expectedSize);
+    body.assign(stored);
+    return true;
+  }
   std::string bytes(stored);
-  if (crypt) decipherBytes(bytes, *crypt, reversesBody(crypt->mode));
+  decipherBytes(bytes, *crypt, reversesBody(crypt->mode));
   if (!compressed) {
     body = std::move(bytes);
     return true;
   }
-  return inflateBytes(bytes, body);
+  return inflateBytes(bytes, body, expectedSize);
 }
 
 NodeHeader unpackHeaderBytes(std::string_view stored, const Crypt* crypt) {
+  if (!crypt) return parseHeaderBytes(stored);
   std::string bytes(stored);
-  if (crypt) decipherBytes(bytes, *crypt, reversesHeader(crypt->mode));
-  return parseHeader(fromUtf8Strict(bytes.data(), bytes.size()));
+  decipherBytes(bytes, *crypt, reversesHeader(crypt->mode));
+  return parseHeaderBytes(bytes);
 }

@@ -156,6 +156,24 @@ TEST(UnpackBody, DamagedCompressedDataIsReported) {
   EXPECT_EQ(back, "");
 }
 
+TEST(UnpackBody, ASizeHintThatIsWrongChangesNothing) {
+  // "sz" sizes the buffer only: a stale, tiny, absurd or missing hint
+  // inflates the same bytes, and a damaged stream still fails.
+  const std::string body = compressible(300000) + randomBytes(5000, 9);
+  const std::string z = zlibCompress(body);
+  for (size_t hint : {size_t(0), size_t(1), body.size() - 1, body.size(), body.size() + 1, body.size() * 3,
+                      size_t(1) << 40}) {
+    std::string back;
+    EXPECT_TRUE(unpackBodyBytes(z, true, nullptr, back, hint)) << hint;
+    EXPECT_EQ(back, body) << hint;
+    EXPECT_FALSE(unpackBodyBytes(z.substr(0, z.size() - 10), true, nullptr, back, hint)) << hint;
+    EXPECT_EQ(back, body.substr(0, back.size())) << hint;
+  }
+  std::string empty;
+  EXPECT_TRUE(unpackBodyBytes(zlibCompress(""), true, nullptr, empty, 100));
+  EXPECT_EQ(empty, "");
+}
+
 TEST(UnpackBody, UncompressedBytesComeBackAsStored) {
   std::string odd = "\xff\x00\xfe binary";
   odd[1] = '\0';

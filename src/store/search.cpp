@@ -15,6 +15,7 @@ std::vector<SearchHit> Database::search(Node* start, const wxString& text, bool 
   state.maxCount = settingInt("maxSearchCount");
   int32_t context = settingInt("searchResultLen");
   state.contextLength = context > 0 ? context : 15;
+  ReadWalk walk(*this);
   searchNode(start, state);
   return std::move(state.hits);
 }

@@ -32,15 +32,23 @@ inline std::string sqliteQuery(const wxString& file, const std::string& sql) {
 // ..." a read lock) and keeps the transaction open until release().
 class SqliteLockHolder {
  public:
-  SqliteLockHolder(const wxString& file, const std::string& sql) : file(file) {
+  SqliteLockHolder(const wxString& file, const std::string& sql)
+      : file(file), marker(file.ToStdString() + ".held") {
+    unlink(marker.c_str());
     shell = popen(("sqlite3 -batch " + shellQuote(file.ToStdString()) + " > /dev/null 2>&1").c_str(), "w");
     if (!shell) return;
-    fputs((sql + "\n").c_str(), shell);
+    // The shell tells when it has run the statements, by a file: a probe alone
+    // could meet a lock the shell takes for a moment while it starts.
+    fputs((sql + "\n.system touch " + shellQuote(marker) + "\n").c_str(), shell);
     fflush(shell);
   }
   ~SqliteLockHolder() { release(); }
   // Waits until the lock is held: another connection cannot take the file whole.
   bool waitUntilHeld() const {
+    for (int waited = 0; shell && access(marker.c_str(), F_OK) != 0; waited += 20) {
+      if (waited > 60000) return false;  // a loaded machine may start the shell slowly
+      usleep(20000);
+    }
     for (int tries = 0; shell && tries < 500; ++tries) {
       sqlite3* probe = nullptr;
       sqlite3_open(file.utf8_str(), &probe);
@@ -57,10 +65,12 @@ class SqliteLockHolder {
     fputs("rollback;\n.quit\n", shell);
     pclose(shell);
     shell = nullptr;
+    unlink(marker.c_str());
   }
 
  private:
   wxString file;
+  std::string marker;
   FILE* shell = nullptr;
 };
 

@@ -84,4 +84,8 @@ void Navigator::onNavMode(wxCommandEvent&) { toggleNavMode(); }
 
 // The node commands are the tree's own command ids: the event goes on unchanged.
 // Locally only: an id the tree does not handle must not come back up to this pane.
-void Navigator::onTreeCommand(wxCommandEvent& event) { tree->ProcessWindowEventLocally(event); }
+// A tool acts on the selected node, never on an item a right-click left pending.
+void Navigator::onTreeCommand(wxCommandEvent& event) {
+  tree->contextItem.Unset();
+  tree->ProcessWindowEventLocally(event);
+}

@@ -25,6 +25,9 @@ class TreeHost {
   virtual void enableCurrentPageNavigation(bool enable) = 0;
   // The current page's browser control takes the keyboard focus (TabPage::focusWebControl).
   virtual void focusCurrentPage() = 0;
+  // Every page of the window learns that the nodes are being deleted: a page
+  // showing one of them lets go of it (MainFrame::forEachPage).
+  virtual void forEachPage(const std::vector<int32_t>& nodeIds) = 0;
   // The groups bar's current group root; null when no group is selected.
   virtual Node* currentGroupNode() = 0;
   // The remembered selected node id of the current group (0 when none).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/inipropsimple.h"
 #include "tree/igetpanel.h"
 #include "store/database.h"
 #include "store/format.h"
@@ -9,6 +10,7 @@
 #include "tree/navigator.h"
 #include "tree/treehost.h"
 #include "ui/controls/treeiconlist.h"
+#include "ui/dialogs/messagebox.h"
 
 namespace {
 
@@ -28,21 +30,41 @@ std::pair<wxString, int> nodeTitleAndIcon(Node* node) {
   return {node->getAttr(Key::cap), treeIcons ? treeIcons->indexOf(node->getAttr(Key::i)) : 0};
 }
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(TreePanel, wxTreeCtrl)
-    EVT_TREE_ITEM_EXPANDING(TreePanel::treeId, TreePanel::onItemExpanding)
-        EVT_TREE_ITEM_COLLAPSED(TreePanel::treeId, TreePanel::onItemCollapsed)
-            EVT_TREE_SEL_CHANGED(TreePanel::treeId, TreePanel::onSelChanged)
-                EVT_TREE_ITEM_ACTIVATED(TreePanel::treeId, TreePanel::onItemActivated) wxEND_EVENT_TABLE()
+EVT_TREE_ITEM_EXPANDING(TreePanel::treeId, TreePanel::onItemExpanding)
+EVT_TREE_ITEM_COLLAPSED(TreePanel::treeId, TreePanel::onItemCollapsed)
+EVT_TREE_SEL_CHANGED(TreePanel::treeId, TreePanel::onSelChanged)
+EVT_TREE_ITEM_ACTIVATED(TreePanel::treeId, TreePanel::onItemActivated)
+EVT_TREE_END_LABEL_EDIT(TreePanel::treeId, TreePanel::onEndLabelEdit)
+EVT_TREE_DELETE_ITEM(TreePanel::treeId, TreePanel::onDeleteItem)
+EVT_TREE_KEY_DOWN(TreePanel::treeId, TreePanel::onKey)
+EVT_MENU(TreePanel::cmdNewChild, TreePanel::onNewChild)
+EVT_MENU(TreePanel::cmdNewSiblingBelow, TreePanel::onNewSiblingBelow)
+EVT_MENU(TreePanel::cmdNewSiblingAbove, TreePanel::onNewSiblingAbove)
+EVT_MENU(TreePanel::cmdDeleteNode, TreePanel::onDeleteNode)
+EVT_MENU(TreePanel::cmdRenameNode, TreePanel::onRenameNode)
+EVT_MENU(TreePanel::cmdPasteLabel, TreePanel::onPasteLabel)
+EVT_MENU(TreePanel::cmdMoveUp, TreePanel::onMoveUp)
+EVT_MENU(TreePanel::cmdMoveDown, TreePanel::onMoveDown)
+EVT_MENU(TreePanel::cmdMoveLeft, TreePanel::onMoveLeft)
+EVT_MENU(TreePanel::cmdMoveRight, TreePanel::onMoveRight)
+EVT_MENU(TreePanel::cmdSortChildren, TreePanel::onSortChildren)
+wxEND_EVENT_TABLE()
 
-                    TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, TreeHost* host,
-                                         Database* database)
+TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, TreeHost* host, Database* database)
     : wxTreeCtrl(parent, treeId, wxDefaultPosition, wxDefaultSize, wxTR_HAS_BUTTONS | wxTR_EDIT_LABELS,
                  wxDefaultValidator, "treeCtrl"),
       getPanel(getPanel),
       host(host),
       database(database) {
   if (treeIcons) SetImageList(treeIcons);  // shared, not owned
+  message = [this](const wxString& text, long style) {
+    return myMessageBox(text, constantText("s.Title"), style, this);
+  };
 }
+
+// clang-format on
 
 TreePanel::~TreePanel() = default;
 
@@ -61,6 +83,7 @@ wxTreeItemId TreePanel::appendItem(const wxTreeItemId& parent, Node* node, bool 
 }
 
 void TreePanel::loadTree(Node* groupRoot) {
+  contextItem.Unset();
   Freeze();
   if (GetRootItem().IsOk()) DeleteAllItems();
   if (groupRoot) {
@@ -176,9 +199,11 @@ void TreePanel::selectNode(Node* node, bool postWhenMissing) {
 Node* TreePanel::getSelectedNode() { return nodeOf(GetSelection()); }
 
 bool TreePanel::handlesCommand(int id) {
-  // The node commands (create, delete, move, icon, ...) whose handlers the
-  // tree has; none yet: each handler adds its id here as it is built.
-  static const std::vector<int> handled;
+  // The node commands whose handlers the tree has; each handler adds its id
+  // here as it is built.
+  static const std::vector<int> handled = {
+      cmdNewChild, cmdNewSiblingBelow, cmdNewSiblingAbove, cmdDeleteNode, cmdRenameNode,  cmdPasteLabel,
+      cmdMoveUp,   cmdMoveDown,        cmdMoveLeft,        cmdMoveRight,  cmdSortChildren};
   return std::find(handled.begin(), handled.end(), id) != handled.end();
 }
 
@@ -290,6 +315,7 @@ Node* TreePanel::setItemTitleAndIcon(const wxTreeItemId& item, const wxString& t
 }
 
 void TreePanel::clear() {
+  contextItem.Unset();
   DeleteAllItems();
   SetBackgroundColour(*wxWHITE);
   navigationMode = false;

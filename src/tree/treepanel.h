@@ -8,6 +8,7 @@
 #include <wx/wx.h>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -27,12 +28,46 @@ class TreeItem : public wxTreeItemData {
   Node* node;
 };
 
+class TreePanel;
+
+// A snapshot of an item, taken before a move re-creates it at its new place.
+struct TreeItemState {
+  wxTreeItemId item;
+  Node* node = nullptr;
+  wxString text;
+  int image = -1, selectedImage = -1;
+  bool hasChildren = false;
+  bool expanded = false;
+  wxTreeItemId parent;
+  Node* parentNode = nullptr;
+  // Fills the snapshot from the item of `tree`.
+  void capture(TreePanel& tree, const wxTreeItemId& item);
+};
+
 // The node's caption and the icon-list index of its icon name (0 when unknown).
 std::pair<wxString, int> nodeTitleAndIcon(Node* node);
 
 class TreePanel : public wxTreeCtrl {
  public:
   enum { treeId = 10, cmdShowNodeGroup = 1424 };
+  // The node commands: menu events sent to the tree (the navigation pane's
+  // tools send 14, 15, 18 and 33 to 36).
+  enum {
+    cmdNewChild = 14,
+    cmdNewSiblingBelow = 15,
+    cmdNewSiblingAbove = 16,
+    cmdDeleteNode = 18,
+    cmdRenameNode = 19,
+    cmdPasteLabel = 20,
+    cmdIcon = 21,
+    cmdMoveUp = 33,
+    cmdMoveDown = 34,
+    cmdMoveLeft = 35,
+    cmdMoveRight = 36,
+    cmdSortChildren = 37
+  };
+  // The longest caption a pasted title keeps.
+  static constexpr size_t maxPastedTitle = 150;
 
   // The control (id 10, name "treeCtrl") over the shared node icon list.
   // `getPanel` and `host` are the main window (not owned); null for a tree
@@ -82,6 +117,45 @@ class TreePanel : public wxTreeCtrl {
   // yet is kept disabled by update-UI.
   static bool handlesCommand(int id);
 
+  // ---- node commands (treecommands.cpp). Each acts on its target item:
+  // the pending context item when one is set (taken, so cleared), else the
+  // selected item; the moves take the selection; no target does nothing.
+  // A new page as the first child of the item's node; its item is not
+  // selected. Returns (invalid, null) when nothing was made.
+  std::pair<wxTreeItemId, Node*> newChildAtTop(const wxTreeItemId& parent);
+  // A new page right after the item's node; (invalid, null) for the root item.
+  std::pair<wxTreeItemId, Node*> newSiblingBelow(const wxTreeItemId& item);
+  // A new page below the selection (as its first child for the root); none
+  // when the document is closed, or "bm.SelectItem" without a selection.
+  std::pair<wxTreeItemId, Node*> newNodeAtSelection();
+  // Stores `text` (line feeds as spaces) as the node's caption and relabels
+  // the tabs and the group panel showing it; the caller sets the item's label.
+  void renameNode(const wxTreeItemId& item, wxString text);
+  // The outdent that takes the following siblings along as the node's last
+  // children (reached by a key only).
+  void onOutdentWithFollowing();
+
+  void onNewChild(wxCommandEvent& event);
+  void onNewSiblingBelow(wxCommandEvent& event);
+  void onNewSiblingAbove(wxCommandEvent& event);
+  void onDeleteNode(wxCommandEvent& event);
+  void onRenameNode(wxCommandEvent& event);
+  void onPasteLabel(wxCommandEvent& event);
+  void onMoveUp(wxCommandEvent& event);
+  void onMoveDown(wxCommandEvent& event);
+  void onMoveLeft(wxCommandEvent& event);
+  void onMoveRight(wxCommandEvent& event);
+  void onSortChildren(wxCommandEvent& event);
+  void onEndLabelEdit(wxTreeEvent& event);
+  void onDeleteItem(wxTreeEvent& event);
+  // The tree's keys: F2 (Shift up) renames in place; every other key is
+  // passed on to the control's own handling.
+  void onKey(wxTreeEvent& event);
+
+  // Shows a message box of the commands (caption "s.Title") and returns its
+  // code; tests put a recorder in its place.
+  std::function<int(const wxString& text, long style)> message;
+
   // Flips the navigation mode flag and returns the new value.
   bool toggleNavigationMode();
   bool isNavigationMode() const { return navigationMode; }
@@ -104,6 +178,22 @@ class TreePanel : public wxTreeCtrl {
   void setNavigatorMode(bool on);
   void setControlFont(const OutlineLook& look);
   static bool sameFont(const OutlineLook& a, const OutlineLook& b);
+  // The item a command acts on (see the node commands); `contextOnly` for the
+  // commands of the context menu alone.
+  wxTreeItemId takeTarget(bool contextOnly);
+  // An item for the node of a snapshot under `parent`: after `previous`, at
+  // position 0 when `previous` is invalid, or appended when `append`.
+  wxTreeItemId placeItem(const TreeItemState& state, const wxTreeItemId& parent, const wxTreeItemId& previous,
+                         bool append);
+  // An item for a new node under `parent`, after `previous` (invalid: first).
+  wxTreeItemId insertNewItem(const wxTreeItemId& parent, const wxTreeItemId& previous, Node* node);
+  // The last steps of a move: the new item selected, the old one deleted,
+  // the new one's has-children flag from the snapshot, its look applied.
+  void finishMove(const TreeItemState& state, const wxTreeItemId& moved);
+  // Removes the id from the node's "ch"; an emptied list clears the item's button.
+  void removeChildId(const wxTreeItemId& parentItem, Node* parent, int32_t id);
+  // Whether `item` is `ancestor` or lies below it.
+  bool isSelfOrBelow(const wxTreeItemId& item, const wxTreeItemId& ancestor) const;
 
   IGetPanel* getPanel;
   TreeHost* host;

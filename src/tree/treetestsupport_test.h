@@ -3,6 +3,7 @@
 // and a fixture base that makes the document's outline.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,7 +35,10 @@ class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
   void showNodeInCurrentTab(Node* node) override { tabNodes.push_back(node); }
   void setCurrentTabTitle(const wxString&) override {}
   void setCurrentTabBitmap(const wxBitmap&) override {}
-  int refreshTabsOfNode(Node*) override { return 0; }
+  int refreshTabsOfNode(Node* node) override {
+    refreshed.push_back(node);
+    return 0;
+  }
   // TreeHost
   Node* currentPageNode() override { return shown; }
   void saveCurrentArticle() override { ++saves; }
@@ -46,6 +50,11 @@ class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
   void reloadCurrentPage() override { ++reloads; }
   void enableCurrentPageNavigation(bool enable) override { pageNavigation = enable; }
   void focusCurrentPage() override { ++focuses; }
+  // As a page does: the shown node is let go when it is deleted.
+  void forEachPage(const std::vector<int32_t>& nodeIds) override {
+    toldDeleted.push_back(nodeIds);
+    if (shown && std::find(nodeIds.begin(), nodeIds.end(), shown->id) != nodeIds.end()) shown = nullptr;
+  }
   Node* currentGroupNode() override { return group; }
   int32_t currentGroupSelection() override { return groupSelection; }
   std::vector<int32_t> currentGroupExpanded() override { return groupExpanded; }
@@ -57,6 +66,8 @@ class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
   int saves = 0, shows = 0, reloads = 0, focuses = 0;
   bool pageNavigation = true;
   std::vector<Node*> tabNodes;
+  std::vector<std::vector<int32_t>> toldDeleted;
+  std::vector<Node*> refreshed;
   Node* group = nullptr;
   int32_t groupSelection = 0;
   std::vector<int32_t> groupExpanded;

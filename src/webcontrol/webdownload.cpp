@@ -82,8 +82,14 @@ gboolean WebDownload::cbCancel(gpointer self) {
   auto* download = static_cast<WebDownload*>(self);
   download->cancelSource = 0;
   // May report the end at once, which deletes the WebDownload.
-  webkit_download_cancel(download->download);
+  download->stop();
   return G_SOURCE_REMOVE;
+}
+
+void WebDownload::stop() {
+  if (stopped) return;
+  stopped = true;
+  webkit_download_cancel(download);
 }
 
 bool WebDownload::decideDestination(const wxString& suggested) {
@@ -106,7 +112,7 @@ bool WebDownload::decideDestination(const wxString& suggested) {
     event.SetContentType(wxString::FromUTF8(webkit_uri_response_get_mime_type(response)));
   if (control) control->deliverNow(event);
   if (event.GetDownloadAction() != WEB_DOWNLOAD_SAVE_TO_PATH || event.GetDownloadTarget().empty()) {
-    webkit_download_cancel(download);
+    stop();
     return true;
   }
   wxString path = wxFileName(event.GetDownloadTarget()).GetAbsolutePath();
@@ -127,7 +133,7 @@ void WebDownload::onReceivedData() {
   WebKitURIResponse* response = webkit_download_get_response(download);
   guint64 length = response ? webkit_uri_response_get_content_length(response) : 0;
   listener->onProgress(soFar, length ? static_cast<int64_t>(length) : -1);
-  if (listener && listener->isCancelled()) webkit_download_cancel(download);
+  if (listener && listener->isCancelled()) stop();
 }
 
 void WebDownload::onFailed(int code, const wxString& message) {

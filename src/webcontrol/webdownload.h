@@ -31,6 +31,9 @@ class WebDownload {
   void onReceivedData();
   void onFailed(int code, const wxString& message);
   void onFinished();
+  // Cancels the transfer once: the engine may still report data after a
+  // cancel, and a second cancel of the same download can crash it.
+  void stop();
 
   static gboolean cbDecideDestination(WebKitDownload*, gchar* suggested, gpointer self);
   static void cbReceivedData(WebKitDownload*, guint64, gpointer self);
@@ -45,4 +48,5 @@ class WebDownload {
   std::function<void(bool)> internalDone;              // set for the program's own downloads
   wxString internalPath;
   bool failed = false;
+  bool stopped = false;  // stop() has cancelled the transfer
 };

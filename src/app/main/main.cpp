@@ -1,12 +1,16 @@
 // The program's entry: the application object is MyApp (app/app.h).
+#include <cstdlib>
+
 #include <wx/wx.h>
 
 #include "app/app.h"
+#include "app/runswitches.h"
 #include "app/startupmessage.h"
 
 wxIMPLEMENT_APP_NO_MAIN(MyApp);
 
 int main(int argc, char** argv) {
+  runSwitches = readRunSwitches([](const char* name) { return std::getenv(name); });
   installTerminationHandler();
   traceLine("start-up: process");
   wxSetAssertHandler(nullptr);

@@ -1,35 +1,8 @@
 #include "page/model/pageserializer.h"
 
+#include "core/strutil.h"
+
 namespace {
-
-void appendEscaped(wxString& out, const wxString& text, bool lineBreaks) {
-  for (wxUniChar c : text) {
-    switch (c.GetValue()) {
-      case '\n':
-        if (lineBreaks)
-          out += "<br>";
-        else
-          out += '\n';
-        break;
-      case '\r': break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-}
-
-void appendAttributeValue(wxString& out, const wxString& value) {
-  for (wxUniChar c : value) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-}
 
 // The document's own form of a file image: a "/file/" path followed by the
 // document query "?dbid=" and a serial. Its path alone is stored (as "_src");
@@ -61,14 +34,14 @@ void appendHtml(wxString& out, const DomTree& element) {
     if (attribute.StartsWith("_")) continue;
     if (image && attribute.Lower() == "src" && isDocumentFileImage(value)) {
       out += " _src=\"";
-      appendAttributeValue(out, value.BeforeFirst('?'));
+      appendHtmlEscaped(out, value.BeforeFirst('?'), kEscapeAttribute);
       out += '"';
       continue;
     }
     out += ' ';
     out += attribute;
     out += "=\"";
-    appendAttributeValue(out, value);
+    appendHtmlEscaped(out, value, kEscapeAttribute);
     out += '"';
   }
   out += '>';
@@ -81,7 +54,7 @@ void appendHtml(wxString& out, const DomTree& element) {
       if (raw)
         out += child.value;
       else
-        appendEscaped(out, child.value, false);
+        appendHtmlEscaped(out, child.value, kEscapeElementText);
     }
   }
   out += "</";
@@ -114,13 +87,6 @@ wxString domToHtml(const DomTree& element) {
 wxString domToPlainText(const DomTree& element) {
   wxString out;
   appendPlain(out, element);
-  return out;
-}
-
-wxString escapeHtmlText(const wxString& text, bool lineBreaks) {
-  wxString out;
-  out.reserve(text.length() * 13 / 10);
-  appendEscaped(out, text, lineBreaks);
   return out;
 }
 

@@ -20,10 +20,6 @@ wxString domToHtml(const DomTree& element);
 // shows runs of blanks as no-break spaces.
 wxString domToPlainText(const DomTree& element);
 
-// '&', '<', '>' as entities, '\r' dropped, '\n' as "<br>" when lineBreaks,
-// else kept.
-wxString escapeHtmlText(const wxString& text, bool lineBreaks);
-
 // The text after the first '>' up to the last '<'; the whole text when
 // either is missing.
 wxString innerPart(const wxString& html);

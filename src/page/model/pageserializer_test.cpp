@@ -92,11 +92,6 @@ TEST(DomToPlainText, LinesAndBlanks) {
   EXPECT_EQ(utf8(domToPlainText(page)), "first  line\nhttp://x.org\n\na < b & c");
 }
 
-TEST(EscapeHtmlText, LineBreakChoice) {
-  EXPECT_EQ(utf8(escapeHtmlText("a<b>&\r\nc", true)), "a&lt;b&gt;&amp;<br>c");
-  EXPECT_EQ(utf8(escapeHtmlText("a<b>&\r\nc", false)), "a&lt;b&gt;&amp;\nc");
-}
-
 TEST(InnerPart, BetweenOuterTags) {
   EXPECT_EQ(utf8(innerPart("<div id=\"text\"><p>x</p></div>")), "<p>x</p>");
   EXPECT_EQ(utf8(innerPart("<div></div>")), "");

@@ -10,6 +10,7 @@
 std::vector<OutlineEntry> outlineLevel(Database* db, Node* parent, const std::vector<int32_t>& exclude) {
   std::vector<OutlineEntry> out;
   if (!db || !parent) return out;
+  Database::ReadWalk walk(*db);  // the level's headers in one read of the file
   for (int32_t id : parent->getIntList(Key::ch)) {
     if (std::find(exclude.begin(), exclude.end(), id) != exclude.end()) continue;
     Node* child = db->getNode(id);

@@ -26,6 +26,8 @@ TEST(JsonString, EscapesWhatWouldBreakAScriptAndKeepsTheRest) {
 TEST(JsonString, Utf8InputWithBadBytesBecomesReplacementCharacters) {
   EXPECT_EQ(jsonStringUtf8("ok\xff"), "\"ok\xEF\xBF\xBD\"");
   EXPECT_EQ(jsonStringUtf8("\xC0\x80"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\"");  // overlong NUL
+  // A sequence cut short is one replacement a byte, as the lossy decoder reads it.
+  EXPECT_EQ(jsonStringUtf8("\xE6\x97!"), "\"\xEF\xBF\xBD\xEF\xBF\xBD!\"");
   EXPECT_EQ(jsonStringUtf8("\xE2\x80\xA8"), "\"\\u2028\"");
 }
 

@@ -1,0 +1,457 @@
+// The outline tree's node commands: creating, deleting, renaming, moving and
+// sorting nodes. Each keeps the document's "ch" lists and "p" values in step
+// with the tree items; every change of the document is made holding
+// documentStoreLock, never across a message box.
+#include <algorithm>
+#include <mutex>
+
+#include "tree/igetpanel.h"
+#include "core/inipropsimple.h"
+#include "store/database.h"
+#include "store/docmanager.h"
+#include "store/format.h"
+#include "store/node.h"
+#include "tree/groupcontainer.h"
+#include "tree/navigator.h"
+#include "tree/treehost.h"
+#include "tree/treepanel.h"
+#include "ui/controls/clipboardreader.h"
+
+namespace {
+
+using StoreGuard = std::lock_guard<std::recursive_mutex>;
+
+}  // namespace
+
+void TreeItemState::capture(TreePanel& tree, const wxTreeItemId& from) {
+  item = from;
+  node = tree.nodeOf(from);
+  text = tree.GetItemText(from);
+  image = tree.GetItemImage(from, wxTreeItemIcon_Normal);
+  selectedImage = tree.GetItemImage(from, wxTreeItemIcon_Selected);
+  hasChildren = tree.ItemHasChildren(from);
+  expanded = tree.IsExpanded(from);
+  parent = tree.GetItemParent(from);
+  parentNode = tree.nodeOf(parent);
+}
+
+// ---------------------------------------------------------------- helpers
+
+wxTreeItemId TreePanel::takeTarget(bool contextOnly) {
+  wxTreeItemId item = contextItem;
+  contextItem.Unset();
+  if (item.IsOk() || contextOnly) return item;
+  return GetSelection();
+}
+
+// A deleted item can no longer be the pending context item: its id would
+// name freed memory.
+void TreePanel::onDeleteItem(wxTreeEvent& event) {
+  event.Skip();
+  if (contextItem.IsOk() && event.GetItem() == contextItem) contextItem.Unset();
+}
+
+bool TreePanel::isSelfOrBelow(const wxTreeItemId& item, const wxTreeItemId& ancestor) const {
+  for (wxTreeItemId up = item; up.IsOk(); up = GetItemParent(up))
+    if (up == ancestor) return true;
+  return false;
+}
+
+wxTreeItemId TreePanel::insertNewItem(const wxTreeItemId& parent, const wxTreeItemId& previous, Node* node) {
+  auto [title, image] = nodeTitleAndIcon(node);
+  wxTreeItemId item = previous.IsOk() ? InsertItem(parent, previous, title, image, -1, new TreeItem(node))
+                                      : InsertItem(parent, 0, title, image, -1, new TreeItem(node));
+  applyNodeLook(item, node);
+  return item;
+}
+
+wxTreeItemId TreePanel::placeItem(const TreeItemState& state, const wxTreeItemId& parent,
+                                  const wxTreeItemId& previous, bool append) {
+  auto* data = new TreeItem(state.node);
+  if (append) return AppendItem(parent, state.text, state.image, state.selectedImage, data);
+  if (previous.IsOk())
+    return InsertItem(parent, previous, state.text, state.image, state.selectedImage, data);
+  return InsertItem(parent, 0, state.text, state.image, state.selectedImage, data);
+}
+
+void TreePanel::finishMove(const TreeItemState& state, const wxTreeItemId& moved) {
+  SelectItem(moved);
+  Delete(state.item);
+  SetItemHasChildren(moved, state.hasChildren);
+  applyNodeLook(moved, state.node);
+}
+
+void TreePanel::removeChildId(const wxTreeItemId& parentItem, Node* parent, int32_t id) {
+  if (parent->editChildren(id, 6, 0) == 0) SetItemHasChildren(parentItem, false);
+}
+
+// ---------------------------------------------------------------- creating
+
+std::pair<wxTreeItemId, Node*> TreePanel::newChildAtTop(const wxTreeItemId& parent) {
+  Node* parentNode = nodeOf(parent);
+  if (!parentNode || !database) return {wxTreeItemId(), nullptr};
+  Node* node;
+  {
+    StoreGuard guard(documentStoreLock);
+    node = database->newNode(parentNode->id);
+    parentNode->editChildren(node->id, 0, 0);
+  }
+  if (IsExpanded(parent)) {
+    insertNewItem(parent, wxTreeItemId(), node);
+  } else {
+    // Items a collapsed parent still holds were loaded before the new node:
+    // the expansion below loads them afresh from "ch".
+    if (GetChildrenCount(parent, false) > 0) DeleteChildren(parent);
+    SetItemHasChildren(parent, true);
+    Expand(parent);
+  }
+  wxTreeItemIdValue cookie;
+  return {GetFirstChild(parent, cookie), node};
+}
+
+std::pair<wxTreeItemId, Node*> TreePanel::newSiblingBelow(const wxTreeItemId& item) {
+  wxTreeItemId parent = GetItemParent(item);
+  Node* parentNode = nodeOf(parent);
+  Node* itemNode = nodeOf(item);
+  if (!parentNode || !itemNode || !database) return {wxTreeItemId(), nullptr};
+  Node* node;
+  {
+    StoreGuard guard(documentStoreLock);
+    node = database->newNode(parentNode->id);
+    parentNode->editChildren(node->id, 5, itemNode->id);
+  }
+  return {insertNewItem(parent, item, node), node};
+}
+
+std::pair<wxTreeItemId, Node*> TreePanel::newNodeAtSelection() {
+  if (!database || !database->isOpen()) return {wxTreeItemId(), nullptr};
+  wxTreeItemId selected = GetSelection();
+  if (!selected.IsOk()) {
+    message(constantText("bm.SelectItem"), wxOK | wxICON_EXCLAMATION);
+    return {wxTreeItemId(), nullptr};
+  }
+  auto made = newSiblingBelow(selected);
+  if (!made.second) made = newChildAtTop(selected);
+  return made;
+}
+
+void TreePanel::onNewChild(wxCommandEvent&) {
+  wxTreeItemId target = takeTarget(false);
+  if (target.IsOk()) newChildAtTop(target);
+}
+
+void TreePanel::onNewSiblingBelow(wxCommandEvent&) {
+  wxTreeItemId target = takeTarget(false);
+  if (!target.IsOk()) return;
+  if (target == GetRootItem()) {
+    message(constantText("s.RootNode"), wxOK | wxICON_EXCLAMATION);
+    return;
+  }
+  auto [item, node] = newSiblingBelow(target);
+  if (node) SelectItem(item);
+}
+
+void TreePanel::onNewSiblingAbove(wxCommandEvent&) {
+  wxTreeItemId target = takeTarget(false);
+  if (!target.IsOk()) return;
+  if (target == GetRootItem()) {
+    message(constantText("s.RootNode"), wxOK | wxICON_EXCLAMATION);
+    return;
+  }
+  wxTreeItemId parent = GetItemParent(target);
+  Node* parentNode = nodeOf(parent);
+  Node* targetNode = nodeOf(target);
+  if (!parentNode || !targetNode || !database) return;
+  Node* node;
+  {
+    StoreGuard guard(documentStoreLock);
+    node = database->newNode(parentNode->id);
+    parentNode->editChildren(node->id, 4, targetNode->id);
+  }
+  SelectItem(insertNewItem(parent, GetPrevSibling(target), node));
+}
+
+// ---------------------------------------------------------------- deleting
+
+void TreePanel::onDeleteNode(wxCommandEvent&) {
+  wxTreeItemId item = takeTarget(false);
+  Node* node = nodeOf(item);
+  if (!node || item == GetRootItem() || !database) return;
+  wxString question = node->getAttr(Key::cap) + "\n\n" + constantText("s.DeleteNode?");
+  if (!node->getIntList(Key::ch).empty()) question += constantText("s.DeleteNodeNB");
+  if (message(question, wxYES_NO | wxICON_QUESTION) != wxYES) return;
+  // The question may have let the item go (a collapse, another group).
+  if (!item.IsOk() || nodeOf(item) != node || !isSelfOrBelow(item, GetRootItem())) return;
+  if (navigationMode) {
+    navigationMode = false;
+    setNavigatorMode(false);
+    if (TreeHost* h = host) h->focusCurrentPage();
+  }
+  wxTreeItemId parent = GetItemParent(item);
+  Node* parentNode = nodeOf(parent);
+  // The neighbour is selected before the item goes, so that its page shows at
+  // once and no page is left holding a node about to be freed.
+  if (isSelfOrBelow(GetSelection(), item)) {
+    wxTreeItemId neighbour = GetNextSibling(item);
+    if (!neighbour.IsOk()) neighbour = GetPrevSibling(item);
+    if (!neighbour.IsOk()) neighbour = parent;
+    SelectItem(neighbour);
+  }
+  Delete(item);
+  StoreGuard guard(documentStoreLock);
+  if (parentNode) removeChildId(parent, parentNode, node->id);
+  std::vector<int32_t> ids;
+  database->collectSubtree(node->id, ids);
+  if (TreeHost* h = host) h->forEachPage(ids);
+  if (getPanel && getPanel->groupContainer()) getPanel->groupContainer()->removeDeletedGroups(ids);
+  database->deleteNodes(ids);
+}
+
+// ---------------------------------------------------------------- renaming
+
+void TreePanel::onRenameNode(wxCommandEvent&) {
+  wxTreeItemId target = takeTarget(false);
+  if (target.IsOk()) EditLabel(target);
+}
+
+void TreePanel::onKey(wxTreeEvent& event) {
+  const wxKeyEvent& key = event.GetKeyEvent();
+  if (key.GetKeyCode() == WXK_F2 && !key.ShiftDown()) {
+    wxCommandEvent none;
+    onRenameNode(none);
+    return;
+  }
+  event.Skip();
+}
+
+void TreePanel::onEndLabelEdit(wxTreeEvent& event) {
+  if (event.IsEditCancelled()) return;
+  renameNode(event.GetItem(), event.GetLabel());
+}
+
+void TreePanel::renameNode(const wxTreeItemId& item, wxString text) {
+  Node* node = nodeOf(item);
+  if (!node) return;
+  text.Replace("\n", " ");
+  {
+    StoreGuard guard(documentStoreLock);
+    node->setAttr(Key::cap, text);
+  }
+  if (getPanel) getPanel->refreshTabsOfNode(node);
+  if (getPanel && getPanel->groupContainer()) getPanel->groupContainer()->refreshGroup(node);
+}
+
+void TreePanel::onPasteLabel(wxCommandEvent&) {
+  wxTreeItemId target = takeTarget(true);
+  if (!nodeOf(target)) return;
+  wxString text = getClipboardText();
+  size_t start = 0;
+  while (start < text.length() && wxIsspace(text[start])) ++start;
+  text = text.Mid(start, maxPastedTitle);
+  // The label shows what the caption stores.
+  text.Replace("\n", " ");
+  SetItemText(target, text);
+  renameNode(target, text);
+}
+
+// ---------------------------------------------------------------- moving
+
+void TreePanel::onMoveUp(wxCommandEvent&) {
+  wxTreeItemId item = GetSelection();
+  if (!item.IsOk() || item == GetRootItem()) return;
+  TreeItemState state;
+  state.capture(*this, item);
+  if (!state.node || !state.parentNode) return;
+  int32_t id = state.node->id;
+  wxTreeItemId previous = GetPrevSibling(item);
+  Node* previousNode = nodeOf(previous);
+  wxTreeItemId moved;
+  if (previousNode && ItemHasChildren(previous) && IsExpanded(previous)) {
+    moved = placeItem(state, previous, wxTreeItemId(), true);
+    StoreGuard guard(documentStoreLock);
+    state.parentNode->editChildren(id, 6, 0);
+    previousNode->editChildren(id, 1, 0);
+    state.node->setParent(previousNode->id);
+  } else if (previousNode) {
+    moved = placeItem(state, state.parent, GetPrevSibling(previous), false);
+    StoreGuard guard(documentStoreLock);
+    state.parentNode->editChildren(id, 2, 0);
+  } else {
+    wxTreeItemId grand = GetItemParent(state.parent);
+    Node* grandNode = nodeOf(grand);
+    if (!grandNode) return;  // the first child of the root stays
+    wxTreeItemId parentPrevious = GetPrevSibling(state.parent);
+    StoreGuard guard(documentStoreLock);
+    removeChildId(state.parent, state.parentNode, id);
+    state.node->setParent(grandNode->id);
+    moved = placeItem(state, grand, parentPrevious, false);
+    if (parentPrevious.IsOk())
+      grandNode->editChildren(id, 4, state.parentNode->id);
+    else
+      grandNode->editChildren(id, 0, 0);
+  }
+  finishMove(state, moved);
+}
+
+void TreePanel::onMoveDown(wxCommandEvent&) {
+  wxTreeItemId item = GetSelection();
+  if (!item.IsOk() || item == GetRootItem()) return;
+  TreeItemState state;
+  state.capture(*this, item);
+  if (!state.node || !state.parentNode) return;
+  int32_t id = state.node->id;
+  wxTreeItemId next = GetNextSibling(item);
+  Node* nextNode = nodeOf(next);
+  wxTreeItemId moved;
+  if (nextNode && ItemHasChildren(next) && IsExpanded(next)) {
+    moved = placeItem(state, next, wxTreeItemId(), false);
+    StoreGuard guard(documentStoreLock);
+    state.parentNode->editChildren(id, 6, 0);
+    nextNode->editChildren(id, 0, 0);
+    state.node->setParent(nextNode->id);
+  } else if (nextNode) {
+    moved = placeItem(state, state.parent, next, false);
+    StoreGuard guard(documentStoreLock);
+    state.parentNode->editChildren(id, 3, 0);
+  } else {
+    wxTreeItemId grand = GetItemParent(state.parent);
+    Node* grandNode = nodeOf(grand);
+    if (!grandNode) return;  // the last child of the root stays
+    StoreGuard guard(documentStoreLock);
+    removeChildId(state.parent, state.parentNode, id);
+    state.node->setParent(grandNode->id);
+    moved = placeItem(state, grand, state.parent, false);
+    grandNode->editChildren(id, 5, state.parentNode->id);
+  }
+  finishMove(state, moved);
+}
+
+void TreePanel::onMoveRight(wxCommandEvent&) {
+  wxTreeItemId item = GetSelection();
+  if (!item.IsOk()) return;
+  wxTreeItemId sibling = GetPrevSibling(item);
+  Node* siblingNode = nodeOf(sibling);
+  if (!siblingNode) return;
+  TreeItemState state;
+  state.capture(*this, item);
+  if (!state.node || !state.parentNode) return;
+  int32_t id = state.node->id;
+  {
+    StoreGuard guard(documentStoreLock);
+    state.parentNode->editChildren(id, 6, 0);
+    siblingNode->editChildren(id, 1, 0);
+    state.node->setParent(siblingNode->id);
+  }
+  if (IsExpanded(sibling)) {
+    wxTreeItemId moved = placeItem(state, sibling, wxTreeItemId(), true);
+    applyNodeLook(moved, state.node);
+    if (state.hasChildren) {
+      SetItemHasChildren(moved, true);
+      if (state.expanded) Expand(moved);
+    }
+    SelectItem(moved);
+    SetItemHasChildren(sibling, true);
+  } else {
+    // Loads the sibling's children (the node now among them) and opens the node.
+    wxTreeItemId moved = findItem(id, true);
+    if (moved.IsOk()) SelectItem(moved);
+  }
+  Delete(state.item);
+}
+
+void TreePanel::onMoveLeft(wxCommandEvent&) {
+  wxTreeItemId item = GetSelection();
+  if (!item.IsOk()) return;
+  TreeItemState state;
+  state.capture(*this, item);
+  wxTreeItemId grand = state.parent.IsOk() ? GetItemParent(state.parent) : wxTreeItemId();
+  Node* grandNode = nodeOf(grand);
+  if (!state.node || !state.parentNode || !grandNode) return;
+  int32_t id = state.node->id;
+  {
+    StoreGuard guard(documentStoreLock);
+    grandNode->editChildren(id, 5, state.parentNode->id);
+    removeChildId(state.parent, state.parentNode, id);
+    state.node->setParent(grandNode->id);
+  }
+  wxTreeItemId moved = placeItem(state, grand, state.parent, false);
+  SelectItem(moved);
+  Delete(state.item);
+  applyNodeLook(moved, state.node);
+  if (state.hasChildren) {
+    SetItemHasChildren(moved, true);
+    if (state.expanded) Expand(moved);
+  }
+}
+
+void TreePanel::onOutdentWithFollowing() {
+  wxTreeItemId item = GetSelection();
+  if (!item.IsOk()) return;
+  TreeItemState state;
+  state.capture(*this, item);
+  wxTreeItemId grand = state.parent.IsOk() ? GetItemParent(state.parent) : wxTreeItemId();
+  Node* grandNode = nodeOf(grand);
+  if (!state.node || !state.parentNode || !grandNode) return;
+  int32_t id = state.node->id;
+  bool adopted = false;
+  {
+    StoreGuard guard(documentStoreLock);
+    std::vector<int32_t> parentList = state.parentNode->getIntList(Key::ch);
+    auto at = std::find(parentList.begin(), parentList.end(), id);
+    // A node missing from its parent's list is left where it is: adding it to
+    // the grandparent's list would let it stand in two lists.
+    if (at == parentList.end()) return;
+    Freeze();
+    grandNode->editChildren(id, 5, state.parentNode->id);
+    state.node->setParent(grandNode->id);
+    std::vector<int32_t> ownList = state.node->getIntList(Key::ch);
+    for (auto follower = at + 1; follower != parentList.end(); ++follower) {
+      // An id that names no node has nothing to adopt.
+      Node* child = database->getNode(*follower);
+      if (!child) continue;
+      ownList.push_back(*follower);
+      child->setParent(id);
+      adopted = true;
+    }
+    parentList.erase(at, parentList.end());
+    if (parentList.empty()) {
+      state.parentNode->removeAttr(Key::ch);
+      SetItemHasChildren(state.parent, false);
+    } else {
+      state.parentNode->setIntList(Key::ch, parentList);
+    }
+    state.node->setIntList(Key::ch, ownList);
+  }
+  // The old item and its following siblings go first: their nodes show under the new item.
+  std::vector<wxTreeItemId> gone;
+  for (wxTreeItemId sibling = item; sibling.IsOk(); sibling = GetNextSibling(sibling))
+    gone.push_back(sibling);
+  wxTreeItemId moved = placeItem(state, grand, state.parent, false);
+  SelectItem(moved);
+  applyNodeLook(moved, state.node);
+  for (const wxTreeItemId& old : gone) Delete(old);
+  if (loadChildren(moved) > 0) {
+    SetItemHasChildren(moved, true);
+    if (state.expanded || adopted) Expand(moved);
+  }
+  Thaw();
+}
+
+// ---------------------------------------------------------------- sorting
+
+void TreePanel::onSortChildren(wxCommandEvent&) {
+  wxTreeItemId item = takeTarget(true);
+  Node* node = nodeOf(item);
+  if (!node || !ItemHasChildren(item)) return;
+  if (!IsExpanded(item)) {
+    message(constantText("s.ExpandChildren"), wxOK | wxICON_INFORMATION);
+    return;
+  }
+  SortChildren(item);
+  std::vector<int32_t> ids;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+    if (Node* n = nodeOf(child)) ids.push_back(n->id);
+  StoreGuard guard(documentStoreLock);
+  node->setIntList(Key::ch, ids);
+}

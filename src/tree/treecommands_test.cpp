@@ -1,0 +1,428 @@
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+
+#include "store/storetestutil.h"
+#include "tree/model/outline.h"
+#include "tree/treetestsupport_test.h"
+#include "ui/controls/clipboardtest.h"
+
+namespace {
+
+// The outline as text from the root: "root(a(a1(x) a2) b c)", new pages as "*".
+std::string outlineText(Database& db, Node* node, std::set<int32_t>& seen) {
+  std::string caption = node->getAttr(Key::cap).ToStdString();
+  std::string out = caption == constantText("a.NewNode").ToStdString() ? "*" : caption;
+  if (!seen.insert(node->id).second) return out + "!cycle";
+  std::vector<int32_t> ids = node->getIntList(Key::ch);
+  std::string inner;
+  for (int32_t id : ids)
+    if (Node* child = db.getNode(id)) inner += (inner.empty() ? "" : " ") + outlineText(db, child, seen);
+  return inner.empty() ? out : out + "(" + inner + ")";
+}
+
+// The fixture tree: root(a(a1(x) a2 a3) b(b1) c), the root the group shown,
+// "a" expanded, "a1" and "b" collapsed with children, "c" without.
+class TreeCommandsTest : public OutlineDocumentTest {
+ protected:
+  void SetUp() override {
+    constantsIni = &shippedTexts;  // the messages' texts are compared
+    root = db.getNode(1);
+    root->setAttr(Key::cap, "root");
+    for (auto [parent, name] : std::vector<std::pair<const char*, const char*>>{{"root", "a"},
+                                                                                {"a", "a1"},
+                                                                                {"a1", "x"},
+                                                                                {"a", "a2"},
+                                                                                {"a", "a3"},
+                                                                                {"root", "b"},
+                                                                                {"b", "b1"},
+                                                                                {"root", "c"}})
+      nodes[name] = make(nodes.count(parent) ? nodes[parent] : root, name);
+    main = new FakeMain(&db);
+    main->group = root;
+    tree = main->treePanel();
+    tree->message = [this](const wxString& text, long style) {
+      messages.push_back(text);
+      return (style & wxYES_NO) ? answer : int(wxOK);
+    };
+    tree->loadTree(root);
+    tree->Expand(item("a"));
+  }
+  void TearDown() override { closeWindow(main); }
+
+  wxTreeItemId item(const std::string& name) {
+    return tree->findItemOfNode(tree->GetRootItem(), name == "root" ? root : nodes.at(name));
+  }
+  std::string outline() {
+    std::set<int32_t> seen;
+    return outlineText(db, root, seen);
+  }
+  void send(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    tree->GetEventHandler()->ProcessEvent(event);
+  }
+
+  // Every node reachable from the root stands in exactly one "ch", its "p"
+  // names that parent, no node is reached twice (no cycle), and the items
+  // mirror "ch": loaded children in order, an unloaded item's button
+  // telling whether its node has children.
+  void expectInvariants() {
+    std::map<int32_t, int> listed;
+    std::vector<Node*> todo{root};
+    std::set<int32_t> seen{root->id};
+    while (!todo.empty()) {
+      Node* n = todo.back();
+      todo.pop_back();
+      for (int32_t id : n->getIntList(Key::ch)) {
+        Node* child = db.getNode(id);
+        ASSERT_NE(child, nullptr) << "dangling id " << id << " in " << n->id;
+        ++listed[id];
+        EXPECT_EQ(child->getParent(), n->id) << "p of " << id;
+        ASSERT_TRUE(seen.insert(id).second) << "node " << id << " reached twice";
+        todo.push_back(child);
+      }
+    }
+    for (auto [id, count] : listed) EXPECT_EQ(count, 1) << "node " << id << " in several lists";
+    expectItemsMirror(tree->GetRootItem());
+  }
+  void expectItemsMirror(const wxTreeItemId& at) {
+    Node* n = tree->nodeOf(at);
+    ASSERT_NE(n, nullptr);
+    std::vector<Node*> items, wanted;
+    wxTreeItemIdValue cookie;
+    for (auto c = tree->GetFirstChild(at, cookie); c.IsOk(); c = tree->GetNextChild(at, cookie))
+      items.push_back(tree->nodeOf(c));
+    for (const OutlineEntry& e : outlineLevel(&db, n)) wanted.push_back(e.node);
+    if (!items.empty() || tree->IsExpanded(at))
+      EXPECT_EQ(items, wanted) << "items under " << n->getAttr(Key::cap);
+    else
+      EXPECT_EQ(tree->ItemHasChildren(at), !wanted.empty()) << "button of " << n->getAttr(Key::cap);
+    for (auto c = tree->GetFirstChild(at, cookie); c.IsOk(); c = tree->GetNextChild(at, cookie))
+      expectItemsMirror(c);
+  }
+  // Saves the document into a file and compares what the sqlite3 command
+  // line reads there, and a second open of the file, with the memory.
+  void expectSavedStructure() {
+    if (db.fileName.empty()) db.fileName = scratch.file("tree.vesk");
+    ASSERT_TRUE(db.saveAll());
+    std::string rows =
+        sqliteQuery(db.fileName, "select id, cast(hdr as text) from block where type=1 order by id");
+    std::map<int32_t, std::string> ch, p;
+    int32_t current = 0;
+    size_t at = 0;
+    while (at < rows.size()) {
+      size_t end = rows.find('\n', at);
+      std::string line = rows.substr(at, end - at);
+      at = end == std::string::npos ? rows.size() : end + 1;
+      size_t bar = line.find('|');
+      if (bar != std::string::npos && line.find_first_not_of("0123456789") == bar) {
+        current = std::stoi(line.substr(0, bar));
+        line = line.substr(bar + 1);
+      }
+      if (line.rfind("ch=", 0) == 0) ch[current] = line.substr(3);
+      if (line.rfind("p=", 0) == 0) p[current] = line.substr(2);
+    }
+    Database reopened(nullptr);
+    ASSERT_EQ(reopened.open(db.fileName), 0);
+    for (auto& [id, node] : db.nodes) {
+      if (node->type != 1) continue;
+      EXPECT_EQ(ch[id], node->getAttr(Key::ch).ToStdString()) << "ch of " << id << " in the file";
+      EXPECT_EQ(p[id], node->getAttr(Key::p).ToStdString()) << "p of " << id << " in the file";
+      Node* again = reopened.getNode(id);
+      ASSERT_NE(again, nullptr) << id;
+      EXPECT_EQ(again->getIntList(Key::ch), node->getIntList(Key::ch)) << id;
+    }
+    EXPECT_EQ(sqliteQuery(db.fileName, "select count(*) from block where type=1"),
+              std::to_string(std::count_if(db.nodes.begin(), db.nodes.end(),
+                                           [](auto& e) { return e.second->type == 1; })) +
+                  "\n");
+  }
+
+  IniPropSimple shippedTexts{QUENVEL_BINARY_DIR "/Data/constants.ini"};
+  ScratchFolder scratch;
+  Node* root;
+  std::map<std::string, Node*> nodes;
+  FakeMain* main;
+  TreePanel* tree;
+  std::vector<wxString> messages;
+  int answer = wxYES;
+};
+
+struct CommandRow;
+void PrintTo(const CommandRow& row, std::ostream* out);
+
+struct CommandRow {
+  const char* name;
+  std::vector<const char*> expand;  // items expanded first
+  const char* target;               // the selected item
+  const char* context;              // a pending right-click item, or null
+  int command;                      // a menu id; 0 the outdent with the following siblings
+  const char* expected;
+  const char* message;  // the text key of the message shown, or null
+};
+
+void PrintTo(const CommandRow& row, std::ostream* out) { *out << row.name; }
+
+const CommandRow kRows[] = {
+    {"new child at top", {}, "a", nullptr, 14, "root(a(* a1(x) a2 a3) b(b1) c)", nullptr},
+    {"new child under a collapsed node", {}, "b", nullptr, 14, "root(a(a1(x) a2 a3) b(* b1) c)", nullptr},
+    {"new child of a leaf", {}, "c", nullptr, 14, "root(a(a1(x) a2 a3) b(b1) c(*))", nullptr},
+    {"new child, the context item before the selection",
+     {},
+     "c",
+     "a2",
+     14,
+     "root(a(a1(x) a2(*) a3) b(b1) c)",
+     nullptr},
+    {"new sibling below", {}, "a2", nullptr, 15, "root(a(a1(x) a2 * a3) b(b1) c)", nullptr},
+    {"new sibling below the root", {}, "root", nullptr, 15, "root(a(a1(x) a2 a3) b(b1) c)", "s.RootNode"},
+    {"new sibling above the first child", {}, "a1", nullptr, 16, "root(a(* a1(x) a2 a3) b(b1) c)", nullptr},
+    {"new sibling above", {}, "c", nullptr, 16, "root(a(a1(x) a2 a3) b(b1) * c)", nullptr},
+    {"new sibling above the root", {}, "root", nullptr, 16, "root(a(a1(x) a2 a3) b(b1) c)", "s.RootNode"},
+    {"delete a subtree", {}, "a1", nullptr, 18, "root(a(a2 a3) b(b1) c)", "s.DeleteNodeNB"},
+    {"delete the last child", {"b"}, "b1", nullptr, 18, "root(a(a1(x) a2 a3) b c)", "s.DeleteNode?"},
+    {"delete the root", {}, "root", nullptr, 18, "root(a(a1(x) a2 a3) b(b1) c)", nullptr},
+    {"move up the first top-level node", {}, "a", nullptr, 33, "root(a(a1(x) a2 a3) b(b1) c)", nullptr},
+    {"move up a first child: out before its parent",
+     {},
+     "a1",
+     nullptr,
+     33,
+     "root(a1(x) a(a2 a3) b(b1) c)",
+     nullptr},
+    {"move up under an expanded neighbour", {}, "b", nullptr, 33, "root(a(a1(x) a2 a3 b(b1)) c)", nullptr},
+    {"move up past a collapsed neighbour", {}, "c", nullptr, 33, "root(a(a1(x) a2 a3) c b(b1))", nullptr},
+    {"move up, the context item ignored", {}, "a2", "c", 33, "root(a(a2 a1(x) a3) b(b1) c)", nullptr},
+    {"move down into an expanded neighbour",
+     {"b"},
+     "a",
+     nullptr,
+     34,
+     "root(b(a(a1(x) a2 a3) b1) c)",
+     nullptr},
+    {"move down past a collapsed neighbour", {}, "a1", nullptr, 34, "root(a(a2 a1(x) a3) b(b1) c)", nullptr},
+    {"move down a last child: out after its parent",
+     {},
+     "a3",
+     nullptr,
+     34,
+     "root(a(a1(x) a2) a3 b(b1) c)",
+     nullptr},
+    {"move down the last top-level node", {}, "c", nullptr, 34, "root(a(a1(x) a2 a3) b(b1) c)", nullptr},
+    {"indent under a collapsed sibling", {}, "a2", nullptr, 36, "root(a(a1(x a2) a3) b(b1) c)", nullptr},
+    {"indent under an expanded sibling", {}, "b", nullptr, 36, "root(a(a1(x) a2 a3 b(b1)) c)", nullptr},
+    {"indent without a previous sibling", {}, "a", nullptr, 36, "root(a(a1(x) a2 a3) b(b1) c)", nullptr},
+    {"outdent", {}, "a2", nullptr, 35, "root(a(a1(x) a3) a2 b(b1) c)", nullptr},
+    {"outdent the only child", {"a1"}, "x", nullptr, 35, "root(a(a1 x a2 a3) b(b1) c)", nullptr},
+    {"outdent under the root", {}, "a", nullptr, 35, "root(a(a1(x) a2 a3) b(b1) c)", nullptr},
+    {"outdent with following, first child", {}, "a1", nullptr, 0, "root(a a1(x a2 a3) b(b1) c)", nullptr},
+    {"outdent with following, middle child", {}, "a2", nullptr, 0, "root(a(a1(x)) a2(a3) b(b1) c)", nullptr},
+    {"outdent with following, last child", {}, "a3", nullptr, 0, "root(a(a1(x) a2) a3 b(b1) c)", nullptr},
+    {"sort an expanded node", {}, "c", "root", 37, "root(a(a1(x) a2 a3) b(b1) c)", nullptr},
+    {"sort a collapsed node", {}, "c", "b", 37, "root(a(a1(x) a2 a3) b(b1) c)", "s.ExpandChildren"},
+    {"sort without a context item does nothing",
+     {},
+     "root",
+     nullptr,
+     37,
+     "root(a(a1(x) a2 a3) b(b1) c)",
+     nullptr},
+};
+
+class CommandTable : public TreeCommandsTest, public ::testing::WithParamInterface<CommandRow> {};
+
+// Each row on the fixture tree: the lists, the items and the saved file
+// stay in step.
+TEST_P(CommandTable, KeepsListsItemsAndFileInStep) {
+  const CommandRow& row = GetParam();
+  for (const char* name : row.expand) tree->Expand(item(name));
+  tree->SelectItem(item(row.target));
+  if (row.context) tree->contextItem = item(row.context);
+  if (row.command)
+    send(row.command);
+  else
+    tree->onOutdentWithFollowing();
+  if (row.command < 33 || row.command > 36)
+    EXPECT_FALSE(tree->contextItem.IsOk()) << "a command takes the pending item";
+  EXPECT_EQ(outline(), row.expected);
+  if (row.message) {
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains(constantText(row.message))) << messages[0];
+  } else {
+    EXPECT_TRUE(messages.empty());
+  }
+  expectInvariants();
+  expectSavedStructure();
+}
+
+TEST_F(TreeCommandsTest, OutdentWithFollowingOnTheFirstChildRemovesTheParentsList) {
+  tree->SelectItem(item("a1"));
+  tree->onOutdentWithFollowing();
+  EXPECT_EQ(nodes["a"]->header->count(Key::ch), 0u);
+  EXPECT_FALSE(tree->ItemHasChildren(item("a")));
+  EXPECT_TRUE(tree->IsExpanded(item("a1"))) << "shown with the adopted siblings";
+}
+
+std::string rowName(const ::testing::TestParamInfo<CommandRow>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c)
+    if (isalnum((unsigned char)*c)) name += *c;
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CommandTable, ::testing::ValuesIn(kRows), rowName);
+
+TEST_F(TreeCommandsTest, DeletingTellsEveryPageTheGroupsAndSelectsANeighbour) {
+  tree->Expand(item("a1"));
+  tree->SelectItem(item("x"));
+  main->shown = nodes["x"];
+  tree->contextItem = item("a1");
+  int32_t a1 = nodes["a1"]->id, x = nodes["x"]->id;
+  send(TreePanel::cmdDeleteNode);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "a1\n\n" + constantText("s.DeleteNode?") + constantText("s.DeleteNodeNB"));
+  EXPECT_EQ(main->toldDeleted, (std::vector<std::vector<int32_t>>{{a1, x}}));
+  EXPECT_EQ(db.getNode(a1), nullptr);
+  EXPECT_EQ(db.getNode(x), nullptr);
+  EXPECT_EQ(tree->getSelectedNode(), nodes["a2"]) << "the neighbour, at once";
+  EXPECT_EQ(main->shown, nodes["a2"]);
+  guitest::pump(20);
+  EXPECT_EQ(tree->getSelectedNode(), nodes["a2"]) << "and no other once the loop ran";
+
+  // Answered No: nothing changes.
+  answer = wxNO;
+  tree->SelectItem(item("a2"));
+  send(TreePanel::cmdDeleteNode);
+  EXPECT_EQ(outline(), "root(a(a2 a3) b(b1) c)");
+}
+
+TEST_F(TreeCommandsTest, APendingItemThatWentIsDroppedAndToolsActOnTheSelection) {
+  tree->SelectItem(item("c"));
+  tree->contextItem = item("a2");
+  tree->Collapse(item("a"));  // the item of a2 goes with its parent's collapse
+  EXPECT_FALSE(tree->contextItem.IsOk());
+  send(TreePanel::cmdNewChild);
+  EXPECT_EQ(outline(), "root(a(a1(x) a2 a3) b(b1) c(*))");
+
+  // The navigation pane's tool, as its toolbar sends it: the selection, not the pending item.
+  tree->Expand(item("a"));
+  tree->SelectItem(item("b"));
+  tree->contextItem = item("a3");
+  wxCommandEvent tool(wxEVT_TOOL, TreePanel::cmdNewSiblingBelow);
+  tool.SetEventObject(main->nav->toolBar());
+  main->nav->toolBar()->GetEventHandler()->ProcessEvent(tool);
+  EXPECT_EQ(outline(), "root(a(a1(x) a2 a3) b(b1) * c(*))");
+  EXPECT_FALSE(tree->contextItem.IsOk());
+  main->nav->enableTools(true);
+  for (int id : Navigator::toolIds) EXPECT_EQ(main->nav->toolUsable(id), id != TreePanel::cmdIcon) << id;
+}
+
+TEST_F(TreeCommandsTest, NodeCreatedAtTheSelectionOrNot) {
+  tree->Unselect();
+  auto [made, node] = tree->newNodeAtSelection();
+  EXPECT_FALSE(made.IsOk());
+  EXPECT_EQ(messages, std::vector<wxString>{constantText("bm.SelectItem")});
+  tree->SelectItem(tree->GetRootItem());
+  std::tie(made, node) = tree->newNodeAtSelection();
+  EXPECT_EQ(tree->nodeOf(made), node);
+  EXPECT_EQ(outline(), "root(* a(a1(x) a2 a3) b(b1) c)");
+  tree->SelectItem(item("b"));
+  std::tie(made, node) = tree->newNodeAtSelection();
+  EXPECT_EQ(outline(), "root(* a(a1(x) a2 a3) b(b1) * c)");
+  expectInvariants();
+}
+
+TEST_F(TreeCommandsTest, RenamedAndPastedTitlesAreOneLine) {
+  tree->renameNode(item("c"), "two\nlines");
+  EXPECT_EQ(nodes["c"]->getAttr(Key::cap), "two lines");
+  EXPECT_EQ(main->refreshed, std::vector<Node*>{nodes["c"]});
+
+  std::string longLine(200, 'q');
+  ClipboardOffer offer(" \t\n  Pasted\ntitle " + longLine, "");
+  tree->SelectItem(item("a"));
+  send(TreePanel::cmdPasteLabel);  // the context menu's command: without a pending item, nothing
+  EXPECT_EQ(nodes["a"]->getAttr(Key::cap), "a");
+  tree->contextItem = item("b");
+  send(TreePanel::cmdPasteLabel);
+  wxString expected = wxString("Pasted title " + longLine).Left(TreePanel::maxPastedTitle);
+  EXPECT_EQ(nodes["b"]->getAttr(Key::cap), expected);
+  EXPECT_EQ(tree->GetItemText(item("b")), expected) << "the tree shows what is stored";
+}
+
+TEST_F(TreeCommandsTest, SortRewritesChInLabelOrder) {
+  nodes["a2"]->setAttr(Key::cap, "c-last");
+  nodes["a3"]->setAttr(Key::cap, "a0");
+  tree->loadTree(root);
+  tree->Expand(item("a"));
+  tree->contextItem = item("a");
+  send(TreePanel::cmdSortChildren);
+  EXPECT_EQ(outline(), "root(a(a0 a1(x) c-last) b(b1) c)");
+  expectInvariants();
+}
+
+TEST_F(TreeCommandsTest, SeededRandomSequenceKeepsTheInvariants) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const int commands[] = {14, 15, 16, 18, 33, 34, 35, 36, 37, 0, -1};
+  for (int step = 0; step < 150 && !HasFailure(); ++step) {
+    // Any loaded item as the selection, sometimes also as the pending item.
+    std::vector<wxTreeItemId> all;
+    std::function<void(wxTreeItemId)> walk = [&](wxTreeItemId at) {
+      all.push_back(at);
+      wxTreeItemIdValue cookie;
+      for (auto c = tree->GetFirstChild(at, cookie); c.IsOk(); c = tree->GetNextChild(at, cookie)) walk(c);
+    };
+    walk(tree->GetRootItem());
+    wxTreeItemId pick = all[random() % all.size()];
+    tree->SelectItem(pick);
+    if (random() % 4 == 0) tree->contextItem = all[random() % all.size()];
+    int command = commands[random() % std::size(commands)];
+    SCOPED_TRACE("step " + std::to_string(step) + " command " + std::to_string(command));
+    if (command == -1) {
+      if (tree->IsExpanded(pick))
+        tree->Collapse(pick);
+      else
+        tree->Expand(pick);
+    } else if (command == 0) {
+      tree->onOutdentWithFollowing();
+    } else {
+      send(command);
+    }
+    tree->contextItem.Unset();
+    expectInvariants();
+  }
+  expectSavedStructure();
+}
+
+// In-place editing as a user does it: F2 on the selected item, the new
+// caption typed, Enter; the saved file holds it.
+TEST_F(TreeCommandsTest, LabelEditedInPlaceIsStoredAsCaption) {
+  tree->SelectItem(item("c"));
+  tree->SetFocus();
+  guitest::pumpUntil([&] { return tree->HasFocus(); });
+  wxUIActionSimulator keys;
+  keys.MouseMove(tree->GetScreenRect().GetLeftTop() + wxPoint(4, 4));
+  guitest::pump();
+  tree->SetFocus();
+  guitest::pump();
+  keys.Char(WXK_F2);
+  ASSERT_TRUE(guitest::pumpUntil([&] { return tree->GetEditControl() != nullptr; }, 10000));
+  wxTextCtrl* edit = tree->GetEditControl();
+  edit->SetFocus();
+  guitest::pumpUntil([&] { return edit->HasFocus(); });
+  edit->SelectAll();
+  keys.Text("Renamed");
+  ASSERT_TRUE(guitest::pumpUntil([&] { return edit->GetValue() == "Renamed"; }, 10000)) << edit->GetValue();
+  keys.Char(WXK_RETURN);
+  ASSERT_TRUE(guitest::pumpUntil([&] { return nodes["c"]->getAttr(Key::cap) == "Renamed"; }, 10000));
+  EXPECT_EQ(tree->GetItemText(item("c")), "Renamed");
+  expectSavedStructure();
+  EXPECT_EQ(sqliteQuery(db.fileName,
+                        "select cast(hdr as text) from block where id=" + std::to_string(nodes["c"]->id))
+                    .find("cap=Renamed\n") != std::string::npos,
+            true);
+}
+
+}  // namespace
