@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "core/scopedglobal.h"
 #include "core/urlutil.h"
 #include "pagetestsupport_test.h"
 #include "server/httpserver.h"
@@ -40,8 +41,6 @@ class FakeOwner : public IGetPanel {
 class FakePage : public ::testing::Test {
  protected:
   void SetUp() override {
-    httpPort = 2345;
-    serverBaseUrl = "http://localhost:2345/";
     document.initNew();
     document.serial = 7;
     document.fileName = "/home/u/docs/notes.vesk";
@@ -90,6 +89,8 @@ class FakePage : public ::testing::Test {
   }
   std::string body() { return node->bodyText().utf8_string(); }
 
+  ScopedGlobal<uint16_t> portSwap{httpPort, 2345};
+  ScopedGlobal<wxString> baseSwap{serverBaseUrl, "http://localhost:2345/"};
   FakeOwner owner;
   Database document{nullptr};
   Node* node = nullptr;

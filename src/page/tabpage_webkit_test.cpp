@@ -16,6 +16,7 @@
 
 #include "core/folders.h"
 #include "core/inipropsimple.h"
+#include "core/scopedglobal.h"
 #include "core/socketbase.h"
 #include "core/testcommand.h"
 #include "page/model/pageserializer.h"
@@ -32,14 +33,24 @@ namespace {
 
 class WebKitPage : public ::testing::Test {
  protected:
+  // The suite's own stores, set for the program while it runs; the ones
+  // before come back when it ends.
+  struct Stores {
+    explicit Stores(const wxString& settingsPath) : settings(settingsPath) {}
+    ScopedGlobal<wxString> dataSwap{dataFolder, QUENVEL_BINARY_DIR "/Data/"};
+    IniPropSimple settings;
+    IniPropSimple texts{dataFolder + "constants.ini"};
+    DocManager manager;
+    ScopedGlobal<IniPropSimple*> settingsSwap{settingsIni, &settings};
+    ScopedGlobal<IniPropSimple*> textsSwap{constantsIni, &texts};
+    ScopedGlobal<DocManager*> managerSwap{docManager, &manager};
+  };
+
   static void SetUpTestSuite() {
-    dataFolder = QUENVEL_BINARY_DIR "/Data/";
     char pattern[] = "/tmp/quenvel-page-XXXXXX";
     folder = new std::string(mkdtemp(pattern));
     std::ofstream(*folder + "/settings.ini") << "keepAlive=0,0,0\n";
-    settingsIni = new IniPropSimple(wxString::FromUTF8(*folder + "/settings.ini"));
-    constantsIni = new IniPropSimple(dataFolder + "constants.ini");
-    docManager = new DocManager;
+    stores = new Stores(wxString::FromUTF8(*folder + "/settings.ini"));
     window = new wxEvtHandler;
     document = new Database(nullptr);
     document->initNew();
@@ -58,8 +69,8 @@ class WebKitPage : public ::testing::Test {
     delete server;
     docManager->removeWindow(window);
     delete document;
-    delete docManager;
-    docManager = nullptr;
+    delete stores;
+    stores = nullptr;
     delete window;
     std::system(("rm -rf '" + *folder + "'").c_str());
   }
@@ -165,6 +176,7 @@ class WebKitPage : public ::testing::Test {
   std::string body() { return node->body(); }
 
   static std::string* folder;
+  static Stores* stores;
   static wxEvtHandler* window;
   static Database* document;
   static HttpServer* server;
@@ -173,6 +185,7 @@ class WebKitPage : public ::testing::Test {
 };
 
 std::string* WebKitPage::folder = nullptr;
+WebKitPage::Stores* WebKitPage::stores = nullptr;
 wxEvtHandler* WebKitPage::window = nullptr;
 Database* WebKitPage::document = nullptr;
 HttpServer* WebKitPage::server = nullptr;

@@ -12,6 +12,7 @@
 #include <wx/clipbrd.h>
 
 #include "core/folders.h"
+#include "core/scopedglobal.h"
 #include "core/inipropsimple.h"
 #include "core/textformat.h"
 #include "core/urlutil.h"
@@ -45,14 +46,6 @@ struct PostedTo {
 class FakeWebWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedTexts = constantsIni;
-    savedBase = serverBaseUrl;
-    dataFolder = QUENVEL_BINARY_DIR "/Data/";
-    texts = std::make_unique<IniPropSimple>(dataFolder + "constants.ini");
-    constantsIni = texts.get();
-    serverBaseUrl = "http://localhost:2345/";
-    icons = std::make_unique<TreeIconList>(dataFolder, "treeicons.txt");
-    treeIcons = icons.get();
     owner = new wxFrame(nullptr, wxID_ANY, "owner");
     owner->Bind(
         wxEVT_MENU,
@@ -87,9 +80,6 @@ class FakeWebWindow : public ::testing::Test {
     if (window) window->Destroy();
     owner->Destroy();
     pumpFor(20);
-    treeIcons = nullptr;
-    constantsIni = savedTexts;
-    serverBaseUrl = savedBase;
   }
   // Runs a command the way a chosen menu entry sends it.
   void choose(int id) {
@@ -115,10 +105,12 @@ class FakeWebWindow : public ::testing::Test {
   }
   static wxString text(const char* key) { return constantText(key); }
 
-  IniPropSimple* savedTexts = nullptr;
-  wxString savedBase;
-  std::unique_ptr<IniPropSimple> texts;
-  std::unique_ptr<TreeIconList> icons;
+  ScopedGlobal<wxString> dataSwap{dataFolder, QUENVEL_BINARY_DIR "/Data/"};
+  IniPropSimple texts{dataFolder + "constants.ini"};
+  ScopedGlobal<IniPropSimple*> textsSwap{constantsIni, &texts};
+  ScopedGlobal<wxString> baseSwap{serverBaseUrl, "http://localhost:2345/"};
+  TreeIconList icons{dataFolder, "treeicons.txt"};
+  ScopedGlobal<TreeIconList*> iconsSwap{treeIcons, &icons};
   wxFrame* owner = nullptr;
   WebWindow* window = nullptr;
   FakeWebControl* fake = nullptr;

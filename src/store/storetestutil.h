@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "core/crypt.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
+#include "core/scopedglobal.h"
 #include "core/testcommand.h"
 #include "store/database.h"
 #include "store/format.h"
@@ -93,27 +95,24 @@ class ScratchFolder {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedSettings = settingsIni;
-    savedProject = projectIni;
-    savedConstants = constantsIni;
-    savedData = dataFolder;
     settings = std::make_unique<IniPropSimple>(wxString());
     defaults = std::make_unique<IniPropSimple>(wxString());
     constants = std::make_unique<IniPropSimple>(wxString());
     constants->set("a.NewNode", "New page");
-    settingsIni = settings.get();
-    projectIni = defaults.get();
-    constantsIni = constants.get();
+    settingsSwap.emplace(settingsIni, settings.get());
+    projectSwap.emplace(projectIni, defaults.get());
+    constantsSwap.emplace(constantsIni, constants.get());
     wxMkdir(scratch.file("data"));
     wxMkdir(scratch.file("data/html"));
     writeFile(scratch.file("data/html/customstyles.css"), "p.note { color: red; }\n");
-    dataFolder = scratch.file("data/");
+    dataSwap.emplace(dataFolder, scratch.file("data/"));
   }
+  // The old stores come back first, before the fixture's own are deleted.
   void TearDown() override {
-    settingsIni = savedSettings;
-    projectIni = savedProject;
-    constantsIni = savedConstants;
-    dataFolder = savedData;
+    dataSwap.reset();
+    constantsSwap.reset();
+    projectSwap.reset();
+    settingsSwap.reset();
   }
 
   static void writeFile(const wxString& path, const std::string& bytes) {
@@ -156,6 +155,6 @@ class StoreTest : public ::testing::Test {
   std::unique_ptr<IniPropSimple> settings, defaults, constants;
 
  private:
-  IniPropSimple *savedSettings = nullptr, *savedProject = nullptr, *savedConstants = nullptr;
-  wxString savedData;
+  std::optional<ScopedGlobal<IniPropSimple*>> settingsSwap, projectSwap, constantsSwap;
+  std::optional<ScopedGlobal<wxString>> dataSwap;
 };

@@ -78,12 +78,9 @@ class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
 class OutlineDocumentTest : public ::testing::Test {
  protected:
   OutlineDocumentTest() {
-    oldIcons = treeIcons;
-    treeIcons = &icons;
     db.initNew();
     db.getNode(1)->setIntList(Key::ch, {});
   }
-  ~OutlineDocumentTest() override { treeIcons = oldIcons; }
   // A new last child of `parent` captioned `caption`.
   Node* make(Node* parent, const char* caption) {
     Node* n = db.newNode(parent->id);
@@ -99,6 +96,6 @@ class OutlineDocumentTest : public ::testing::Test {
 
   guitest::ScopedStores stores;
   TreeIconList icons{QUENVEL_BINARY_DIR "/Data/", "treeicons.txt"};
-  TreeIconList* oldIcons = nullptr;
+  ScopedGlobal<TreeIconList*> iconsSwap{treeIcons, &icons};
   Database db{nullptr};
 };

@@ -15,6 +15,7 @@
 
 #include "core/folders.h"
 #include "core/inipropsimple.h"
+#include "core/scopedglobal.h"
 #include "core/texttabletest.h"
 
 // Colours read in test failures as their RGB text.
@@ -62,10 +63,8 @@ inline const bool registered = (::testing::AddGlobalTestEnvironment(new Environm
 // at the end of the scope.
 struct ScopedStores {
   IniPropSimple settings{""}, texts{""};
-  IniPropSimple* oldSettings = settingsIni;
-  IniPropSimple* oldTexts = constantsIni;
-  ScopedStores() { settingsIni = &settings, constantsIni = &texts; }
-  ~ScopedStores() { settingsIni = oldSettings, constantsIni = oldTexts; }
+  ScopedGlobal<IniPropSimple*> settingsSwap{settingsIni, &settings};
+  ScopedGlobal<IniPropSimple*> textsSwap{constantsIni, &texts};
 };
 
 // Lets the event loop handle what is pending, for about `ms` milliseconds.
