@@ -121,6 +121,7 @@ void Database::initNew() {
 }
 
 void Database::closeConnection() {
+  std::lock_guard<std::mutex> guard(readLock);
   readStatements.reset();  // a connection with statements left would not close
   if (db) sqlite3_close(db);
   db = nullptr;
@@ -255,6 +256,7 @@ sqlite3_stmt* Database::readStatement(const char* sql) {
 bool Database::readRowBlob(const char* sql, int32_t id, int& rc,
                            const std::function<void(std::string_view)>& use) {
   rc = SQLITE_MISUSE;
+  std::lock_guard<std::mutex> guard(readLock);
   sqlite3_stmt* stmt = readStatement(sql);
   if (!stmt) return false;
   sqlite3_bind_int(stmt, 1, id);
@@ -308,6 +310,7 @@ void Database::readBody(Node* node) {
 // ---------------------------------------------------------------- walks
 
 Database::ReadWalk::ReadWalk(Database& doc) : doc(doc) {
+  std::lock_guard<std::mutex> guard(doc.readLock);
   if (!doc.db) return;
   counted = true;
   if (doc.walkDepth++ > 0) return;
@@ -316,6 +319,7 @@ Database::ReadWalk::ReadWalk(Database& doc) : doc(doc) {
 }
 
 Database::ReadWalk::~ReadWalk() {
+  std::lock_guard<std::mutex> guard(doc.readLock);
   if (counted && doc.walkDepth > 0) --doc.walkDepth;
   // Only the walk that began the transaction ends it, and only on the
   // connection it began it on (a copy or password change in between closes it).

@@ -23,6 +23,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -227,6 +228,10 @@ class Database {
   sqlite3_stmt* readStatement(const char* sql);
   // Drops the prepared statements and closes the SQLite connection.
   void closeConnection();
+  // The page server's threads read bodies while the window's thread reads
+  // headers: the shared statements and the walk count are used under this
+  // lock, each read from bind to reset.
+  std::mutex readLock;
   std::unique_ptr<StatementCache> readStatements;  // of db
   int walkDepth = 0;
   std::string packBodyWith(Node* node, const Crypt* cipher, uint8_t& compressed);

@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "store/storetestutil.h"
 
@@ -384,6 +386,41 @@ TEST_F(DatabaseModel, ClosingWithStatementsPreparedLeavesNoHandleOnTheFile) {
   // Open again and read: the statements are made anew for the new connection.
   ASSERT_EQ(doc.open(path), 0);
   EXPECT_EQ(doc.getNode(2)->body(), "<p>kept</p>");
+}
+
+TEST_F(DatabaseModel, ReadsFromTwoThreadsEachGetTheirOwnRow) {
+  // The page server reads bodies on its threads while the window reads
+  // headers: the prepared statements they share must never mix two reads.
+  wxString path = scratch.file("threads.vesk");
+  std::vector<int32_t> ids;
+  {
+    auto saved = newSavedDocument(path);
+    for (int k = 0; k < 4; ++k) {
+      Node* page = saved->newNode(1);
+      saved->getNode(1)->editChildren(page->id, 1, 0);
+      page->setAttr(Key::cap, wxString::Format("Page %d", k));
+      page->setBodyText(wxString::Format("<p>body %d</p>", k));
+      ids.push_back(page->id);
+    }
+    ASSERT_TRUE(saved->saveAll());
+  }
+  Database doc(defaults.get());
+  ASSERT_EQ(doc.open(path), 0);
+  std::vector<Node*> pages;
+  for (int32_t id : ids) pages.push_back(doc.getNode(id));
+  std::atomic<int> wrong{0};
+  auto reader = [&](int first) {
+    for (int round = 0; round < 400; ++round)
+      for (int k = first; k < 4; k += 2) {
+        Node* page = pages[size_t(k)];
+        if (page->body() != wxString::Format("<p>body %d</p>", k)) ++wrong;
+        page->releaseBody();
+      }
+  };
+  std::thread server(reader, 0);
+  reader(1);
+  server.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
