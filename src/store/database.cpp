@@ -213,6 +213,7 @@ void Database::deleteNode(int32_t id) {
   if (it == nodes.end()) return;
   std::unique_ptr<Node> node = std::move(it->second);
   nodes.erase(it);
+  node->flushChildList();
   node->header.reset();
   node->freeBody();
   if (node->state & Node::New) return;  // no row yet: gone at once

@@ -98,6 +98,7 @@ bool Database::writeNodeRow(sqlite3* conn, Node* node, const Crypt* cipher, cons
   const uint8_t state = node->state;
   if (state == 0 && !stored) return true;
   node->getAttr(Key::s);  // the header is loaded from here on
+  node->flushChildList();
   NodeHeader& header = *node->header;
   bool editable = !node->getAttr(Key::editable).empty();
   // A header-only change keeps the time of the last body change in "s"; a

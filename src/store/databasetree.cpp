@@ -104,6 +104,8 @@ static wxString rebasedUrl(const wxString& url, const Database* source, const Da
 void Database::copyNodeData(Node* source, Node* dest, Database* destDb) {
   dest->getAttr(Key::p);  // loads both headers
   source->getAttr(Key::p);
+  source->flushChildList();
+  dest->flushChildList();
   wxString keptParent;
   auto it = dest->header->find(Key::p);
   if (it != dest->header->end()) keptParent = it->second;

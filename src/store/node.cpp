@@ -30,6 +30,7 @@ NodeHeader& Node::loadedHeader() {
 }
 
 wxString Node::getAttr(int32_t key) {
+  if (key == Key::ch) flushChildList();
   NodeHeader& h = loadedHeader();
   auto it = h.find(key);
   if (it != h.end()) return it->second;
@@ -61,11 +62,13 @@ int Node::getIntArray(int32_t key, int32_t* values, int n) {
 }
 
 std::vector<int32_t> Node::getIntList(int32_t key) {
+  if (key == Key::ch && editedChildren) return *editedChildren;
   std::vector<int> read = intsFromText(getAttr(key));
   return std::vector<int32_t>(read.begin(), read.end());
 }
 
 void Node::setAttr(int32_t key, const wxString& value) {
+  if (key == Key::ch) editedChildren.reset();
   loadedHeader()[key] = value;
   state |= HeaderChanged;
 }
@@ -79,6 +82,7 @@ void Node::setIntList(int32_t key, const std::vector<int32_t>& list) {
 }
 
 void Node::removeAttr(int32_t key) {
+  if (key == Key::ch) editedChildren.reset();
   if (loadedHeader().erase(key) > 0) state |= HeaderChanged;
 }
 
@@ -205,8 +209,16 @@ std::string Node::plainTextBytes() {
 
 // ---------------------------------------------------------------- tree links
 
+void Node::flushChildList() {
+  if (!editedChildren) return;
+  std::vector<int32_t> list = std::move(*editedChildren);
+  editedChildren.reset();
+  loadedHeader()[Key::ch] = textFromInts(list.data(), int(list.size()));
+}
+
 int32_t Node::editChildren(int32_t child, int op, int32_t other) {
-  std::vector<int32_t> list = getIntList(Key::ch);
+  if (!editedChildren) editedChildren = getIntList(Key::ch);
+  std::vector<int32_t>& list = *editedChildren;
   auto at = std::find(list.begin(), list.end(), child);
   switch (op) {
     case ChildEdit::insertFirst: list.insert(list.begin(), child); break;
@@ -228,6 +240,7 @@ int32_t Node::editChildren(int32_t child, int op, int32_t other) {
       break;
     default: break;
   }
-  setIntList(Key::ch, list);
+  loadedHeader();
+  state |= HeaderChanged;
   return int32_t(list.size());
 }

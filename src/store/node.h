@@ -117,10 +117,18 @@ class Node {
   // ---- tree links
   // Edits the "ch" list by one of the ChildEdit operations on `child` (and
   // `other` for insertBefore and insertAfter). Stores the list and returns
-  // its new length.
+  // its new length. A run of edits works on the list as numbers; its text is
+  // written into the header when "ch" is next read (getAttr) or the header is
+  // saved or copied (flushChildList), so that an edit costs no re-reading of
+  // a long list.
   int32_t editChildren(int32_t child, int op, int32_t other);
+  // Writes the edited "ch" list into the header; call before using `header` directly.
+  void flushChildList();
 
  private:
   NodeHeader& loadedHeader();
+  // The "ch" list being edited, ahead of its text in the header; empty when
+  // the header's text is current.
+  std::optional<std::vector<int32_t>> editedChildren;
   void bodyReplaced();
 };

@@ -1,0 +1,147 @@
+// Node commands of the outline tree: creating 10,000 and then 20,000 children
+// under one node with the tree's "new child" command (as its tool sends it),
+// then deleting that node with its subtree through the delete command,
+// against the sqlite3 command line inserting and deleting the same rows in one
+// transaction each, in the same run. The time per node must not grow with
+// the count. Needs a display: run it under xvfb-run. A plain driver that
+// prints a table (median of the rounds).
+//
+//   xvfb-run -a ./bench_nodecommands [rounds=3]
+#include <wx/wx.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/folders.h"
+#include "core/inipropsimple.h"
+#include "store/database.h"
+#include "store/format.h"
+#include "store/node.h"
+#include "tree/treepanel.h"
+#include "ui/controls/treeiconlist.h"
+
+namespace {
+
+double nowMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct Sample {
+  double create, remove;
+};
+
+// The tree's commands on a new document: the root, one node "P" under it
+// selected, `count` new children made under P, then P deleted.
+Sample throughCommands(wxFrame* frame, int count) {
+  Database db(nullptr);
+  db.initNew();
+  Node* root = db.getNode(1);
+  auto* tree = new TreePanel(frame, nullptr, &db);
+  tree->SetSize(frame->GetClientSize());
+  tree->message = [](const wxString&, long) { return int(wxYES); };
+  tree->loadTree(root);
+  wxTreeItemIdValue cookie;
+  wxTreeItemId parent = tree->GetFirstChild(tree->GetRootItem(), cookie);
+  tree->SelectItem(parent);
+  wxCommandEvent newChild(wxEVT_MENU, TreePanel::cmdNewChild);
+  double start = nowMs();
+  for (int i = 0; i < count; ++i) tree->GetEventHandler()->ProcessEvent(newChild);
+  double created = nowMs();
+  if (int(tree->GetChildrenCount(parent, false)) != count) std::abort();
+  wxCommandEvent remove(wxEVT_MENU, TreePanel::cmdDeleteNode);
+  tree->GetEventHandler()->ProcessEvent(remove);
+  double removed = nowMs();
+  if (tree->GetCount() != 1) std::abort();
+  tree->Destroy();
+  wxTheApp->ProcessIdle();
+  return {created - start, removed - created};
+}
+
+// The same rows by the sqlite3 command line: one transaction inserting the
+// children (a header of the size the commands write), one deleting them.
+Sample throughSqlite(const std::string& folder, int count) {
+  std::string file = folder + "/peer.vesk";
+  std::remove(file.c_str());
+  std::string schema = folder + "/schema.sql", insert = folder + "/insert.sql", drop = folder + "/delete.sql";
+  FILE* out = std::fopen(schema.c_str(), "w");
+  std::fprintf(
+      out,
+      "create table block (id INTEGER PRIMARY KEY, type SMALLINT, attr INTEGER, hdr BLOB, body BLOB);\n");
+  std::fclose(out);
+  out = std::fopen(insert.c_str(), "w");
+  std::fprintf(out, "begin;\n");
+  for (int i = 0; i < count; ++i)
+    std::fprintf(out, "insert into block values(%d, 1, 0, 'm=text/html\ncap=New page\np=2\nch=\n', x'');\n",
+                 10 + i);
+  std::fprintf(out, "commit;\n");
+  std::fclose(out);
+  out = std::fopen(drop.c_str(), "w");
+  std::fprintf(out, "begin;\ndelete from block where id >= 10;\ncommit;\n");
+  std::fclose(out);
+  auto run = [&](const std::string& script) {
+    double start = nowMs();
+    if (std::system(("sqlite3 -batch '" + file + "' < '" + script + "'").c_str()) != 0) std::abort();
+    return nowMs() - start;
+  };
+  run(schema);
+  double created = run(insert);
+  double removed = run(drop);
+  return {created, removed};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  wxApp::SetInstance(new wxApp);
+  int wxArgc = 1;
+  if (!wxEntryStart(wxArgc, argv)) return 1;
+  wxTheApp->CallOnInit();
+  wxInitAllImageHandlers();
+  IniPropSimple settings{""}, project{""}, texts{""};
+  settingsIni = &settings, projectIni = &project, constantsIni = &texts;
+  wxString data = wxString(BENCH_BINARY_DIR) + "/Data/";
+  treeIcons = new TreeIconList(data, "treeicons.txt");
+  char pattern[] = "/tmp/bench-nodecommands-XXXXXX";
+  std::string folder = mkdtemp(pattern);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(400, 800));
+  frame->Show();
+
+  std::printf("%8s %16s %16s %16s %16s\n", "children", "create us/node", "sqlite3 us/node", "delete us/node",
+              "sqlite3 us/node");
+  double perNode[2][2] = {};
+  const int counts[2] = {std::getenv("BENCH_SMALL") ? 1000 : 10000,
+                         std::getenv("BENCH_SMALL") ? 2000 : 20000};
+  for (int c = 0; c < 2; ++c) {
+    std::vector<double> create, remove, peerCreate, peerRemove;
+    // Alternating rounds: the commands, then the peer, on the same machine state.
+    for (int r = 0; r < rounds; ++r) {
+      Sample ours = throughCommands(frame, counts[c]);
+      Sample peer = throughSqlite(folder, counts[c]);
+      create.push_back(ours.create), remove.push_back(ours.remove);
+      peerCreate.push_back(peer.create), peerRemove.push_back(peer.remove);
+    }
+    double n = counts[c] / 1000.0;  // ms per 1000 nodes = us per node
+    perNode[c][0] = median(create) / n;
+    perNode[c][1] = median(remove) / n;
+    std::printf("%8d %16.2f %16.2f %16.2f %16.2f\n", counts[c], perNode[c][0], median(peerCreate) / n,
+                perNode[c][1], median(peerRemove) / n);
+  }
+  std::printf("per-node growth from 10,000 to 20,000: create x%.2f, delete x%.2f\n",
+              perNode[1][0] / perNode[0][0], perNode[1][1] / perNode[0][1]);
+  frame->Destroy();
+  delete treeIcons;
+  std::system(("rm -rf '" + folder + "'").c_str());
+  wxEntryCleanup();
+  return 0;
+}
