@@ -34,7 +34,6 @@
 namespace {
 
 const char* const documentWildcard = "Quenvel files (*.vesk)|*.vesk|All files (*.*)|*.*";
-const char* const paneKeyNames[] = {"paneTree", "paneGroup", "paneNotebook"};
 const int32_t paneKeys[] = {Key::paneTree, Key::paneGroup, Key::paneNotebook};
 
 // Character `position` (from 1) of the setting "save"; '0' when missing.
