@@ -15,9 +15,9 @@ function(_quenvel_wx_target name libs)
   set(opts "")
   foreach(f IN LISTS cxxflags)
     if(f STREQUAL "-DwxUSE_GUI=0")
-      # Kept out of the interface: a GUI target that also links a base-only
-      # library must not inherit it. Base-only libraries set it themselves
-      # (quenvel_library BASE_ONLY).
+      # Kept out of the interface: a GUI target that also links a headless
+      # library must not inherit it. quenvel_library sets it, privately, on
+      # every library built without DISPLAY.
     elseif(f MATCHES "^-D(.*)")
       list(APPEND defs "${CMAKE_MATCH_1}")
     elseif(f MATCHES "^-I(.*)")

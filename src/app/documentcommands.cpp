@@ -35,7 +35,6 @@
 namespace {
 
 const char* const documentWildcard = "Quenvel files (*.vesk)|*.vesk|All files (*.*)|*.*";
-const char* const paneKeyNames[] = {"paneTree", "paneGroup", "paneNotebook"};
 const int32_t paneKeys[] = {Key::paneTree, Key::paneGroup, Key::paneNotebook};
 
 bool keepsOwnLayout() { return settingsIni && settingsIni->getInt("currentWinPosSizeOnOpen") != 0; }

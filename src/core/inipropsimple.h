@@ -43,7 +43,6 @@ class IniPropSimple : public PropSimple {
   PropTable snapshot() const;
   bool isLoaded() const { return loaded; }
   bool isDirty() const;
-  const wxString& filePath() const { return path; }
 
   // Parses file content by the format above into `table` (later lines win).
   static void parse(const std::string& bytes, PropTable& table);

@@ -92,7 +92,6 @@ class MyThread {
  private:
   static void* threadStart(void* self);
   void finishRoutine(int result);
-  void joinIfNeeded();
 
   pthread_t handle_{};
   bool started_ = false;   // a platform thread was made

@@ -35,9 +35,6 @@ class HttpLineReader {
   // True while every read worked and no line has gone over its budget.
   bool ok() const { return !overLimit_ && source_.state() == httpStreamOk; }
 
-  // True when a line went over its budget (the source itself may still be ok).
-  bool overLimit() const { return overLimit_; }
-
  private:
   unsigned char nextByte();
   wxString readUntilEnd(bool blanksEnd);

@@ -73,7 +73,6 @@ class GroupPanel : public wxPanel {
   GroupPanel(wxWindow* parent, Node* node, GroupStyle* style, IGroup* group);
 
   void setSelected(bool on);
-  bool isSelected() const { return selected; }
   // Remembers the tree's expanded items and its selected node.
   void storeTreeState(TreePanel* tree);
 

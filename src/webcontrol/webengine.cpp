@@ -127,15 +127,11 @@ void WebEngine::SetProfilePath(const wxString& folder) {
   state().profile = folder;
 }
 
-wxString WebEngine::GetProfilePath() { return state().profile; }
-
 void WebEngine::AddPluginPath(const wxString& folder) {
   wxLogMessage("WebEngine::AddPluginPath: plug-in folders are not searched (%s)", folder);
 }
 
 bool WebEngine::InitEngine(const wxString&) { return context() != nullptr; }
-
-bool WebEngine::IsStarted() { return state().context != nullptr; }
 
 void WebEngine::SetBoolPref(const char* name, bool value) {
   state().prefs.setBool(name, value);

@@ -28,14 +28,12 @@ class WebEngine {
  public:
   // The folder for cookies, cache and site data; only before InitEngine.
   static void SetProfilePath(const wxString& folder);
-  static wxString GetProfilePath();
   // Plug-in folders are not searched on this platform; the call is kept for
   // start-up's sake and logs the folder.
   static void AddPluginPath(const wxString& folder);
   // Starts the engine (the folder is unused: the engine is the system's
   // WebKitGTK). Only the first call does anything; true when the engine runs.
   static bool InitEngine(const wxString& folder = wxString());
-  static bool IsStarted();
 
   // Engine preferences by name; each takes effect at once where WebKit
   // allows it (see enginepreferences.h for the mapping). Unknown names are

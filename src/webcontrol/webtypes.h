@@ -44,7 +44,6 @@ class WebProgressListener {
   // soon after, without waiting for the next progress report.
   virtual void cancel();
   virtual bool isCancelled() const { return cancelled; }
-  virtual void onTransferStarted() {}
   virtual void onFinished() {}
   virtual void onFailed(const wxString& message) {}
   // Bytes so far and total bytes; total is -1 when the server gives no length.

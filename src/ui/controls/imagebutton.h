@@ -26,7 +26,6 @@ class ImageButton : public wxPanel {
   // the default for false (also on a disabled button).
   void setActive(bool active);
 
-  bool isEnabled() const { return enabled; }
   bool isActive() const { return active; }
 
  private:

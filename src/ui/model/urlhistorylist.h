@@ -91,7 +91,6 @@ class UrlHistoryList {
   int count() const { return int(entries.size()); }
   int currentIndex() const { return currentPos; }
   const UrlHistory& entry(int index) const { return entries[index].entry; }
-  const UrlHistoryImage& imageOf(int index) const { return entries[index].image; }
   int getCapacity() const { return capacity; }
   void setCapacity(int newCapacity) { capacity = newCapacity; }
 

@@ -58,13 +58,6 @@ wxString DomElement::GetAttribute(const wxString& name) const {
   return b ? b->getAttribute(node, name, nullptr) : wxString();
 }
 
-bool DomElement::HasAttribute(const wxString& name) const {
-  std::shared_ptr<DomBackend> b = live();
-  bool found = false;
-  if (b) b->getAttribute(node, name, &found);
-  return found;
-}
-
 bool DomElement::SetAttribute(const wxString& name, const wxString& value) const {
   std::shared_ptr<DomBackend> b = live();
   return b && b->setAttribute(node, name, value);

@@ -76,7 +76,6 @@ class DomNode {
   DomNode GetFirstChild() const { return relative(DOM_FIRST_CHILD); }
   DomNode GetLastChild() const { return relative(DOM_LAST_CHILD); }
   DomNode GetNextSibling() const { return relative(DOM_NEXT_SIBLING); }
-  DomNode GetParentNode() const { return relative(DOM_PARENT); }
   DomNamedNodeMap GetAttributes() const;
   // The subtree from this node, read in one step; false when invalid.
   bool GetTree(DomTree& out) const;
@@ -98,7 +97,6 @@ class DomElement : public DomNode {
   DomElement() = default;
   DomElement(const DomNode& from, int requiredKind = DOM_KIND_ELEMENT);
   wxString GetAttribute(const wxString& name) const;  // empty when absent
-  bool HasAttribute(const wxString& name) const;
   bool SetAttribute(const wxString& name, const wxString& value) const;
   wxString GetInnerHTML() const;
 };
