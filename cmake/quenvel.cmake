@@ -46,11 +46,17 @@ function(quenvel_library)
       set_target_properties(${Q_NAME}_tests PROPERTIES
         CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tests/run_on_private_display.sh")
     endif()
+    # Window tests drive a real engine, one of them through a 2 GiB download:
+    # on a loaded machine they take minutes where a quiet one takes seconds.
+    set(test_timeout 300)
+    if(Q_DISPLAY)
+      set(test_timeout 900)
+    endif()
     gtest_discover_tests(${Q_NAME}_tests
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       TEST_PREFIX "${Q_NAME}."
-      PROPERTIES TIMEOUT 300)
+      PROPERTIES TIMEOUT ${test_timeout})
   endif()
 endfunction()
