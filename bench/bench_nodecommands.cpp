@@ -46,7 +46,7 @@ Sample throughCommands(wxFrame* frame, int count) {
   Database db(nullptr);
   db.initNew();
   Node* root = db.getNode(1);
-  auto* tree = new TreePanel(frame, nullptr, &db);
+  auto* tree = new TreePanel(frame, nullptr, nullptr, &db);
   tree->SetSize(frame->GetClientSize());
   tree->message = [](const wxString&, long) { return int(wxYES); };
   tree->loadTree(root);
