@@ -29,25 +29,31 @@
 #include "ui/controls/toolbarart.h"
 #include "ui/controls/treeiconlist.h"
 
-wxBEGIN_EVENT_TABLE(MainFrame, wxFrame) EVT_MENU(MainFrame::cmdOpenDocument, MainFrame::onHandedOver)
-    EVT_MENU(MainFrame::cmdTipOfDay, MainFrame::onTipOfDay) EVT_MENU(MainFrame::cmdOpen, MainFrame::onOpen)
-        EVT_MENU(MainFrame::cmdCloseDocument, MainFrame::onCloseDocument)
-            EVT_MENU(MainFrame::cmdNew, MainFrame::onNew) EVT_MENU(MainFrame::cmdSave, MainFrame::onSave)
-                EVT_MENU(MainFrame::cmdSaveAs, MainFrame::onSaveAs)
-                    EVT_MENU(MainFrame::cmdPassword, MainFrame::onPassword)
-                        EVT_MENU(MainFrame::cmdOpenLink, MainFrame::onOpenLink)
-                            EVT_MENU(wxID_EXIT, MainFrame::onExit)
-                                EVT_TIMER(MainFrame::tipTimerId, MainFrame::onTipTimer)
-                                    EVT_CLOSE(MainFrame::onClose) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+  EVT_MENU(MainFrame::cmdOpenDocument, MainFrame::onHandedOver)
+  EVT_MENU(MainFrame::cmdTipOfDay, MainFrame::onTipOfDay)
+  EVT_MENU(MainFrame::cmdOpen, MainFrame::onOpen)
+  EVT_MENU(MainFrame::cmdCloseDocument, MainFrame::onCloseDocument)
+  EVT_MENU(MainFrame::cmdNew, MainFrame::onNew)
+  EVT_MENU(MainFrame::cmdSave, MainFrame::onSave)
+  EVT_MENU(MainFrame::cmdSaveAs, MainFrame::onSaveAs)
+  EVT_MENU(MainFrame::cmdPassword, MainFrame::onPassword)
+  EVT_MENU(MainFrame::cmdOpenLink, MainFrame::onOpenLink)
+  EVT_MENU(wxID_EXIT, MainFrame::onExit)
+  EVT_TIMER(MainFrame::tipTimerId, MainFrame::onTipTimer)
+  EVT_CLOSE(MainFrame::onClose)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                                        namespace {
-  wxColour toColour(const RgbColour& colour) {
-    if (!colour.IsOk()) return wxNullColour;
-    return wxColour(colour.red, colour.green, colour.blue);
-  }
+namespace {
+wxColour toColour(const RgbColour& colour) {
+  if (!colour.IsOk()) return wxNullColour;
+  return wxColour(colour.red, colour.green, colour.blue);
+}
 
-  const char* const paneKeys[] = {"paneTree", "paneGroup", "paneNotebook"};
-  const char* const paneNames[] = {"tree", "group", "notebook"};
+const char* const paneKeys[] = {"paneTree", "paneGroup", "paneNotebook"};
+const char* const paneNames[] = {"tree", "group", "notebook"};
 
 }  // namespace
 

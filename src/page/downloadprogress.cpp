@@ -39,9 +39,9 @@ wxBEGIN_EVENT_TABLE(DownloadProgress, wxDialog)
   EVT_BUTTON(DownloadProgress::buttonId, DownloadProgress::onButton)
   EVT_CLOSE(DownloadProgress::onCloseBox)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    DownloadProgress::DownloadProgress(wxWindow* parent, wxWindowID id)
+DownloadProgress::DownloadProgress(wxWindow* parent, wxWindowID id)
     : wxDialog(parent, id, constantText("s.Title"), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       bytesTimer(this) {

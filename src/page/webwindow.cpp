@@ -51,10 +51,10 @@ wxBEGIN_EVENT_TABLE(WebWindow, wxFrame)
   EVT_MENU(webCmdSelectAll, WebWindow::onSelectAll)
   EVT_CLOSE(WebWindow::onClose)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    WebWindow::WebWindow(wxWindow* parent, int32_t docSerial, wxWindow* ownerWindow, const wxPoint& position,
-                         const wxSize& size, const ControlFactory& makeControl)
+WebWindow::WebWindow(wxWindow* parent, int32_t docSerial, wxWindow* ownerWindow, const wxPoint& position,
+                     const wxSize& size, const ControlFactory& makeControl)
     : wxFrame(parent, wxID_ANY, wxString(), position, size, wxDEFAULT_FRAME_STYLE, "webwindow"),
       ownerWindow(ownerWindow),
       docSerial(docSerial),

@@ -78,8 +78,9 @@ TEST_F(DocPageTest, HtmlPageCarriesTheProtocolElementsAndValues) {
   for (const char* id : {"cmd", "btnCmd", "param1", "param2", "param3", "param4", "param5", "_selection_",
                          "curFont", "curFontsize", "curColor", "curBgcolor"})
     EXPECT_NE(html.find("id=\"" + std::string(id) + "\""), std::string::npos) << id;
-  EXPECT_NE(html.find("<div id=\"text\" style=\"font-family:;font-size:pt;color:#112233\"><p>Hello</p></div>"),
-            std::string::npos);
+  EXPECT_NE(
+      html.find("<div id=\"text\" style=\"font-family:;font-size:pt;color:#112233\"><p>Hello</p></div>"),
+      std::string::npos);
   EXPECT_NE(html.find("id=\"textmodified\" value=\"...\""), std::string::npos);
   EXPECT_NE(html.find("id=\"outlinermode\" value=\"\""), std::string::npos);
   EXPECT_NE(html.find("data-dbid=\"5\" data-block=\"2\" data-group=\"1\" data-webwin=\"true\" "

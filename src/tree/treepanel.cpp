@@ -51,6 +51,7 @@ EVT_MENU(TreePanel::cmdMoveLeft, TreePanel::onMoveLeft)
 EVT_MENU(TreePanel::cmdMoveRight, TreePanel::onMoveRight)
 EVT_MENU(TreePanel::cmdSortChildren, TreePanel::onSortChildren)
 wxEND_EVENT_TABLE()
+// clang-format on
 
 TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, TreeHost* host, Database* database)
     : wxTreeCtrl(parent, treeId, wxDefaultPosition, wxDefaultSize, wxTR_HAS_BUTTONS | wxTR_EDIT_LABELS,
@@ -63,8 +64,6 @@ TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, TreeHost* host, Data
     return myMessageBox(text, constantText("s.Title"), style, this);
   };
 }
-
-// clang-format on
 
 TreePanel::~TreePanel() = default;
 

@@ -26,10 +26,16 @@ void sendColour(wxWindow* target, int commandId, const wxColour& colour) {
 
 // ---- ColourPanel
 
-wxBEGIN_EVENT_TABLE(ColourPanel, wxPanel) EVT_PAINT(ColourPanel::onPaint) EVT_MOTION(ColourPanel::onMotion)
-    EVT_LEAVE_WINDOW(ColourPanel::onLeave) EVT_LEFT_DOWN(ColourPanel::onLeftDown) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(ColourPanel, wxPanel)
+  EVT_PAINT(ColourPanel::onPaint)
+  EVT_MOTION(ColourPanel::onMotion)
+  EVT_LEAVE_WINDOW(ColourPanel::onLeave)
+  EVT_LEFT_DOWN(ColourPanel::onLeftDown)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        ColourPanel::ColourPanel(ColourPopupMenu* popup, const wxColour& colour)
+ColourPanel::ColourPanel(ColourPopupMenu* popup, const wxColour& colour)
     : wxPanel(popup, wxID_ANY, wxDefaultPosition, wxSize(kColourPanelWidth, kColourPanelHeight),
               wxBORDER_NONE | wxTAB_TRAVERSAL, "panel"),
       colour(colour),

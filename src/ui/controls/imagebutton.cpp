@@ -8,11 +8,11 @@ const wxColour kHighlightColour(123, 189, 242);
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(ImageButton, wxPanel) EVT_LEFT_UP(ImageButton::onClick) EVT_PAINT(ImageButton::onPaint)
-    wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ImageButton, wxPanel)
+EVT_LEFT_UP(ImageButton::onClick) EVT_PAINT(ImageButton::onPaint) wxEND_EVENT_TABLE()
 
-        ImageButton::ImageButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxString& tip,
-                                 const wxBitmap* disabledBitmap)
+ImageButton::ImageButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxString& tip,
+                         const wxBitmap* disabledBitmap)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL, "panel"),
       bitmap(bitmap) {
   wxSize size = bitmap.IsOk() ? bitmap.GetSize() : wxSize(0, 0);

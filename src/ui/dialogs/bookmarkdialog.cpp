@@ -24,17 +24,20 @@ wxStaticText* label(wxWindow* parent, const char* key) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(BookmarkDialog, wxDialog) EVT_BUTTON(BookmarkDialog::kIdClear, BookmarkDialog::onClear)
-    EVT_BUTTON(BookmarkDialog::kIdPaste, BookmarkDialog::onPaste)
-        EVT_BUTTON(BookmarkDialog::kIdBrowseFile, BookmarkDialog::onBrowseFile)
-            EVT_BUTTON(BookmarkDialog::kIdToggleEdit, BookmarkDialog::onToggleEdit)
-                EVT_CHECKBOX(BookmarkDialog::kIdRelative, BookmarkDialog::onRelativeAddress)
-                    EVT_BUTTON(kIdOk, BookmarkDialog::onButton)
-                        EVT_BUTTON(kIdCancel, BookmarkDialog::onButton) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(BookmarkDialog, wxDialog)
+  EVT_BUTTON(BookmarkDialog::kIdClear, BookmarkDialog::onClear)
+  EVT_BUTTON(BookmarkDialog::kIdPaste, BookmarkDialog::onPaste)
+  EVT_BUTTON(BookmarkDialog::kIdBrowseFile, BookmarkDialog::onBrowseFile)
+  EVT_BUTTON(BookmarkDialog::kIdToggleEdit, BookmarkDialog::onToggleEdit)
+  EVT_CHECKBOX(BookmarkDialog::kIdRelative, BookmarkDialog::onRelativeAddress)
+  EVT_BUTTON(kIdOk, BookmarkDialog::onButton)
+  EVT_BUTTON(kIdCancel, BookmarkDialog::onButton)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                            BookmarkDialog::BookmarkDialog(wxWindow* parent, const wxString& url,
-                                                           const wxString& labelText, bool editable,
-                                                           const wxString& charset, Database* document)
+BookmarkDialog::BookmarkDialog(wxWindow* parent, const wxString& url, const wxString& labelText,
+                               bool editable, const wxString& charset, Database* document)
     : wxDialog(parent, wxID_ANY, constantText("s.Title"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE, "dialog"),
       document(document) {

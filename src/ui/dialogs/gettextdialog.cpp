@@ -2,11 +2,15 @@
 
 #include "ui/dialogs/messagebox.h"
 
-wxBEGIN_EVENT_TABLE(GetTextDialog, wxDialog) EVT_BUTTON(kIdOk, GetTextDialog::onButton)
-    EVT_BUTTON(kIdCancel, GetTextDialog::onButton) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(GetTextDialog, wxDialog)
+  EVT_BUTTON(kIdOk, GetTextDialog::onButton)
+  EVT_BUTTON(kIdCancel, GetTextDialog::onButton)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        GetTextDialog::GetTextDialog(wxWindow* parent, const wxString& prompt, const wxString& title,
-                                     const wxString& value)
+GetTextDialog::GetTextDialog(wxWindow* parent, const wxString& prompt, const wxString& title,
+                             const wxString& value)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog") {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(new wxStaticText(this, wxID_ANY, prompt, wxDefaultPosition, wxDefaultSize, 0, "staticText"), 0,

@@ -6,12 +6,17 @@
 #include "ui/controls/imagearchive.h"
 #include "ui/controls/imagebutton.h"
 
-wxBEGIN_EVENT_TABLE(MyMessage, wxDialog) EVT_BUTTON(kIdOk, MyMessage::onButton)
-    EVT_BUTTON(kIdYes, MyMessage::onButton) EVT_BUTTON(kIdSaveAll, MyMessage::onButton)
-        EVT_BUTTON(kIdNo, MyMessage::onButton) EVT_BUTTON(kIdCancel, MyMessage::onButton) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(MyMessage, wxDialog)
+  EVT_BUTTON(kIdOk, MyMessage::onButton)
+  EVT_BUTTON(kIdYes, MyMessage::onButton)
+  EVT_BUTTON(kIdSaveAll, MyMessage::onButton)
+  EVT_BUTTON(kIdNo, MyMessage::onButton)
+  EVT_BUTTON(kIdCancel, MyMessage::onButton)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            MyMessage::MyMessage(const wxString& message, const wxString& caption, long style,
-                                 wxWindow* parent)
+MyMessage::MyMessage(const wxString& message, const wxString& caption, long style, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                "dialog") {
   wxBitmap icon;

@@ -22,12 +22,17 @@ wxStaticText* label(wxWindow* parent, const char* key) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(PasswordDialog, wxDialog) EVT_TEXT_ENTER(kCurrentField, PasswordDialog::onTextEnter)
-    EVT_TEXT_ENTER(kNewField, PasswordDialog::onTextEnter)
-        EVT_TEXT_ENTER(kConfirmField, PasswordDialog::onTextEnter) EVT_BUTTON(kIdOk, PasswordDialog::onOk)
-            EVT_BUTTON(kIdCancel, PasswordDialog::onCancel) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(PasswordDialog, wxDialog)
+  EVT_TEXT_ENTER(kCurrentField, PasswordDialog::onTextEnter)
+  EVT_TEXT_ENTER(kNewField, PasswordDialog::onTextEnter)
+  EVT_TEXT_ENTER(kConfirmField, PasswordDialog::onTextEnter)
+  EVT_BUTTON(kIdOk, PasswordDialog::onOk)
+  EVT_BUTTON(kIdCancel, PasswordDialog::onCancel)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                PasswordDialog::PasswordDialog(wxWindow* parent, int mode, Database* document)
+PasswordDialog::PasswordDialog(wxWindow* parent, int mode, Database* document)
     : wxDialog(parent, wxID_ANY, constantText("s.Title"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE, "dialog"),
       mode(mode),

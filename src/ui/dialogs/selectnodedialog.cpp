@@ -21,9 +21,9 @@ wxBEGIN_EVENT_TABLE(SelectNodeDialog, wxDialog)
   EVT_BUTTON(kIdOk, SelectNodeDialog::onButton)
   EVT_BUTTON(kIdCancel, SelectNodeDialog::onButton)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    SelectNodeDialog::SelectNodeDialog(wxWindow* parent, Database* document, wxWindow* commandTarget)
+SelectNodeDialog::SelectNodeDialog(wxWindow* parent, Database* document, wxWindow* commandTarget)
     : wxDialog(parent, wxID_ANY, constantText("s.Title"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE, "dialog"),
       document(document),
