@@ -82,7 +82,7 @@ void TreePanel::finishMove(const TreeItemState& state, const wxTreeItemId& moved
 }
 
 void TreePanel::removeChildId(const wxTreeItemId& parentItem, Node* parent, int32_t id) {
-  if (parent->editChildren(id, 6, 0) == 0) SetItemHasChildren(parentItem, false);
+  if (parent->editChildren(id, ChildEdit::remove, 0) == 0) SetItemHasChildren(parentItem, false);
 }
 
 // ---------------------------------------------------------------- creating
@@ -94,7 +94,7 @@ std::pair<wxTreeItemId, Node*> TreePanel::newChildAtTop(const wxTreeItemId& pare
   {
     StoreGuard guard(documentStoreLock);
     node = database->newNode(parentNode->id);
-    parentNode->editChildren(node->id, 0, 0);
+    parentNode->editChildren(node->id, ChildEdit::insertFirst, 0);
   }
   if (IsExpanded(parent)) {
     insertNewItem(parent, wxTreeItemId(), node);
@@ -118,7 +118,7 @@ std::pair<wxTreeItemId, Node*> TreePanel::newSiblingBelow(const wxTreeItemId& it
   {
     StoreGuard guard(documentStoreLock);
     node = database->newNode(parentNode->id);
-    parentNode->editChildren(node->id, 5, itemNode->id);
+    parentNode->editChildren(node->id, ChildEdit::insertAfter, itemNode->id);
   }
   return {insertNewItem(parent, item, node), node};
 }
@@ -166,7 +166,7 @@ void TreePanel::onNewSiblingAbove(wxCommandEvent&) {
   {
     StoreGuard guard(documentStoreLock);
     node = database->newNode(parentNode->id);
-    parentNode->editChildren(node->id, 4, targetNode->id);
+    parentNode->editChildren(node->id, ChildEdit::insertBefore, targetNode->id);
   }
   SelectItem(insertNewItem(parent, GetPrevSibling(target), node));
 }
@@ -269,13 +269,13 @@ void TreePanel::onMoveUp(wxCommandEvent&) {
   if (previousNode && ItemHasChildren(previous) && IsExpanded(previous)) {
     moved = placeItem(state, previous, wxTreeItemId(), true);
     StoreGuard guard(documentStoreLock);
-    state.parentNode->editChildren(id, 6, 0);
-    previousNode->editChildren(id, 1, 0);
+    state.parentNode->editChildren(id, ChildEdit::remove, 0);
+    previousNode->editChildren(id, ChildEdit::append, 0);
     state.node->setParent(previousNode->id);
   } else if (previousNode) {
     moved = placeItem(state, state.parent, GetPrevSibling(previous), false);
     StoreGuard guard(documentStoreLock);
-    state.parentNode->editChildren(id, 2, 0);
+    state.parentNode->editChildren(id, ChildEdit::moveUp, 0);
   } else {
     wxTreeItemId grand = GetItemParent(state.parent);
     Node* grandNode = nodeOf(grand);
@@ -286,9 +286,9 @@ void TreePanel::onMoveUp(wxCommandEvent&) {
     state.node->setParent(grandNode->id);
     moved = placeItem(state, grand, parentPrevious, false);
     if (parentPrevious.IsOk())
-      grandNode->editChildren(id, 4, state.parentNode->id);
+      grandNode->editChildren(id, ChildEdit::insertBefore, state.parentNode->id);
     else
-      grandNode->editChildren(id, 0, 0);
+      grandNode->editChildren(id, ChildEdit::insertFirst, 0);
   }
   finishMove(state, moved);
 }
@@ -306,13 +306,13 @@ void TreePanel::onMoveDown(wxCommandEvent&) {
   if (nextNode && ItemHasChildren(next) && IsExpanded(next)) {
     moved = placeItem(state, next, wxTreeItemId(), false);
     StoreGuard guard(documentStoreLock);
-    state.parentNode->editChildren(id, 6, 0);
-    nextNode->editChildren(id, 0, 0);
+    state.parentNode->editChildren(id, ChildEdit::remove, 0);
+    nextNode->editChildren(id, ChildEdit::insertFirst, 0);
     state.node->setParent(nextNode->id);
   } else if (nextNode) {
     moved = placeItem(state, state.parent, next, false);
     StoreGuard guard(documentStoreLock);
-    state.parentNode->editChildren(id, 3, 0);
+    state.parentNode->editChildren(id, ChildEdit::moveDown, 0);
   } else {
     wxTreeItemId grand = GetItemParent(state.parent);
     Node* grandNode = nodeOf(grand);
@@ -321,7 +321,7 @@ void TreePanel::onMoveDown(wxCommandEvent&) {
     removeChildId(state.parent, state.parentNode, id);
     state.node->setParent(grandNode->id);
     moved = placeItem(state, grand, state.parent, false);
-    grandNode->editChildren(id, 5, state.parentNode->id);
+    grandNode->editChildren(id, ChildEdit::insertAfter, state.parentNode->id);
   }
   finishMove(state, moved);
 }
@@ -338,8 +338,8 @@ void TreePanel::onMoveRight(wxCommandEvent&) {
   int32_t id = state.node->id;
   {
     StoreGuard guard(documentStoreLock);
-    state.parentNode->editChildren(id, 6, 0);
-    siblingNode->editChildren(id, 1, 0);
+    state.parentNode->editChildren(id, ChildEdit::remove, 0);
+    siblingNode->editChildren(id, ChildEdit::append, 0);
     state.node->setParent(siblingNode->id);
   }
   if (IsExpanded(sibling)) {
@@ -370,7 +370,7 @@ void TreePanel::onMoveLeft(wxCommandEvent&) {
   int32_t id = state.node->id;
   {
     StoreGuard guard(documentStoreLock);
-    grandNode->editChildren(id, 5, state.parentNode->id);
+    grandNode->editChildren(id, ChildEdit::insertAfter, state.parentNode->id);
     removeChildId(state.parent, state.parentNode, id);
     state.node->setParent(grandNode->id);
   }
@@ -402,7 +402,7 @@ void TreePanel::onOutdentWithFollowing() {
     // the grandparent's list would let it stand in two lists.
     if (at == parentList.end()) return;
     Freeze();
-    grandNode->editChildren(id, 5, state.parentNode->id);
+    grandNode->editChildren(id, ChildEdit::insertAfter, state.parentNode->id);
     state.node->setParent(grandNode->id);
     std::vector<int32_t> ownList = state.node->getIntList(Key::ch);
     for (auto follower = at + 1; follower != parentList.end(); ++follower) {
