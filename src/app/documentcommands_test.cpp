@@ -411,3 +411,31 @@ INSTANTIATE_TEST_SUITE_P(DocumentWindowTest, DialogsAboutTheCommandLineDocumentO
                          ::testing::Range(0, 2));
 
 }  // namespace
+
+namespace {
+
+// The tip of the day that start-up shows opens in a browser window of its
+// own: the document's page keeps the focus, and no tab of it is ever stored.
+TEST(DocumentWindowTest, TipOfTheDayOpensInItsOwnWindowAndLeavesTheTabsAlone) {
+  PrivateInstall install;
+  std::ofstream(install.data + "settings.ini", std::ios::app) << "\nsave=1102000000\ntipOfDay=7\n";
+  WindowManager manager;
+  ASSERT_TRUE(manager.running());
+  std::string path = install.root + "/tips.vesk";
+  TabsFixture f = makeTabsDocument(path, install.data, "1/A*");
+  ProgramRun run(install, {path}, {}, RunOptions{true, {}});
+  ASSERT_TRUE(run.waitForText(documentOpened, startMs)) << run.errorText();
+  ASSERT_TRUE(run.waitForText(wxString::Format("/1/%d\n", f.a).ToStdString(), 30000)) << run.errorText();
+  std::vector<unsigned long> tips;
+  for (int i = 0; i < 600 && tips.empty(); ++i, usleep(50000)) tips = visibleWindows("Tip of the day");
+  ASSERT_EQ(tips.size(), 1u) << "the tip shows in one window of its own";
+  std::vector<unsigned long> mains = visibleWindows("tips.vesk");
+  ASSERT_EQ(mains.size(), 1u);
+  EXPECT_EQ(xdotool("getactivewindow"), std::to_string(mains[0]) + "\n") << "the tip took the focus";
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(projectValue(path, "pgs"), wxString::Format("1/%d*", f.a).ToStdString())
+      << "a tab of the tip was stored";
+}
+
+}  // namespace
