@@ -42,6 +42,20 @@ void SocketBase::setFailure(int error) {
     state_ = socketFailed;
 }
 
+bool SocketBase::countTransfer(long result, size_t& done) {
+  if (result > 0) {
+    done += size_t(result);
+    return true;
+  }
+  if (result == 0)
+    state_ = socketClosed;
+  else if (errno == EINTR)
+    return true;
+  else
+    setFailure(errno);
+  return false;
+}
+
 bool SocketBase::isHardError() const { return !isWouldBlock(lastError_); }
 
 void SocketBase::close() {
@@ -113,15 +127,7 @@ size_t SocketBase::receiveAll(void* buffer, size_t n) {
   size_t done = 0;
   while (done < n) {
     ssize_t got = ::recv(handle_.load(), at + done, n - done, 0);
-    if (got > 0) {
-      done += size_t(got);
-    } else if (got == 0) {
-      state_ = socketClosed;
-      return done;
-    } else if (errno != EINTR) {
-      setFailure(errno);
-      return done;
-    }
+    if (!countTransfer(got, done)) return done;
   }
   state_ = socketOk;
   return done;
@@ -129,18 +135,11 @@ size_t SocketBase::receiveAll(void* buffer, size_t n) {
 
 size_t SocketBase::receiveSome(void* buffer, size_t n) {
   for (;;) {
-    ssize_t got = ::recv(handle_.load(), buffer, n, 0);
-    if (got > 0) {
+    size_t done = 0;
+    if (!countTransfer(::recv(handle_.load(), buffer, n, 0), done)) return 0;
+    if (done > 0) {
       state_ = socketOk;
-      return size_t(got);
-    }
-    if (got == 0) {
-      state_ = socketClosed;
-      return 0;
-    }
-    if (errno != EINTR) {
-      setFailure(errno);
-      return 0;
+      return done;
     }
   }
 }
@@ -156,15 +155,7 @@ size_t SocketBase::sendAll(const void* buffer, size_t n) {
   while (done < n) {
     // MSG_NOSIGNAL: a peer that went away gives EPIPE instead of killing the process.
     ssize_t sent = ::send(handle_.load(), at + done, n - done, MSG_NOSIGNAL);
-    if (sent > 0) {
-      done += size_t(sent);
-    } else if (sent == 0) {
-      state_ = socketClosed;
-      return done;
-    } else if (errno != EINTR) {
-      setFailure(errno);
-      return done;
-    }
+    if (!countTransfer(sent, done)) return done;
   }
   state_ = socketOk;
   return done;
@@ -191,15 +182,7 @@ size_t SocketBase::sendAll(const void* first, size_t firstLength, const void* se
     message.msg_iov = rest;
     message.msg_iovlen = size_t(count);
     ssize_t sent = ::sendmsg(handle_.load(), &message, MSG_NOSIGNAL);
-    if (sent > 0) {
-      done += size_t(sent);
-    } else if (sent == 0) {
-      state_ = socketClosed;
-      return done;
-    } else if (errno != EINTR) {
-      setFailure(errno);
-      return done;
-    }
+    if (!countTransfer(sent, done)) return done;
   }
   state_ = socketOk;
   return done;

@@ -88,6 +88,10 @@ class SocketBase {
  protected:
   // Records the failure of a system call (errno) as the state code.
   void setFailure(int error);
+  // Counts the result of one receive or send into `done`. False when the
+  // transfer ends here: the peer closed, or an error other than an interrupt
+  // (the state says which).
+  bool countTransfer(long result, size_t& done);
 
   std::atomic<int> handle_{-1};
   int state_ = socketOk;
