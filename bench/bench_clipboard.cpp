@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/clipboarddata.h"
-#include "core/testcommand.h"
+#include "testsupport/command.h"
 #include "ui/model/linktarget.h"
 
 namespace {
@@ -123,9 +123,9 @@ PeerTime python(const std::string& data, int limitSeconds, int rounds) {
   PeerTime t;
   if (fd < 0 || write(fd, data.data(), data.size()) != ssize_t(data.size())) return t;
   close(fd);
-  std::string out = runCommand("timeout " + std::to_string(limitSeconds) +
-                               " python3 " BENCH_SOURCE_DIR "/clipboard_re.py " + path + " " +
-                               std::to_string(rounds) + " 2>/dev/null");
+  std::string out = runCommand({"timeout", std::to_string(limitSeconds), "python3",
+                                BENCH_SOURCE_DIR "/clipboard_re.py", path, std::to_string(rounds)})
+                        .out;
   unlink(path);
   t.done = std::sscanf(out.c_str(), "%lf %lf", &t.headerMs, &t.linkMs) == 2;
   return t;

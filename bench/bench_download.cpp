@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "page/downloadprogress.h"
-#include "page/pythonwebserver_test.h"
+#include "testsupport/pythonwebserver.h"
 #include "page/webwindow.h"
 #include "pagebench.h"
 #include "webcontrol/webcontrol.h"
@@ -80,9 +80,8 @@ double throughEngine(wxFrame* frame, WebControl* control, const PythonWebServer&
 
 double throughCurl(const PythonWebServer& web, const std::string& output, int round) {
   const double start = pagebench::nowMs();
-  runCommand(
-      "curl -s -o " + shellQuote(output) + " " +
-      shellQuote(web.url("/big.bin?name=curl" + std::to_string(round) + "&size=" + std::to_string(size))));
+  runCommand({"curl", "-s", "-o", output,
+              web.url("/big.bin?name=curl" + std::to_string(round) + "&size=" + std::to_string(size))});
   const double seconds = (pagebench::nowMs() - start) / 1000;
   if (output != "/dev/null") std::remove(output.c_str());
   return seconds;

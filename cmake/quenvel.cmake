@@ -4,13 +4,15 @@
 # Every *_test.cpp of the folder builds into one test executable <target>_tests,
 # registered with CTest test by test. A folder whose tests need a display sets
 # DISPLAY, and its tests run on a private Xvfb display
-# (tests/run_on_private_display.sh). A folder whose test program brings
-# its own main() (one that starts an application object and its event loop)
-# sets OWN_MAIN, and gtest_main is then not linked. A folder without DISPLAY is
+# (tests/run_on_private_display.sh). Every test program links the test
+# support (src/testsupport), a DISPLAY one its window part as well. A folder
+# whose tests drive WebKit sets WEBKIT_MAIN: its program gets the test main of
+# src/testsupport/window/webkitmain.cpp (an application object whose event
+# loop runs the tests) in place of gtest_main. A folder without DISPLAY is
 # built against the toolkit's base library alone (wxUSE_GUI=0), so a GUI header
 # there fails to compile.
 function(quenvel_library)
-  cmake_parse_arguments(Q "DISPLAY;OWN_MAIN" "NAME" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(Q "DISPLAY;WEBKIT_MAIN" "NAME" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(tests)
@@ -32,10 +34,15 @@ function(quenvel_library)
   if(tests)
     add_executable(${Q_NAME}_tests ${tests})
     target_link_libraries(${Q_NAME}_tests PRIVATE ${Q_NAME} ${Q_TEST_DEPS} GTest::gtest GTest::gmock)
-    if(NOT Q_DISPLAY)
+    if(Q_DISPLAY)
+      target_link_libraries(${Q_NAME}_tests PRIVATE quenvel_testsupport_window)
+    else()
+      target_link_libraries(${Q_NAME}_tests PRIVATE quenvel_testsupport)
       target_compile_definitions(${Q_NAME}_tests PRIVATE wxUSE_GUI=0)
     endif()
-    if(NOT Q_OWN_MAIN)
+    if(Q_WEBKIT_MAIN)
+      target_sources(${Q_NAME}_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/testsupport/window/webkitmain.cpp)
+    else()
       target_link_libraries(${Q_NAME}_tests PRIVATE GTest::gtest_main)
     endif()
     add_dependencies(${Q_NAME}_tests quenvel_data)

@@ -16,6 +16,13 @@ folder the list does not allow, or names a file of ours that is not there;
 also every file in a folder the list does not name, and every "uses" that
 names a folder not listed before it. Exits with 1 when it printed anything.
 
+A folder whose line reads "(test support; uses ...)" or "(window test
+support; uses ...)" holds what the test programs share. The test programs
+(files named *_test.cpp, and the fuzz targets under a folder named fuzz) may
+include test support from any folder; nothing else may. The window test
+support is for the test programs with a display only: a test of a folder
+whose CMakeLists.txt does not build it with DISPLAY may not include it.
+
 An include is looked up beside the including file first, then under src/. An
 include that is found in neither place and does not begin with a folder of
 ours is taken for a library header and left alone. A forward declaration of a
@@ -26,14 +33,15 @@ import os
 import re
 import sys
 
-LAYER_LINE = re.compile(r"^- `src/([\w/]+)` \(uses ([^)]*)\)")
+LAYER_LINE = re.compile(r"^- `src/([\w/]+)` \(((?:window )?test support; )?uses ([^)]*)\)")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCE_FILE = re.compile(r"\.(cpp|cc|c|h|hpp|inc)$")
 
 
 def read_layers(readme):
-    """([folder, ...] lowest first, {folder: set of folders it names}, [problems])."""
-    order, uses, problems = [], {}, []
+    """([folder, ...] lowest first, {folder: set of folders it names}, [problems],
+    {test-support folder: "test support" or "window test support"})."""
+    order, uses, problems, support = [], {}, [], {}
     in_layout = False
     with open(readme, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
@@ -44,14 +52,32 @@ def read_layers(readme):
             if not m:
                 continue
             folder = m.group(1)
-            named = [] if m.group(2).strip() == "nothing" else [u.strip() for u in m.group(2).split(",")]
+            if m.group(2):
+                support[folder] = m.group(2).rstrip("; ")
+            named = [] if m.group(3).strip() == "nothing" else [u.strip() for u in m.group(3).split(",")]
             for other in named:
                 if other not in order:
                     problems.append("README.md:%d: %s uses %s, which is not listed before it" %
                                     (number, folder, other))
             order.append(folder)
             uses[folder] = set(named)
-    return order, uses, problems
+    return order, uses, problems, support
+
+
+def is_test_program(path):
+    """A test program's own source: NAME_test.cpp, or a fuzz target's file."""
+    return path.endswith("_test.cpp") or "/fuzz/" in "/" + path
+
+
+def has_display(src, folder):
+    """Whether the folder's CMakeLists.txt builds it as a display library (quenvel_library ... DISPLAY)."""
+    try:
+        with open(os.path.join(src, folder, "CMakeLists.txt"), encoding="utf-8") as f:
+            text = f.read()
+    except OSError:
+        return False
+    call = re.search(r"quenvel_library\(([^)]*)\)", text)
+    return bool(call) and re.search(r"\bDISPLAY\b", call.group(1)) is not None
 
 
 def allowed_sets(order, uses):
@@ -76,7 +102,7 @@ def folder_of(path, order):
 
 def check(top):
     src = os.path.join(top, "src")
-    order, uses, problems = read_layers(os.path.join(top, "README.md"))
+    order, uses, problems, support = read_layers(os.path.join(top, "README.md"))
     if not order:
         return ["README.md: no layer list (lines \"- `src/FOLDER` (uses ...)\" under \"## Layout\")"]
     allowed = allowed_sets(order, uses)
@@ -113,6 +139,14 @@ def check(top):
                     problems.append("src/%s:%d: %s lies outside src" % (path, number, included))
                     continue
                 to = folder_of(target, order)
+                if to in support and to != where and where not in support:
+                    if not is_test_program(path):
+                        problems.append("src/%s:%d: includes %s: only the test programs include %s" %
+                                        (path, number, included, support[to]))
+                    elif support[to].startswith("window") and not has_display(src, where):
+                        problems.append("src/%s:%d: includes %s: the tests of %s run without a display" %
+                                        (path, number, included, where))
+                    continue
                 if to is None or to == where or to in allowed[where]:
                     continue  # (a file outside the list is reported as a file of its own)
                 if rank[to] > rank[where]:

@@ -83,6 +83,28 @@ class CheckLayersTest(unittest.TestCase):
         self.assertNotIn("s.cpp:1", out)
         self.assertEqual(out.count("src/"), 6, out)
 
+    def test_only_test_programs_include_test_support_and_only_display_ones_the_window_part(self):
+        readme = README.replace("- `data/`", "- `src/support` (test support; uses base) shared by tests\n"
+                                "- `src/support/window` (window test support; uses support, mid) for window tests\n"
+                                "- `data/`")
+        files = dict(GOOD)
+        files.update({
+            "support/s.h": '#include "base/a.h"\n',
+            "support/window/w.h": '#include "support/s.h"\n#include "mid/m.h"\n',
+            "mid/CMakeLists.txt": "quenvel_library(NAME mid DEPS base DISPLAY)\n",
+            "base/CMakeLists.txt": "quenvel_library(NAME base)\n",
+            "base/a_test.cpp": '#include "support/s.h"\n#include "support/window/w.h"\n',
+            "base/fuzz/target.cpp": '#include "support/s.h"\n',
+            "mid/m_test.cpp": '#include "support/s.h"\n#include "support/window/w.h"\n',
+            "top/t.cpp": '#include "mid/m.h"\n#include "support/s.h"\n',
+        })
+        code, out = self.run_checker(files, readme)
+        self.assertEqual(code, 1, out)
+        self.assertIn("src/base/a_test.cpp:2: includes support/window/w.h: the tests of base run without a display",
+                      out)
+        self.assertIn("src/top/t.cpp:2: includes support/s.h: only the test programs include test support", out)
+        self.assertEqual(out.count("src/"), 2, out)
+
     def test_a_use_of_a_folder_listed_later_is_itself_an_error(self):
         readme = README.replace("`src/mid` (uses mid/model)", "`src/mid` (uses mid/model, top)")
         code, out = self.run_checker(GOOD, readme)

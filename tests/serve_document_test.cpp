@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -15,7 +16,8 @@
 
 #include "core/strutil.h"
 #include "core/template.h"
-#include "server/testprocess.h"
+#include "testsupport/process.h"
+#include "testsupport/scratchfolder.h"
 
 namespace {
 
@@ -23,9 +25,9 @@ namespace {
 class ServedFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char dir[] = "/tmp/quenvel-serve-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    folder = dir;
+    scratch = new ScratchFolder("serve");
+    ASSERT_FALSE(scratch->path().empty());
+    folder = scratch->path();
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     pid = fork();
@@ -63,7 +65,8 @@ class ServedFixture : public ::testing::Test {
       pid = 0;
     }
     if (output) fclose(output);
-    runCommand("rm -rf '" + folder + "'");
+    delete scratch;
+    scratch = nullptr;
   }
   void SetUp() override { ASSERT_TRUE(lines.count("port")) << "serve_document did not start"; }
 
@@ -72,11 +75,14 @@ class ServedFixture : public ::testing::Test {
 
   static inline pid_t pid = 0;
   static inline FILE* output = nullptr;
+  static inline ScratchFolder* scratch = nullptr;
   static inline std::string folder;
   static inline std::map<std::string, std::string> lines;
 };
 
-std::string curl(const std::string& arguments) { return runCommand("curl -s -m 10 " + arguments).out; }
+std::string curl(const std::vector<std::string>& arguments) {
+  return runCommand(std::vector<std::string>{"curl", "-s", "-m", "10"} + arguments).out;
+}
 
 // A memory figure of a process from /proc/PID/status ("VmRSS:", "VmHWM:"), in KiB.
 long statusKiB(pid_t process, const std::string& field) {
@@ -96,8 +102,8 @@ void resetPeakMemory(pid_t process) {
 struct Answer {
   std::string head, body;
 };
-Answer fetch(const std::string& arguments) {
-  std::string all = curl("-i " + arguments);
+Answer fetch(const std::string& address, const std::vector<std::string>& before = {}) {
+  std::string all = curl(std::vector<std::string>{"-i"} + before + std::vector<std::string>{address});
   size_t end = all.find("\r\n\r\n");
   if (end == std::string::npos) return {all, ""};
   return {all.substr(0, end + 2), all.substr(end + 4)};
@@ -146,14 +152,14 @@ TEST_F(ServedFixture, StoredObjectAndIfModifiedSince) {
   // The extension is ignored: /doc/S/1/5x is the same object.
   EXPECT_EQ(fetch(origin() + "/doc/" + lines["doc"] + "/1/5x").body, a.body);
 
-  Answer same = fetch("-H 'If-Modified-Since: Tue, 03 Mar 2026 09:05:07 GMT' " + url("object"));
+  Answer same = fetch(url("object"), {"-H", "If-Modified-Since: Tue, 03 Mar 2026 09:05:07 GMT"});
   EXPECT_EQ(same.head.substr(0, 26), "HTTP/1.0 304 Not Modified\r");
   EXPECT_NE(same.head.find("content-length: 0\r\n"), std::string::npos);
   EXPECT_EQ(same.body, "");
-  Answer older = fetch("-H 'If-Modified-Since: Tue, 03 Mar 2026 09:05:06 GMT' " + url("object"));
+  Answer older = fetch(url("object"), {"-H", "If-Modified-Since: Tue, 03 Mar 2026 09:05:06 GMT"});
   EXPECT_EQ(older.head.substr(0, 17), "HTTP/1.0 200 OK\r\n");
   // curl's own conditional request, from the answer's time.
-  EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' -z 'Tue, 03 Mar 2026 09:05:07 GMT' " + url("object")),
+  EXPECT_EQ(curl({"-o", "/dev/null", "-w", "%{http_code}", "-z", "Tue, 03 Mar 2026 09:05:07 GMT", url("object")}),
             "304");
 }
 
@@ -164,31 +170,42 @@ TEST_F(ServedFixture, NotFoundAnswers) {
        {doc + "/1/99", doc + "/1", doc + "/1/2/3", doc + "/x/2", origin() + "/doc/999/1/2",
         origin() + "/sys/", origin() + "/sys/x", doc + "/1/18446744073709551621", doc + "/1/4294967301",
         origin() + "/doc/18446744073709551617/1/5"})
-    EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + target), "404") << target;
+    EXPECT_EQ(curl({"-o", "/dev/null", "-w", "%{http_code}", target}), "404") << target;
 }
 
 TEST_F(ServedFixture, KeepAliveReusesTheConnection) {
-  CommandResult r = runCommand("curl -s -v -m 10 -H 'Connection: keep-alive' -o /dev/null -o /dev/null " +
-                               url("html") + " " + url("object"));
+  CommandResult r = runCommand({"curl", "-s", "-v", "-m", "10", "-H", "Connection: keep-alive", "-o",
+                                "/dev/null", "-o", "/dev/null", url("html"), url("object")});
   EXPECT_NE(r.err.find("Re-using existing connection"), std::string::npos) << r.err;
 }
 
 TEST_F(ServedFixture, RefusedRequestsGetNoAnswer) {
-  for (const std::string& arguments : {"--interface 127.0.0.2 " + url("html"),
-                                       "-H 'Host: attacker.example:" + lines["port"] + "' " + url("html"),
-                                       "-H 'Sec-Fetch-Site: cross-site' " + url("html")}) {
-    CommandResult r = runCommand("curl -s -i -m 10 " + arguments);
-    EXPECT_EQ(r.out, "") << arguments;
-    EXPECT_TRUE(r.exitCode == 52 || r.exitCode == 56) << arguments << ": curl exit " << r.exitCode;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--interface", "127.0.0.2"},
+        std::vector<std::string>{"-H", "Host: attacker.example:" + lines["port"]},
+        std::vector<std::string>{"-H", "Sec-Fetch-Site: cross-site"}}) {
+    CommandResult r = runCommand(std::vector<std::string>{"curl", "-s", "-i", "-m", "10"} + arguments +
+                                 std::vector<std::string>{url("html")});
+    EXPECT_EQ(r.out, "") << arguments[1];
+    EXPECT_TRUE(r.exitCode == 52 || r.exitCode == 56) << arguments[1] << ": curl exit " << r.exitCode;
   }
 }
 
 // Headless Chromium with a profile of its own in the fixture folder, ready
 // for the arguments that follow (an action and a URL).
-std::string chromium(const std::string& folder) {
-  return "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-         "--disable-background-networking --disable-component-update --disable-sync --user-data-dir=" +
-         folder + "/chromium-profile ";
+std::vector<std::string> chromium(const std::string& folder) {
+  return {"timeout",
+          "120",
+          "chromium",
+          "--headless",
+          "--no-sandbox",
+          "--disable-gpu",
+          "--disable-quic",
+          "--no-first-run",
+          "--disable-background-networking",
+          "--disable-component-update",
+          "--disable-sync",
+          "--user-data-dir=" + folder + "/chromium-profile"};
 }
 
 // Chromium loads the page as the program's browser would (Sec-Fetch-Site
@@ -196,13 +213,14 @@ std::string chromium(const std::string& folder) {
 // draws the article: the page's background colour and the heading's colour
 // are both in the picture, among many others from the text.
 TEST_F(ServedFixture, ChromiumRendersThePage) {
-  if (runCommand("command -v chromium").exitCode != 0) GTEST_SKIP() << "chromium is not installed";
+  if (!haveProgram("chromium")) GTEST_SKIP() << "chromium is not installed";
   const std::string shot = folder + "/page.png";
   CommandResult r =
-      runCommand(chromium(folder) + "--screenshot=" + shot + " --window-size=800,600 " + url("html"));
+      runCommand(chromium(folder) +
+                 std::vector<std::string>{"--screenshot=" + shot, "--window-size=800,600", url("html")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   CommandResult stats =
-      runCommand("python3 " QUENVEL_SOURCE_DIR "/tests/pngstats.py " + shot + " E0F0FF 3050C0");
+      runCommand({"python3", QUENVEL_SOURCE_DIR "/tests/pngstats.py", shot, "E0F0FF", "3050C0"});
   ASSERT_EQ(stats.exitCode, 0) << stats.err;
   std::istringstream in(stats.out);
   int width = 0, height = 0, colours = 0, background = 0, heading = 0;
@@ -219,9 +237,9 @@ TEST_F(ServedFixture, ChromiumRendersThePage) {
 // Chromium sends as it is, before its Sec-Fetch-Site line. That byte once
 // ended the header block early: the cross-site request was served.
 TEST_F(ServedFixture, CrossSiteFetchWithARawByteChangesNothing) {
-  if (runCommand("command -v chromium").exitCode != 0) GTEST_SKIP() << "chromium is not installed";
+  if (!haveProgram("chromium")) GTEST_SKIP() << "chromium is not installed";
   const std::string site = folder + "/site";
-  runCommand("mkdir -p '" + site + "'");
+  std::filesystem::create_directories(site);
   const std::string doc = lines["doc"];
   std::ofstream(site + "/attack.html")
       << "<!DOCTYPE html><html><head><title>start</title></head><body><pre id=\"log\"></pre><script>\n"
@@ -248,14 +266,16 @@ TEST_F(ServedFixture, CrossSiteFetchWithARawByteChangesNothing) {
   BackgroundProcess python(
       {"python3", "-m", "http.server", std::to_string(sitePort), "--bind", "127.0.0.1", "--directory", site});
   ASSERT_TRUE(waitForListener(sitePort)) << "the python server did not start";
-  CommandResult r = runCommand(chromium(folder) + "--virtual-time-budget=10000 --dump-dom http://127.0.0.1:" +
-                               std::to_string(sitePort) + "/attack.html");
+  CommandResult r =
+      runCommand(chromium(folder) +
+                 std::vector<std::string>{"--virtual-time-budget=10000", "--dump-dom",
+                                          "http://127.0.0.1:" + std::to_string(sitePort) + "/attack.html"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // Both requests were made and neither got an answer.
   EXPECT_NE(r.out.find("<title>done</title>"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("hoist refused\nupload refused\n"), std::string::npos) << r.out;
-  EXPECT_EQ(curl("'" + origin() + "/app/getPosBfHoist?dbid=" + doc + "&block=3'"), "0");
-  EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + origin() + "/doc/" + doc + "/1/7"), "404")
+  EXPECT_EQ(curl({origin() + "/app/getPosBfHoist?dbid=" + doc + "&block=3"}), "0");
+  EXPECT_EQ(curl({"-o", "/dev/null", "-w", "%{http_code}", origin() + "/doc/" + doc + "/1/7"}), "404")
       << "no object was uploaded";
 }
 
@@ -263,19 +283,21 @@ TEST_F(ServedFixture, CrossSiteFetchWithARawByteChangesNothing) {
 // refused 256 MiB upload raised the server's memory by about that much.
 TEST_F(ServedFixture, RefusedUploadsAreClosedBeforeTheirBody) {
   const std::string body = folder + "/upload.bin";
-  ASSERT_EQ(runCommand("truncate -s 256M '" + body + "'").exitCode, 0);  // sparse: no disk used
+  ASSERT_EQ(runCommand({"truncate", "-s", "256M", body}).exitCode, 0);  // sparse: no disk used
   resetPeakMemory(pid);
   const long before = statusKiB(pid, "VmRSS:");
-  std::string command;
-  for (int i = 0; i < 8; ++i)
-    command += "curl -s -o /dev/null -m 60 -H 'Expect:' -H 'Sec-Fetch-Site: cross-site' -X POST -T '" + body +
-               "' '" + origin() + "/file/" + lines["doc"] + "/0/u" + std::to_string(i) + ".png' & ";
-  runCommand(command + "wait");
+  // (the shell starts the eight and waits for them; the values are its arguments)
+  runCommand(
+      {"sh", "-c",
+       "for i in 0 1 2 3 4 5 6 7; do curl -s -o /dev/null -m 60 -H 'Expect:' -H 'Sec-Fetch-Site: cross-site' "
+       "-X POST -T \"$1\" \"$2/u$i.png\" & done; wait",
+       "sh", body, origin() + "/file/" + lines["doc"] + "/0"});
   const long peak = statusKiB(pid, "VmHWM:");
   unlink(body.c_str());
   ASSERT_GT(before, 0);
   EXPECT_LT(peak - before, 8 * 1024) << "KiB more at the peak than before the uploads";
-  EXPECT_EQ(curl("-o /dev/null -w '%{http_code}' " + origin() + "/doc/" + lines["doc"] + "/1/7"), "404")
+  EXPECT_EQ(curl({"-o", "/dev/null", "-w", "%{http_code}", origin() + "/doc/" + lines["doc"] + "/1/7"}),
+            "404")
       << "nothing was uploaded";
 }
 
@@ -303,7 +325,7 @@ TEST_F(ServedFixture, LargeTextFilePageIsStreamedInBoundedMemory) {
   resetPeakMemory(pid);
   const long before = statusKiB(pid, "VmRSS:");
   EXPECT_EQ(
-      curl("-o '" + got + "' -w '%{http_code}' '" + origin() + "/file/big.txt?dbid=" + lines["doc"] + "'"),
+      curl({"-o", got, "-w", "%{http_code}", origin() + "/file/big.txt?dbid=" + lines["doc"]}),
       "200");
   const long peak = statusKiB(pid, "VmHWM:");
   ASSERT_GT(before, 0);

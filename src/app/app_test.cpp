@@ -15,7 +15,8 @@
 #include <wx/snglinst.h>
 #include <wx/utils.h>
 
-#include "apptestsupport_test.h"
+#include "testsupport/window/program.h"
+#include "core/scopedglobal.h"
 #include "core/folders.h"
 #include "store/database.h"
 #include "store/format.h"
@@ -30,7 +31,7 @@ constexpr unsigned welcomeHeaderColour = 0x2d5a88;
 
 std::string makeDocument(const std::string& path, const std::string& dataFolderPath) {
   wxInitializer toolkit;
-  dataFolder = wxString::FromUTF8(dataFolderPath);
+  ScopedGlobal<wxString> dataSwap{dataFolder, wxString::FromUTF8(dataFolderPath)};
   Database document(nullptr);
   document.initNew();
   document.fileName = wxString::FromUTF8(path);
@@ -147,7 +148,7 @@ TEST(ProgramRunTest, OpenedDocumentShowsItsOutlineAndTheSelectedPageFromTheServe
   std::string path = install.root + "/outline.vesk";
   {
     wxInitializer toolkit;
-    dataFolder = wxString::FromUTF8(install.data);
+    ScopedGlobal<wxString> dataSwap{dataFolder, wxString::FromUTF8(install.data)};
     Database document(nullptr);
     document.initNew();  // root 1 over page 2
     document.setProjectColour(Key::Tbg, RgbColour(0x1e, 0xc8, 0x3c));

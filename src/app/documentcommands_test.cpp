@@ -5,18 +5,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
-#include "apptestsupport_test.h"
+#include "testsupport/window/program.h"
+#include "core/scopedglobal.h"
 #include "core/folders.h"
 #include "core/propsimple.h"
 #include "core/windowvalue.h"
 #include "store/database.h"
 #include "store/format.h"
-#include "store/storetestutil.h"
+#include "testsupport/store.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ const char* const documentOpened = "quenvel: document opened";
 // A saved document at `path`; protected by `password` when one is given.
 void makeDocument(const std::string& path, const std::string& data, const wxString& password = {}) {
   wxInitializer toolkit;
-  dataFolder = wxString::FromUTF8(data);
+  ScopedGlobal<wxString> dataSwap{dataFolder, wxString::FromUTF8(data)};
   Database document(nullptr);
   document.initNew();
   document.fileName = wxString::FromUTF8(path);
@@ -137,7 +139,7 @@ TEST(DocumentWindowTest, CloseWhoseSaveFailsKeepsTheWindowAndSaysSo) {
   makeDocument(path, install.data);
   ProgramRun run(install, {path});
   ASSERT_TRUE(run.waitForText(documentOpened, startMs)) << run.errorText();
-  runCommand("rm -rf '" + folder + "'");
+  std::filesystem::remove_all(folder);
   run.terminate();
   EXPECT_TRUE(run.waitForText("could not be saved, so it stays open", 30000)) << run.errorText();
   EXPECT_FALSE(run.waitForExit(3000)) << "the window went with its unsaved document";
@@ -153,7 +155,7 @@ const char* const olderWindow = "40,30,900,700,250,0,180";
 
 TabsFixture makeTabsDocument(const std::string& path, const std::string& data, const std::string& tabs) {
   wxInitializer toolkit;
-  dataFolder = wxString::FromUTF8(data);
+  ScopedGlobal<wxString> dataSwap{dataFolder, wxString::FromUTF8(data)};
   TabsFixture f;
   Database doc(nullptr);
   doc.initNew();
@@ -190,12 +192,10 @@ std::string projectValue(const std::string& path, const std::string& name) {
   return value;
 }
 
-std::string xdotool(const std::string& args) { return runCommand("xdotool " + args + " 2>/dev/null"); }
-
 // Waits until a visible window's title matches the regular expression.
 bool waitForWindowTitle(const std::string& pattern, int timeoutMs) {
   for (int waited = 0; waited < timeoutMs; waited += 100) {
-    if (!xdotool("search --onlyvisible --name " + shellQuote(pattern)).empty()) return true;
+    if (!visibleWindows(pattern).empty()) return true;
     usleep(100000);
   }
   return false;
@@ -227,9 +227,9 @@ TEST(DocumentWindowTest, SaveIntoAFileAnotherProgramLocksFailsAfterAShortWaitAnd
 
   // The page's save command, once the lock is gone: the kept changes are saved and the mark goes.
   holder.release();
-  runCommand("curl -s 'http://localhost:" + port + "/app/save?dbid=1'");
+  runCommand({"curl", "-s", "http://localhost:" + port + "/app/save?dbid=1"});
   EXPECT_TRUE(waitForWindowTitle("^Quenvel.*locked\\.vesk$", 30000))
-      << xdotool("search --name locked getwindowname %@");
+      << xdotool({"search", "--name", "locked", "getwindowname", "%@"});
   EXPECT_NE(projectValue(path, "window"), "");
   run.terminate();
   ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
@@ -340,7 +340,7 @@ TEST_P(FileSaveFromTheMenuIsTheUsersSaveTest, Case) {
     }
     // Opening selected the root in its group, which the document keeps: it has a change.
     std::string before = sqliteQuery(path, "select hex(hdr) from block order by id");
-    if (c.start == Start::documentInAFolderThatGoes) runCommand("rm -rf '" + folder + "'");
+    if (c.start == Start::documentInAFolderThatGoes) std::filesystem::remove_all(folder);
     ASSERT_TRUE(chooseFileMenuItem(window, "s")) << "File > Save";
     EXPECT_TRUE(run.waitForText(c.told, 30000)) << run.errorText();
     if (c.start == Start::changedDocument) {

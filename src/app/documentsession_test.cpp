@@ -1,7 +1,9 @@
 // The document decisions of the main window against real documents in a
 // scratch folder; the sqlite3 command line reads back what was written.
 #include "app/documentsession.h"
+#include "core/scopedglobal.h"
 
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,7 @@
 #include <wx/filefn.h>
 
 #include "core/log.h"
-#include "store/storetestutil.h"
+#include "testsupport/store.h"
 
 namespace {
 
@@ -262,7 +264,7 @@ TEST_F(DocumentSessionTest, TitleIsMarkedWhileTheDocumentHasUnsavedChanges) {
 TEST_F(DocumentSessionTest, OpensSavesAndTheirFailuresAreLoggedWithoutPasswords) {
   wxString logPath = scratch.file("LOG.txt");
   Log log(logPath);
-  Log* savedLog = std::exchange(appLog, &log);
+  std::optional<ScopedGlobal<Log*>> logSwap{std::in_place, appLog, &log};
   wxString plain = makeDocument("plain.vesk", "Plain"),
            guarded = makeDocument("guarded.vesk", "G", "letmein");
   {
@@ -285,14 +287,14 @@ TEST_F(DocumentSessionTest, OpensSavesAndTheirFailuresAreLoggedWithoutPasswords)
     DocumentSession(&doc).open(path, answer(password));
   }
   log.flush();
-  appLog = savedLog;
+  logSwap.reset();
   std::string text = readFile(logPath);
   for (const wxString& line :
        {"Document opened: " + plain, "Document saved: " + plain,
-        "Copy of the document saved: " + scratch.file("copy.vesk"), "Document password set: " + plain,
+        "Copy of the document saved: " + scratch.file(wxString("copy.vesk")), "Document password set: " + plain,
         "Document not saved: the save failed: " + plain, "Document opened: " + guarded,
         "Document not opened: no password given: " + guarded,
-        "Document not opened (s.OpenErrorNotFound): " + scratch.file("missing.vesk")})
+        "Document not opened (s.OpenErrorNotFound): " + scratch.file(wxString("missing.vesk"))})
     EXPECT_NE(text.find((line + "\n").utf8_string()), std::string::npos) << line << "\n" << text;
   EXPECT_EQ(text.find("letmein"), std::string::npos) << text;
   EXPECT_EQ(text.find("n3wSecret"), std::string::npos) << text;
@@ -305,7 +307,7 @@ TEST_F(DocumentSessionTest, LinkThatCannotBeOpenedIsToldWhy) {
   EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("folder")), "s.OpenErrorNoAssoc");
   EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("gone.xyz")), "s.OpenError");
   if (geteuid() != 0) {  // the superuser reads every file
-    chmod(scratch.file("notes.xyz").fn_str(), 0);
+    chmod(scratch.file("notes.xyz").c_str(), 0);
     EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("notes.xyz")), "s.OpenErrorAccess");
   }
 }

@@ -12,13 +12,14 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
-#include "apptestsupport_test.h"
+#include "testsupport/window/program.h"
+#include "core/scopedglobal.h"
 #include "core/crypt.h"
 #include "core/folders.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
-#include "store/storetestutil.h"
+#include "testsupport/store.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct Fixture {
 // third-level page below that one; protected by `password`.
 Fixture makeDocument(const std::string& path, const std::string& data) {
   wxInitializer toolkit;
-  dataFolder = wxString::FromUTF8(data);
+  ScopedGlobal<wxString> dataSwap{dataFolder, wxString::FromUTF8(data)};
   Fixture f;
   Database doc(nullptr);
   doc.initNew();
@@ -61,7 +62,7 @@ Fixture makeDocument(const std::string& path, const std::string& data) {
 std::map<int32_t, std::pair<std::string, std::string>> readDocument(const std::string& path,
                                                                     const std::string& data) {
   wxInitializer toolkit;
-  dataFolder = wxString::FromUTF8(data);
+  ScopedGlobal<wxString> dataSwap{dataFolder, wxString::FromUTF8(data)};
   std::map<int32_t, std::pair<std::string, std::string>> out;
   Database doc(nullptr);
   if (doc.open(wxString::FromUTF8(path)) != 0) return out;
@@ -113,7 +114,7 @@ TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
     return "quenvel: node page loaded " + pageOf + std::to_string(id) + "\n";
   };
 
-  std::string window = xdotool("search --onlyvisible --name 'protected'");
+  std::string window = xdotool({"search", "--onlyvisible", "--name", "protected"});
   ASSERT_FALSE(window.empty());
   window = window.substr(0, window.find('\n'));
   xdotool("windowfocus --sync " + window);

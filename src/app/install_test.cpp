@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "apptestsupport_test.h"
-#include "core/testcommand.h"
+#include "testsupport/window/program.h"
+#include "testsupport/command.h"
 
 namespace {
 
@@ -17,12 +17,9 @@ TEST(InstallTest, InstalledProgramStartsWithAnEmptyHomeFromItsPrefix) {
   PrivateInstall install;  // its runtime folder; the program runs from the prefix
   std::string prefix = install.root + "/prefix", home = install.root + "/home";
   ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
-  int status = -1;
-  std::string output =
-      runCommand(shellQuote(QUENVEL_CMAKE_COMMAND) + " --install " + shellQuote(QUENVEL_BINARY_DIR) +
-                     " --prefix " + shellQuote(prefix) + " 2>&1",
-                 &status);
-  ASSERT_EQ(status, 0) << output;
+  CommandResult installed =
+      runCommand({QUENVEL_CMAKE_COMMAND, "--install", QUENVEL_BINARY_DIR, "--prefix", prefix});
+  ASSERT_EQ(installed.exitCode, 0) << installed.out << installed.err;
   for (const char* file :
        {"bin/quenvel", "share/quenvel/settings.ini", "share/quenvel/project.ini",
         "share/quenvel/constants.ini", "share/quenvel/toolbar.zip", "share/quenvel/treeicons.txt",
@@ -32,8 +29,8 @@ TEST(InstallTest, InstalledProgramStartsWithAnEmptyHomeFromItsPrefix) {
     EXPECT_TRUE(fileExists(prefix + "/" + file)) << file;
   EXPECT_FALSE(fileExists(prefix + "/share/quenvel/treeicon-sources.txt")) << "a table of the build only";
   std::string desktop = prefix + "/share/applications/quenvel.desktop";
-  output = runCommand("desktop-file-validate " + shellQuote(desktop) + " 2>&1", &status);
-  EXPECT_EQ(status, 0) << output;
+  CommandResult validated = runCommand({"desktop-file-validate", desktop});
+  EXPECT_EQ(validated.exitCode, 0) << validated.out << validated.err;
   EXPECT_NE(readFile(desktop).find("Icon=quenvel\n"), std::string::npos);
 
   // No XDG_DATA_HOME: the per-user folder is the one below the empty home.

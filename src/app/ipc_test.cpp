@@ -1,6 +1,8 @@
 // The private runtime folder rules and the path a second instance hands over.
 #include "app/ipc.h"
 
+#include "testsupport/scratchfolder.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,13 +14,10 @@
 
 namespace {
 
+// A scratch folder and its path.
 struct Folder {
-  Folder() {
-    char pattern[] = "/tmp/quenvel-ipctest-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
-  std::string path;
+  ScratchFolder scratch{"ipctest"};
+  std::string path = scratch.path();
 };
 
 TEST(IpcFolderTest, OnlyOurOwnPrivateRealFolderIsAccepted) {

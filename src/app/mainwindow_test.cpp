@@ -14,7 +14,11 @@
 
 #include "app/mainframe.h"
 #include "app/runswitches.h"
-#include "core/testcommand.h"
+#include "testsupport/command.h"
+#include "testsupport/handler.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/store.h"
+#include "testsupport/window/pump.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "page/tabpage.h"
@@ -32,74 +36,14 @@
 
 namespace {
 
-class ShellTestApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
-
-// The toolkit with its display, started once for the test program through the
-// counted initialiser (so that the other tests' initialisers share it) and
-// ended with the program.
-class Toolkit : public ::testing::Environment {
- public:
-  static void start() {
-    if (started) return;
-    setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 0);
-    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
-    runSwitches.nonInteractive = true;  // messages on standard error, no box waits for a click
-    static int argc = 1;
-    static char name[] = "quenvel_app_tests";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new ShellTestApp);
-    ASSERT_TRUE(wxInitialize(argc, argv));
-    started = true;
-    ASSERT_TRUE(wxTheApp->CallOnInit());
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxInitAllImageHandlers();
-    profile = wxFileName::CreateTempFileName("quenvel-shellprofile");
-    wxRemoveFile(profile);
-    WebEngine::SetProfilePath(profile);
-  }
-  void TearDown() override {
-    if (!started) return;
-    wxTheApp->OnExit();
-    wxUninitialize();
-    wxFileName::Rmdir(profile, wxPATH_RMDIR_RECURSIVE);
-  }
-  static inline bool started = false;
-  static inline wxString profile;
-};
-const bool toolkitRegistered = (::testing::AddGlobalTestEnvironment(new Toolkit), true);
-
-// Runs the main loop (posted commands included) until done() holds; false after the time.
-template <typename Done>
-bool pumpUntil(Done done, int timeoutMs = 20000) {
-  const gint64 deadline = g_get_monotonic_time() + gint64(timeoutMs) * 1000;
-  while (!done()) {
-    if (g_get_monotonic_time() > deadline) return false;
-    wxTheApp->ProcessPendingEvents();
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return true;
-}
-
-void pumpFor(int ms) {
-  const gint64 end = g_get_monotonic_time() + gint64(ms) * 1000;
-  pumpUntil([&] { return g_get_monotonic_time() >= end; }, ms + 1000);
-}
-
 class MainWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    Toolkit::start();
-    char pattern[] = "/tmp/quenvel-window-XXXXXX";
-    folder = new std::string(mkdtemp(pattern));
-    dataFolder = QUENVEL_BINARY_DIR "/Data/";
-    settingsIni = new IniPropSimple(wxString());
-    projectIni = new IniPropSimple(wxString());
-    constantsIni = new IniPropSimple(dataFolder + "constants.ini");
-    treeIcons = new TreeIconList(dataFolder, "treeicons.txt");
-    docManager = new DocManager;
+    // messages on standard error, no box waits for a click
+    interaction = new ScopedGlobal<bool>(runSwitches.nonInteractive, true);
+    scratch = new ScratchFolder("window");
+    folder = &scratch->path();
+    stores = new Stores;
     server = new HttpServer(0);
     ASSERT_TRUE(server->isBound());
     server->run();
@@ -108,16 +52,9 @@ class MainWindowTest : public ::testing::Test {
     server->stopConnections();
     server->stop();
     delete server;
-    delete docManager;
-    docManager = nullptr;
-    delete treeIcons;
-    treeIcons = nullptr;
-    for (IniPropSimple** store : {&settingsIni, &projectIni, &constantsIni}) {
-      delete *store;
-      *store = nullptr;
-    }
-    std::system(("rm -rf '" + *folder + "'").c_str());
-    delete folder;
+    delete stores;
+    delete scratch;
+    delete interaction;
   }
 
   void SetUp() override {
@@ -179,13 +116,26 @@ class MainWindowTest : public ::testing::Test {
     frame->GetEventHandler()->ProcessEvent(command);
   }
 
-  static std::string* folder;
+  // The suite's stores: those of a page view, default project values and the node icons.
+  struct Stores : ProgramStores {
+    IniPropSimple defaults{wxString()};
+    TreeIconList icons{dataFolder, "treeicons.txt"};
+    ScopedGlobal<IniPropSimple*> defaultsSwap{projectIni, &defaults};
+    ScopedGlobal<TreeIconList*> iconsSwap{treeIcons, &icons};
+  };
+  static ScopedGlobal<bool>* interaction;
+  static ScratchFolder* scratch;
+  static const std::string* folder;
+  static Stores* stores;
   static HttpServer* server;
   MainFrame* frame = nullptr;
   int32_t idA = 0, idB = 0, idC = 0;
 };
 
-std::string* MainWindowTest::folder = nullptr;
+ScopedGlobal<bool>* MainWindowTest::interaction = nullptr;
+ScratchFolder* MainWindowTest::scratch = nullptr;
+const std::string* MainWindowTest::folder = nullptr;
+MainWindowTest::Stores* MainWindowTest::stores = nullptr;
 HttpServer* MainWindowTest::server = nullptr;
 
 // Found as a user would: a node outside the loaded group was shown in the
@@ -341,7 +291,7 @@ TEST_F(MainWindowTest, DeletingABranchThatASecondTabShows) {
   EXPECT_TRUE(pumpUntil([&] { return second->getCurrentUrl() == "about:blank"; })) << second->getCurrentUrl();
   EXPECT_TRUE(pumpUntil([&] { return pageShows(idC); })) << "the neighbour";
   ASSERT_TRUE(frame->save());
-  EXPECT_EQ(runCommand("sqlite3 -batch '" + path.ToStdString() + "' 'select id from block where id in (" +
-                       std::to_string(idA) + "," + std::to_string(idB) + ")'"),
+  EXPECT_EQ(sqliteQuery(path, "select id from block where id in (" + std::to_string(idA) + "," +
+                                  std::to_string(idB) + ")"),
             "");
 }

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/strutil.h"
-#include "core/testlocale.h"
+#include "testsupport/locale.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/bmpcheck.h"
+#include "testsupport/bmpcheck.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "core/inipropsimple.h"
+#include "core/scopedglobal.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,24 +15,24 @@
 
 #include "core/inifile.h"
 #include "core/log.h"
+#include "testsupport/scratchfolder.h"
 
 namespace {
 
 class IniFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = wxFileName::CreateTempFileName("qvini");
-    wxRemoveFile(folder);
-    ASSERT_TRUE(wxMkdir(folder, 0700));
+    ASSERT_FALSE(scratch.path().empty());
+    folder = scratch.wxPath();
     path = folder + "/settings.ini";
   }
-  void TearDown() override { wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE); }
   void write(const std::string& bytes) { ASSERT_TRUE(writeFileSynced(path, bytes)); }
   std::string read(const wxString& p) {
     std::string bytes;
     EXPECT_TRUE(readWholeFile(p, bytes)) << p;
     return bytes;
   }
+  ScratchFolder scratch{"ini"};
   wxString folder, path;
 };
 
@@ -239,7 +240,7 @@ void recordKey(const wxString& key) { reportedKeys.push_back(key); }
 TEST_F(IniFileTest, KeyMissingFromALoadedTableIsReportedOnce) {
   write("s.Present=here\ns.Empty=\n");
   IniPropSimple table(path), empty{wxString()};
-  IniPropSimple* saved = std::exchange(constantsIni, &table);
+  ScopedGlobal<IniPropSimple*> tableSwap{constantsIni, &table};
   MissingTextReporter previous = setMissingTextReporter(recordKey);
   reportedKeys.clear();
   EXPECT_EQ(constantText("s.Present"), "here");
@@ -247,36 +248,33 @@ TEST_F(IniFileTest, KeyMissingFromALoadedTableIsReportedOnce) {
   EXPECT_EQ(constantText("s.AbsentOnce"), "");
   EXPECT_EQ(constantText("s.AbsentOnce"), "");
   EXPECT_EQ(optionalConstantText("s.AbsentOnPurpose"), "");
-  constantsIni = &empty;
-  EXPECT_EQ(constantText("s.AbsentFromAnEmptyStore"), "");
+  {
+    ScopedGlobal<IniPropSimple*> emptySwap{constantsIni, &empty};
+    EXPECT_EQ(constantText("s.AbsentFromAnEmptyStore"), "");
+  }
   EXPECT_EQ(reportedKeys, std::vector<wxString>{"s.AbsentOnce"});
   setMissingTextReporter(previous);
-  constantsIni = saved;
 }
 
 // The default report is a line of the program's log that names the key.
 TEST_F(IniFileTest, DefaultReportGoesToTheProgramLog) {
   write("s.Present=here\n");
   IniPropSimple table(path);
-  IniPropSimple* saved = std::exchange(constantsIni, &table);
+  ScopedGlobal<IniPropSimple*> tableSwap{constantsIni, &table};
   wxString logPath = folder + "/LOG.txt";
   Log log(logPath);
-  Log* savedLog = std::exchange(appLog, &log);
+  ScopedGlobal<Log*> logSwap{appLog, &log};
   wxLogNull quiet;  // the toolkit's copy of the line goes nowhere here
   constantText("s.AbsentFromTheShippedTable");
   log.flush();
   EXPECT_NE(read(logPath).find(std::string(missingTextLine) + "s.AbsentFromTheShippedTable"),
             std::string::npos)
       << read(logPath);
-  appLog = savedLog;
-  constantsIni = saved;
 }
 
 TEST(TextTable, LookupWithoutATableGivesEmptyText) {
-  IniPropSimple* saved = constantsIni;
-  constantsIni = nullptr;
+  ScopedGlobal<IniPropSimple*> noTable{constantsIni, nullptr};
   EXPECT_EQ(constantText("s.Title"), "");
-  constantsIni = saved;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Replays the link fuzz corpus and every crasher the fuzzer ever found.
-#include "core/fuzzreplay.h"
+#include "testsupport/fuzzreplay.h"
 #include "html/fuzz/linkfuzzinput.h"
 
 namespace {

@@ -1,11 +1,12 @@
 #include "html/linkify.h"
+#include "core/scopedglobal.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
-#include "core/testcommand.h"
+#include "testsupport/command.h"
 #include "core/utf8text.h"
 
 namespace {
@@ -165,7 +166,7 @@ TEST_F(ExportFlag, FileLinksToAnchors) {
       {"/file/", true, "<a href=\"/file/\">/file/</a>"},  // no path: not a file link
   };
   for (const Case& c : cases) {
-    exportLinksAbsolute = c.absolute;
+    ScopedGlobal<bool> absolute{exportLinksAbsolute, c.absolute};
     EXPECT_EQ(fileLinksToAnchors(c.link, folder), c.anchor) << c.link << " absolute=" << c.absolute;
   }
 }
@@ -201,11 +202,11 @@ TEST(LinkForms, PathToFileUrlMatchesPythonPathlib) {
       "for p in sys.argv[2:]:\n"
       "    full = os.path.normpath(os.path.join(base, os.path.expanduser(p)))\n"
       "    print(pathlib.PurePosixPath(full).as_uri())\n";
-  std::string command = "python3 -c " + shellQuote(script) + " " + shellQuote(base);
-  for (const char* p : paths) command += " " + shellQuote(p);
-  int status = -1;
-  std::string out = runCommand(command, &status);
-  ASSERT_EQ(status, 0) << out;
+  std::vector<std::string> command = {"python3", "-c", script, base};
+  for (const char* p : paths) command.push_back(p);
+  CommandResult python = runCommand(command);
+  const std::string& out = python.out;
+  ASSERT_EQ(python.exitCode, 0) << out << python.err;
   size_t start = 0;
   for (const char* p : paths) {
     size_t end = out.find('\n', start);

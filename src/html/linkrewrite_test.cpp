@@ -1,5 +1,7 @@
 #include "html/linkrewrite.h"
+#include "core/scopedglobal.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,9 +10,9 @@
 #include <fstream>
 
 #include "core/crypt.h"
-#include "core/testcommand.h"
+#include "testsupport/command.h"
 #include "html/linkify.h"
-#include "html/linktestsupport_test.h"
+#include "testsupport/links.h"
 
 namespace {
 
@@ -37,13 +39,11 @@ class HtmlParserOracle {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, lines.data(), lines.size()), ssize_t(lines.size()));
     close(fd);
-    int status = -1;
-    std::string out =
-        runCommand("python3 " + shellQuote(std::string(QUENVEL_SOURCE_DIR) + "/tests/htmlcompare.py") + " " +
-                       shellQuote(path) + " 2>&1",
-                   &status);
+    CommandResult python =
+        runCommand({"python3", std::string(QUENVEL_SOURCE_DIR) + "/tests/htmlcompare.py", path});
+    const std::string out = python.out + python.err;
     unlink(path);
-    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(python.exitCode, 0) << out;
   }
 
  private:
@@ -497,7 +497,7 @@ TEST_F(RewriteForExport, Table) {
   HtmlParserOracle oracle;
   for (const ExportCase& c : exportCases) {
     SCOPED_TRACE(c.name);
-    exportLinksAbsolute = c.absolute;
+    ScopedGlobal<bool> absolute{exportLinksAbsolute, c.absolute};
     imageIds.clear();
     assetPaths.clear();
     std::string out = exported(c.input, c.folder ? std::optional<std::string>(c.folder) : std::nullopt);
@@ -520,14 +520,11 @@ TEST_F(RewriteForExport, EmbeddedImageIsTheObjectInBase64) {
   size_t end = out.find('"', prefix.size());
   std::string text = out.substr(prefix.size(), end - prefix.size());
   // Python decodes the address; its bytes are the object's.
-  int status = -1;
-  std::string decoded = runCommand(
-      "python3 -c 'import base64,sys; sys.stdout.buffer.write(base64.b64decode(sys.argv[1], "
-      "validate=True))' " +
-          shellQuote(text),
-      &status);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(decoded, bytes);
+  CommandResult python = runCommand(
+      {"python3", "-c",
+       "import base64,sys; sys.stdout.buffer.write(base64.b64decode(sys.argv[1], validate=True))", text});
+  EXPECT_EQ(python.exitCode, 0) << python.err;
+  EXPECT_EQ(python.out, bytes);
   EXPECT_EQ(out.substr(end), "\"><img src=\"44.png\"></p>");  // a missing object stays
 }
 

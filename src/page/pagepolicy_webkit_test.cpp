@@ -9,10 +9,10 @@
 #include <mutex>
 
 #include "core/urlutil.h"
-#include "pagetestsupport_test.h"
-#include "server/handlertest.h"
+#include "testsupport/window/pump.h"
+#include "testsupport/handler.h"
 #include "server/httpserver.h"
-#include "server/testprocess.h"
+#include "testsupport/process.h"
 #include "store/format.h"
 #include "store/node.h"
 #include "webcontrol/webcontrol.h"

@@ -9,7 +9,7 @@
 
 #include "core/scopedglobal.h"
 #include "core/urlutil.h"
-#include "pagetestsupport_test.h"
+#include "testsupport/window/pump.h"
 #include "server/httpserver.h"
 #include "store/database.h"
 #include "store/format.h"

@@ -18,10 +18,13 @@
 #include "core/inipropsimple.h"
 #include "core/scopedglobal.h"
 #include "core/socketbase.h"
-#include "core/testcommand.h"
+#include "testsupport/command.h"
+#include "testsupport/handler.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/store.h"
 #include "page/model/pageserializer.h"
 #include "page/tabpage.h"
-#include "pagetestsupport_test.h"
+#include "testsupport/window/pump.h"
 #include "server/httpserver.h"
 #include "store/database.h"
 #include "store/docmanager.h"
@@ -33,24 +36,11 @@ namespace {
 
 class WebKitPage : public ::testing::Test {
  protected:
-  // The suite's own stores, set for the program while it runs; the ones
-  // before come back when it ends.
-  struct Stores {
-    explicit Stores(const wxString& settingsPath) : settings(settingsPath) {}
-    ScopedGlobal<wxString> dataSwap{dataFolder, QUENVEL_BINARY_DIR "/Data/"};
-    IniPropSimple settings;
-    IniPropSimple texts{dataFolder + "constants.ini"};
-    DocManager manager;
-    ScopedGlobal<IniPropSimple*> settingsSwap{settingsIni, &settings};
-    ScopedGlobal<IniPropSimple*> textsSwap{constantsIni, &texts};
-    ScopedGlobal<DocManager*> managerSwap{docManager, &manager};
-  };
-
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/quenvel-page-XXXXXX";
-    folder = new std::string(mkdtemp(pattern));
-    std::ofstream(*folder + "/settings.ini") << "keepAlive=0,0,0\n";
-    stores = new Stores(wxString::FromUTF8(*folder + "/settings.ini"));
+    scratch = new ScratchFolder("page");
+    folder = &scratch->path();
+    scratch->write("settings.ini", "keepAlive=0,0,0\n");
+    stores = new ProgramStores(wxString::FromUTF8(*folder + "/settings.ini"));
     window = new wxEvtHandler;
     document = new Database(nullptr);
     document->initNew();
@@ -72,7 +62,7 @@ class WebKitPage : public ::testing::Test {
     delete stores;
     stores = nullptr;
     delete window;
-    std::system(("rm -rf '" + *folder + "'").c_str());
+    delete scratch;
   }
 
   void SetUp() override {
@@ -175,8 +165,9 @@ class WebKitPage : public ::testing::Test {
   }
   std::string body() { return node->body(); }
 
-  static std::string* folder;
-  static Stores* stores;
+  static ScratchFolder* scratch;
+  static const std::string* folder;
+  static ProgramStores* stores;
   static wxEvtHandler* window;
   static Database* document;
   static HttpServer* server;
@@ -184,8 +175,9 @@ class WebKitPage : public ::testing::Test {
   Node* node = nullptr;
 };
 
-std::string* WebKitPage::folder = nullptr;
-WebKitPage::Stores* WebKitPage::stores = nullptr;
+ScratchFolder* WebKitPage::scratch = nullptr;
+const std::string* WebKitPage::folder = nullptr;
+ProgramStores* WebKitPage::stores = nullptr;
 wxEvtHandler* WebKitPage::window = nullptr;
 Database* WebKitPage::document = nullptr;
 HttpServer* WebKitPage::server = nullptr;
@@ -269,8 +261,8 @@ TEST_F(WebKitPage, ImagesSurviveEditAndSaveRounds) {
     typeText(wxString::Format("round%d", round));
     ASSERT_TRUE(page->saveArticle());
     ASSERT_TRUE(document->saveAll());
-    const std::string stored = runCommand("sqlite3 -batch " + shellQuote(*folder + "/notes.vesk") +
-                                          " 'select cast(body as text) from block where id=2'");
+    const std::string stored = sqliteQuery(wxString::FromUTF8(*folder + "/notes.vesk"),
+                                           "select cast(body as text) from block where id=2");
     EXPECT_NE(stored.find("<img src=\"" + objectSrc + "\" alt=\"object\">"), std::string::npos) << stored;
     EXPECT_NE(stored.find("<img _src=\"/file/pics/a.png\" alt=\"file\">"), std::string::npos) << stored;
     EXPECT_NE(stored.find("<img src=\"/favicon.ico?v=1\" width=\"20\" alt=\"web\">"), std::string::npos)

@@ -17,7 +17,7 @@
 #include "core/textformat.h"
 #include "core/urlutil.h"
 #include "page/downloadprogress.h"
-#include "pagetestsupport_test.h"
+#include "testsupport/window/pump.h"
 #include "server/openfilerequest.h"
 #include "ui/controls/treeiconlist.h"
 #include "ui/model/opentarget.h"

@@ -10,17 +10,21 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include <wx/uiaction.h>
 
 #include "core/folders.h"
 #include "core/inipropsimple.h"
-#include "core/testcommand.h"
+#include "testsupport/command.h"
+#include "testsupport/handler.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/store.h"
 #include "core/urlutil.h"
 #include "page/downloadprogress.h"
 #include "page/webwindow.h"
-#include "pagetestsupport_test.h"
-#include "pythonwebserver_test.h"
+#include "testsupport/window/pump.h"
+#include "testsupport/pythonwebserver.h"
 #include "server/httpserver.h"
 #include "store/docmanager.h"
 #include "store/webhistory.h"
@@ -33,13 +37,9 @@ constexpr int64_t bigSize = (int64_t(1) << 31) + 12345;
 class WebKitWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dataFolder = QUENVEL_BINARY_DIR "/Data/";
-    char pattern[] = "/tmp/quenvel-webwindow-XXXXXX";
-    folder = new std::string(mkdtemp(pattern));
-    std::ofstream(*folder + "/settings.ini") << "keepAlive=0,0,0\ntipOfDay=3\n";
-    settingsIni = new IniPropSimple(wxString::FromUTF8(*folder + "/settings.ini"));
-    constantsIni = new IniPropSimple(dataFolder + "constants.ini");
-    docManager = new DocManager;
+    scratch = new ScratchFolder("webwindow");
+    scratch->write("settings.ini", "keepAlive=0,0,0\ntipOfDay=3\n");
+    stores = new ProgramStores(wxString::FromUTF8(scratch->file("settings.ini")));
     server = new HttpServer(0);
     ASSERT_TRUE(server->isBound());
     server->run();
@@ -48,9 +48,9 @@ class WebKitWindow : public ::testing::Test {
     server->stopConnections();
     server->stop();
     delete server;
-    delete docManager;
-    docManager = nullptr;
-    std::system(("rm -rf '" + *folder + "'").c_str());
+    delete stores;
+    stores = nullptr;
+    delete scratch;
   }
 
   void SetUp() override {
@@ -94,9 +94,10 @@ class WebKitWindow : public ::testing::Test {
     struct stat info;
     return stat(path.utf8_str(), &info) == 0 ? int64_t(info.st_size) : -1;
   }
-  std::string target(const char* name) const { return *folder + "/" + name; }
+  std::string target(const char* name) const { return scratch->file(name); }
 
-  static std::string* folder;
+  static ScratchFolder* scratch;
+  static ProgramStores* stores;
   static HttpServer* server;
   PythonWebServer web;
   wxFrame* owner = nullptr;
@@ -106,12 +107,14 @@ class WebKitWindow : public ::testing::Test {
   wxString answer;              // the path it answers; empty: cancelled
 };
 
-std::string* WebKitWindow::folder = nullptr;
+ScratchFolder* WebKitWindow::scratch = nullptr;
+ProgramStores* WebKitWindow::stores = nullptr;
 HttpServer* WebKitWindow::server = nullptr;
 
 TEST_F(WebKitWindow, TitleIconStatusLineAndWebHistoryFollowThePages) {
   const wxString historyFile = wxString::FromUTF8(target("WebHistory.sql"));
-  webHistoryStore = new WebHistory(historyFile);
+  auto history = std::make_unique<WebHistory>(historyFile);
+  std::optional<ScopedGlobal<WebHistory*>> historySwap{std::in_place, webHistoryStore, history.get()};
   const wxString page = web.url("/page");
   ASSERT_TRUE(load(page));
   EXPECT_TRUE(pumpUntil([&] { return window->GetTitle() == "Alpha page"; }));
@@ -141,10 +144,9 @@ TEST_F(WebKitWindow, TitleIconStatusLineAndWebHistoryFollowThePages) {
   ASSERT_TRUE(load(serverBaseUrl + "app/tipofday?dbid=0"));
   EXPECT_TRUE(pumpUntil([&] { return window->GetTitle() == constantText("tod.Title"); }));
 
-  delete webHistoryStore;
-  webHistoryStore = nullptr;
-  const std::string rows = runCommand("sqlite3 -batch " + shellQuote(historyFile.utf8_string()) +
-                                      " 'select url, title from history order by url'");
+  historySwap.reset();
+  history.reset();
+  const std::string rows = sqliteQuery(historyFile, "select url, title from history order by url");
   EXPECT_NE(rows.find(web.url("/page") + "|Alpha page\n"), std::string::npos) << rows;
   EXPECT_NE(rows.find(web.url("/second") + "|Beta page\n"), std::string::npos) << rows;
   EXPECT_EQ(rows.find("localhost"), std::string::npos) << "pages of the local server are never recorded\n"
@@ -172,7 +174,7 @@ TEST_F(WebKitWindow, AFileBeyond2GiBBehindALinkReachesTheChosenPathIntact) {
   EXPECT_EQ(fileSize(answer), bigSize);
   const std::string sent = web.record("big", "sha256");
   ASSERT_EQ(sent.size(), 64u) << "the server's digest of what it sent";
-  const std::string saved = runCommand("sha256sum " + shellQuote(answer.utf8_string())).substr(0, 64);
+  const std::string saved = runCommand({"sha256sum", answer.utf8_string()}).out.substr(0, 64);
   EXPECT_EQ(saved, sent);
   wxRemoveFile(answer);  // 2 GiB less on the disk at once
 }
@@ -208,8 +210,9 @@ TEST_F(WebKitWindow, APdfIsOfferedForSavingNotShown) {
   window->openUrl(web.url("/doc.pdf"));
   ASSERT_TRUE(pumpUntil([&] { return progressDialog() && progressDialog()->isFinished(); }, 30000));
   EXPECT_EQ(window->browser()->GetCurrentURI(), web.url("/second"));
-  const std::string served = runCommand("curl -s " + shellQuote(web.url("/doc.pdf")) + " | sha256sum");
-  EXPECT_EQ(runCommand("sha256sum < " + shellQuote(answer.utf8_string())), served);
+  const std::string served =
+      runCommand({"sha256sum"}, runCommand({"curl", "-s", web.url("/doc.pdf")}).out).out;
+  EXPECT_EQ(runCommand({"sha256sum", answer.utf8_string()}).out.substr(0, 64), served.substr(0, 64));
 }
 
 TEST_F(WebKitWindow, PostDataReachesThePageServerAndNoOtherServer) {

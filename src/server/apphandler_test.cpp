@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "server/apppages.h"
-#include "server/handlertest.h"
+#include "testsupport/handler.h"
 #include "store/format.h"
 #include "store/node.h"
 
@@ -120,7 +120,7 @@ TEST_F(AppCommands, MendpathRewritesRelativeLinksBetweenDocumentFolders) {
 
   // The new document never saved: the path stays absolute (the old folder's).
   const std::string absolute = world.wire("/app/mendpath?dbid=3&olddbid=1&path=/file/img/a.png");
-  EXPECT_EQ(absolute, "200 OK /file/" + world.scratch.path + "/docs/img/a.png");
+  EXPECT_EQ(absolute, "200 OK /file/" + world.scratch.path() + "/docs/img/a.png");
 }
 
 // How often `part` occurs in `text`.

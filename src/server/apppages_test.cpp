@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "server/handlertest.h"
+#include "testsupport/handler.h"
 
 using handlertest::HandlerWorld;
 

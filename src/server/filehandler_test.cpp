@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "server/handlertest.h"
+#include "testsupport/handler.h"
 #include "store/format.h"
 #include "store/node.h"
 
@@ -41,7 +41,7 @@ class FileAnswers : public ::testing::Test {
     world.scratch.write("notes/readme.TXT", "raw & <text>");
     dataFolder = world.scratch.file("data/");
   }
-  std::string url(const std::string& path) { return world.scratch.path + "/" + path; }
+  std::string url(const std::string& path) { return world.scratch.path() + "/" + path; }
   HandlerWorld world;
 };
 

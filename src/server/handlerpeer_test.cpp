@@ -12,9 +12,9 @@
 #include "core/parkedpost.h"
 #include "core/inipropsimple.h"
 #include "core/urlutil.h"
-#include "server/handlertest.h"
+#include "testsupport/handler.h"
 #include "server/httpserver.h"
-#include "server/testprocess.h"
+#include "testsupport/process.h"
 #include "store/format.h"
 #include "store/node.h"
 
@@ -35,7 +35,7 @@ std::string pngImage() {
 class HandlerPeer : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (runCommand("command -v curl").exitCode != 0) GTEST_SKIP() << "curl is not installed";
+    if (!haveProgram("curl")) GTEST_SKIP() << "curl is not installed";
     server = new HttpServer(0);
     server->run();
     for (int i = 0; i < 1000; ++i) {
@@ -55,8 +55,10 @@ class HandlerPeer : public ::testing::Test {
     delete server;
   }
   // curl's output for the arguments, the URL path following them.
-  std::string curl(const std::string& arguments, const std::string& path) {
-    return runCommand("curl -s -m 10 --path-as-is " + arguments + " '" + base + path + "'").out;
+  std::string curl(const std::vector<std::string>& arguments, const std::string& path) {
+    return runCommand(std::vector<std::string>{"curl", "-s", "-m", "10", "--path-as-is"} + arguments +
+                      std::vector<std::string>{base + path})
+        .out;
   }
 
   // The documents as the main thread sees them: under the store lock, which
@@ -112,33 +114,33 @@ TEST_F(HandlerPeer, EveryPageCommand) {
       {"/open/a.pdf?dbid=99", "ERROR", {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(curl("", c.path), c.answer) << c.path;
+    EXPECT_EQ(curl({}, c.path), c.answer) << c.path;
     EXPECT_EQ(world.window1.take(), c.toWindow1) << c.path;
   }
   EXPECT_EQ(world.manager.scrollPosition(1, 4), std::make_optional(std::make_pair(1, 2)));
   EXPECT_EQ(locked([&] { return world.doc2.getNode(copyId)->body(); }), pngImage());
 
   // The style sheet as a stored object, then its conditional answer.
-  const std::string head = curl("-i", "/app/stylesheet?dbid=1");
+  const std::string head = curl({"-i"}, "/app/stylesheet?dbid=1");
   EXPECT_EQ(head.substr(0, 15), "HTTP/1.0 200 OK") << head;
   const size_t at = head.find("last-modified: ");
   ASSERT_NE(at, std::string::npos) << head;
   const std::string date = head.substr(at + 15, head.find("\r\n", at) - at - 15);
-  EXPECT_EQ(
-      curl("-o /dev/null -w '%{http_code}' -H 'If-Modified-Since: " + date + "'", "/app/stylesheet?dbid=1"),
-      "304");
+  EXPECT_EQ(curl({"-o", "/dev/null", "-w", "%{http_code}", "-H", "If-Modified-Since: " + date},
+                 "/app/stylesheet?dbid=1"),
+            "304");
 
   // The pages the server makes itself.
-  EXPECT_NE(curl("", "/app/tipofday?dbid=0").find("Tip of the day"), std::string::npos);
+  EXPECT_NE(curl({}, "/app/tipofday?dbid=0").find("Tip of the day"), std::string::npos);
   EXPECT_EQ(world.settings->get("tipOfDay"), "4");
-  const std::string preview = curl("-H 'Content-Type: text/plain' --data-binary 'td { color: red }'",
+  const std::string preview = curl({"-H", "Content-Type: text/plain", "--data-binary", "td { color: red }"},
                                    "/app/stylepreview?stylename=td");
   EXPECT_NE(preview.find("td { color: red }"), std::string::npos) << preview;
   EXPECT_NE(preview.find("<table>"), std::string::npos);
-  EXPECT_NE(curl("-H 'Content-Type: text/html' --data-binary '<i>x</i>'", "/app/temppreview?dbid=1")
+  EXPECT_NE(curl({"-H", "Content-Type: text/html", "--data-binary", "<i>x</i>"}, "/app/temppreview?dbid=1")
                 .find("<i>x</i>"),
             std::string::npos);
-  EXPECT_EQ(curl("--data-binary x", "/app/alive"), "ERROR");
+  EXPECT_EQ(curl({"--data-binary", "x"}, "/app/alive"), "ERROR");
 }
 
 // The browser loads by GET only: a load with post data names its parked
@@ -149,9 +151,9 @@ TEST_F(HandlerPeer, AGetNamingAParkedBodyIsAnsweredAsItsPost) {
   };
   const std::string preview =
       pathOf(parkPostBody(base + "/app/temppreview?dbid=1", "<i>parked \xC3\xA9</i>", "text/html"));
-  EXPECT_NE(curl("", preview).find("<i>parked \xC3\xA9</i>"), std::string::npos);
-  EXPECT_EQ(curl("", preview), "ERROR") << "the body is taken once; the GET stays a GET";
-  EXPECT_EQ(curl("", "/app/temppreview?dbid=1&_post=00000000000000000000000000000000"), "ERROR");
+  EXPECT_NE(curl({}, preview).find("<i>parked \xC3\xA9</i>"), std::string::npos);
+  EXPECT_EQ(curl({}, preview), "ERROR") << "the body is taken once; the GET stays a GET";
+  EXPECT_EQ(curl({}, "/app/temppreview?dbid=1&_post=00000000000000000000000000000000"), "ERROR");
 
   // A form body is read into the parameters, as a posted form is.
   const std::string form =
@@ -162,34 +164,39 @@ TEST_F(HandlerPeer, AGetNamingAParkedBodyIsAnsweredAsItsPost) {
     const size_t comment = page.rfind("<!--", table);
     return table != std::string::npos && (comment == std::string::npos || page.find("-->", comment) < table);
   };
-  EXPECT_TRUE(tableShown(curl("", form))) << "the preview of td shows its table";
+  EXPECT_TRUE(tableShown(curl({}, form))) << "the preview of td shows its table";
   const std::string text = pathOf(parkPostBody(base + "/app/stylepreview", "stylename=td", "text/plain"));
-  EXPECT_FALSE(tableShown(curl("", text))) << "a text body is no form";
+  EXPECT_FALSE(tableShown(curl({}, text))) << "a text body is no form";
 }
 
 TEST_F(HandlerPeer, UploadedPngComesBackByteIdentical) {
   const std::string png = pngImage();
   world.scratch.write("pic.png", png);
-  const std::string id = curl("-H 'Content-Type: image/png' --data-binary @" + world.scratch.file("pic.png"),
-                              "/file/1/0/pic.png");
+  const std::string id =
+      curl({"-H", "Content-Type: image/png", "--data-binary", "@" + world.scratch.file("pic.png")},
+           "/file/1/0/pic.png");
   EXPECT_EQ(id, std::to_string(locked([&] { return world.doc1.lastNodeId; })) + ".png");
   const std::string back = world.scratch.file("back.png");
-  EXPECT_EQ(curl("-o " + back + " -w '%{http_code} %{content_type}'", "/doc/1/1/" + id), "200 image/png");
-  EXPECT_EQ(runCommand("cmp " + world.scratch.file("pic.png") + " " + back).exitCode, 0);
-  EXPECT_EQ(curl("--data-binary @" + world.scratch.file("pic.png"), "/file/1/pic.png"), "ERROR");
+  EXPECT_EQ(curl({"-o", back, "-w", "%{http_code} %{content_type}"}, "/doc/1/1/" + id), "200 image/png");
+  EXPECT_EQ(runCommand({"cmp", world.scratch.file("pic.png"), back}).exitCode, 0);
+  EXPECT_EQ(curl({"--data-binary", "@" + world.scratch.file("pic.png")}, "/file/1/pic.png"), "ERROR");
 
   // Uploads at the same time each get an object of their own.
   const int32_t before = locked([&] { return world.doc1.lastNodeId; });
-  std::string command;
-  for (int i = 0; i < 8; ++i)
-    command += "curl -s -m 10 -o " + world.scratch.file("up" + std::to_string(i)) + " --data-binary @" +
-               world.scratch.file("pic.png") + " '" + base + "/file/1/0/p" + std::to_string(i) + ".png' & ";
-  runCommand(command + "wait");
+  // (the shell starts the eight and waits for them; the values are its arguments)
+  std::vector<std::string> command = {"sh",
+                                      "-c",
+                                      "for i in 0 1 2 3 4 5 6 7; do curl -s -m 10 -o \"$1/up$i\" "
+                                      "--data-binary \"@$1/pic.png\" \"$2/p$i.png\" & done; wait",
+                                      "sh",
+                                      world.scratch.path(),
+                                      base + "/file/1/0"};
+  runCommand(command);
   std::set<std::string> ids, got;
   for (int i = 0; i < 8; ++i) {
     const int32_t id = before + 1 + i;
     ids.insert(std::to_string(id) + ".png");
-    got.insert(runCommand("cat " + world.scratch.file("up" + std::to_string(i))).out);
+    got.insert(world.scratch.read("up" + std::to_string(i)));
     EXPECT_EQ(locked([&] {
                 Node* node = world.doc1.getNode(id);
                 return node ? node->body() : std::string("no node");
@@ -204,26 +211,26 @@ TEST_F(HandlerPeer, UploadedPngComesBackByteIdentical) {
 TEST_F(HandlerPeer, FileRoutes) {
   world.scratch.write("docs/img/a b.png", "linked bytes");
   world.scratch.write("docs/readme.txt", "a < b\nc");
-  const std::string status = "-o /dev/null -w '%{http_code}'";
-  EXPECT_EQ(curl("", "/file/img/a%20b.png?dbid=1"), "linked bytes");
-  EXPECT_NE(curl("", "/file/readme.txt?dbid=1").find("a &lt; b<BR>c"), std::string::npos);
+  const std::vector<std::string> status = {"-o", "/dev/null", "-w", "%{http_code}"};
+  EXPECT_EQ(curl({}, "/file/img/a%20b.png?dbid=1"), "linked bytes");
+  EXPECT_NE(curl({}, "/file/readme.txt?dbid=1").find("a &lt; b<BR>c"), std::string::npos);
   // An absolute path is used as it stands: "~./" in it is a folder's name.
   world.scratch.write("x/~./a.png", "in the folder ~.");
   world.scratch.write("a.png", "one folder up");
-  EXPECT_EQ(curl("", "/file/" + world.scratch.file("x/~./a.png") + "?dbid=1"), "in the folder ~.");
-  const std::string head = curl("-i", "/file/img/a%20b.png?dbid=1");
+  EXPECT_EQ(curl({}, "/file/" + world.scratch.file("x/~./a.png") + "?dbid=1"), "in the folder ~.");
+  const std::string head = curl({"-i"}, "/file/img/a%20b.png?dbid=1");
   const size_t at = head.find("last-modified: ");
   ASSERT_NE(at, std::string::npos) << head;
   const std::string date = head.substr(at + 15, head.find("\r\n", at) - at - 15);
-  EXPECT_EQ(curl("-i -H 'If-Modified-Since: " + date + "'", "/file/img/a%20b.png?dbid=1").substr(0, 25),
+  EXPECT_EQ(curl({"-i", "-H", "If-Modified-Since: " + date}, "/file/img/a%20b.png?dbid=1").substr(0, 25),
             "HTTP/1.0 304 Not Modified");
 
   // The installation's own files.
   EXPECT_EQ(curl(status, "/H/quenvelhtml.css"), "200");
   EXPECT_EQ(curl(status, "/appdata/html/tipofday.html"), "200");
   const std::string icon = world.scratch.file("favicon.ico");
-  EXPECT_EQ(curl("-o " + icon + " -w '%{http_code}'", "/favicon.ico"), "200");
-  EXPECT_EQ(runCommand("cmp " + icon + " '" + dataFolder.utf8_string() + "Favicon.ico'").exitCode, 0);
+  EXPECT_EQ(curl({"-o", icon, "-w", "%{http_code}"}, "/favicon.ico"), "200");
+  EXPECT_EQ(runCommand({"cmp", icon, dataFolder.utf8_string() + "Favicon.ico"}).exitCode, 0);
 
   // Nothing outside the data folder, however the ".." is written.
   for (const char* escape :
@@ -260,7 +267,7 @@ TEST_F(HandlerPeer, RawByteBeforeTheGateLinesHidesNothing) {
     EXPECT_TRUE(closed) << c.what;
     close(fd);
   }
-  EXPECT_EQ(curl("", "/app/getPosBfHoist?dbid=1&block=3"), "0");
+  EXPECT_EQ(curl({}, "/app/getPosBfHoist?dbid=1&block=3"), "0");
   EXPECT_EQ(locked([&] { return world.doc1.lastNodeId; }), lastNode);
   EXPECT_EQ(world.window1.take(), std::vector<Got>{});
 
@@ -288,27 +295,28 @@ TEST_F(HandlerPeer, ScriptPolicyByKindOfAnswer) {
   world.scratch.write("docs/a.html", "<p>linked</p>");
   world.scratch.write("docs/a.txt", "linked text");
   struct Case {
-    std::string arguments;  // before the URL
+    std::vector<std::string> arguments;  // before the URL
     std::string path;
     std::string policy;  // "" for none
   } cases[] = {
-      {"", "/doc/1/1/2", pages},
-      {"", "/doc/1/1/" + std::to_string(object), "sandbox"},
-      {"", "/app/stylesheet?dbid=1", "sandbox"},
-      {"", "/file/a.html?dbid=1", "sandbox"},
-      {"", "/file/a.txt?dbid=1", pages},
-      {"", "/app/webhistory?dbid=1", pages},
-      {"", "/app/tipofday?dbid=0", pages},
-      {"-H 'Content-Type: text/html' --data-binary '<i>x</i>'", "/app/temppreview?dbid=1", pages},
-      {"-H 'Content-Type: text/plain' --data-binary 'p {}'", "/app/stylepreview?stylename=p", pages},
-      {"", "/H/quenvelhtml.js", ""},
-      {"", "/appdata/html/quenvelhtml.css", ""},
-      {"", "/app/alive", ""},
-      {"", "/doc/1/1/999", ""},
-      {"", "/file/missing.html?dbid=1", ""},
+      {{}, "/doc/1/1/2", pages},
+      {{}, "/doc/1/1/" + std::to_string(object), "sandbox"},
+      {{}, "/app/stylesheet?dbid=1", "sandbox"},
+      {{}, "/file/a.html?dbid=1", "sandbox"},
+      {{}, "/file/a.txt?dbid=1", pages},
+      {{}, "/app/webhistory?dbid=1", pages},
+      {{}, "/app/tipofday?dbid=0", pages},
+      {{"-H", "Content-Type: text/html", "--data-binary", "<i>x</i>"}, "/app/temppreview?dbid=1", pages},
+      {{"-H", "Content-Type: text/plain", "--data-binary", "p {}"}, "/app/stylepreview?stylename=p", pages},
+      {{}, "/H/quenvelhtml.js", ""},
+      {{}, "/appdata/html/quenvelhtml.css", ""},
+      {{}, "/app/alive", ""},
+      {{}, "/doc/1/1/999", ""},
+      {{}, "/file/missing.html?dbid=1", ""},
   };
   for (const Case& c : cases) {
-    const std::string head = curl("-s -D - -o /dev/null " + c.arguments, c.path);
+    const std::string head =
+        curl(std::vector<std::string>{"-D", "-", "-o", "/dev/null"} + c.arguments, c.path);
     ASSERT_EQ(head.substr(0, 9), "HTTP/1.0 ") << c.path;
     const size_t at = head.find("content-security-policy: ");
     const std::string policy =
@@ -330,13 +338,13 @@ TEST_F(HandlerPeer, FolderNamesWithPlusAndPercentAreUsedAsTheyAre) {
     world.scratch.write(name + "/img/a b.png", "linked bytes");
     dataFolder = wxString::FromUTF8(folder + "/");
     locked([&] { return world.doc1.fileName = wxString::FromUTF8(folder + "/n.vesk"); });
-    EXPECT_EQ(curl("", "/H/a.css"), "style bytes") << name;
-    EXPECT_EQ(curl("", "/appdata/html/a.css"), "style bytes") << name;
-    EXPECT_EQ(curl("", "/favicon.ico"), "icon bytes") << name;
-    EXPECT_EQ(curl("", "/file/img/a%20b.png?dbid=1"), "linked bytes") << name;
-    EXPECT_EQ(curl("", "/file/~./" + encoded + "/img/a%20b.png?dbid=1"), "linked bytes") << name;
+    EXPECT_EQ(curl({}, "/H/a.css"), "style bytes") << name;
+    EXPECT_EQ(curl({}, "/appdata/html/a.css"), "style bytes") << name;
+    EXPECT_EQ(curl({}, "/favicon.ico"), "icon bytes") << name;
+    EXPECT_EQ(curl({}, "/file/img/a%20b.png?dbid=1"), "linked bytes") << name;
+    EXPECT_EQ(curl({}, "/file/~./" + encoded + "/img/a%20b.png?dbid=1"), "linked bytes") << name;
     // An open request's path is decoded once by the window that opens it.
-    EXPECT_EQ(curl("", "/open/img/a%20b.png?dbid=1"), "OK");
+    EXPECT_EQ(curl({}, "/open/img/a%20b.png?dbid=1"), "OK");
     std::vector<Got> got = world.window1.take();
     ASSERT_EQ(got.size(), 1u) << name;
     EXPECT_EQ(urlDecode(wxString::FromUTF8(got[0].path)).utf8_string(), folder + "/img/a b.png");
@@ -359,11 +367,12 @@ TEST_F(HandlerPeer, ObjectsKeepTheirDateAfterAHeaderOnlySave) {
     return object->id;
   });
   const std::string path = "/doc/1/1/" + std::to_string(id) + ".png";
-  const std::string head = curl("-s -D - -o /dev/null", path);
+  const std::string head = curl({"-D", "-", "-o", "/dev/null"}, path);
   EXPECT_NE(head.find("last-modified: Tue, 03 Mar 2026 09:05:07 GMT\r\n"), std::string::npos) << head;
-  EXPECT_EQ(
-      curl("-o /dev/null -w '%{http_code}' -H 'If-Modified-Since: Tue, 03 Mar 2026 09:05:07 GMT'", path),
-      "304");
+  EXPECT_EQ(curl({"-o", "/dev/null", "-w", "%{http_code}", "-H",
+                  "If-Modified-Since: Tue, 03 Mar 2026 09:05:07 GMT"},
+                 path),
+            "304");
 }
 
 // Pages served again come from the bodies kept by version: every change of
@@ -378,7 +387,7 @@ TEST_F(HandlerPeer, ServedPagesFollowEveryChangeOfTheirBody) {
     return page->id;
   });
   const std::string path = "/doc/1/1/" + std::to_string(id);
-  auto served = [&](const char* text) { return curl("", path).find(text) != std::string::npos; };
+  auto served = [&](const char* text) { return curl({}, path).find(text) != std::string::npos; };
   auto change = [&](auto edit) { locked([&] { edit(world.doc1.getNode(id)); }); };
   EXPECT_TRUE(served("<p>stored one</p>"));
   EXPECT_TRUE(served("<p>stored one</p>"));

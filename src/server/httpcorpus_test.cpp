@@ -1,6 +1,6 @@
 // Replays the fuzz corpus and every crasher the fuzzer ever found, so a
 // regression shows up in an ordinary test run without clang.
-#include "core/fuzzreplay.h"
+#include "testsupport/fuzzreplay.h"
 #include "server/fuzz/httpfuzzinput.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "server/httpresponse.h"
 #include "server/socketstream.h"
-#include "core/testcommand.h"
+#include "testsupport/command.h"
 
 namespace {
 
@@ -88,22 +88,22 @@ class LoopbackServer {
   std::thread thread_;
 };
 
-std::string run(const std::string& command) { return runCommand(command); }
-
 class CurlPeer : public testing::Test {
  protected:
   void SetUp() override {
-    if (run("command -v curl").empty()) GTEST_SKIP() << "curl is not installed";
+    if (!haveProgram("curl")) GTEST_SKIP() << "curl is not installed";
     ASSERT_NE(server.port(), 0);
     base = "http://127.0.0.1:" + std::to_string(server.port());
   }
-  std::string curl(const std::string& args) { return run("curl -s --max-time 10 " + args); }
+  std::string curl(const std::vector<std::string>& args) {
+    return runCommand(std::vector<std::string>{"curl", "-s", "--max-time", "10"} + args).out;
+  }
   LoopbackServer server;
   std::string base;
 };
 
 TEST_F(CurlPeer, ReadsOurPageAnswer) {
-  std::string out = curl("-i '" + base + "/doc/1/2/3?webwin=true'");
+  std::string out = curl({"-i", base + "/doc/1/2/3?webwin=true"});
   const std::string head =
       "HTTP/1.0 200 OK\r\ncache-control: no-store\r\nconnection: close\r\n"
       "content-length: 21\r\ncontent-type: text/html\r\ndate: ";
@@ -114,20 +114,21 @@ TEST_F(CurlPeer, ReadsOurPageAnswer) {
 }
 
 TEST_F(CurlPeer, PostsAFormBody) {
-  EXPECT_EQ(curl("--data 'a=1&b=%C3%A9' '" + base + "/app/x?b=url'"), "a=1 b=\xc3\xa9");
+  EXPECT_EQ(curl({"--data", "a=1&b=%C3%A9", base + "/app/x?b=url"}), "a=1 b=\xc3\xa9");
   // With a charset the body arrives but is not read as parameters.
-  EXPECT_EQ(curl("-H 'Content-Type: application/x-www-form-urlencoded; charset=UTF-8' --data 'a=1' '" + base +
-                 "/app/x?b=url'"),
+  EXPECT_EQ(curl({"-H", "Content-Type: application/x-www-form-urlencoded; charset=UTF-8", "--data", "a=1",
+                  base + "/app/x?b=url"}),
             "a= b=url");
 }
 
 TEST_F(CurlPeer, GetsNotFound) {
-  EXPECT_EQ(curl("-o /dev/null -w '%{http_code} %{size_download} %{content_type}' '" + base + "/Doc/1/2/3'"),
-            "404 54 text/html");
+  EXPECT_EQ(
+      curl({"-o", "/dev/null", "-w", "%{http_code} %{size_download} %{content_type}", base + "/Doc/1/2/3"}),
+      "404 54 text/html");
 }
 
 TEST_F(CurlPeer, KeepAliveAnswersLetItReuseTheConnection) {
-  std::string out = curl("-H 'Connection: keep-alive' '" + base + "/doc/a' '" + base + "/doc/b'");
+  std::string out = curl({"-H", "Connection: keep-alive", base + "/doc/a", base + "/doc/b"});
   EXPECT_EQ(out, "GET a webwin=GET b webwin=");
   EXPECT_EQ(server.connections(), 1);
 }

@@ -1,5 +1,6 @@
 // The page server on a real loopback port, with curl and raw sockets as peers.
 #include "server/httpserver.h"
+#include "core/scopedglobal.h"
 #include "server/httpconnection.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 
 #include "core/urlutil.h"
 #include "store/docmanager.h"
-#include "server/testprocess.h"
+#include "testsupport/process.h"
 
 namespace {
 
@@ -58,10 +59,15 @@ struct RunningServer {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return true;
   }
+  // The server sets the program's port and address; they come back as they were.
+  ScopedGlobal<uint16_t> portSwap{httpPort, httpPort};
+  ScopedGlobal<wxString> addressSwap{serverBaseUrl, serverBaseUrl};
   HttpServer* server;
 };
 
-std::string curl(const std::string& arguments) { return runCommand("curl -s -m 5 " + arguments).out; }
+std::string curl(const std::vector<std::string>& arguments) {
+  return runCommand(std::vector<std::string>{"curl", "-s", "-m", "5"} + arguments).out;
+}
 
 bool isRandomPort(uint16_t port) { return port >= 20000 && port <= 21999 && port % 1000 != 0; }
 
@@ -103,25 +109,27 @@ TEST(HttpServer, AnswersByKindAndMethod) {
       {"-I", "/app/alive", "404 "},
   };
   for (const auto& c : cases) {
-    std::string out =
-        curl(std::string(c.arguments) + " -w '%{http_code} ' -o /dev/null " + s.url(c.path)) +
-        (std::string(c.arguments) == "-I" ? "" : curl(std::string(c.arguments) + " " + s.url(c.path)));
+    std::string out = curl(words(c.arguments) + std::vector<std::string>{"-w", "%{http_code} ", "-o",
+                                                                         "/dev/null", s.url(c.path)}) +
+                      (std::string(c.arguments) == "-I"
+                           ? ""
+                           : curl(words(c.arguments) + std::vector<std::string>{s.url(c.path)}));
     EXPECT_EQ(out.substr(0, strlen(c.expected)), c.expected) << c.arguments << " " << c.path;
   }
   // The answer's header block: HTTP/1.0, sorted lower-case names, no
   // cache-control on "404 Not Found", "connection" echoed or "close".
-  std::string head = curl("-i -H 'Connection: keep-alive' " + s.url("/sys/"));
+  std::string head = curl({"-i", "-H", "Connection: keep-alive", s.url("/sys/")});
   EXPECT_EQ(head.substr(0, 24), "HTTP/1.0 404 Not Found\r\n");
   EXPECT_NE(head.find("connection: keep-alive\r\ncontent-length: 54\r\ncontent-type: text/html\r\ndate: "),
             std::string::npos)
       << head;
-  EXPECT_NE(curl("-i " + s.url("/sys/")).find("connection: close\r\n"), std::string::npos);
+  EXPECT_NE(curl({"-i", s.url("/sys/")}).find("connection: close\r\n"), std::string::npos);
 }
 
 TEST(HttpServer, KeepAliveReusesOneConnection) {
   RunningServer s;
-  CommandResult r =
-      runCommand("curl -s -v -m 5 -H 'Connection: keep-alive' " + s.url("/sys/a") + " " + s.url("/sys/b"));
+  CommandResult r = runCommand(
+      {"curl", "-s", "-v", "-m", "5", "-H", "Connection: keep-alive", s.url("/sys/a"), s.url("/sys/b")});
   EXPECT_NE(r.err.find("Re-using existing connection"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.size(), 2 * 54u);
 }
@@ -185,36 +193,37 @@ TEST(HttpServer, RefusedPeersGetNoAnswer) {
   const std::string url = s.url("/sys/");
   struct Case {
     const char* name;
-    std::string command;
+    std::vector<std::string> arguments;
   } cases[] = {
-      {"another loopback address", "curl -s -i -m 5 --interface 127.0.0.2 " + url},
-      {"a foreign host header",
-       "curl -s -i -m 5 -H 'Host: evil.example:" + std::to_string(s.port()) + "' " + url},
-      {"another port in the host header", "curl -s -i -m 5 -H 'Host: localhost:1' " + url},
-      {"a cross-site request", "curl -s -i -m 5 -H 'Sec-Fetch-Site: cross-site' " + url},
+      {"another loopback address", {"--interface", "127.0.0.2"}},
+      {"a foreign host header", {"-H", "Host: evil.example:" + std::to_string(s.port())}},
+      {"another port in the host header", {"-H", "Host: localhost:1"}},
+      {"a cross-site request", {"-H", "Sec-Fetch-Site: cross-site"}},
   };
   for (const auto& c : cases) {
-    CommandResult r = runCommand(c.command);
+    CommandResult r = runCommand(std::vector<std::string>{"curl", "-s", "-i", "-m", "5"} + c.arguments +
+                                 std::vector<std::string>{url});
     EXPECT_EQ(r.out, "") << c.name;
     EXPECT_TRUE(r.exitCode == 52 || r.exitCode == 56) << c.name << ": curl exit " << r.exitCode;
   }
   // The program's own browser: a top-level page and its same-origin loads.
-  EXPECT_NE(curl("-i -H 'Sec-Fetch-Site: none' -H 'Host: 127.0.0.1:" + std::to_string(s.port()) + "' " + url)
-                .find("404 Not Found"),
-            std::string::npos);
-  EXPECT_NE(curl("-i -H 'Sec-Fetch-Site: same-origin' " + url).find("404 Not Found"), std::string::npos);
+  EXPECT_NE(
+      curl({"-i", "-H", "Sec-Fetch-Site: none", "-H", "Host: 127.0.0.1:" + std::to_string(s.port()), url})
+          .find("404 Not Found"),
+      std::string::npos);
+  EXPECT_NE(curl({"-i", "-H", "Sec-Fetch-Site: same-origin", url}).find("404 Not Found"), std::string::npos);
 }
 
 // Loopback is not "this user": a process of another account is refused.
 TEST(HttpServer, ConnectionOfAnotherUserIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run curl as another user";
-  if (runCommand("command -v setpriv").exitCode != 0) GTEST_SKIP() << "setpriv missing";
+  if (!haveProgram("setpriv")) GTEST_SKIP() << "setpriv missing";
   RunningServer s;
-  CommandResult other =
-      runCommand("setpriv --reuid=65534 --regid=65534 --clear-groups curl -s -i -m 5 " + s.url("/sys/"));
+  CommandResult other = runCommand({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "curl",
+                                    "-s", "-i", "-m", "5", s.url("/sys/")});
   EXPECT_EQ(other.out, "");
   EXPECT_TRUE(other.exitCode == 52 || other.exitCode == 56) << other.exitCode << " " << other.err;
-  EXPECT_NE(curl("-i " + s.url("/sys/")).find("404 Not Found"), std::string::npos);
+  EXPECT_NE(curl({"-i", s.url("/sys/")}).find("404 Not Found"), std::string::npos);
 }
 
 TEST(HttpServer, StopEndsIdleConnectionsQuickly) {
@@ -266,6 +275,8 @@ long unreadBytes(uint16_t serverPort, uint16_t clientPort) {
 // server it had ended, and could reach what exit deletes next. Exit waits for
 // it now. (The AddressSanitizer build shows the use after free without the wait.)
 TEST(HttpServer, ExitWaitsForAHandlerBusyPastTheStopWait) {
+  ScopedGlobal<uint16_t> portSwap{httpPort, httpPort};
+  ScopedGlobal<wxString> addressSwap{serverBaseUrl, serverBaseUrl};
   auto* server = new HttpServer(freeSystemPort());
   server->run();
   ASSERT_TRUE(waitForListener(server->port()));

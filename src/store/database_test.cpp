@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "store/storetestutil.h"
+#include "testsupport/store.h"
 
 namespace {
 
@@ -19,10 +19,7 @@ class DatabaseModel : public StoreTest {
   // A file made by the sqlite3 command line from a fixture script.
   wxString fromScript(const std::string& script) {
     wxString path = scratch.file(wxString(script) + ".vesk");
-    int status = 0;
-    runCommand("sqlite3 " + shellQuote(path.ToStdString()) + " < " + shellQuote(testdata + script) + " 2>&1",
-               &status);
-    EXPECT_EQ(status, 0) << script;
+    EXPECT_EQ(sqliteScript(path, testdata + script), "") << script;
     return path;
   }
 };

@@ -8,8 +8,8 @@
 
 #include <wx/filefn.h>
 
-#include "store/faultvfs.h"
-#include "store/storetestutil.h"
+#include "testsupport/faultvfs.h"
+#include "testsupport/store.h"
 
 namespace {
 
@@ -330,7 +330,7 @@ TEST_F(DatabaseFault, HotJournalOfAReplacedFileIsNotPlayedIntoTheCopy) {
 TEST_F(DatabaseFault, ReadOnlyDocumentReportsFailureAndKeepsEdits) {
   makeBase();
   // As root the file's mode does not stop writes: the check runs as "nobody".
-  ASSERT_EQ(chmod(scratch.path.fn_str(), 0755), 0);
+  ASSERT_EQ(chmod(scratch.path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(path.fn_str(), 0444), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);

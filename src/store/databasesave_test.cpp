@@ -5,7 +5,8 @@
 #include <wx/filefn.h>
 
 #include "store/bodyfile.h"
-#include "store/storetestutil.h"
+#include "core/scopedglobal.h"
+#include "testsupport/store.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(DatabaseSave, RoundTripsWithAndWithoutCipherInEveryMode) {
     } else {
       // The check value on disk is the MD5 of password and dbid, as md5sum computes it.
       std::string dbid = doc->dbid().ToStdString();
-      std::string md5 = runCommand("printf %s " + shellQuote(password.ToStdString() + dbid) + " | md5sum");
+      std::string md5 = runCommand({"md5sum"}, password.ToStdString() + dbid).out;
       EXPECT_EQ(sqliteQuery(path, "select value from project where name='pwd'"), md5.substr(0, 32) + "\n");
       EXPECT_EQ(sqliteQuery(path, "select value from project where name='c_algo'"),
                 std::string("arcfour,md5,") + c.mode + "\n");
@@ -281,7 +282,7 @@ TEST_F(DatabaseSave, FirstSaveReplacesAnExistingFileAndSaveNeedsAFile) {
 
 TEST_F(DatabaseSave, UnknownNamesDisappearAtTheNextSave) {
   wxString path = scratch.file("damaged.vesk");
-  runCommand("sqlite3 " + shellQuote(path.ToStdString()) + " < " + shellQuote(testdata + "damaged.sql"));
+  sqliteScript(path, testdata + "damaged.sql");
   auto doc = reopened(path);
   EXPECT_EQ(sqliteQuery(path, "select count(*) from project where name='colour'"), "1\n");
   doc->setProjectAttr(Key::Tbg, "000000");
@@ -322,9 +323,11 @@ TEST_F(DatabaseSave, FailedCopyIsReportedAndTheDocumentKeepsWorking) {
   // A copy that cannot be put in place is no success either, and leaves no file.
   wxString target = scratch.file("target.vesk");
   writeFile(target, "keep me");
-  testSeamFileReplaceStep = [](const char* step) { return std::string(step) != "rename"; };
-  EXPECT_FALSE(doc->saveCopy(target));
-  testSeamFileReplaceStep = nullptr;
+  {
+    ScopedGlobal<bool (*)(const char*)> renameFails{
+        testSeamFileReplaceStep, [](const char* step) { return std::string(step) != "rename"; }};
+    EXPECT_FALSE(doc->saveCopy(target));
+  }
   EXPECT_EQ(readFile(target), "keep me");
   EXPECT_FALSE(wxFileExists(target + ".$$$"));
 
@@ -383,9 +386,11 @@ TEST_F(DatabaseSave, FailedPasswordChangeKeepsTheOldPassword) {
   for (const char* failing : {"sync", "rename"}) {
     static std::string step;
     step = failing;
-    testSeamFileReplaceStep = [](const char* s) { return step != s; };
-    EXPECT_FALSE(doc->setPassword(cipherFor(*doc, "new", "rr"), "new")) << failing;
-    testSeamFileReplaceStep = nullptr;
+    {
+      ScopedGlobal<bool (*)(const char*)> stepFails{testSeamFileReplaceStep,
+                                                    [](const char* s) { return step != s; }};
+      EXPECT_FALSE(doc->setPassword(cipherFor(*doc, "new", "rr"), "new")) << failing;
+    }
     EXPECT_EQ(readFile(path), fileBefore);
     EXPECT_FALSE(wxFileExists(path + ".$$$"));
     EXPECT_EQ(doc->getProjectAttr(Key::pwd), checkBefore);
@@ -430,7 +435,7 @@ TEST_F(DatabaseSave, ExternalBodiesLiveInTheirFile) {
 
 TEST_F(DatabaseSave, BodyThatDoesNotInflateKeepsItsBytesUntilTheUserGivesANewOne) {
   wxString path = scratch.file("broken.vesk");
-  runCommand("sqlite3 " + shellQuote(path.ToStdString()) + " < " + shellQuote(testdata + "damaged.sql"));
+  sqliteScript(path, testdata + "damaged.sql");
   const std::string rowOf5 = "select hex(body), attr from block where id=5";
   std::string stored = sqliteQuery(path, rowOf5);
   auto doc = reopened(path);

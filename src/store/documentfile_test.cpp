@@ -15,7 +15,8 @@
 #include "core/crypt.h"
 #include "store/dbutil.h"
 #include "store/format.h"
-#include "core/testcommand.h"
+#include "testsupport/command.h"
+#include "testsupport/scratchfolder.h"
 
 namespace {
 
@@ -23,9 +24,10 @@ const char* const kDbid = "3b8e4a9c-2f61-4d0b-8c7e-5a1f9d2e6b40";
 const char* const kCreated = "2024-05-06 07:08:09";
 const char* const kPassword = "p\xc3\xa4ss";
 
-std::string run(const wxString& command) { return runCommand(std::string(command.utf8_str())); }
-
-wxString quoted(const wxString& s) { return "'" + s + "'"; }
+// The sqlite3 command line's answer to one query on the file.
+std::string sqlite(const wxString& file, const std::string& sql) {
+  return runCommand({"sqlite3", "-batch", file.utf8_string(), sql}).out;
+}
 
 std::string compressible(size_t n) {
   std::string s;
@@ -131,25 +133,23 @@ std::string readBlob(sqlite3* db, const char* sql, int32_t id) {
 class DocumentFile : public ::testing::TestWithParam<Config> {
  protected:
   void SetUp() override {
-    folder = wxFileName::CreateTempFileName("qvdoc");
-    wxRemoveFile(folder);
-    ASSERT_TRUE(wxFileName::Mkdir(folder, 0700));
-    path = folder + "/test.vesk";
+    ASSERT_FALSE(scratch.path().empty());
+    path = scratch.file(wxString("test.vesk"));
   }
-  void TearDown() override { wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE); }
 
   // The openssl command line's RC4 of `bytes` keyed with the document key.
   std::string opensslRc4Hex(const std::string& bytes, const wxString& keyText) {
-    wxString in = folder + "/rc4.in";
-    wxFFile f(in, "wb");
-    f.Write(bytes.data(), bytes.size());
-    f.Close();
-    wxString cmd = "openssl enc -rc4 -provider legacy -provider default -K " + md5Hex(keyText) + " -in " +
-                   quoted(in) + " | od -An -tx1 -v | tr -d ' \\n' | tr a-f A-F";
-    return run(cmd);
+    std::string hex;
+    const std::string cipher = runCommand({"openssl", "enc", "-rc4", "-provider", "legacy", "-provider",
+                                           "default", "-K", md5Hex(keyText).utf8_string()},
+                                          bytes)
+                                   .out;
+    for (unsigned char c : cipher) hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
+    return hex;
   }
 
-  wxString folder, path;
+  ScratchFolder scratch{"doc"};
+  wxString path;
 };
 
 }  // namespace
@@ -201,16 +201,13 @@ TEST_P(DocumentFile, StoredBytesMatchTheFormat) {
   // The schema is exactly the two create statements (SQLite keeps their text
   // with the leading keywords in upper case).
   auto asStored = [](std::string sql) { return sql.replace(0, 12, "CREATE TABLE") + ";\n"; };
-  EXPECT_EQ(run("sqlite3 -batch " + quoted(path) + " .schema"),
-            asStored(DocSql::createProject) + asStored(DocSql::createBlock));
+  EXPECT_EQ(sqlite(path, ".schema"), asStored(DocSql::createProject) + asStored(DocSql::createBlock));
 
   // Project rows: plain text, in ascending key order.
   std::string expectProject;
   for (const auto& [id, value] : project)
     expectProject += (attrKeyName(id) + "=" + value + "\n").utf8_str().data();
-  EXPECT_EQ(
-      run("sqlite3 -batch " + quoted(path) + " \"select name||'='||value from project order by rowid\""),
-      expectProject);
+  EXPECT_EQ(sqlite(path, "select name||'='||value from project order by rowid"), expectProject);
 
   // Rows: type, attr bits, NULL header, body lengths.
   const int c = cfg.mode ? 2 : 0;
@@ -219,8 +216,7 @@ TEST_P(DocumentFile, StoredBytesMatchTheFormat) {
       wxString::Format("1|1|%d|0|0\n2|1|%d|0|149\n3|1|%d|0|%zu\n4|2|%d|0|300\n5|3|%d|1|19\n", c, c,
                        c | (z ? 1 : 0), z ? zlibCompress(blocks[2].body).size() : 150, c | 4, c)
           .ToStdString();
-  EXPECT_EQ(run("sqlite3 -batch " + quoted(path) +
-                " \"select id, type, attr, hdr is null, length(body) from block order by id\""),
+  EXPECT_EQ(sqlite(path, "select id, type, attr, hdr is null, length(body) from block order by id"),
             expectRows);
   EXPECT_EQ(attrs, (std::vector<int32_t>{c, c, c | (z ? 1 : 0), c | 4, c}));
 
@@ -232,9 +228,8 @@ TEST_P(DocumentFile, StoredBytesMatchTheFormat) {
   std::string expectBody = cfg.mode ? opensslRc4Hex(plainBody, keyText) : toHex(plainBody);
   std::string expectHeader = cfg.mode ? opensslRc4Hex(plainHeader, keyText) : toHex(plainHeader);
   ASSERT_FALSE(expectBody.empty());
-  EXPECT_EQ(
-      run("sqlite3 -batch " + quoted(path) + " \"select hex(hdr)||'|'||hex(body) from block where id=3\""),
-      expectHeader + "|" + expectBody + "\n");
+  EXPECT_EQ(sqlite(path, "select hex(hdr)||'|'||hex(body) from block where id=3"),
+            expectHeader + "|" + expectBody + "\n");
 
   // Everything reads back through the unpacking pipeline.
   ASSERT_EQ(sqlite3_open(path.utf8_str(), &db), SQLITE_OK);

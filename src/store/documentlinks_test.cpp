@@ -1,9 +1,10 @@
 #include "store/documentlinks.h"
+#include "core/scopedglobal.h"
 
 #include <gtest/gtest.h>
 
 #include "html/linkify.h"
-#include "store/storetestutil.h"
+#include "testsupport/store.h"
 
 namespace {
 
@@ -77,10 +78,10 @@ TEST_F(DocumentLinks, IntoAnUnsavedDocumentFileLinksBecomeAbsolute) {
   IdMap nodeMap, objectMap;
   bool changed = false;
   std::string out = rewritten("<a href=\"/file/~./x.pdf\">x</a>", &fresh, nodeMap, objectMap, &changed);
-  EXPECT_EQ(out, "<a href=\"/file/" + scratch.file("a/x.pdf").utf8_string() + "\">x</a>");
+  EXPECT_EQ(out, "<a href=\"/file/" + scratch.file("a/x.pdf") + "\">x</a>");
   bool kept = false;
   EXPECT_EQ(localUrlToStoredPath("http://localhost:1/file/y.png", source.get(), &fresh, kept),
-            "/file/" + scratch.file("a/sub/y.png").utf8_string());
+            "/file/" + scratch.file("a/sub/y.png"));
   EXPECT_TRUE(kept);
 }
 
@@ -108,14 +109,11 @@ TEST_F(DocumentLinks, ExportEmbedsTheStoredObject) {
   const std::string prefix = "<img src=\"data:image/png;base64,";
   ASSERT_EQ(out.rfind(prefix, 0), 0u) << out.substr(0, 80);
   std::string text = out.substr(prefix.size(), out.size() - prefix.size() - 2);
-  int status = -1;
-  std::string decoded = runCommand(
-      "python3 -c 'import base64,sys; sys.stdout.buffer.write(base64.b64decode(sys.argv[1], "
-      "validate=True))' " +
-          shellQuote(text),
-      &status);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(decoded, imageBytes);
+  CommandResult python = runCommand(
+      {"python3", "-c",
+       "import base64,sys; sys.stdout.buffer.write(base64.b64decode(sys.argv[1], validate=True))", text});
+  EXPECT_EQ(python.exitCode, 0) << python.err;
+  EXPECT_EQ(python.out, imageBytes);
   EXPECT_FALSE(reopened.getNode(objectId)->bodyData.has_value());  // released after reading
 
   out = rewriteLinksForExport(html.data(), html.data() + html.size(), std::string("images"), &reopened,
@@ -125,12 +123,9 @@ TEST_F(DocumentLinks, ExportEmbedsTheStoredObject) {
 }
 
 TEST_F(DocumentLinks, AnchorOfALinkNode) {
-  const bool saved = exportLinksAbsolute;
-  exportLinksAbsolute = true;
+  ScopedGlobal<bool> absolute{exportLinksAbsolute, true};
   EXPECT_EQ(fileLinksToAnchors("file:///~./r.pdf", source.get()),
-            "<a href=\"file://" + scratch.file("a/r.pdf").utf8_string() + "\">file://" +
-                scratch.file("a/r.pdf").utf8_string() + "</a>");
-  exportLinksAbsolute = saved;
+            "<a href=\"file://" + scratch.file("a/r.pdf") + "\">file://" + scratch.file("a/r.pdf") + "</a>");
 }
 
 }  // namespace

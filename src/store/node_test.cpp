@@ -4,7 +4,7 @@
 #include <wx/filefn.h>
 
 #include "html/htmltoplain.h"
-#include "store/storetestutil.h"
+#include "testsupport/store.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Searching captions and plain texts over a subtree.
 #include "store/search.h"
 
-#include "core/testlocale.h"
-#include "store/storetestutil.h"
+#include "testsupport/locale.h"
+#include "testsupport/store.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST_F(DocumentSearch, HtmlPagesAreSearchedAsPlainTextAndLinksNotAtAll) {
 
 TEST_F(DocumentSearch, ACycleInTheOutlineEnds) {
   wxString path = scratch.file("cycle.vesk");
-  runCommand("sqlite3 " + shellQuote(path.ToStdString()) + " < " + shellQuote(testdata + "damaged.sql"));
+  sqliteScript(path, testdata + "damaged.sql");
   Database damaged(defaults.get());
   ASSERT_EQ(damaged.open(path), 0);
   std::vector<SearchHit> hits = damaged.search(damaged.getNode(1), "needle", false);

@@ -12,7 +12,8 @@
 
 #include "core/crypt.h"
 #include "core/utf8text.h"
-#include "core/testcommand.h"
+#include "testsupport/command.h"
+#include "testsupport/scratchfolder.h"
 
 namespace {
 
@@ -42,20 +43,17 @@ std::string readBytes(const std::string& path) {
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/udb-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    path = folder + "/Settings.sql";
+    ASSERT_FALSE(scratch.path().empty());
+    folder = scratch.path();
+    path = scratch.file("Settings.sql");
   }
-  void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
 
   // The output of the sqlite3 command line tool running `sql` on the file.
   std::string sqlite(const std::string& sql) {
-    const std::string script = folder + "/script.sql";
-    std::ofstream(script) << sql << "\n";
-    return runCommand("sqlite3 -batch '" + path + "' < '" + script + "'");
+    return runCommand({"sqlite3", "-batch", path}, sql + "\n").out;
   }
 
+  ScratchFolder scratch{"settings"};
   std::string folder, path;
 };
 

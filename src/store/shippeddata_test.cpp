@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/texttabletest.h"
+#include "testsupport/texttable.h"
 #include "store/node.h"
-#include "store/storetestutil.h"
+#include "testsupport/store.h"
 
 namespace {
 

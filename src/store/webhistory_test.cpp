@@ -15,7 +15,10 @@
 
 #include "core/folders.h"
 #include "core/inipropsimple.h"
-#include "core/testlocale.h"
+#include "core/scopedglobal.h"
+#include "testsupport/command.h"
+#include "testsupport/locale.h"
+#include "testsupport/scratchfolder.h"
 
 namespace {
 
@@ -41,44 +44,18 @@ std::string field(const std::string& page, const std::string& name) {
 class WebHistoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/udb-history-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    path = folder + "/WebHistory.sql";
-    savedData = dataFolder;
-    savedSettings = settingsIni;
-    savedConstants = constantsIni;
-    dataFolder = folder + "/";
-    std::system(("mkdir -p '" + folder + "/html'").c_str());
-    std::ofstream(folder + "/html/webhistory.html") << kFieldTemplate;
-    settings = new IniPropSimple(wxString());
-    constants = new IniPropSimple(wxString());
-    constants->set("webhis.Title", "History & more");
-    constants->set("webhis.SchButton", "Find");
-    constants->set("webhis.Newer", "<Newer");
-    constants->set("webhis.Older", "Older>");
-    settingsIni = settings;
-    constantsIni = constants;
-  }
-  void TearDown() override {
-    dataFolder = savedData;
-    settingsIni = savedSettings;
-    constantsIni = savedConstants;
-    delete settings;
-    delete constants;
-    std::system(("rm -rf '" + folder + "'").c_str());
+    ASSERT_FALSE(scratch.path().empty());
+    folder = scratch.path();
+    path = scratch.file("WebHistory.sql");
+    scratch.write("html/webhistory.html", kFieldTemplate);
+    constants.set("webhis.Title", "History & more");
+    constants.set("webhis.SchButton", "Find");
+    constants.set("webhis.Newer", "<Newer");
+    constants.set("webhis.Older", "Older>");
   }
 
   std::string sqlite(const std::string& sql) {
-    const std::string script = folder + "/script.sql";
-    std::ofstream(script) << sql << "\n";
-    FILE* pipe = popen(("sqlite3 -batch '" + path + "' < '" + script + "'").c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
+    return runCommand({"sqlite3", "-batch", path}, sql + "\n").out;
   }
 
   // Rows u0 .. u{n-1}, u0 the oldest, one minute apart, at noon UTC of one day.
@@ -91,10 +68,12 @@ class WebHistoryTest : public ::testing::Test {
     sqlite(sql + "commit;");
   }
 
+  ScratchFolder scratch{"history"};
   std::string folder, path;
-  wxString savedData;
-  IniPropSimple *savedSettings = nullptr, *savedConstants = nullptr;
-  IniPropSimple *settings = nullptr, *constants = nullptr;
+  IniPropSimple settings{wxString()}, constants{wxString()};
+  ScopedGlobal<wxString> dataSwap{dataFolder, wxString::FromUTF8(scratch.path() + "/")};
+  ScopedGlobal<IniPropSimple*> settingsSwap{settingsIni, &settings};
+  ScopedGlobal<IniPropSimple*> constantsSwap{constantsIni, &constants};
 };
 
 }  // namespace
@@ -142,8 +121,8 @@ TEST_F(WebHistoryTest, ExitTrimsToTheSettingAndAMissingSettingDoesNotEmptyTheHis
   for (const Case& c : {Case{"100", 100}, Case{nullptr, 130}, Case{"", 130}, Case{"lots", 130}, Case{"0", 0},
                         Case{"129", 129}}) {
     SCOPED_TRACE(c.value ? c.value : "(absent)");
-    settings->remove("webHistory");
-    if (c.value) settings->set("webHistory", c.value);
+    settings.remove("webHistory");
+    if (c.value) settings.set("webHistory", c.value);
     sqlite("drop table if exists history");
     {
       WebHistory history(path);
@@ -261,8 +240,8 @@ TEST_F(WebHistoryTest, SearchMatchesTitleOrUrlCaseInsensitivelyUpToTheLimit) {
   inEveryLocale([&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.limit ? c.limit : "(absent)") + " " + c.text);
-      settings->remove("webHistorySearch");
-      if (c.limit) settings->set("webHistorySearch", c.limit);
+      settings.remove("webHistorySearch");
+      if (c.limit) settings.set("webHistorySearch", c.limit);
       const std::string page = history.search(3, wxString::FromUTF8(c.text));
       const std::string rows = field(page, "H");
       EXPECT_EQ(countOf(rows, "<a href="), c.rows) << rows;
@@ -272,7 +251,7 @@ TEST_F(WebHistoryTest, SearchMatchesTitleOrUrlCaseInsensitivelyUpToTheLimit) {
       EXPECT_EQ(field(page, "P"), "");
     }
   });
-  settings->set("webHistorySearch", "10");
+  settings.set("webHistorySearch", "10");
   EXPECT_EQ(field(history.search(3, "\"><b>"), "S"), "&quot;&gt;&lt;b&gt;");
 }
 
@@ -295,7 +274,7 @@ TEST_F(WebHistoryTest, AMissingTemplateGivesAnEmptyPage) {
 }
 
 TEST_F(WebHistoryTest, ConnectionThreadsReadWhileTheMainThreadRecords) {
-  settings->set("webHistorySearch", "1000");
+  settings.set("webHistorySearch", "1000");
   WebHistory history(path);
   addRows(50);
   std::atomic<bool> done{false};
@@ -358,13 +337,8 @@ TEST(WebHistoryTemplate, ScriptSendsFileLinksToTheOpenRequest) {
       "ready();"
       "anchor.click.call(anchor, { preventDefault() { prevented++; } });"
       "console.log(prevented + ' ' + sent.join(','));";
-  std::ofstream("udb-webhistory-node.js") << program;
-  FILE* pipe = popen(("node udb-webhistory-node.js '" + script + "' 2>&1").c_str(), "r");
-  std::string out;
-  char buffer[512];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  std::remove("udb-webhistory-node.js");
-  EXPECT_EQ(out, "1 GET /open/%3c/home/u/a%20b.pdf%3e?dbid=17\n");
+  ScratchFolder scratch{"history-script"};
+  scratch.write("webhistory-node.js", program);
+  CommandResult node = runCommand({"node", scratch.file("webhistory-node.js"), script});
+  EXPECT_EQ(node.out + node.err, "1 GET /open/%3c/home/u/a%20b.pdf%3e?dbid=17\n");
 }

@@ -1,6 +1,6 @@
 #include "tree/navigator.h"
 
-#include "tree/treetestsupport_test.h"
+#include "testsupport/window/tree.h"
 #include "ui/controls/toolbarart.h"
 
 namespace {

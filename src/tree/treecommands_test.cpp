@@ -1,12 +1,14 @@
+#include <optional>
 #include <functional>
 #include <map>
 #include <random>
 #include <set>
 
-#include "store/storetestutil.h"
+#include "testsupport/store.h"
+#include "core/scopedglobal.h"
 #include "tree/model/outline.h"
-#include "tree/treetestsupport_test.h"
-#include "ui/controls/clipboardtest.h"
+#include "testsupport/window/tree.h"
+#include "testsupport/window/clipboard.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ std::string outlineText(Database& db, Node* node, std::set<int32_t>& seen) {
 class TreeCommandsTest : public OutlineDocumentTest {
  protected:
   void SetUp() override {
-    constantsIni = &shippedTexts;  // the messages' texts are compared
+    textsSwap.emplace(constantsIni, &shippedTexts);  // the messages' texts are compared
     root = db.getNode(1);
     root->setAttr(Key::cap, "root");
     for (auto [parent, name] : std::vector<std::pair<const char*, const char*>>{{"root", "a"},
@@ -140,6 +142,7 @@ class TreeCommandsTest : public OutlineDocumentTest {
   }
 
   IniPropSimple shippedTexts{QUENVEL_BINARY_DIR "/Data/constants.ini"};
+  std::optional<ScopedGlobal<IniPropSimple*>> textsSwap;
   ScratchFolder scratch;
   Node* root;
   std::map<std::string, Node*> nodes;

@@ -1,6 +1,6 @@
 #include "tree/treepanel.h"
 
-#include "tree/treetestsupport_test.h"
+#include "testsupport/window/tree.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The recording fake behaves like the real control where window tests rely on it.
 #include <gtest/gtest.h>
 #include "webcontrol/fakewebcontrol.h"
-#include "webtestsupport_test.h"
+#include "testsupport/window/pump.h"
 
 namespace {
 

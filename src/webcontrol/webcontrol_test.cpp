@@ -8,9 +8,9 @@
 #include <wx/ffile.h>
 #include <wx/mstream.h>
 #include <wx/uiaction.h>
-#include "testserver_test.h"
+#include "testsupport/testserver.h"
 #include "webcontrol/webcontrol.h"
-#include "webtestsupport_test.h"
+#include "testsupport/window/pump.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "html/htmlparser.h"
 #include "html/linkify.h"
 #include "html/linkrewrite.h"
-#include "html/linktestsupport_test.h"
+#include "testsupport/links.h"
 
 // Breaks of the passes' promises abort, so the fuzzer reports them as crashes.
 #define LINK_FUZZ_CHECK(condition)  \

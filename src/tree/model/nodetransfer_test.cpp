@@ -4,7 +4,7 @@
 #include <string>
 
 #include "store/docmanager.h"
-#include "store/storetestutil.h"
+#include "testsupport/store.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tree/model/outline.h"
 
-#include "store/storetestutil.h"
+#include "testsupport/store.h"
 
 namespace {
 

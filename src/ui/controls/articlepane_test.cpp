@@ -1,6 +1,6 @@
 #include "ui/controls/articlepane.h"
 
-#include "ui/controls/guitest.h"
+#include "testsupport/window/guitest.h"
 
 namespace {
 

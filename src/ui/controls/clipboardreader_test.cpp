@@ -4,9 +4,9 @@
 
 #include <wx/mstream.h>
 
-#include "core/bmpcheck.h"
-#include "ui/controls/clipboardtest.h"
-#include "ui/controls/guitest.h"
+#include "testsupport/bmpcheck.h"
+#include "testsupport/window/clipboard.h"
+#include "testsupport/window/guitest.h"
 
 namespace {
 

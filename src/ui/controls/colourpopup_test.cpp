@@ -8,7 +8,7 @@
 #include <wx/testing.h>
 #include <wx/weakref.h>
 
-#include "ui/controls/guitest.h"
+#include "testsupport/window/guitest.h"
 #include "ui/model/colourgrid.h"
 
 namespace {

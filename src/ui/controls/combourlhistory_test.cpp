@@ -1,8 +1,9 @@
 #include "ui/controls/combourlhistory.h"
+#include "core/scopedglobal.h"
 
 #include "core/urlutil.h"
 #include "store/database.h"
-#include "ui/controls/guitest.h"
+#include "testsupport/window/guitest.h"
 #include "ui/controls/treeiconlist.h"
 
 namespace {
@@ -11,19 +12,11 @@ namespace {
 class ComboUrlHistoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldBase = serverBaseUrl;
-    serverBaseUrl = "http://localhost:8123/";
-    oldIcons = treeIcons;
-    treeIcons = &icons;
     document.initNew();
     frame = new wxFrame(nullptr, wxID_ANY, "combo", wxPoint(20, 20), wxSize(500, 80));
     combo = new ComboUrlHistory(frame, 6, 5);
   }
-  void TearDown() override {
-    frame->Destroy();
-    treeIcons = oldIcons;
-    serverBaseUrl = oldBase;
-  }
+  void TearDown() override { frame->Destroy(); }
   Node* page(const char* caption, const char* icon) {
     Node* node = document.newNode(1);
     node->setAttr(Key::cap, caption);
@@ -39,9 +32,9 @@ class ComboUrlHistoryTest : public ::testing::Test {
     return out;
   }
   guitest::ScopedStores stores;
+  ScopedGlobal<wxString> baseSwap{serverBaseUrl, "http://localhost:8123/"};
   TreeIconList icons{dataFolder, "treeicons.txt"};
-  TreeIconList* oldIcons;
-  wxString oldBase;
+  ScopedGlobal<TreeIconList*> iconsSwap{treeIcons, &icons};
   Database document{nullptr};
   wxFrame* frame;
   ComboUrlHistory* combo;

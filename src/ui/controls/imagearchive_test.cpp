@@ -7,7 +7,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-#include "ui/controls/guitest.h"
+#include "testsupport/window/guitest.h"
 
 namespace {
 

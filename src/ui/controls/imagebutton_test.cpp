@@ -1,7 +1,7 @@
 #include "ui/controls/imagebutton.h"
 
 #include "ui/controls/clickablelabel.h"
-#include "ui/controls/guitest.h"
+#include "testsupport/window/guitest.h"
 
 namespace {
 

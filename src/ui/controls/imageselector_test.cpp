@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/controls/guitest.h"
+#include "testsupport/window/guitest.h"
 #include "ui/controls/treeiconlist.h"
 
 namespace {

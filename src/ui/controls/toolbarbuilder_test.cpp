@@ -2,7 +2,7 @@
 
 #include <wx/aui/framemanager.h>
 
-#include "ui/controls/guitest.h"
+#include "testsupport/window/guitest.h"
 #include "ui/controls/imagearchive.h"
 #include "ui/controls/toolbarart.h"
 

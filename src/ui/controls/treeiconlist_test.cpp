@@ -5,7 +5,8 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-#include "ui/controls/guitest.h"
+#include "testsupport/window/guitest.h"
+#include "testsupport/scratchfolder.h"
 
 namespace {
 
@@ -28,16 +29,14 @@ wxColour centre(const wxBitmap& bitmap) {
 class TreeIconListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = wxFileName::CreateTempFileName("quenvel-icons");
-    wxRemoveFile(folder);
-    folder += "/";
+    folder = scratch.wxPath() + "/";
     wxFileName::Mkdir(folder + "sub", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     writeImage(folder + "A.png", *wxRED, wxBITMAP_TYPE_PNG);
     writeImage(folder + "sub/a.png", *wxGREEN, wxBITMAP_TYPE_PNG);
     writeImage(folder + "sub/Folder.BMP", *wxBLUE, wxBITMAP_TYPE_BMP);
     writeFile(folder + "sub/broken.png", "no image");
   }
-  void TearDown() override { wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE); }
+  ScratchFolder scratch{"icons"};
   wxString folder;
 };
 

@@ -3,8 +3,9 @@
 #include <wx/filedlg.h>
 
 #include "store/database.h"
-#include "ui/controls/clipboardtest.h"
-#include "ui/dialogs/dialogtest.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/window/clipboard.h"
+#include "testsupport/window/messagebox.h"
 
 namespace {
 
@@ -177,10 +178,10 @@ class ChooseFile : public wxExpectModalBase<wxFileDialog> {
 
 TEST_F(BookmarkDialogTest, ChosenFileBecomesARelativeOrAbsoluteLink) {
   // The file chooser gives back only a file that exists.
-  char folder[] = "/tmp/qvbookmarkXXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string root = folder, page = root + "/sub/page.html";
-  ASSERT_EQ(runCommand("mkdir " + root + "/sub && touch " + page + " && echo ok"), "ok\n");
+  ScratchFolder folder("bookmark");
+  const std::string root = folder.path(), page = root + "/sub/page.html";
+  folder.write("sub/page.html", "");
+  ASSERT_TRUE(wxFileExists(page));
   document.fileName = root + "/notes.vesk";
   struct Case {
     bool saved, relative;
@@ -208,7 +209,6 @@ TEST_F(BookmarkDialogTest, ChosenFileBecomesARelativeOrAbsoluteLink) {
     EXPECT_EQ(dialog.urlBox->GetValue(), wxString(c.url));
     EXPECT_EQ(dialog.getLabel(), "page.html");
   }
-  runCommand("rm -r " + root);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "ui/dialogs/gettextdialog.h"
 
-#include "ui/dialogs/dialogtest.h"
+#include "testsupport/window/messagebox.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include "ui/dialogs/messagebox.h"
+#include "core/scopedglobal.h"
 
 #include <wx/statline.h>
 
 #include "ui/controls/imagearchive.h"
 #include "ui/controls/imagebutton.h"
-#include "ui/dialogs/dialogtest.h"
+#include "testsupport/window/messagebox.h"
 
 namespace {
 
@@ -90,14 +91,12 @@ TEST_F(MessageBoxTest, IconIsTheStylesArchiveImageAndTheBoxIsDrawn) {
 }
 
 TEST_F(MessageBoxTest, MissingArchiveStillOpensWithAShrunkIcon) {
-  wxString saved = dataFolder;
-  dataFolder = "/nonexistent/";
   {
+    ScopedGlobal<wxString> noData{dataFolder, "/nonexistent/"};
     wxLogNull quiet;
     MyMessage box("No images", "Quenvel", 0x104, nullptr);
     EXPECT_EQ(box.GetChildren()[0]->GetSize(), wxSize(2, 2));
   }
-  dataFolder = saved;
 }
 
 TEST_F(MessageBoxTest, MyMessageBoxRunsAndDestroysTheBox) {

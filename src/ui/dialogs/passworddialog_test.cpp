@@ -2,7 +2,7 @@
 
 #include "core/crypt.h"
 #include "store/database.h"
-#include "ui/dialogs/dialogtest.h"
+#include "testsupport/window/messagebox.h"
 
 namespace {
 

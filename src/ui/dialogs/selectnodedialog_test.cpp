@@ -8,7 +8,7 @@
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
-#include "ui/dialogs/dialogtest.h"
+#include "testsupport/window/messagebox.h"
 #include "ui/model/opentarget.h"
 
 namespace {

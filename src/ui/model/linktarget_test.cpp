@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/testcommand.h"
+#include "testsupport/command.h"
 
 namespace {
 
@@ -235,7 +235,7 @@ for t in open(sys.argv[1], 'rb').read().decode().split('\0')[:-1]:
     m, o = link.search(t), own.search(t)
     print(h(m.group(1)) + ' ' + h(m.group(2)) if m else '- -', h(tag.sub('', t)), h(o.group(1)) if o else '-')
 )py";
-  std::string answer = runCommand("python3 -c " + shellQuote(script) + " " + path);
+  std::string answer = runCommand({"python3", "-c", script, path}).out;
   unlink(path);
   std::vector<std::string> lines;
   std::istringstream in(answer);

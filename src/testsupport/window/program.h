@@ -7,9 +7,12 @@
 
 #include <sys/types.h>
 
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "testsupport/scratchfolder.h"
 
 // How long a test waits for the program to reach a point of its start-up: a
 // cold WebKit start on a machine loaded many times over its CPUs takes minutes.
@@ -17,7 +20,7 @@ constexpr int startMs = 200000;
 
 struct PrivateInstall {
   PrivateInstall();
-  ~PrivateInstall();
+  ScratchFolder folder{"apptest"};
   std::string root;     // the private folder; ends without "/"
   std::string program;  // root + "/quenvel"
   std::string data;     // root + "/Data/"
@@ -68,8 +71,11 @@ void screenStatistics(unsigned colour, int tolerance, long& matching, size_t& di
 
 // ---- the X display of the window tests (xvfb-run gives each test program its own)
 
-// xdotool with the arguments; its output (standard error included).
-std::string xdotool(const std::string& args);
+// xdotool with the arguments; its output (standard error included). The text
+// form is for fixed arguments the test writes ("key ctrl+a Delete"), split at
+// spaces; a value (a window name, text to type) goes in the list form.
+std::string xdotool(const std::string& fixedArgs);
+std::string xdotool(std::initializer_list<std::string> args);
 // The first visible window whose title contains `name`, waiting up to the
 // time for it; 0 when there is none by then.
 unsigned long waitForWindow(const std::string& name, int timeoutMs);

@@ -1,10 +1,10 @@
-#include "apptestsupport_test.h"
+#include "testsupport/window/program.h"
 
 // Before the X11 headers, whose macro None would clash with the test framework's names.
 #include <gtest/gtest.h>
 
 #include "core/inipropsimple.h"
-#include "core/testcommand.h"
+#include "testsupport/command.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -30,8 +31,6 @@ extern char** environ;
 
 namespace {
 
-int run(const std::string& command) { return std::system(command.c_str()); }
-
 long long nowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -40,19 +39,15 @@ long long nowMs() {
 }  // namespace
 
 PrivateInstall::PrivateInstall() {
-  char pattern[] = "/tmp/quenvel-apptest-XXXXXX";
-  root = mkdtemp(pattern);
+  root = folder.path();
   program = root + "/quenvel";
   data = root + "/Data/";
   runtime = root + "/run";
   std::string built = std::string(QUENVEL_BINARY_DIR) + "/quenvel";
-  if (link(built.c_str(), program.c_str()) != 0) run("cp '" + built + "' '" + program + "'");
-  run("cp -r '" + std::string(QUENVEL_BINARY_DIR) + "/Data' '" + root + "/Data'");
+  if (link(built.c_str(), program.c_str()) != 0) std::filesystem::copy_file(built, program);
+  std::filesystem::copy(std::string(QUENVEL_BINARY_DIR) + "/Data", root + "/Data",
+                        std::filesystem::copy_options::recursive);
   mkdir(runtime.c_str(), 0700);
-}
-
-PrivateInstall::~PrivateInstall() {
-  if (!std::getenv("QUENVEL_KEEP_TEST_FOLDERS")) run("rm -rf '" + root + "'");
 }
 
 ProgramRun::ProgramRun(const PrivateInstall& install, const std::vector<std::string>& args,
@@ -197,12 +192,20 @@ void screenStatistics(unsigned colour, int tolerance, long& matching, size_t& di
   XCloseDisplay(display);
 }
 
-std::string xdotool(const std::string& args) { return runCommand("xdotool " + args + " 2>&1"); }
+std::string xdotool(std::initializer_list<std::string> args) {
+  CommandResult r = runCommand(std::vector<std::string>{"xdotool"} + std::vector<std::string>(args));
+  return r.out + r.err;
+}
+
+std::string xdotool(const std::string& fixedArgs) {
+  CommandResult r = runCommand(std::vector<std::string>{"xdotool"} + words(fixedArgs));
+  return r.out + r.err;
+}
 
 unsigned long waitForWindow(const std::string& name, int timeoutMs) {
   long long end = nowMs() + timeoutMs;
   do {
-    std::string found = xdotool("search --onlyvisible --name " + shellQuote(name));
+    std::string found = xdotool({"search", "--onlyvisible", "--name", name});
     unsigned long id = std::strtoul(found.c_str(), nullptr, 10);
     if (id != 0) return id;
     usleep(50000);
@@ -266,7 +269,7 @@ WindowGeometry windowGeometry(unsigned long window) {
 
 std::vector<unsigned long> visibleWindows(const std::string& name) {
   std::vector<unsigned long> windows;
-  std::istringstream lines(xdotool("search --onlyvisible --name " + shellQuote(name)));
+  std::istringstream lines(xdotool({"search", "--onlyvisible", "--name", name}));
   for (std::string line; std::getline(lines, line);)
     if (unsigned long id = std::strtoul(line.c_str(), nullptr, 10)) windows.push_back(id);
   return windows;
@@ -401,7 +404,7 @@ void bindKeysFor(const std::string& utf8) {
 void typeText(const std::string& utf8) {
   std::string plain;
   auto flush = [&] {
-    if (!plain.empty()) xdotool("type --delay 60 " + shellQuote(plain));
+    if (!plain.empty()) xdotool({"type", "--delay", "60", plain});
     plain.clear();
   };
   for (unsigned point : codePoints(utf8)) {

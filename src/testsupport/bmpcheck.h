@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/testcommand.h"
+#include "testsupport/command.h"
 
 // What tests/bmpread.py prints for the bytes ("WIDTH HEIGHT", then one line of
 // RRGGBB words per row, top row first), or its complaint about the file.
@@ -17,9 +17,11 @@ inline std::string pythonBmpRead(const unsigned char* bytes, size_t length) {
   if (fd < 0) return "no temporary file";
   bool written = write(fd, bytes, length) == ssize_t(length);
   close(fd);
-  std::string out =
-      written ? runCommand("python3 " QUENVEL_SOURCE_DIR "/tests/bmpread.py " + std::string(path) + " 2>&1")
-              : "short write";
+  std::string out = "short write";
+  if (written) {
+    CommandResult python = runCommand({"python3", QUENVEL_SOURCE_DIR "/tests/bmpread.py", path});
+    out = python.out + python.err;
+  }
   unlink(path);
   return out;
 }

@@ -1,4 +1,4 @@
-// Support for the window tests of the ui layer (header only, for *_test.cpp):
+// Support for the window tests without WebKit (header only):
 // one application object for the whole test program, started before the
 // first test and ended after the last; a toolkit assertion fails the running
 // test; helpers to run a dialog's modal loop from a script, to let the event
@@ -16,7 +16,8 @@
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/scopedglobal.h"
-#include "core/texttabletest.h"
+#include "testsupport/texttable.h"
+#include "testsupport/window/pump.h"
 
 // Colours read in test failures as their RGB text.
 inline void PrintTo(const wxColour& colour, std::ostream* out) {
@@ -76,12 +77,7 @@ inline void pump(int ms = 50) {
   } while (watch.Time() < ms);
 }
 
-// Pumps until `done` holds or `ms` milliseconds have passed; returns `done`.
-inline bool pumpUntil(const std::function<bool()>& done, int ms = 3000) {
-  wxStopWatch watch;
-  while (!done() && watch.Time() < ms) pump(10);
-  return done();
-}
+using ::pumpUntil;
 
 // A code no dialog of the program ends with: the script did not end it.
 constexpr int kTimedOut = -4242;

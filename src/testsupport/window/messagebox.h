@@ -5,7 +5,7 @@
 
 #include <wx/testing.h>
 
-#include "ui/controls/guitest.h"
+#include "testsupport/window/guitest.h"
 #include "ui/dialogs/messagebox.h"
 
 template <>

@@ -1,4 +1,4 @@
-#include "testserver_test.h"
+#include "testsupport/testserver.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "core/testcommand.h"
+#include "testsupport/command.h"
 
 extern char** environ;
 
@@ -47,7 +47,8 @@ class ClipboardOffer {
     const std::string wanted = target.empty() ? "UTF8_STRING" : target;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (pid && std::chrono::steady_clock::now() < deadline) {
-      std::string targets = runCommand("xclip -selection clipboard -out -target TARGETS 2>/dev/null");
+      std::string targets =
+          runCommand({"xclip", "-selection", "clipboard", "-out", "-target", "TARGETS"}).out;
       if (targets.find(wanted) != std::string::npos) {
         ready = true;
         break;

@@ -1,15 +1,23 @@
-// The browser control's test program: a wxApp whose event loop runs the tests.
-// WebKit needs, as root under Xvfb, its sandbox and GPU compositing off:
+// The main() of the test programs that drive WebKit: an application object
+// whose event loop runs the tests, so that the engine runs while they wait,
+// the installation's text table, an engine profile of the program's own, and
+// one shown frame for the tests' controls, made when a test first asks for it
+// (the tests of the real program's windows never do: they keep the screen to
+// themselves). WebKit needs, as root under
+// Xvfb, its sandbox and GPU compositing off:
 //   WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1  (bubblewrap cannot start as root here)
 //   WEBKIT_DISABLE_COMPOSITING_MODE=1           (Xvfb has no GPU)
 // Both are set unless the environment already sets them.
 #include <cstdlib>
-#include <gtest/gtest.h>
+
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/wx.h>
+
+#include "testsupport/texttable.h"
+#include "testsupport/window/pump.h"
 #include "webcontrol/webengine.h"
-#include "webtestsupport_test.h"
 
 namespace {
 
@@ -28,13 +36,12 @@ class TestApp : public wxApp {
   bool OnInit() override {
     delete wxLog::SetActiveTarget(new wxLogStderr);  // no modal log windows in tests
     wxInitAllImageHandlers();
-    frame = new wxFrame(nullptr, wxID_ANY, "webcontrol tests", wxPoint(0, 0), wxSize(900, 700));
-    frame->Show();
+    SetExitOnFrameDelete(false);  // the loop ends when the tests have run, not with a test's window
     return true;
   }
   int OnRun() override {
-    // The tests run from a GLib source of their own, not inside a wx
-    // event handler, so that wx events are dispatched while they wait.
+    // The tests run from a GLib source of their own, not inside a toolkit
+    // event handler, so that the toolkit's events are dispatched while they wait.
     g_idle_add(runTests, nullptr);
     wxApp::OnRun();
     return testResult;
@@ -43,7 +50,14 @@ class TestApp : public wxApp {
 
 }  // namespace
 
-wxFrame* testFrame() { return frame; }
+wxFrame* testFrame() {
+  if (!frame) {
+    frame = new wxFrame(nullptr, wxID_ANY, "test frame", wxPoint(0, 0), wxSize(900, 700));
+    frame->Show();
+    pumpUntil([] { return frame->IsShownOnScreen(); });
+  }
+  return frame;
+}
 
 int main(int argc, char** argv) {
   setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 0);
@@ -54,6 +68,7 @@ int main(int argc, char** argv) {
   wxRemoveFile(profile);
   WebEngine::SetProfilePath(profile);
   testProfileFolder() = profile;
+  useShippedTextTable(QUENVEL_BINARY_DIR "/Data/constants.ini");
   wxApp::SetInstance(new TestApp);
   int result = wxEntry(argc, argv);
   wxFileName::Rmdir(profile, wxPATH_RMDIR_RECURSIVE);

@@ -1,13 +1,18 @@
-// Shared by the document store tests: a scratch folder, the program-wide
+// Shared by the tests that open documents: the program-wide
 // stores a document reads, and the sqlite3 command line as an oracle.
 #pragma once
 
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
-#include <string>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -18,13 +23,25 @@
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/scopedglobal.h"
-#include "core/testcommand.h"
+#include "testsupport/command.h"
+#include "testsupport/scratchfolder.h"
 #include "store/database.h"
 #include "store/format.h"
 
-// The sqlite3 command line's answer to one query on the file ("|" between columns).
+// The sqlite3 command line's answer to one query on the file ("|" between
+// columns), its error messages after the answer.
 inline std::string sqliteQuery(const wxString& file, const std::string& sql) {
-  return runCommand("sqlite3 -batch " + shellQuote(file.ToStdString()) + " " + shellQuote(sql) + " 2>&1");
+  CommandResult r = runCommand({"sqlite3", "-batch", file.utf8_string(), sql});
+  return r.out + r.err;
+}
+
+// Runs the SQL script file on the document with the sqlite3 command line;
+// what it printed, its error messages after it.
+inline std::string sqliteScript(const wxString& file, const std::string& scriptPath) {
+  std::ifstream in(scriptPath, std::ios::binary);
+  std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CommandResult r = runCommand({"sqlite3", "-batch", file.utf8_string()}, script);
+  return r.out + r.err;
 }
 
 // The sqlite3 command line in another process, holding a lock on a file:
@@ -32,24 +49,49 @@ inline std::string sqliteQuery(const wxString& file, const std::string& sql) {
 // ..." a read lock) and keeps the transaction open until release().
 class SqliteLockHolder {
  public:
-  SqliteLockHolder(const wxString& file, const std::string& sql)
-      : file(file), marker(file.ToStdString() + ".held") {
-    unlink(marker.c_str());
-    shell = popen(("sqlite3 -batch " + shellQuote(file.ToStdString()) + " > /dev/null 2>&1").c_str(), "w");
-    if (!shell) return;
-    // The shell tells when it has run the statements, by a file: a probe alone
-    // could meet a lock the shell takes for a moment while it starts.
-    fputs((sql + "\n.system touch " + shellQuote(marker) + "\n").c_str(), shell);
-    fflush(shell);
+  SqliteLockHolder(const wxString& file, const std::string& sql) : file(file) {
+    int in[2], out[2];
+    if (pipe(in) != 0) return;
+    if (pipe(out) != 0) {
+      close(in[0]), close(in[1]);
+      return;
+    }
+    const std::string path = file.utf8_string();
+    pid = fork();
+    if (pid == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      for (int fd : {in[0], in[1], out[0], out[1], null}) close(fd);
+      execlp("sqlite3", "sqlite3", "-batch", path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    toShell = in[1];
+    fromShell = out[0];
+    if (pid < 0) release();
+    // The shell tells when it has run the statements: a probe alone could
+    // meet a lock the shell takes for a moment while it starts.
+    if (pid > 0) send(sql + "\n.print held\n");
   }
   ~SqliteLockHolder() { release(); }
+  SqliteLockHolder(const SqliteLockHolder&) = delete;
+  SqliteLockHolder& operator=(const SqliteLockHolder&) = delete;
   // Waits until the lock is held: another connection cannot take the file whole.
-  bool waitUntilHeld() const {
-    for (int waited = 0; shell && access(marker.c_str(), F_OK) != 0; waited += 20) {
+  bool waitUntilHeld() {
+    std::string said;
+    for (int waited = 0; pid > 0 && said.find("held") == std::string::npos; waited += 20) {
       if (waited > 60000) return false;  // a loaded machine may start the shell slowly
-      usleep(20000);
+      pollfd p{fromShell, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      char buffer[256];
+      ssize_t n = read(fromShell, buffer, sizeof buffer);
+      if (n <= 0) return false;  // the shell ended
+      said.append(buffer, size_t(n));
     }
-    for (int tries = 0; shell && tries < 500; ++tries) {
+    for (int tries = 0; pid > 0 && tries < 500; ++tries) {
       sqlite3* probe = nullptr;
       sqlite3_open(file.utf8_str(), &probe);
       int rc = sqlite3_exec(probe, "begin exclusive", nullptr, nullptr, nullptr);
@@ -61,32 +103,28 @@ class SqliteLockHolder {
     return false;
   }
   void release() {
-    if (!shell) return;
-    fputs("rollback;\n.quit\n", shell);
-    pclose(shell);
-    shell = nullptr;
-    unlink(marker.c_str());
+    if (toShell >= 0) {
+      send("rollback;\n.quit\n");
+      close(toShell);
+      toShell = -1;
+    }
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    pid = -1;
+    if (fromShell >= 0) close(fromShell);
+    fromShell = -1;
   }
 
  private:
+  void send(const std::string& text) {
+    for (size_t done = 0; toShell >= 0 && done < text.size();) {
+      ssize_t n = ::write(toShell, text.data() + done, text.size() - done);
+      if (n <= 0) return;
+      done += size_t(n);
+    }
+  }
   wxString file;
-  std::string marker;
-  FILE* shell = nullptr;
-};
-
-// A fresh folder under the build tree's scratch area, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = std::string(QUENVEL_BINARY_DIR) + "/scratch-store-XXXXXX";
-    char* made = mkdtemp(pattern.data());
-    path = made ? wxString(made) : wxString();
-  }
-  ~ScratchFolder() {
-    if (!path.empty()) runCommand("rm -rf " + shellQuote(path.ToStdString()));
-  }
-  wxString file(const wxString& name) const { return path + "/" + name; }
-  wxString path;
+  pid_t pid = -1;
+  int toShell = -1, fromShell = -1;
 };
 
 // Program-wide stores as a document sees them: project.ini defaults, the

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "core/testcommand.h"
+#include "testsupport/command.h"
 
 class PythonWebServer {
  public:
@@ -54,7 +54,7 @@ class PythonWebServer {
   // A field of the record the server keeps under `name` (a stream or "post"),
   // as its JSON text without quotes; empty when absent.
   std::string record(const std::string& name, const std::string& field) const {
-    const std::string json = runCommand("curl -s -m 10 " + shellQuote(url("/status?name=" + name)));
+    const std::string json = runCommand({"curl", "-s", "-m", "10", url("/status?name=" + name)}).out;
     const std::string key = "\"" + field + "\": ";
     size_t at = json.find(key);
     if (at == std::string::npos) return std::string();

@@ -1,5 +1,5 @@
-// Test support: runs a command line through the shell and collects its
-// standard output, standard error and exit code; raw loopback clients.
+// Test support: raw loopback clients, a free port, a peer program run in the
+// background.
 #pragma once
 
 #include <arpa/inet.h>
@@ -20,31 +20,7 @@
 #include <thread>
 #include <vector>
 
-struct CommandResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-inline CommandResult runCommand(const std::string& command) {
-  CommandResult result;
-  char errPath[] = "/tmp/quenvel-cmd-XXXXXX";
-  int errFd = mkstemp(errPath);
-  if (errFd >= 0) close(errFd);
-  FILE* pipe = popen((command + " 2>" + errPath).c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-  int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(errPath, std::ios::binary);
-  std::ostringstream text;
-  text << err.rdbuf();
-  result.err = text.str();
-  unlink(errPath);
-  return result;
-}
+#include "testsupport/command.h"
 
 // A blocking client socket connected to 127.0.0.1:port, -1 on failure.
 // A port the system reports free, from its ephemeral range, so apart from the

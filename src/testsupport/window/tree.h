@@ -14,7 +14,7 @@
 #include "tree/navigator.h"
 #include "tree/treehost.h"
 #include "tree/treepanel.h"
-#include "ui/controls/guitest.h"
+#include "testsupport/window/guitest.h"
 #include "ui/controls/imagearchive.h"
 #include "ui/controls/treeiconlist.h"
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@
 
 #include "core/folders.h"
 #include "core/inipropsimple.h"
+#include "core/scopedglobal.h"
+#include "core/urlutil.h"
+#include "server/httpserver.h"
+#include "testsupport/scratchfolder.h"
 #include "server/httpdispatch.h"
 #include "server/httpresponse.h"
 #include "server/openfilerequest.h"
@@ -80,21 +85,6 @@ class RecordingWindow : public wxEvtHandler {
   std::vector<Got> got;
 };
 
-// A scratch folder under the temporary folder, removed at the end.
-struct ScratchFolder {
-  ScratchFolder() {
-    char pattern[] = "/tmp/quenvel-hnd-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~ScratchFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-  void write(const std::string& name, const std::string& bytes) const {
-    wxFileName::Mkdir(wxFileName(file(name)).GetPath(), 0700, wxPATH_MKDIR_FULL);
-    std::ofstream(file(name), std::ios::binary) << bytes;
-  }
-  std::string path;
-};
-
 // Mutes the toolkit's asserts while the registry (a timer) is made and
 // deleted: the base library without an event loop has no timer to give it.
 struct QuietTimer {
@@ -115,15 +105,15 @@ class HandlerWorld {
  public:
   HandlerWorld() {
     ensureToolkit();
-    oldDataFolder = std::exchange(dataFolder, QUENVEL_BINARY_DIR "/Data/");
+    dataSwap.emplace(dataFolder, QUENVEL_BINARY_DIR "/Data/");
     scratch.write("settings.ini", "webHistoryPerPage=50\n");
     settings = std::make_unique<IniPropSimple>(scratch.file("settings.ini"));
     constants = std::make_unique<IniPropSimple>(dataFolder + "constants.ini");
-    oldSettings = std::exchange(settingsIni, settings.get());
-    oldConstants = std::exchange(constantsIni, constants.get());
-    oldManager = std::exchange(docManager, &manager);
+    settingsSwap.emplace(settingsIni, settings.get());
+    constantsSwap.emplace(constantsIni, constants.get());
+    managerSwap.emplace(docManager, &manager);
     history = std::make_unique<WebHistory>(wxString::FromUTF8(scratch.file("WebHistory.sql")));
-    oldHistory = std::exchange(webHistoryStore, history.get());
+    historySwap.emplace(webHistoryStore, history.get());
     open(doc1, 1, scratch.file("docs/n.vesk"));
     open(doc2, 2, scratch.file("other/m.vesk"));
     open(doc3, 3, "");
@@ -137,11 +127,11 @@ class HandlerWorld {
   }
   ~HandlerWorld() {
     wxSetAssertHandler(nullptr);  // until the registry is gone
-    docManager = oldManager;
-    webHistoryStore = oldHistory;
-    dataFolder = oldDataFolder;
-    settingsIni = oldSettings;
-    constantsIni = oldConstants;
+    historySwap.reset();
+    managerSwap.reset();
+    constantsSwap.reset();
+    settingsSwap.reset();
+    dataSwap.reset();
     window1.take();
     window2.take();
   }
@@ -189,11 +179,31 @@ class HandlerWorld {
     doc.fileName = wxString::FromUTF8(fileName);
   }
   std::vector<std::unique_ptr<HttpRequest>> requests;
-  IniPropSimple* oldSettings = nullptr;
-  IniPropSimple* oldConstants = nullptr;
-  DocManager* oldManager = nullptr;
-  WebHistory* oldHistory = nullptr;
-  wxString oldDataFolder;
+  // A server the test starts sets these; they come back as they were.
+  ScopedGlobal<uint16_t> portSwap{httpPort, httpPort};
+  ScopedGlobal<wxString> addressSwap{serverBaseUrl, serverBaseUrl};
+  std::optional<ScopedGlobal<wxString>> dataSwap;
+  std::optional<ScopedGlobal<IniPropSimple*>> settingsSwap, constantsSwap;
+  std::optional<ScopedGlobal<DocManager*>> managerSwap;
+  std::optional<ScopedGlobal<WebHistory*>> historySwap;
 };
 
 }  // namespace handlertest
+
+// The program-wide stores a window test suite's pages and server read: the
+// installation's data folder and text table, settings from `settingsPath`
+// (none for an empty path), a window registry, and the server's port and
+// address as a server started in the scope sets them. All come back as they
+// were when the object goes.
+struct ProgramStores {
+  explicit ProgramStores(const wxString& settingsPath = wxString()) : settings(settingsPath) {}
+  ScopedGlobal<wxString> dataSwap{dataFolder, QUENVEL_BINARY_DIR "/Data/"};
+  ScopedGlobal<uint16_t> portSwap{httpPort, httpPort};
+  ScopedGlobal<wxString> addressSwap{serverBaseUrl, serverBaseUrl};
+  IniPropSimple settings;
+  IniPropSimple texts{dataFolder + "constants.ini"};
+  DocManager manager;
+  ScopedGlobal<IniPropSimple*> settingsSwap{settingsIni, &settings};
+  ScopedGlobal<IniPropSimple*> textsSwap{constantsIni, &texts};
+  ScopedGlobal<DocManager*> managerSwap{docManager, &manager};
+};
