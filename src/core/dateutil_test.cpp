@@ -1,5 +1,7 @@
 #include "core/dateutil.h"
+#include "core/scopedglobal.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <wx/filefn.h>
@@ -19,17 +21,16 @@ class DateTest : public ::testing::Test {
                                 "thuF=Thursday\nthu=Thu\nmarF=March\nmar=Mar\njanF=January\nsun=Sun\n"
                                 "jp_era1=Heisei,1989-01-08\njp_era2=Reiwa,2019-05-01\n"));
     table = new IniPropSimple(file);
-    saved = constantsIni;
-    constantsIni = table;
+    tableSwap.emplace(constantsIni, table);
   }
   void TearDown() override {
-    constantsIni = saved;
+    tableSwap.reset();
     delete table;
     wxRemoveFile(file);
   }
   wxString file;
   IniPropSimple* table = nullptr;
-  IniPropSimple* saved = nullptr;
+  std::optional<ScopedGlobal<IniPropSimple*>> tableSwap;
 };
 
 TEST_F(DateTest, PatternCodes) {
@@ -105,8 +106,7 @@ TEST(DateNames, ShippedTextTableIsComplete) {
                           "julF", "augF", "sepF", "octF", "novF", "decF", "jan",  "feb",  "mar",  "apr",
                           "may",  "jun",  "jul",  "aug",  "sep",  "oct",  "nov",  "dec"})
     EXPECT_FALSE(table.get(key).empty()) << key;
-  IniPropSimple* saved = constantsIni;
-  constantsIni = &table;
+  ScopedGlobal<IniPropSimple*> tableSwap{constantsIni, &table};
   std::vector<JapaneseEra> eras;
   EXPECT_GE(loadJapaneseEras(eras), 1);
   for (size_t i = 0; i < eras.size(); ++i) {
@@ -114,5 +114,4 @@ TEST(DateNames, ShippedTextTableIsComplete) {
     if (i > 0) EXPECT_TRUE(eras[i].start.IsLaterThan(eras[i - 1].start)) << eras[i].name;
   }
   EXPECT_EQ(formatDate(wxDateTime(5, wxDateTime::Mar, 2009), "%A, %d %B %Y"), "Thursday, 5 March 2009");
-  constantsIni = saved;
 }

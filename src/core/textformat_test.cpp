@@ -1,4 +1,5 @@
 #include "core/textformat.h"
+#include "core/scopedglobal.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +50,9 @@ TEST(FormatText, WrongKindsAndMissingArgumentsAreNeverRead) {
 TEST(FormatText, FormatsOfTheTextTable) {
   IniPropSimple texts("");
   texts.set("s.NodeProperties2", "Address: %s\n");
-  IniPropSimple* old = constantsIni;
-  constantsIni = &texts;
+  ScopedGlobal<IniPropSimple*> textsSwap{constantsIni, &texts};
   EXPECT_EQ(formatConstant("s.NodeProperties2", {"http://example.org/"}), "Address: http://example.org/\n");
   EXPECT_EQ(formatConstant("s.Missing", {1}), "");
-  constantsIni = old;
 }
 
 }  // namespace

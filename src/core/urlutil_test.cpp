@@ -1,4 +1,5 @@
 #include "core/urlutil.h"
+#include "core/scopedglobal.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST(UrlUtil, HexToInt) {
 }
 
 TEST(UrlUtil, ExternalAndViewableUrls) {
-  serverBaseUrl = "http://localhost:20123/";
+  ScopedGlobal<wxString> baseSwap{serverBaseUrl, "http://localhost:20123/"};
   struct Case {
     const char* url;
     bool external;

@@ -1,6 +1,7 @@
 // The document pages built from a new in-memory document and the
 // installation's page template, without a socket.
 #include "server/docpage.h"
+#include "core/scopedglobal.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@ namespace {
 class DocPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataFolder = QUENVEL_BINARY_DIR "/Data/";
     document.initNew();
     page = document.getNode(2);
   }
@@ -46,6 +46,7 @@ class DocPageTest : public ::testing::Test {
     return response.body;
   }
 
+  ScopedGlobal<wxString> dataSwap{dataFolder, QUENVEL_BINARY_DIR "/Data/"};
   Database document{nullptr};
   Node* page = nullptr;
 };

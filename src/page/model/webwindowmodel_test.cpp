@@ -1,6 +1,7 @@
 // The browser window's decisions as tables: the context menu, the status
 // label's text and timing, and the record that opens a link elsewhere.
 #include "page/model/webwindowmodel.h"
+#include "core/scopedglobal.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,7 @@ WebMenuQuery menuQuery(const char* link, const char* page, const std::string& ho
 }
 
 TEST(WebWindowMenu, EntriesFollowWhatIsUnderThePointerAndTheLoadState) {
-  const wxString savedBase = serverBaseUrl;
-  serverBaseUrl = base;  // isExternalWebUrl knows the server by it
+  ScopedGlobal<wxString> baseSwap{serverBaseUrl, base};  // isExternalWebUrl knows the server by it
   const char* web = "https://example.org/";
   struct Case {
     const char* name;
@@ -58,7 +58,6 @@ TEST(WebWindowMenu, EntriesFollowWhatIsUnderThePointerAndTheLoadState) {
   for (int id : {2, 3, 4, 5, 6, 7, 8, 9, 10, 5031, 5032, 5033, 5037})
     EXPECT_TRUE(wxString(webWindowMenuTextKey(id)).StartsWith("m.")) << id;
   EXPECT_STREQ(webWindowMenuTextKey(11), "");
-  serverBaseUrl = savedBase;
 }
 
 TEST(WebWindowStatus, LocalPagesShowTheirNodeAndTheLabelHoldsFor800Ms) {
