@@ -41,7 +41,6 @@
 
 const wxString ddeServiceName = "Quenvel";
 const wxString instanceNamePrefix = "Quenvel-";
-wxString appTempFolder;
 bool handedOverToRunningInstance = false;
 
 namespace {
@@ -94,23 +93,6 @@ gboolean onFirstDraw(GtkWidget* widget, cairo_t*, gpointer) {
   traceLine("start-up: first paint");
   g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(onFirstDraw), nullptr);
   return FALSE;
-}
-
-wxString makeTempFolder() {
-  wxString pattern = wxFileName::GetTempDir() + "/quenvel-XXXXXX";
-  wxCharBuffer buffer = pattern.fn_str();
-  return mkdtemp(buffer.data()) ? wxString(buffer.data(), *wxConvFileName) : wxString();
-}
-
-// Removes the browser's temporary "fav*.tmp*" files from our own folder, then the folder.
-void removeTempFolder(const wxString& folder) {
-  if (folder.empty() || !wxDirExists(folder)) return;
-  wxDir dir(folder);
-  wxString name;
-  for (bool more = dir.GetFirst(&name, "fav*.tmp*", wxDIR_FILES | wxDIR_HIDDEN); more;
-       more = dir.GetNext(&name))
-    wxRemoveFile(folder + "/" + name);
-  wxRmdir(folder);
 }
 
 void addImageHandler(wxImageHandler* handler) {
@@ -191,13 +173,6 @@ void MyApp::closeOnRequest() {
   wxWakeUpIdle();
 }
 
-void MyApp::releaseEarlyServices() {
-  delete checker;
-  checker = nullptr;
-  delete ddeServer;
-  ddeServer = nullptr;
-}
-
 bool MyApp::OnInit() {
   routeToolkitLogToStderr();
   if (terminationPipe[0] >= 0) g_unix_fd_add(terminationPipe[0], G_IO_IN, onTerminationPipe, nullptr);
@@ -210,29 +185,22 @@ bool MyApp::OnInit() {
 
   // 2. One instance per user.
   wxString channelFolder = ipcFolder();
-  checker = new wxSingleInstanceChecker;
-  bool checked = !channelFolder.empty() && checker->Create(instanceNamePrefix + wxGetUserId(), channelFolder);
-  if (checked && checker->IsAnotherRunning()) {
+  if (services.anotherInstanceRuns(instanceNamePrefix + wxGetUserId(), channelFolder)) {
     traceLine("start-up: handing over");
     handedOverToRunningInstance = sendToRunningInstance(firstArgument);
-    delete checker;
-    checker = nullptr;
+    services.release();
     return false;
   }
 
   traceLine("start-up: single instance");
 
   // 3. The log, its thread suspended.
-  appLog = new Log(dataFolder + "LOG.txt");
+  services.makeLog(dataFolder + "LOG.txt");
 
   // 4. The IPC service.
-  ddeServer = new DDEServer;
   wxString servicePath = channelFolder.empty() ? wxString() : channelFolder + ddeServiceName;
-  if (servicePath.empty() || !ddeServer->Create(servicePath)) {
+  if (!services.makeIpcService(servicePath))
     shellMessageBox("Failed to create an IPC service.", ddeServiceName, wxOK | wxICON_ERROR);
-    delete ddeServer;
-    ddeServer = nullptr;
-  }
 
   // 5. The three ini files must exist.
   wxString settingsPath = dataFolder + "settings.ini";
@@ -241,51 +209,35 @@ bool MyApp::OnInit() {
   wxString missing = missingIniFiles(settingsPath, projectPath, constantsPath);
   if (!missing.empty()) {
     shellMessageBox(missing, ddeServiceName, wxOK | wxICON_ERROR);
-    releaseEarlyServices();
     appLog->writeForced(true, missing);
-    delete appLog;
-    appLog = nullptr;
+    services.release();
     return false;
   }
 
   // 6.-8. Stores, log switch, recent lists.
-  settingsIni = new IniPropSimple(settingsPath);
-  projectIni = new IniPropSimple(projectPath);
-  constantsIni = new IniPropSimple(constantsPath);
-  if (settingsIni->getInt("log") <= 0)
-    appLog->disable();
-  else
-    appLog->run();
-  favouriteFiles = new RecentList(settingsIni, "favourite");
-  recentFiles = new RecentList(settingsIni, "recentfile");
-  recentFiles->setMax(int(settingsIni->getInt("maxrecent")));
-  appTempFolder = makeTempFolder();
+  services.makeStores(settingsPath, projectPath, constantsPath);
   traceLine("start-up: settings read");
 
   // 9.-10. Sockets and the page server. Commands it queues to windows become
   // menu command events. The system's MIME registry is read at the first
   // type the program does not know itself, not here: reading it costs more
   // than the rest of these steps together.
-  setWindowCommandPoster(postMenuCommand);
-  socketStartup();
-  httpServer = new HttpServer(int(settingsIni->getInt("port")));
-  httpServer->run();
+  services.startPageServer(postMenuCommand);
   appLog->write(wxString::Format("Quenvel started; page server on port %u", unsigned(httpPort)));
   traceLine("start-up: page server");
 
   // 11.-14. Browser engine, the two databases, image handlers, node icons.
   initWebEngine();
   traceLine("start-up: browser engine");
-  webHistoryStore = new WebHistory(dataFolder + "WebHistory.sql");
-  settingsDb = new Settings();
+  services.makeDatabases();
   addImageHandler(new wxJPEGHandler);
   addImageHandler(new wxGIFHandler);
   addImageHandler(new wxPNGHandler);
   addImageHandler(new wxICOHandler);
-  treeIcons = new TreeIconList(dataFolder, "treeicons.txt");
+  services.makeNodeIcons();
 
   // 15. The window registry (the page server finds it before any page asks).
-  docManager = new DocManager;
+  services.makeWindowRegistry();
   docManager->setHandlerResolver(currentHandlerOf);
 
   // 16. The first window; 17.-19. follow once it is on the screen.
@@ -373,44 +325,6 @@ bool MyApp::sendToRunningInstance(const wxString& path) {
 }
 
 int MyApp::OnExit() {
-  // The page server first: its connection threads use the databases and the
-  // window registry deleted below.
-  if (httpServer) {
-    httpServer->stopConnections();
-    httpServer->stop();
-    delete httpServer;
-    httpServer = nullptr;
-  }
-  delete webHistoryStore;
-  webHistoryStore = nullptr;
-  delete settingsDb;
-  settingsDb = nullptr;
-  releaseEarlyServices();
-  {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
-    delete docManager;
-    docManager = nullptr;
-  }
-  setWindowCommandPoster(nullptr);
-  delete treeIcons;
-  treeIcons = nullptr;
-  favouriteFiles->save();
-  delete favouriteFiles;
-  favouriteFiles = nullptr;
-  recentFiles->save();
-  delete recentFiles;
-  recentFiles = nullptr;
-  delete projectIni;  // document defaults are never written back
-  projectIni = nullptr;
-  settingsIni->save();
-  delete settingsIni;
-  settingsIni = nullptr;
-  delete constantsIni;
-  constantsIni = nullptr;
-  socketCleanup();
-  removeTempFolder(appTempFolder);
-  if (appLog->isAlive()) appLog->stop();
-  delete appLog;
-  appLog = nullptr;
+  services.release();
   return 0;
 }

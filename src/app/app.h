@@ -9,8 +9,7 @@
 
 #include <glib.h>
 
-class DDEServer;
-class HttpServer;
+#include "app/appservices.h"
 
 // The IPC service name and the caption of every start-up message box.
 extern const wxString ddeServiceName;
@@ -49,8 +48,6 @@ class MyApp : public wxApp {
   void finishStartUpOnce();
 
  private:
-  // Releases what a failed start-up made so far (checker, IPC server, log).
-  void releaseEarlyServices();
   void openFirstWindow();
   void startTipOfDay(wxWindow* window);
   // Carries out a termination request: ends an open modal dialog as its
@@ -68,9 +65,8 @@ class MyApp : public wxApp {
   bool closeRetryArmed = false;
   bool closeRequestDone = false;
 
-  wxSingleInstanceChecker* checker = nullptr;
-  DDEServer* ddeServer = nullptr;
-  HttpServer* httpServer = nullptr;
+  // Every program-wide service, made by the steps of OnInit and ended by OnExit.
+  AppServices services;
 };
 
 wxDECLARE_APP(MyApp);
