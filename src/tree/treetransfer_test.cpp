@@ -245,3 +245,163 @@ TEST_F(TreeTransferTest, DropsOnAnItemRenameOrAskAndClearACut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second document in a second window: root2(P(Q(R) S)) and a page
+// "outside" that is not copied; P and Q show the stored image O, and the
+// pages link to each other by id. S is plain text, which no rewrite touches.
+class TreeCopyTest : public TreeTransferTest {
+ protected:
+  void SetUp() override {
+    TreeTransferTest::SetUp();
+    other.initNew();
+    Node* root2 = other.getNode(1);
+    root2->setIntList(Key::ch, {});
+    root2->setAttr(Key::cap, "root2");
+    auto page = [&](Node* parent, const char* caption) {
+      Node* n = other.newNode(parent->id);
+      n->setAttr(Key::cap, caption);
+      parent->editChildren(n->id, ChildEdit::append, 0);
+      return n;
+    };
+    P = page(root2, "P");
+    Q = page(P, "Q");
+    R = page(Q, "R");
+    S = page(P, "S");
+    Node* outside = page(root2, "outside");
+    image = other.newObject("image/png");
+    image->setObjectData(std::string("\x89PNG fake image bytes", 21), "pic.png");
+    const std::string o = std::to_string(image->id);
+    P->setBodyBytes("<p><a href=\"" + id(Q) + "\">q</a> <a href='" + id(S) + "'>s</a> <a href=\"" +
+                    id(outside) + "\">out</a><img src=\"" + o + ".png\"></p>");
+    Q->setBodyBytes("<img src=\"" + o + ".png\" width=10><a href=\"" + id(R) + "\">r</a>");
+    R->setBodyBytes("<!-- <a href=\"" + id(P) + "\"> --><a href=\"" + id(P) + "\">up</a>");
+    S->setMime("text/plain");
+    S->setBodyBytes("<a href=\"" + id(P) + "\">plain</a>");
+    sourceMain = new FakeMain(&other);
+    sourceMain->group = root2;
+    sourceTree = sourceMain->treePanel();
+    sourceTree->loadTree(root2);
+    registry.addWindow(sourceMain);
+    registry.setDocument(sourceMain, &other);
+    sourceBodies = bodies(other);
+  }
+  void TearDown() override {
+    registry.removeWindow(sourceMain);
+    closeWindow(sourceMain);
+    TreeTransferTest::TearDown();
+  }
+  static std::string id(Node* n) { return std::to_string(n->id); }
+  static std::map<int32_t, std::string> bodies(Database& doc) {
+    std::map<int32_t, std::string> out;
+    for (auto& [nodeId, node] : doc.nodes) out[nodeId] = node->body();
+    return out;
+  }
+  // The page of `db` captioned `caption` that is not one of the fixture's own.
+  Node* copyOf(const char* caption) {
+    for (auto& [nodeId, node] : db.nodes)
+      if (node->type == kBlockPage && node->getAttr(Key::cap) == caption) return node.get();
+    return nullptr;
+  }
+  std::vector<Node*> objectsOf(Database& doc) {
+    std::vector<Node*> out;
+    for (auto& [nodeId, node] : doc.nodes)
+      if (node->type == kBlockObject) out.push_back(node.get());
+    return out;
+  }
+
+  Database other{nullptr};
+  Node *P, *Q, *R, *S, *image;
+  FakeMain* sourceMain;
+  TreePanel* sourceTree;
+  std::map<int32_t, std::string> sourceBodies;
+};
+
+struct CopyRow {
+  const char* name;
+  std::vector<const char*> expand;
+  const char* target;
+  int position;
+  const char* expected;  // the outline after the paste; kStart when nothing changes
+};
+
+void PrintTo(const CopyRow& row, std::ostream* out) { *out << row.name; }
+
+const CopyRow kCopies[] = {
+    {"below", {}, "c", 40, "root(a(a1(x) a2 a3) b(b1) c P(Q(R) S))"},
+    {"above the first child", {}, "a", 41, "root(P(Q(R) S) a(a1(x) a2 a3) b(b1) c)"},
+    {"above a later child", {}, "a2", 41, "root(a(a1(x) P(Q(R) S) a2 a3) b(b1) c)"},
+    {"as child of a collapsed node", {}, "b", 42, "root(a(a1(x) a2 a3) b(P(Q(R) S) b1) c)"},
+    {"as child of an expanded node", {}, "a", 42, "root(a(P(Q(R) S) a1(x) a2 a3) b(b1) c)"},
+    {"as child of a leaf", {}, "c", 42, "root(a(a1(x) a2 a3) b(b1) c(P(Q(R) S)))"},
+    {"below the root", {}, "root", 40, kStart},
+    {"cancelled", {}, "c", 43, kStart},
+};
+
+class TreeCopyRowTest : public TreeCopyTest, public ::testing::WithParamInterface<CopyRow> {};
+
+// Cut in the other document's window, pasted in this one: a copy with new
+// ids whose links name the copies, the image copied once, the source as it was.
+TEST_P(TreeCopyRowTest, PasteFromAnotherWindowCopiesTheSubtree) {
+  const CopyRow& row = GetParam();
+  for (const char* name : row.expand) tree->Expand(item(name));
+  tree->SelectItem(item("a3"));
+  sourceTree->contextItem = sourceTree->findItemOfNode(sourceTree->GetRootItem(), P);
+  wxCommandEvent cutEvent(wxEVT_MENU, TreePanel::cmdCutNode);
+  sourceTree->GetEventHandler()->ProcessEvent(cutEvent);
+  pasteOn(row.target, row.position);
+  EXPECT_EQ(outline(), row.expected);
+  expectInvariants();
+  EXPECT_EQ(tree->nodeOf(tree->GetSelection()), nodes["a3"]) << "a copy is not selected";
+  EXPECT_TRUE(tree->idMap.empty());
+  EXPECT_EQ(bodies(other), sourceBodies) << "the source is not changed";
+  expectSavedStructure();
+  if (std::string(row.expected) == kStart) {
+    EXPECT_TRUE(objectsOf(db).empty());
+    return;
+  }
+  Node *p = copyOf("P"), *q = copyOf("Q"), *r = copyOf("R"), *s = copyOf("S");
+  ASSERT_TRUE(p && q && r && s);
+  std::vector<Node*> objects = objectsOf(db);
+  ASSERT_EQ(objects.size(), 1u) << "one image shown by two pages is copied once";
+  Node* o = objects[0];
+  EXPECT_EQ(o->body(), image->body());
+  EXPECT_EQ(o->getAttr(Key::m), "image/png");
+  EXPECT_EQ(p->body(), "<p><a href=\"" + id(q) + "\">q</a> <a href=\"" + id(s) +
+                           "\">s</a> <a href=\"0\">out</a><img src=\"" + id(o) + ".png\"></p>");
+  EXPECT_EQ(q->body(), "<img src=\"" + id(o) + ".png\" width=\"10\"><a href=\"" + id(r) + "\">r</a>");
+  EXPECT_EQ(r->body(), "<!-- <a href=\"" + id(P) + "\"> --><a href=\"" + id(p) + "\">up</a>")
+      << "comments pass as they are";
+  EXPECT_EQ(s->body(), "<a href=\"" + id(P) + "\">plain</a>") << "plain text is not rewritten";
+  EXPECT_EQ(p->getIntList(Key::ch), (std::vector<int32_t>{q->id, s->id}));
+
+  // The sqlite3 command line on both saved files.
+  other.fileName = scratch.file("other.vesk");
+  ASSERT_TRUE(other.saveAll());
+  for (const wxString& file : {db.fileName, other.fileName})
+    EXPECT_EQ(sqliteQuery(file, "pragma integrity_check"), "ok\n") << file;
+  EXPECT_EQ(sqliteQuery(db.fileName, "select count(*) from block where type=2"), "1\n");
+  // Bodies are stored compressed: a second open reads them back.
+  Database reopened(nullptr);
+  ASSERT_EQ(reopened.open(db.fileName), 0);
+  for (Node* copy : {p, q, r, s, o}) {
+    Node* again = reopened.getNode(copy->id);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->body(), copy->body()) << copy->id;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TreeCopyRowTest, ::testing::ValuesIn(kCopies));
+
+// A damaged source whose child lists loop (R lists P) and repeat an id: each
+// node is copied once and the copy ends.
+TEST_F(TreeCopyTest, ASourceWithAChildCycleIsCopiedOnce) {
+  R->setIntList(Key::ch, {P->id, 4242});
+  P->setIntList(Key::ch, {Q->id, S->id, Q->id});
+  tree->paste(NodeTransfer::node(other.serial, P->id), item("c"), TreePanel::cmdPasteBelow);
+  EXPECT_EQ(outline(), "root(a(a1(x) a2 a3) b(b1) c P(Q(R) S))");
+  expectInvariants();
+}
+
+}  // namespace
