@@ -1,5 +1,8 @@
 #include <wx/clipbrd.h>
 
+#include <atomic>
+#include <thread>
+
 #include "core/scopedglobal.h"
 #include "store/docmanager.h"
 #include "store/node.h"
@@ -402,6 +405,66 @@ TEST_F(TreeCopyTest, ASourceWithAChildCycleIsCopiedOnce) {
   tree->paste(NodeTransfer::node(other.serial, P->id), item("c"), TreePanel::cmdPasteBelow);
   EXPECT_EQ(outline(), "root(a(a1(x) a2 a3) b(b1) c P(Q(R) S))");
   expectInvariants();
+}
+
+// A drag with the mouse, as a user makes it: xdotool presses the button on P
+// in the other window, moves onto c here and lets go; the drop menu's choice
+// copies the subtree. X sends the moves to whoever holds the pointer when
+// they are made, so the moves onto the target wait until the drag has begun
+// (the tree's begin-drag event); a gesture that a loaded machine lost is
+// made again.
+TEST_F(TreeCopyTest, DraggedWithTheMouseFromAnotherWindow) {
+  sourceMain->Move(360, 20);
+  guitest::pumpUntil([&] { return sourceMain->GetScreenPosition().x >= 360; });
+  auto centre = [](TreePanel* t, const wxTreeItemId& at) {
+    wxRect r;
+    t->GetBoundingRect(at, r, true);
+    return t->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+  };
+  std::atomic<bool> dragging{false};
+  sourceTree->Bind(wxEVT_TREE_BEGIN_DRAG, [&](wxTreeEvent& event) {
+    dragging = true;
+    event.Skip();
+  });
+  std::vector<int> offered;
+  bool asked = false;
+  tree->popupDropMenu = [&](wxMenu& menu, const wxPoint&) {
+    asked = true;
+    for (wxMenuItem* entry : menu.GetMenuItems()) offered.push_back(entry->GetId());
+    send(TreePanel::cmdDropBelow);
+  };
+  for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+    const wxPoint from = centre(sourceTree, sourceTree->findItemOfNode(sourceTree->GetRootItem(), P));
+    const wxPoint to = centre(tree, item("c"));
+    dragging = false;
+    std::atomic<bool> done{false};
+    std::thread mouse([&] {
+      auto at = [](const wxPoint& p, int dx, int dy) {
+        return "mousemove " + std::to_string(p.x + dx) + " " + std::to_string(p.y + dy) + " ";
+      };
+      runCommand("xdotool " + at(from, 0, 0) + "mousedown 1");
+      for (int step = 1; step <= 40 && !dragging; ++step)
+        runCommand("xdotool " + at(from, step % 2 ? 12 : 0, 2));
+      for (int step = 0; step <= 10; ++step)
+        runCommand("xdotool " + at(from + (to - from) * step / 10, 0, step % 2));
+      for (int step = 0; step < 6; ++step) runCommand("xdotool " + at(to, step % 3, 0));
+      runCommand("xdotool mouseup 1");
+      done = true;
+    });
+    guitest::pumpUntil([&] { return done.load(); }, 120000);
+    mouse.join();
+    guitest::pumpUntil([&] { return asked; }, 20000);
+  }
+  ASSERT_TRUE(asked) << "no drop reached the tree";
+  for (const char* cursor : {"dnd_move", "dnd_none"}) {
+    const wxIcon icon = dragCursorIcon(cursor);
+    EXPECT_TRUE(icon.IsOk() && icon.GetWidth() == 32 && icon.GetHeight() == 32) << cursor;
+  }
+  EXPECT_EQ(offered, (std::vector<int>{45, 46, 47, 48}));
+  EXPECT_EQ(outline(), "root(a(a1(x) a2 a3) b(b1) c P(Q(R) S))");
+  EXPECT_EQ(bodies(other), sourceBodies) << "a drag takes nothing from its source";
+  expectInvariants();
+  ASSERT_EQ(objectsOf(db).size(), 1u);
 }
 
 }  // namespace
