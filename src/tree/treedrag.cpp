@@ -1,5 +1,6 @@
 #include "tree/treedrag.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <wx/clipbrd.h>
@@ -99,11 +100,37 @@ TreeDropSource::TreeDropSource(wxDataObject& data, TreePanel* tree)
 
 TreeDropSource::~TreeDropSource() = default;
 
+namespace {
+
+// Scrolls the tree by one item row up (-1) or down (1). The toolkit's tree
+// on GTK is its generic one, a scrolled window in units of a few pixels, whose
+// ScrollLines does not move it.
+void scrollOneRow(TreePanel* tree, int direction) {
+  int unitX = 0, unitY = 0;
+  tree->GetScrollPixelsPerUnit(&unitX, &unitY);
+  if (unitY <= 0) return;
+  int row = unitY;
+  wxRect rect;
+  wxTreeItemId first = tree->GetFirstVisibleItem();
+  if (first.IsOk() && tree->GetBoundingRect(first, rect)) row = rect.height;
+  int x = 0, y = 0;
+  tree->GetViewStart(&x, &y);
+  const int units = std::max(1, (row + unitY - 1) / unitY);
+  tree->Scroll(-1, std::max(0, y + direction * units));
+}
+
+}  // namespace
+
 bool TreeDropSource::GiveFeedback(wxDragResult) {
-  // The toolkit shows the icon given for the effect; the edges scroll.
+  // The toolkit shows the icon given for the effect; the edges scroll. The
+  // generic tree's hit test places a point by all its items, shown or not,
+  // so a point past the top or bottom of the shown rows counts too.
+  const wxPoint at = tree->ScreenToClient(wxGetMousePosition());
   int flags = 0;
-  tree->HitTest(tree->ScreenToClient(wxGetMousePosition()), flags);
-  if (flags & wxTREE_HITTEST_ABOVE) tree->ScrollLines(-1);
-  if (flags & wxTREE_HITTEST_BELOW) tree->ScrollLines(1);
+  tree->HitTest(at, flags);
+  if ((flags & wxTREE_HITTEST_ABOVE) || at.y < 0)
+    scrollOneRow(tree, -1);
+  else if ((flags & wxTREE_HITTEST_BELOW) || at.y >= tree->GetClientSize().y)
+    scrollOneRow(tree, 1);
   return true;
 }

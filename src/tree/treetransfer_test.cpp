@@ -202,6 +202,38 @@ TEST_F(TreeTransferTest, DescendantCheckStopsAtABrokenParentChain) {
   EXPECT_EQ(messages, std::vector<wxString>{constantText("s.MoveToDescendant")});
 }
 
+// While a drag is held at the tree's top or bottom edge, the tree scrolls a
+// line at each feedback; the pointer is put there as a user's hand puts it.
+TEST_F(TreeTransferTest, DragFeedbackAtTheEdgesScrollsTheTree) {
+  for (int i = 0; i < 80; ++i) make(nodes["c"], "many");
+  tree->loadTree(root);
+  tree->Expand(item("c"));
+  tree->ScrollTo(tree->GetRootItem());
+  // The control lays its items out when idle.
+  ASSERT_TRUE(guitest::pumpUntil(
+      [&] { return tree->GetScrollRange(wxVERTICAL) > tree->GetScrollThumb(wxVERTICAL); }));
+  NodeDataObject data(tree->transferOf(item("a")));
+  TreeDropSource source(data, tree);
+  auto pointAt = [&](int y) {
+    const wxPoint at = tree->ClientToScreen(wxPoint(20, y));
+    runCommand("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y));
+    return guitest::pumpUntil([&] { return wxGetMousePosition() == at; });
+  };
+  const int height = tree->GetClientSize().y;
+  ASSERT_TRUE(pointAt(height / 2));
+  const int start = tree->GetViewStart().y;
+  EXPECT_TRUE(source.GiveFeedback(wxDragMove));
+  EXPECT_EQ(tree->GetViewStart().y, start) << "no scrolling inside the items";
+  ASSERT_TRUE(pointAt(height + 3));
+  source.GiveFeedback(wxDragMove);
+  source.GiveFeedback(wxDragMove);
+  const int scrolled = tree->GetViewStart().y;
+  EXPECT_GT(scrolled, start) << "below the items: down";
+  ASSERT_TRUE(pointAt(-3));
+  source.GiveFeedback(wxDragNone);
+  EXPECT_LT(tree->GetViewStart().y, scrolled) << "above the items: up";
+}
+
 // Dropped data arrives through the tree's drop target: text renames the
 // item it lands on; a node waits for the drop menu and clears a cut.
 TEST_F(TreeTransferTest, DropsOnAnItemRenameOrAskAndClearACut) {
