@@ -1,6 +1,8 @@
 #include "tree/groupcontainer.h"
 
+#include "store/storetestutil.h"
 #include "tree/treetestsupport_test.h"
+#include "ui/controls/imagebutton.h"
 
 namespace {
 
@@ -11,9 +13,11 @@ class GroupMain : public FakeMain {
   explicit GroupMain(Database* db) : FakeMain(db) {
     bar = new GroupContainer(this, wxID_ANY, this, this, db);
     bar->warn = [this](const wxString& key) { warnings.push_back(key); };
-    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(nav, 1, wxEXPAND);
+    // The bar across the window's width above the tree, as a horizontal
+    // bar sits; the vertical form is as tall as it needs.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(bar, 1, wxEXPAND);
+    sizer->Add(nav, 2, wxEXPAND);
     SetSizer(sizer);
     Layout();
   }
@@ -27,11 +31,13 @@ class GroupMain : public FakeMain {
   std::vector<wxString> warnings;
 };
 
-// Root 1 -> {g, h}; g -> {a -> {a1}, b}; h -> {c}.
-class GroupContainerTest : public OutlineDocumentTest {
+// Root 1 -> {g, h}; g -> {a -> {a1}, b}; h -> {c}. Each case runs on both
+// forms of the bar: the parameter is the document's "Glay".
+class GroupContainerTest : public OutlineDocumentTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     stores.settings.set("save", "1100000000");
+    db.setProjectInt(Key::Glay, GetParam());
     g = make(db.getNode(1), "g");
     h = make(db.getNode(1), "h");
     a = make(g, "a");
@@ -59,7 +65,7 @@ class GroupContainerTest : public OutlineDocumentTest {
   TreePanel* tree;
 };
 
-TEST_F(GroupContainerTest, LoadsTheDocumentsGroupsAndRefusesADuplicate) {
+TEST_P(GroupContainerTest, LoadsTheDocumentsGroupsAndRefusesADuplicate) {
   db.setProjectAttr(Key::grps, wxString::Format("1,999,%d", g->id));  // 999: no such node
   bar->rebuild();
   EXPECT_EQ(barOrder(), (std::vector<int32_t>{1, g->id}));
@@ -80,7 +86,7 @@ TEST_F(GroupContainerTest, LoadsTheDocumentsGroupsAndRefusesADuplicate) {
   EXPECT_FALSE(bar->showNodeInGroup(1, nullptr));
 }
 
-TEST_F(GroupContainerTest, EachGroupRemembersItsTreeAndShowsItAgain) {
+TEST_P(GroupContainerTest, EachGroupRemembersItsTreeAndShowsItAgain) {
   bar->rebuild();
   bar->addGroupAtEnd(1);
   bar->addGroupAtEnd(g->id);
@@ -120,7 +126,7 @@ TEST_F(GroupContainerTest, EachGroupRemembersItsTreeAndShowsItAgain) {
   EXPECT_EQ(g->getIntList(Key::grpexp), (std::vector<int32_t>{g->id, a->id}));
 }
 
-TEST_F(GroupContainerTest, MovingAGroupKeepsTheOrderInTheDocument) {
+TEST_P(GroupContainerTest, MovingAGroupKeepsTheOrderInTheDocument) {
   bar->rebuild();
   for (Node* n : {db.getNode(1), g, h, a}) bar->addGroupAtEnd(n->id);
   struct Case {
@@ -142,7 +148,7 @@ TEST_F(GroupContainerTest, MovingAGroupKeepsTheOrderInTheDocument) {
   }
 }
 
-TEST_F(GroupContainerTest, RemovingTheSelectedGroupShowsTheRoot) {
+TEST_P(GroupContainerTest, RemovingTheSelectedGroupShowsTheRoot) {
   bar->rebuild();
   bar->addGroupAtEnd(1);
   bar->addGroupAtEnd(g->id);
@@ -156,7 +162,7 @@ TEST_F(GroupContainerTest, RemovingTheSelectedGroupShowsTheRoot) {
   EXPECT_EQ(db.getProjectAttr(Key::grps), "1");
 }
 
-TEST_F(GroupContainerTest, DeletedNodesLeaveTheBarAndEveryGroupsState) {
+TEST_P(GroupContainerTest, DeletedNodesLeaveTheBarAndEveryGroupsState) {
   bar->rebuild();
   bar->addGroupAtEnd(1);
   bar->addGroupAtEnd(g->id);
@@ -171,18 +177,267 @@ TEST_F(GroupContainerTest, DeletedNodesLeaveTheBarAndEveryGroupsState) {
   EXPECT_EQ(g->getIntList(Key::grpexp), (std::vector<int32_t>{g->id, b->id}));
 }
 
-TEST_F(GroupContainerTest, StyleComesFromTheDocumentOrItsDefaultsAreStored) {
-  bar->loadStyle();
-  EXPECT_EQ(db.getProjectAttr(Key::Gsize), "-1,25");
+TEST_P(GroupContainerTest, StyleComesFromTheDocumentOrItsDefaultsAreStored) {
+  struct Case {
+    const char* gsize;  // null: the document has no "Gsize"
+    const char* storedAfter;
+    int width, height;
+  } cases[] = {
+      {nullptr, "-1,25", -1, 25},  // defaults, stored with the rest of the look
+      {"30", "-1,25", -1, 25},     // one number is not a size: repaired
+      {"80,30", "80,30", 80, 30},
+      {"120,40,7", "120,40,7", 120, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gsize ? c.gsize : "none");
+    if (c.gsize)
+      db.setProjectAttr(Key::Gsize, c.gsize);
+    else
+      db.setProjectAttr(Key::Gsize, "");
+    bar->loadStyle();
+    EXPECT_EQ(db.getProjectAttr(Key::Gsize), c.storedAfter);
+    EXPECT_EQ(bar->groupStyle().width, c.width);
+    EXPECT_EQ(bar->groupStyle().height, c.height);
+  }
   EXPECT_EQ(db.getProjectAttr(Key::GFname), "Arial");
   EXPECT_EQ(db.getProjectAttr(Key::Ghi), "FEFAE9");
-
-  db.setProjectAttr(Key::Gsize, "30");  // one number is not a size
   db.setProjectAttr(Key::Gshi, "102030");
   bar->loadStyle();
-  EXPECT_EQ(db.getProjectAttr(Key::Gsize), "-1,25");
-  EXPECT_EQ(bar->groupStyle().height, 25);
   EXPECT_EQ(bar->groupStyle().selBackColour, wxColour(0x10, 0x20, 0x30));
 }
+
+// Left open by the design: the selected group goes while the root is no
+// group. The next group takes over, and with none left the tree is empty;
+// no removed panel is ever used again.
+TEST_P(GroupContainerTest, RemovingTheSelectedGroupWithoutARootGroup) {
+  bar->rebuild();
+  bar->addGroupAtEnd(g->id);
+  bar->addGroupAtEnd(h->id);
+  ASSERT_TRUE(bar->showNodeInGroup(g->id, a1));
+  bar->removeGroup(bar->panels()[0]);
+  ASSERT_EQ(barOrder(), std::vector<int32_t>{h->id});
+  EXPECT_EQ(bar->currentGroupNode(), h);
+  EXPECT_EQ(tree->nodeOf(tree->GetRootItem()), h);
+  EXPECT_EQ(tree->getSelectedNode(), h);
+
+  bar->removeGroup(bar->panels()[0]);
+  EXPECT_TRUE(bar->panels().empty());
+  EXPECT_EQ(bar->currentGroupNode(), nullptr);
+  EXPECT_FALSE(tree->GetRootItem().IsOk()) << "the tree still shows a removed group";
+  EXPECT_EQ(db.getProjectAttr(Key::grps), "");
+  guitest::pump();  // the destroyed panels go
+  EXPECT_EQ(bar->currentGroupSelection(), 0);
+}
+
+// What a save leaves in the file, read back by the sqlite3 command line: the
+// order always, the groups' tree states only under the second "save" flag.
+TEST_P(GroupContainerTest, SavedGroupsAreInTheFile) {
+  ScratchFolder scratch;
+  db.fileName = scratch.file("groups.vesk");
+  bar->rebuild();
+  for (Node* n : {db.getNode(1), g, h}) bar->addGroupAtEnd(n->id);
+  ASSERT_TRUE(bar->showNodeInGroup(g->id, a1));
+  bar->moveGroup(h->id, 0);
+  auto header = [&](Node* n) {
+    return sqliteQuery(db.fileName, "select cast(hdr as text) from block where id=" + std::to_string(n->id));
+  };
+  auto grps = [&] { return sqliteQuery(db.fileName, "select value from project where name='grps'"); };
+
+  stores.settings.set("save", "1000000000");
+  bar->save();
+  ASSERT_TRUE(db.saveAll());
+  EXPECT_EQ(grps(), wxString::Format("%d,1,%d\n", h->id, g->id).utf8_string());
+  EXPECT_NE(header(g).find(wxString::Format("grpsel=%d\n", g->id).utf8_string()), std::string::npos)
+      << header(g);
+  EXPECT_EQ(header(g).find("grpexp=" + std::to_string(g->id)), std::string::npos) << header(g);
+
+  stores.settings.set("save", "1100000000");
+  bar->save();
+  ASSERT_TRUE(db.saveAll());
+  EXPECT_NE(header(g).find(wxString::Format("grpsel=%d\n", a1->id).utf8_string()), std::string::npos)
+      << header(g);
+  EXPECT_NE(header(g).find(wxString::Format("grpexp=%d,%d\n", g->id, a->id).utf8_string()), std::string::npos)
+      << header(g);
+  EXPECT_NE(header(h).find(wxString::Format("grpsel=%d\n", h->id).utf8_string()), std::string::npos)
+      << header(h);
+
+  // Removing a group forgets its state in the file as well.
+  bar->removeGroup(bar->panels()[2]);
+  ASSERT_TRUE(db.saveAll());
+  EXPECT_EQ(grps(), wxString::Format("%d,1\n", h->id).utf8_string());
+  EXPECT_EQ(header(g).find("grpsel="), std::string::npos) << header(g);
+}
+
+TEST_P(GroupContainerTest, TheFormFollowsGlayAndBothAreDrawn) {
+  db.setProjectAttr(Key::grps, wxString::Format("1,%d,%d", g->id, h->id));
+  bar->rebuild();
+  ASSERT_TRUE(bar->showNodeInGroup(g->id, nullptr));
+  ASSERT_EQ(bar->groupContainer()->isHorizontal(), GetParam() == 1);
+  ASSERT_TRUE(guitest::pumpUntil([&] { return bar->IsShownOnScreen(); }));
+  guitest::pump(200);
+  EXPECT_GE(guitest::colourCount(guitest::screenshot(bar)), 4) << "the bar is blank";
+
+  // The orientation toggle: the other form, the same groups, the group marked again.
+  Node* was = bar->currentGroupNode();
+  db.setProjectInt(Key::Glay, GetParam() == 1 ? 0 : 1);
+  bar->rebuild();
+  EXPECT_EQ(bar->groupContainer()->isHorizontal(), GetParam() != 1);
+  EXPECT_EQ(bar->currentGroupNode(), nullptr);
+  EXPECT_EQ(barOrder(), (std::vector<int32_t>{1, g->id, h->id}));
+  bar->highlightGroup(was);
+  EXPECT_EQ(bar->currentGroupNode(), g);
+  EXPECT_TRUE(bar->panels()[1]->isSelected());
+  guitest::pump(200);
+  EXPECT_GE(guitest::colourCount(guitest::screenshot(bar)), 4) << "the bar is blank";
+}
+
+TEST_P(GroupContainerTest, IndexAtFindsTheVisiblePanelUnderAPoint) {
+  db.setProjectAttr(Key::grps, wxString::Format("1,%d", g->id));
+  bar->rebuild();
+  guitest::pump();
+  GroupPanel* second = bar->panels()[1];
+  wxPoint inSecond = bar->ScreenToClient(second->GetScreenRect().GetPosition() + wxPoint(3, 3));
+  EXPECT_EQ(bar->indexAt(inSecond.x, inSecond.y), 1);
+  wxPoint inFirst = bar->ScreenToClient(bar->panels()[0]->GetScreenRect().GetPosition() + wxPoint(3, 3));
+  EXPECT_EQ(bar->indexAt(inFirst.x, inFirst.y), 0);
+  wxPoint below = bar->ScreenToClient(second->GetScreenRect().GetBottomRight() + wxPoint(0, 40));
+  EXPECT_EQ(bar->indexAt(below.x, below.y), -1);
+
+  bar->resizePanels(60, 33);
+  guitest::pump();
+  for (GroupPanel* panel : bar->panels()) EXPECT_EQ(panel->GetMinSize(), wxSize(60, 33));
+  if (GetParam() == 0) {
+    EXPECT_EQ(bar->panels()[0]->GetSize().GetHeight(), 33);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, GroupContainerTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == 1 ? "Horizontal" : "Vertical";
+                         });
+
+// ---------------------------------------------------------------- the horizontal strip
+
+class GroupStripTest : public GroupContainerTest {
+ protected:
+  void SetUp() override {
+    GroupContainerTest::SetUp();
+    db.setProjectInt(Key::Glay, 1);
+  }
+  GroupContainerH* strip() { return dynamic_cast<GroupContainerH*>(bar->groupContainer()); }
+  // The bar's groups are the root's children, named "n0".. as needed, after node 1.
+  void makeGroups(int n) {
+    wxString ids = "1";
+    for (int i = 1; i < n; ++i) ids += wxString::Format(",%d", make(db.getNode(1), "n")->id);
+    db.setProjectAttr(Key::grps, ids);
+    bar->rebuild();
+    ASSERT_NE(strip(), nullptr);
+  }
+  std::vector<bool> shown() {
+    std::vector<bool> out;
+    for (GroupPanel* p : bar->panels()) out.push_back(p->IsShown());
+    return out;
+  }
+  void widen(int width) {
+    main->SetSize(wxSize(width, 500));
+    guitest::pumpUntil([&] { return bar->GetSize().GetWidth() == width; });
+    guitest::pump();
+  }
+};
+
+TEST_P(GroupStripTest, ColumnsForDividesTheWidthByTheMinimum) {
+  makeGroups(5);
+  struct Case {
+    const char* minimum;  // "grpMinWidth"
+    int width, columns;
+  } cases[] = {
+      {"", 350, 3},    {"100", 520, 5},  {"100", 199, 1}, {"100", 0, 1},
+      {"100", 200, 2}, {"100", 5000, 5}, {"150", 520, 3}, {"x", 350, 3},
+  };
+  for (const Case& c : cases) {
+    stores.settings.set("grpMinWidth", c.minimum);
+    EXPECT_EQ(strip()->columnsFor(c.width), c.columns) << c.minimum << " " << c.width;
+  }
+  EXPECT_EQ(stores.settings.get("grpMinWidth"), "100") << "a minimum that is no number is stored as 100";
+  bar->clearSelection();
+  EXPECT_EQ(strip()->columnsFor(350), 0) << "no panels";
+}
+
+// The strip shows what fits, the arrows scroll it, and widening it at the
+// right end brings in groups from the left rather than leaving room empty.
+TEST_P(GroupStripTest, ScrollsWithTheArrowsAndGrowsFromTheRightEnd) {
+  makeGroups(5);
+  widen(300);  // (300 - 42) / 100: two groups fit
+  ASSERT_TRUE(guitest::pumpUntil([&] { return strip()->visibleCount() == 2; })) << strip()->visibleCount();
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, false, false, false}));
+  ImageButton* left = strip()->button(GroupContainerH::cmdLeft);
+  ImageButton* right = strip()->button(GroupContainerH::cmdRight);
+  EXPECT_FALSE(left->isActive());
+  EXPECT_TRUE(right->isActive());
+
+  guitest::realClick(right, wxPoint(4, 4));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return strip()->firstVisible() == 1; }))
+      << "a click on the right arrow";
+  EXPECT_TRUE(left->isActive());
+  guitest::clickButton(strip(), GroupContainerH::cmdRight);
+  guitest::clickButton(strip(), GroupContainerH::cmdRight);
+  guitest::clickButton(strip(), GroupContainerH::cmdRight);  // at the end already
+  EXPECT_EQ(strip()->firstVisible(), 3);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true, true}));
+  EXPECT_FALSE(right->isActive());
+
+  widen(500);  // four fit
+  ASSERT_TRUE(guitest::pumpUntil([&] { return strip()->visibleCount() == 4; })) << strip()->visibleCount();
+  EXPECT_EQ(strip()->firstVisible(), 1);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, true, true, true, true}));
+  widen(280);
+  ASSERT_TRUE(guitest::pumpUntil([&] { return strip()->visibleCount() == 2; }));
+  EXPECT_EQ(strip()->firstVisible(), 1);
+
+  // Adding makes the new group visible; removing at the end pulls the run back.
+  bar->addGroupAtEnd(bar->panels()[1]->node->id);
+  EXPECT_EQ(bar->panels().size(), 5u) << "the duplicate was refused";
+  Node* extra = make(db.getNode(1), "extra");
+  bar->addGroupAtEnd(extra->id);
+  EXPECT_EQ(strip()->firstVisible(), 4);
+  EXPECT_TRUE(bar->panels()[5]->IsShown());
+  bar->removeGroup(bar->panels()[5]);
+  bar->removeGroup(bar->panels()[4]);
+  EXPECT_EQ(strip()->firstVisible() + strip()->visibleCount(), 4);
+  EXPECT_TRUE(bar->panels()[3]->IsShown());
+}
+
+TEST_P(GroupStripTest, TheListMenuHoldsAtMost200AndShowsTheChosenGroup) {
+  makeGroups(205);
+  bar->panels()[1]->node->setAttr(Key::cap, "A & B");
+  bar->panels()[2]->node->setAttr(Key::cap, "");
+  widen(300);
+  ASSERT_TRUE(bar->showNodeInGroup(1, nullptr));
+  std::unique_ptr<wxMenu> menu(strip()->listMenu());
+  ASSERT_EQ(menu->GetMenuItemCount(), 200u);
+  EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), 409);
+  EXPECT_EQ(menu->FindItemByPosition(199)->GetId(), 608);
+  EXPECT_EQ(menu->FindItem(609), nullptr);
+  EXPECT_TRUE(menu->IsChecked(409)) << "the selected group is ticked";
+  EXPECT_FALSE(menu->IsChecked(410));
+  EXPECT_EQ(menu->GetLabelText(410), "A & B") << "a caption is shown as it stands";
+
+  // Choosing a hidden group scrolls it in at the nearer edge and selects it.
+  auto choose = [&](int entry) {
+    wxCommandEvent chosen(wxEVT_MENU, GroupContainerH::cmdFirstEntry + entry);
+    strip()->GetEventHandler()->ProcessEvent(chosen);
+  };
+  int visible = strip()->visibleCount();
+  choose(150);
+  EXPECT_EQ(strip()->firstVisible(), 150 - visible + 1);
+  EXPECT_EQ(bar->currentGroupNode(), bar->panels()[150]->node);
+  EXPECT_EQ(tree->nodeOf(tree->GetRootItem()), bar->panels()[150]->node);
+  choose(10);
+  EXPECT_EQ(strip()->firstVisible(), 10);
+  EXPECT_TRUE(bar->panels()[10]->IsShown());
+  EXPECT_FALSE(bar->panels()[150]->IsShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Strip, GroupStripTest, ::testing::Values(1));
 
 }  // namespace
