@@ -7,6 +7,7 @@
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
+#include "tree/groupdroptarget.h"
 #include "tree/treehost.h"
 #include "tree/treepanel.h"
 #include "ui/dialogs/messagebox.h"
@@ -35,6 +36,7 @@ GroupContainer::GroupContainer(wxWindow* parent, wxWindowID id, IGetPanel* getPa
     myMessageBox(constantText(key), constantText("s.Title"), wxOK | wxICON_WARNING, this);
   };
   loadStyle();
+  SetDropTarget(new GroupDropTarget(this));
 }
 
 // ---------------------------------------------------------------- look and loading

@@ -79,6 +79,7 @@ class GroupContainer : public wxPanel, public IGroup {
   // The panels in bar order.
   std::vector<GroupPanel*> panels() const;
   IGroupContainer* groupContainer() const { return container; }
+  Database* document() const { return db; }
   const GroupStyle& groupStyle() const { return style; }
 
   // Shows the warning of a text-table key; the default is the program's

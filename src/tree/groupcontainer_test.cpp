@@ -1,6 +1,8 @@
 #include "tree/groupcontainer.h"
 
 #include "store/storetestutil.h"
+#include "tree/groupdroptarget.h"
+#include "tree/nodedataobject.h"
 #include "tree/treetestsupport_test.h"
 #include "ui/controls/imagebutton.h"
 
@@ -309,6 +311,66 @@ TEST_P(GroupContainerTest, IndexAtFindsTheVisiblePanelUnderAPoint) {
   if (GetParam() == 0) {
     EXPECT_EQ(bar->panels()[0]->GetSize().GetHeight(), 33);
   }
+}
+
+// Drops as the bar's drop target receives them: each record goes through
+// the "QuenvelNode" data object's bytes first.
+TEST_P(GroupContainerTest, DropsAddAndMoveGroupsOfThisDocumentOnly) {
+  main->SetSize(wxSize(600, 500));  // the strip shows all three groups
+  ASSERT_TRUE(guitest::pumpUntil([&] { return bar->GetSize().GetWidth() == 600; }));
+  db.setProjectAttr(Key::grps, wxString::Format("1,%d", g->id));
+  bar->rebuild();
+  guitest::pump();
+  auto* target = dynamic_cast<GroupDropTarget*>(bar->GetDropTarget());
+  ASSERT_NE(target, nullptr);
+  auto carried = [](const NodeTransfer& sent) {
+    NodeDataObject out(sent), in;
+    std::string bytes(out.GetDataSize(), '\0');
+    out.GetDataHere(bytes.data());
+    in.SetData(bytes.size(), bytes.data());
+    return in.record();
+  };
+  auto onPanel = [&](int index) {
+    return bar->ScreenToClient(bar->panels()[index]->GetScreenRect().GetPosition() + wxPoint(4, 4));
+  };
+  Database other{nullptr};
+  other.initNew();
+  ASSERT_NE(other.serial, db.serial);
+  NodeTransfer oddKind = NodeTransfer::group(db.serial, g->id);
+  oddKind.kind = 5;
+  struct Case {
+    const char* what;
+    NodeTransfer record;
+    int onIndex;  // -1: below every panel
+    bool taken;
+    std::vector<int32_t> order;
+  } cases[] = {
+      {"a node onto the first panel", NodeTransfer::node(db.serial, h->id), 0, true, {h->id, 1, g->id}},
+      {"a group onto itself", NodeTransfer::group(db.serial, g->id), 2, true, {h->id, 1, g->id}},
+      {"a group onto no panel", NodeTransfer::group(db.serial, h->id), -1, true, {1, g->id, h->id}},
+      {"a group onto the next panel", NodeTransfer::group(db.serial, 1), 1, true, {1, g->id, h->id}},
+      {"a group onto the first", NodeTransfer::group(db.serial, h->id), 0, true, {h->id, 1, g->id}},
+      {"another window's node", NodeTransfer::node(other.serial, 2), 0, false, {h->id, 1, g->id}},
+      {"another window's group", NodeTransfer::group(other.serial, 1), -1, false, {h->id, 1, g->id}},
+      {"a kind of no meaning", oddKind, -1, false, {h->id, 1, g->id}},
+      {"a node the document lacks", NodeTransfer::node(db.serial, 999), 0, false, {h->id, 1, g->id}},
+      {"an empty record", NodeTransfer(), 0, false, {h->id, 1, g->id}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wxPoint at = c.onIndex >= 0 ? onPanel(c.onIndex) : wxPoint(2, bar->GetClientSize().GetHeight() - 2);
+    if (c.onIndex < 0 && GetParam() == 1)
+      at = wxPoint(bar->GetClientSize().GetWidth() - 2, 2);  // on the buttons
+    EXPECT_EQ(target->dropRecord(carried(c.record), at.x, at.y, wxDragMove),
+              c.taken ? wxDragMove : wxDragNone);
+    guitest::pump();
+    EXPECT_EQ(barOrder(), c.order);
+    EXPECT_EQ(db.getProjectIntList(Key::grps), c.order);
+  }
+  EXPECT_TRUE(main->warnings.empty());
+  target->dropRecord(carried(NodeTransfer::node(db.serial, g->id)), 2, 2, wxDragMove);
+  guitest::pump();
+  EXPECT_EQ(main->warnings, std::vector<wxString>{"m.SameGroupExists"}) << "a node on the bar already";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, GroupContainerTest, ::testing::Values(0, 1),
