@@ -1,5 +1,8 @@
 #include "tree/groupcontainer.h"
 
+#include <atomic>
+#include <thread>
+
 #include "store/storetestutil.h"
 #include "tree/groupdroptarget.h"
 #include "tree/nodedataobject.h"
@@ -7,6 +10,41 @@
 #include "ui/controls/imagebutton.h"
 
 namespace {
+
+// Real pointer input from another process, as a user drags: xdotool runs the
+// steps while the test's event loop keeps running (a drag runs its own loop
+// inside the toolkit, which an input call of this process would block).
+class PointerScript {
+ public:
+  explicit PointerScript(const std::string& steps)
+      : worker([this, steps] {
+          runCommand("xdotool " + steps + " 2>&1");
+          done = true;
+        }) {}
+  ~PointerScript() { worker.join(); }
+  bool finished() const { return done; }
+
+  // The steps of a left-button drag between two screen points, in small moves.
+  static std::string drag(wxPoint from, wxPoint to) {
+    std::string out =
+        wxString::Format("mousemove %d %d sleep 0.2 mousedown 1 sleep 0.2 ", from.x, from.y).ToStdString();
+    for (int i = 1; i <= 8; ++i) {
+      wxPoint at = from + wxPoint((to.x - from.x) * i / 8, (to.y - from.y) * i / 8);
+      out += wxString::Format("mousemove %d %d sleep 0.1 ", at.x, at.y).ToStdString();
+    }
+    return out + wxString::Format("mousemove %d %d sleep 0.3 mouseup 1 sleep 0.2 ", to.x + 1, to.y + 1)
+                     .ToStdString();
+  }
+
+ private:
+  std::atomic<bool> done{false};
+  std::thread worker;
+};
+
+wxPoint middleOf(wxWindow* window) {
+  wxRect r = window->GetScreenRect();
+  return r.GetPosition() + wxPoint(r.width / 2, r.height / 2);
+}
 
 // A main window stand-in whose groups bar is real: the tree asks the bar for
 // its group, as in the program.
@@ -371,6 +409,46 @@ TEST_P(GroupContainerTest, DropsAddAndMoveGroupsOfThisDocumentOnly) {
   target->dropRecord(carried(NodeTransfer::node(db.serial, g->id)), 2, 2, wxDragMove);
   guitest::pump();
   EXPECT_EQ(main->warnings, std::vector<wxString>{"m.SameGroupExists"}) << "a node on the bar already";
+}
+
+// Real drags under the X server: a panel dropped on the first panel of its
+// bar moves there; a panel of another main window (its document has the
+// same node ids) is refused.
+TEST_P(GroupContainerTest, DraggedPanelsReorderTheBarAndOtherWindowsAreRefused) {
+  main->SetSize(wxSize(600, 500));
+  db.setProjectAttr(Key::grps, wxString::Format("1,%d,%d", g->id, h->id));
+  Database otherDb{nullptr};
+  otherDb.initNew();
+  otherDb.getNode(1)->setIntList(Key::ch, {});
+  for (const char* caption : {"g2", "h2", "x2"}) {
+    Node* n = otherDb.newNode(1);
+    n->setAttr(Key::cap, caption);
+    otherDb.getNode(1)->editChildren(n->id, ChildEdit::append, 0);
+  }
+  otherDb.setProjectInt(Key::Glay, GetParam());
+  otherDb.setProjectAttr(Key::grps, wxString::Format("1,%d", h->id));
+  auto* other = new GroupMain(&otherDb);
+  other->SetSize(wxRect(640, 20, 600, 500));
+  bar->rebuild();
+  other->bar->rebuild();
+  ASSERT_TRUE(guitest::pumpUntil([&] {
+    return bar->GetSize().GetWidth() == 600 && other->bar->GetSize().GetWidth() == 600 &&
+           bar->panels()[2]->IsShownOnScreen() && other->bar->panels()[1]->IsShownOnScreen();
+  }));
+  guitest::pump(200);
+
+  {
+    PointerScript drags(PointerScript::drag(middleOf(other->bar->panels()[1]), middleOf(bar->panels()[0])) +
+                        PointerScript::drag(middleOf(bar->panels()[2]), middleOf(bar->panels()[0])));
+    EXPECT_TRUE(guitest::pumpUntil([&] { return drags.finished() && barOrder()[0] == h->id; }, 60000))
+        << "the drag of h onto the first panel";
+  }
+  EXPECT_EQ(barOrder(), (std::vector<int32_t>{h->id, 1, g->id}));
+  EXPECT_EQ(db.getProjectIntList(Key::grps), (std::vector<int32_t>{h->id, 1, g->id}));
+  EXPECT_EQ(otherDb.getProjectIntList(Key::grps), (std::vector<int32_t>{1, h->id}))
+      << "the source is unchanged";
+  EXPECT_TRUE(main->warnings.empty()) << "the other window's drop was taken for a duplicate";
+  closeWindow(other);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, GroupContainerTest, ::testing::Values(0, 1),

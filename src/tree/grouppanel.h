@@ -89,6 +89,8 @@ class GroupPanel : public wxPanel {
   void onEnter(wxMouseEvent& event);
   void onRightDown(wxMouseEvent& event);
   void onMenu(wxCommandEvent& event);
+  // A left-button drag carries the group (kind 1 of the transfer record).
+  void onMotion(wxMouseEvent& event);
 
   bool selected = false;
   GroupStyle* style;
@@ -119,6 +121,10 @@ class GroupContainerV : public wxScrolledWindow, public IGroupContainer {
  private:
   int panelCount = 0;
 };
+
+// The image a group drag shows beside the pointer ("dnd_move_grp"): an
+// arrow over a small group panel, drawn here.
+wxIcon groupMoveCursor();
 
 // The horizontal form: as many panels as fit side by side, scrolled one
 // panel at a time by the arrow buttons, and a menu of all groups.
