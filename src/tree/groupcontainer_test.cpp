@@ -143,9 +143,11 @@ TEST_P(GroupContainerTest, EachGroupRemembersItsTreeAndShowsItAgain) {
   EXPECT_EQ(tree->nodeOf(tree->GetRootItem()), db.getNode(1));
   EXPECT_EQ(tree->getSelectedNode(), db.getNode(1));
 
-  // Back in g: its tree comes back expanded as it was, on its node.
+  // Back in g by a click on its panel: its tree comes back expanded as it was, on its node.
   GroupPanel* gPanel = bar->panels()[1];
-  EXPECT_TRUE(bar->selectGroup(gPanel));
+  guitest::realClick(gPanel, wxPoint(5, 5));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return bar->currentGroupNode() == g; })) << "the click on g";
+  EXPECT_EQ(tree->nodeOf(tree->GetRootItem()), g);
   EXPECT_EQ(tree->getSelectedNode(), a1);
   EXPECT_TRUE(expanded(a));
 
