@@ -98,8 +98,7 @@ void TreePanel::loadTree(Node* groupRoot) {
     int count = loadChildren(root);
     SetItemHasChildren(root, count > 0);
     if (count > 0) Expand(root);
-    if (host)
-      for (int32_t id : host->currentGroupExpanded()) findItem(id, true);
+    if (host) expandRemembered(host->currentGroupExpanded());
   }
   Thaw();
   navigationMode = false;

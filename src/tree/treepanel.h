@@ -218,6 +218,8 @@ class TreePanel : public wxTreeCtrl {
   void openItem(const wxTreeItemId& item);
   void restyle(const wxTreeItemId& item);
   void collectExpanded(const wxTreeItemId& item, std::vector<int32_t>& ids);
+  // Expands the items of a group's remembered expanded ids (treegroupstate.cpp).
+  void expandRemembered(const std::vector<int32_t>& ids);
   void setNavigatorMode(bool on);
   void setControlFont(const OutlineLook& look);
   static bool sameFont(const OutlineLook& a, const OutlineLook& b);
