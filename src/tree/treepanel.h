@@ -235,6 +235,16 @@ class TreePanel : public wxTreeCtrl {
   // The last steps of a move: the new item selected, the old one deleted,
   // the new one's has-children flag from the snapshot, its look applied.
   void finishMove(const TreeItemState& state, const wxTreeItemId& moved);
+  // A moved node's new item in place of its old one (see placeItem), selected,
+  // with the look, the children button and the open state the old one had.
+  wxTreeItemId replaceMovedItem(const TreeItemState& state, const wxTreeItemId& parent,
+                                const wxTreeItemId& previous, bool append);
+  // The selected item's snapshot and its grandparent item, for the moves out
+  // of a parent; returns the grandparent's node, null when there is none.
+  Node* outdentTarget(TreeItemState& state, wxTreeItemId& grand);
+  // Puts the node of the snapshot into the grandparent's "ch" just after its
+  // old parent and makes the grandparent its "p".
+  void attachAfterParent(const TreeItemState& state, Node* grandNode);
   // Removes the id from the node's "ch"; an emptied list clears the item's button.
   void removeChildId(const wxTreeItemId& parentItem, Node* parent, int32_t id);
   // Whether `item` is `ancestor` or lies below it.
