@@ -37,7 +37,7 @@ wxString settingText(const wxString& key) { return settingsIni ? settingsIni->ge
 // The values both page kinds share.
 TemplateValues commonValues(const HttpRequest* request, const NodePageFacts& facts, long serial, long group) {
   TemplateValues values;
-  wxString keepAlive = settingText("keepAlive");
+  wxString keepAlive = settingText(wxS("keepAlive"));
   values["title"] = textValue(facts.caption);
   values["dbid"] = std::to_string(serial);
   values["block"] = std::to_string(facts.id);
@@ -45,7 +45,7 @@ TemplateValues commonValues(const HttpRequest* request, const NodePageFacts& fac
   values["webwin"] = request && request->param("webwin") == "true" ? "true" : "false";
   values["mode"] = "view";
   values["keepalive"] = keepAlive.empty() ? std::string("0,0,0") : textValue(keepAlive);
-  values["dropimage"] = textValue(settingText("dropimage"));
+  values["dropimage"] = textValue(settingText(wxS("dropimage")));
   values["font"] = textValue(facts.font);
   values["fontsize"] = textValue(facts.fontSize);
   values["color"] = textValue(facts.colour);
