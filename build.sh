@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Quenvel's one entry point:
 #   ./build.sh run [FILE]        install what is missing, build, start Quenvel
-#   ./build.sh test [--sanitize=thread|address]
+#   ./build.sh test [--sanitize=thread|address [--display]]
 #                                install what is missing, build, run every test
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -58,27 +58,47 @@ case "$cmd" in
   test)
     install_missing
     sanitize=""
+    display=""
     for a in "$@"; do
       case "$a" in
         --sanitize=thread|--sanitize=address) sanitize=${a#--sanitize=} ;;
+        --display) display=1 ;;
         *) echo "unknown option: $a" >&2; exit 2 ;;
       esac
     done
+    if [ -n "$display" ] && [ "$sanitize" != address ]; then
+      echo "--display goes with --sanitize=address" >&2
+      exit 2
+    fi
     if [ -n "$sanitize" ]; then
       dir="$top/build-$sanitize"
-      # The libraries without a display (core, html, store, server and the
-      # headless halves ui/model, webcontrol/model, tree/model, page/model)
-      # and their tests.
       cmake -S "$top" -B "$dir" -G Ninja -DQUENVEL_SANITIZE="$sanitize" -DQUENVEL_BENCH=OFF \
         -DCMAKE_BUILD_TYPE=Debug >/dev/null
-      cmake --build "$dir" -j "$jobs" --target quenvel_data \
-        quenvel_core_tests quenvel_html_tests quenvel_store_tests quenvel_server_tests \
-        quenvel_ui_model_tests quenvel_webcontrol_model_tests quenvel_tree_model_tests quenvel_page_model_tests
       export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-      export ASAN_OPTIONS="detect_leaks=1"
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-      ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
-        -R "${QUENVEL_TEST_FILTER:-^quenvel_(core|html|store|server|ui_model|webcontrol_model|tree_model|page_model)\.}"
+      if [ -n "$display" ]; then
+        # The window test programs, for the window tests that free what a
+        # page or a dialog may still point at: deleting a branch that another
+        # tab shows, and cancelling a download whose dialog has closed. Only
+        # our code is instrumented; the toolkit, GTK and WebKitGTK (its web
+        # process included) are the system's, and what they keep until exit
+        # is no leak of ours: leak checking is off.
+        cmake --build "$dir" -j "$jobs" --target quenvel_data quenvel_app_tests quenvel_page_tests
+        export ASAN_OPTIONS="detect_leaks=0"
+        ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R "${QUENVEL_TEST_FILTER:-\
+^quenvel_app\.MainWindowTest\.DeletingABranchThatASecondTabShows\$|\
+^quenvel_page\.WebKitWindow\.CancelMidWayStopsTheTransferAndNothingReachesTheClosedDialog\$}"
+      else
+        # The libraries without a display (core, html, store, server and the
+        # headless halves ui/model, webcontrol/model, tree/model, page/model)
+        # and their tests.
+        cmake --build "$dir" -j "$jobs" --target quenvel_data \
+          quenvel_core_tests quenvel_html_tests quenvel_store_tests quenvel_server_tests \
+          quenvel_ui_model_tests quenvel_webcontrol_model_tests quenvel_tree_model_tests quenvel_page_model_tests
+        export ASAN_OPTIONS="detect_leaks=1"
+        ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
+          -R "${QUENVEL_TEST_FILTER:-^quenvel_(core|html|store|server|ui_model|webcontrol_model|tree_model|page_model)\.}"
+      fi
     else
       configure_and_build "$top/build"
       # Bounded fuzzing runs of the request parser and of the link passes
