@@ -49,6 +49,7 @@ wxTreeItemId TreePanel::takeTarget(bool contextOnly) {
 void TreePanel::onDeleteItem(wxTreeEvent& event) {
   event.Skip();
   if (contextItem.IsOk() && event.GetItem() == contextItem) contextItem.Unset();
+  if (pendingTarget.IsOk() && event.GetItem() == pendingTarget) pendingTarget.Unset();
 }
 
 bool TreePanel::isSelfOrBelow(const wxTreeItemId& item, const wxTreeItemId& ancestor) const {
