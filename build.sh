@@ -44,6 +44,22 @@ configure_and_build() {   # build folder, extra cmake arguments...
   cmake --build "$dir" -j "$jobs"
 }
 
+# The window tests that free what a page or a dialog may still point at
+# (deleting a branch that another tab shows, cancelling a download whose
+# dialog has closed), built with AddressSanitizer into build-address/ and run
+# under Xvfb. Only our code is instrumented; the toolkit, GTK and WebKitGTK
+# (its web process included) are the system's, and what they keep until exit
+# is no leak of ours: leak checking is off.
+asan_window_filter='^quenvel_app\.MainWindowTest\.DeletingABranchThatASecondTabShows$|^quenvel_page\.WebKitWindow\.CancelMidWayStopsTheTransferAndNothingReachesTheClosedDialog$'
+asan_window_tests() {   # CTest regular expression
+  local dir="$top/build-address"
+  cmake -S "$top" -B "$dir" -G Ninja -DQUENVEL_SANITIZE=address -DQUENVEL_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build "$dir" -j "$jobs" --target quenvel_data quenvel_app_tests quenvel_page_tests
+  ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R "$1"
+}
+
 cmd=${1:-}
 [ $# -gt 0 ] && shift
 case "$cmd" in
@@ -70,41 +86,31 @@ case "$cmd" in
       echo "--display goes with --sanitize=address" >&2
       exit 2
     fi
-    if [ -n "$sanitize" ]; then
+    if [ -n "$display" ]; then
+      asan_window_tests "${QUENVEL_TEST_FILTER:-$asan_window_filter}"
+    elif [ -n "$sanitize" ]; then
+      # The libraries without a display (core, html, store, server and the
+      # headless halves ui/model, webcontrol/model, tree/model, page/model)
+      # and their tests.
       dir="$top/build-$sanitize"
       cmake -S "$top" -B "$dir" -G Ninja -DQUENVEL_SANITIZE="$sanitize" -DQUENVEL_BENCH=OFF \
         -DCMAKE_BUILD_TYPE=Debug >/dev/null
+      cmake --build "$dir" -j "$jobs" --target quenvel_data \
+        quenvel_core_tests quenvel_html_tests quenvel_store_tests quenvel_server_tests \
+        quenvel_ui_model_tests quenvel_webcontrol_model_tests quenvel_tree_model_tests quenvel_page_model_tests
       export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+      export ASAN_OPTIONS="detect_leaks=1"
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-      if [ -n "$display" ]; then
-        # The window test programs, for the window tests that free what a
-        # page or a dialog may still point at: deleting a branch that another
-        # tab shows, and cancelling a download whose dialog has closed. Only
-        # our code is instrumented; the toolkit, GTK and WebKitGTK (its web
-        # process included) are the system's, and what they keep until exit
-        # is no leak of ours: leak checking is off.
-        cmake --build "$dir" -j "$jobs" --target quenvel_data quenvel_app_tests quenvel_page_tests
-        export ASAN_OPTIONS="detect_leaks=0"
-        ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R "${QUENVEL_TEST_FILTER:-\
-^quenvel_app\.MainWindowTest\.DeletingABranchThatASecondTabShows\$|\
-^quenvel_page\.WebKitWindow\.CancelMidWayStopsTheTransferAndNothingReachesTheClosedDialog\$}"
-      else
-        # The libraries without a display (core, html, store, server and the
-        # headless halves ui/model, webcontrol/model, tree/model, page/model)
-        # and their tests.
-        cmake --build "$dir" -j "$jobs" --target quenvel_data \
-          quenvel_core_tests quenvel_html_tests quenvel_store_tests quenvel_server_tests \
-          quenvel_ui_model_tests quenvel_webcontrol_model_tests quenvel_tree_model_tests quenvel_page_model_tests
-        export ASAN_OPTIONS="detect_leaks=1"
-        ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
-          -R "${QUENVEL_TEST_FILTER:-^quenvel_(core|html|store|server|ui_model|webcontrol_model|tree_model|page_model)\.}"
-      fi
+      ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
+        -R "${QUENVEL_TEST_FILTER:-^quenvel_(core|html|store|server|ui_model|webcontrol_model|tree_model|page_model)\.}"
     else
       configure_and_build "$top/build"
-      # Bounded fuzzing runs of the request parser and of the link passes
-      # first, so that ctest's summary stays the last line.
+      # Bounded fuzzing runs of the request parser and of the link passes, and
+      # the window tests built with AddressSanitizer, first, so that ctest's
+      # summary stays the last line.
       QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_http_fuzz.sh" "${QUENVEL_FUZZ_SECONDS:-60}"
       QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_link_fuzz.sh" "${QUENVEL_LINK_FUZZ_SECONDS:-20}"
+      asan_window_tests "$asan_window_filter"
       ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
     fi
     ;;
