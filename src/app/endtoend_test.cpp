@@ -124,10 +124,10 @@ TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
   ASSERT_FALSE(window.empty());
   window = window.substr(0, window.find('\n'));
   xdotool("windowfocus --sync " + window);
-  // The window has the default layout at 0,0: the tree on the left, the
-  // page with its toolbar on the right. A click on the first-level item,
-  // then the keys open the levels below and go down to the third.
-  xdotool("mousemove 100 111 click 1");
+  // The window has the default layout at 0,0: the main toolbar on top, the
+  // tree on the left, the page with its toolbar on the right. A click on the
+  // first-level item, then the keys open the levels below and go down to the third.
+  xdotool("mousemove 100 127 click 1");
   ASSERT_TRUE(run.waitForText(pageLoaded(f.first), 20000)) << run.errorText();
   xdotool("key Right Down");
   ASSERT_TRUE(run.waitForText(pageLoaded(f.second), 20000)) << run.errorText();
@@ -145,15 +145,15 @@ TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
   std::string inPage;
   for (int attempt = 0; attempt < 3 && withoutLineBreaks(inPage) != withoutLineBreaks(typed); ++attempt) {
     if (attempt > 0) xdotool("key ctrl+a Delete");
-    xdotool("mousemove 243 84 click 1");
-    xdotool("mousemove 600 130 click 1");
+    xdotool("mousemove 243 100 click 1");
+    xdotool("mousemove 600 146 click 1");
     typeText(typed);
     clearClipboard();
     xdotool("key ctrl+a ctrl+c");
     inPage = clipboardText(20000);
   }
   ASSERT_EQ(withoutLineBreaks(inPage), withoutLineBreaks(typed)) << "the page never held the typed text";
-  xdotool("mousemove 600 130 click 1");  // the selection goes; the text stays
+  xdotool("mousemove 600 146 click 1");  // the selection goes; the text stays
 
   // Tree and page on the screen: mostly the white page, with text and icons.
   long white = 0;
