@@ -373,3 +373,91 @@ TEST_F(MainWindowTest, DeletingABranchThatASecondTabShows) {
                        std::to_string(idA) + "," + std::to_string(idB) + ")'"),
             "");
 }
+
+// A subtree cut in one main window and pasted in another, each showing its
+// own document: copied with new ids, its order and its links to the copies,
+// its image once; both files pass the sqlite3 command line's check.
+TEST_F(MainWindowTest, SubtreePastedFromAnotherDocumentsWindow) {
+  const wxString target = makeDocument();
+  const wxString source = wxString::FromUTF8(*folder + "/source.vesk");
+  int32_t idP = 0, idQ = 0, idR = 0, idO = 0;
+  {
+    Database doc(nullptr);
+    doc.initNew();
+    doc.fileName = source;
+    Node* p = doc.getNode(2);
+    p->setAttr(Key::cap, "P");
+    Node* q = doc.newNode(p->id);
+    q->setAttr(Key::cap, "Q");
+    Node* r = doc.newNode(p->id);
+    r->setAttr(Key::cap, "R");
+    p->setIntList(Key::ch, {q->id, r->id});
+    Node* image = doc.newObject("image/png");
+    image->setObjectData(std::string("\x89PNG not decoded here", 21), "pic.png");
+    idP = p->id, idQ = q->id, idR = r->id, idO = image->id;
+    const std::string img = "<img src=\"" + std::to_string(idO) + ".png\">";
+    p->setBodyBytes("<a href=\"" + std::to_string(idQ) + "\">q</a><a href=\"" + std::to_string(idR) +
+                    "\">r</a>" + img);
+    q->setBodyBytes("<a href=\"" + std::to_string(idP) + "\">p</a>" + img);
+    ASSERT_TRUE(doc.saveAll());
+  }
+  ASSERT_TRUE(frame->openFile(target));
+  auto* other = new MainFrame("window test 2", wxPoint(300, 0), wxSize(800, 600));
+  other->Show();
+  ASSERT_TRUE(other->openFile(source));
+  ASSERT_NE(frame->document()->serial, other->document()->serial);
+
+  auto command = [](TreePanel* tree, int32_t id, int command) {
+    tree->contextItem = tree->findItem(id, false);
+    ASSERT_TRUE(tree->contextItem.IsOk()) << id;
+    wxCommandEvent event(wxEVT_MENU, command);
+    tree->GetEventHandler()->ProcessEvent(event);
+  };
+  command(other->treePanel(), idP, TreePanel::cmdCutNode);
+  command(frame->treePanel(), idC, TreePanel::cmdPasteBelow);
+
+  Database* doc = frame->document();
+  const std::vector<int32_t> top = doc->getNode(1)->getIntList(Key::ch);
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_EQ(top[0], idA);
+  EXPECT_EQ(top[1], idC);
+  Node* p = doc->getNode(top[2]);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->getAttr(Key::cap), "P");
+  const std::vector<int32_t> children = p->getIntList(Key::ch);
+  ASSERT_EQ(children.size(), 2u);
+  Node* q = doc->getNode(children[0]);
+  EXPECT_EQ(q->getAttr(Key::cap), "Q");
+  EXPECT_EQ(doc->getNode(children[1])->getAttr(Key::cap), "R");
+  for (int32_t id : {p->id, children[0], children[1]})
+    EXPECT_TRUE(id != idA && id != idB && id != idC) << "new ids";
+  const std::string o = p->body().substr(p->body().rfind("src=\"") + 5);
+  const int32_t copiedImage = std::atoi(o.c_str());
+  ASSERT_GT(copiedImage, 0);
+  EXPECT_EQ(p->body(), "<a href=\"" + std::to_string(children[0]) + "\">q</a><a href=\"" +
+                           std::to_string(children[1]) + "\">r</a><img src=\"" + std::to_string(copiedImage) +
+                           ".png\">");
+  EXPECT_EQ(q->body(), "<a href=\"" + std::to_string(p->id) + "\">p</a><img src=\"" +
+                           std::to_string(copiedImage) + ".png\">");
+
+  ASSERT_TRUE(frame->save());
+  ASSERT_TRUE(other->save());
+  const std::string targetFile = target.ToStdString(), sourceFile = source.ToStdString();
+  auto sql = [](const std::string& file, const std::string& query) {
+    return runCommand("sqlite3 -batch '" + file + "' '" + query + "'");
+  };
+  EXPECT_EQ(sql(targetFile, "pragma integrity_check"), "ok\n");
+  EXPECT_EQ(sql(sourceFile, "pragma integrity_check"), "ok\n");
+  EXPECT_EQ(sql(targetFile, "select id from block where type=2"), std::to_string(copiedImage) + "\n")
+      << "the image shown by two pages is copied once";
+  // The root, A, B and C, and the three copies.
+  EXPECT_EQ(sql(targetFile, "select count(*) from block where type=1"), "7\n");
+  EXPECT_NE(sql(targetFile, "select cast(hdr as text) from block where id=" + std::to_string(p->id))
+                .find("ch=" + std::to_string(children[0]) + "," + std::to_string(children[1]) + "\n"),
+            std::string::npos);
+  EXPECT_NE(sql(sourceFile, "select cast(hdr as text) from block where id=" + std::to_string(idP))
+                .find("ch=" + std::to_string(idQ) + "," + std::to_string(idR) + "\n"),
+            std::string::npos)
+      << "the source keeps its subtree";
+  other->Destroy();
+}
