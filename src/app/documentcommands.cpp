@@ -106,6 +106,8 @@ wxWindow* MainFrame::dialogParent() {
 bool MainFrame::openDocument(const wxString& path) {
   if (path.empty()) {
     MainFrame* target = this;
+    // A new document keeps the form of this window's groups bar.
+    bool horizontalBar = groups->groupContainer() && groups->groupContainer()->isHorizontal();
     if (db->isOpen()) {
       target = newWindowFromThis();
       target->Show();
@@ -114,6 +116,7 @@ bool MainFrame::openDocument(const wxString& path) {
     {
       std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
       target->db->initNew();
+      if (horizontalBar) target->db->setProjectInt(Key::Glay, 1);
       if (docManager) docManager->setDocument(target, target->db);
     }
     target->documentOpened(false);

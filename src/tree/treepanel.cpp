@@ -8,6 +8,7 @@
 #include "store/format.h"
 #include "store/node.h"
 #include "tree/navigator.h"
+#include "tree/treedrag.h"
 #include "tree/treehost.h"
 #include "ui/controls/treeiconlist.h"
 #include "ui/dialogs/messagebox.h"
@@ -50,6 +51,10 @@ EVT_MENU(TreePanel::cmdMoveDown, TreePanel::onMoveDown)
 EVT_MENU(TreePanel::cmdMoveLeft, TreePanel::onMoveLeft)
 EVT_MENU(TreePanel::cmdMoveRight, TreePanel::onMoveRight)
 EVT_MENU(TreePanel::cmdSortChildren, TreePanel::onSortChildren)
+EVT_MENU(TreePanel::cmdCutNode, TreePanel::onCutNode)
+EVT_MENU_RANGE(TreePanel::cmdPasteBelow, TreePanel::cmdPasteCancel, TreePanel::onPaste)
+EVT_MENU_RANGE(TreePanel::cmdPasteMenu, TreePanel::cmdDropCancel, TreePanel::onPasteMenu)
+EVT_TREE_BEGIN_DRAG(TreePanel::treeId, TreePanel::onBeginDrag)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -63,6 +68,7 @@ TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, TreeHost* host, Data
   message = [this](const wxString& text, long style) {
     return myMessageBox(text, constantText("s.Title"), style, this);
   };
+  SetDropTarget(new NodeDropTarget(this));
 }
 
 TreePanel::~TreePanel() = default;
@@ -92,8 +98,7 @@ void TreePanel::loadTree(Node* groupRoot) {
     int count = loadChildren(root);
     SetItemHasChildren(root, count > 0);
     if (count > 0) Expand(root);
-    if (host)
-      for (int32_t id : host->currentGroupExpanded()) findItem(id, true);
+    if (host) expandRemembered(host->currentGroupExpanded());
   }
   Thaw();
   navigationMode = false;
@@ -201,8 +206,9 @@ bool TreePanel::handlesCommand(int id) {
   // The node commands whose handlers the tree has; each handler adds its id
   // here as it is built.
   static const std::vector<int> handled = {
-      cmdNewChild, cmdNewSiblingBelow, cmdNewSiblingAbove, cmdDeleteNode, cmdRenameNode,  cmdPasteLabel,
-      cmdMoveUp,   cmdMoveDown,        cmdMoveLeft,        cmdMoveRight,  cmdSortChildren};
+      cmdNewChild,   cmdNewSiblingBelow, cmdNewSiblingAbove, cmdDeleteNode, cmdRenameNode,   cmdPasteLabel,
+      cmdMoveUp,     cmdMoveDown,        cmdMoveLeft,        cmdMoveRight,  cmdSortChildren, cmdCutNode,
+      cmdPasteBelow, cmdPasteAbove,      cmdPasteAsChild,    cmdPasteCancel};
   return std::find(handled.begin(), handled.end(), id) != handled.end();
 }
 
