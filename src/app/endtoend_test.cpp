@@ -274,9 +274,9 @@ TEST(EndToEndTest, NavigationToolsAndLabelEditingReachTheSavedTree) {
   ASSERT_NE(window, 0u);
   xdotool("windowfocus --sync " + std::to_string(window));
 
-  // The default layout at 0,0: the navigation pane's toolbar runs along
-  // y 62 with a tool every 22 pixels (the mode tool first), and the tree's
-  // rows below it are 23 pixels apart from the root's at y 88.
+  // The default layout at 0,0: below the main toolbar, the navigation pane's
+  // toolbar runs along y 78 with a tool every 22 pixels (the mode tool
+  // first), and the tree's rows below it are 23 pixels apart from the root's at y 104.
   auto tool = [](int index) { xdotool("mousemove " + std::to_string(13 + 22 * index) + " 78 click 1"); };
   enum { newChild = 1, newSibling, deleteNode, down, up, right, left };
   xdotool("mousemove 100 127 click 1");
