@@ -274,12 +274,12 @@ TEST(EndToEndTest, NavigationToolsAndLabelEditingReachTheSavedTree) {
   ASSERT_NE(window, 0u);
   xdotool("windowfocus --sync " + std::to_string(window));
 
-  // The default layout at 0,0: the navigation pane's toolbar runs along
-  // y 62 with a tool every 22 pixels (the mode tool first), and the tree's
-  // rows below it are 23 pixels apart from the root's at y 88.
-  auto tool = [](int index) { xdotool("mousemove " + std::to_string(13 + 22 * index) + " 62 click 1"); };
+  // The default layout at 0,0: below the main toolbar, the navigation pane's
+  // toolbar runs along y 78 with a tool every 22 pixels (the mode tool
+  // first), and the tree's rows below it are 23 pixels apart from the root's at y 104.
+  auto tool = [](int index) { xdotool("mousemove " + std::to_string(13 + 22 * index) + " 78 click 1"); };
   enum { newChild = 1, newSibling, deleteNode, down, up, right, left };
-  xdotool("mousemove 100 111 click 1");
+  xdotool("mousemove 100 127 click 1");
   ASSERT_TRUE(run.waitForText(pageLoaded(o.alpha), 60000)) << run.errorText();
 
   int saves = 0;
@@ -306,7 +306,7 @@ TEST(EndToEndTest, NavigationToolsAndLabelEditingReachTheSavedTree) {
       {"deleting the node the keys select, answered Yes",
        [&] {
          // A click on the new child (the fourth row), then a key down to Beta.
-         xdotool("mousemove 100 157 click 1");
+         xdotool("mousemove 100 173 click 1");
          ASSERT_TRUE(run.waitForText(pageLoaded(o.gamma + 2), 60000)) << run.errorText();
          xdotool("key Down");
          ASSERT_TRUE(run.waitForText(pageLoaded(o.beta), 60000)) << run.errorText();

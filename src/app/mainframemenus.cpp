@@ -4,6 +4,8 @@
 // entries and tools, the highlight tip and the window's keys.
 #include <cmath>
 
+#include <gtk/gtk.h>
+
 #include <wx/filename.h>
 
 #include "app/mainframe.h"
@@ -24,6 +26,26 @@
 namespace {
 
 wxString text(const char* key) { return constantText(key); }
+
+// Items of the toolkit's stock ids get, on GTK, its accelerators (Ctrl+C on
+// Copy, Ctrl+F on Find...): they would take those keys from the tree and the
+// page. An item has only the accelerator its label carries.
+void dropStockAccelerators(wxMenu* menu) {
+  for (wxMenuItem* item : menu->GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    if (item->IsSubMenu()) dropStockAccelerators(item->GetSubMenu());
+    if (item->GetItemLabel().Contains("\t")) continue;
+    GtkWidget* widget = item->GetMenuItem();
+    if (!widget) continue;
+    GList* closures = gtk_widget_list_accel_closures(widget);
+    for (GList* at = closures; at; at = at->next) {
+      auto* closure = static_cast<GClosure*>(at->data);
+      if (GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure))
+        gtk_accel_group_disconnect(group, closure);
+    }
+    g_list_free(closures);
+  }
+}
 
 // Removes the items base, base + 1, ... that the menu holds.
 void clearListItems(wxMenu* menu, int base) {
@@ -91,6 +113,7 @@ void MainFrame::createMenuBar() {
   auto* bar = new wxMenuBar;
   for (size_t i = 0; i < titles.size(); ++i) bar->Append(menus[i], text(titles[i]));
   SetMenuBar(bar);
+  for (wxMenu* menu : menus) dropStockAccelerators(menu);
   rebuildFavouritesMenu();
   rebuildRecentMenu();
   wxCommandEvent none;
@@ -251,8 +274,8 @@ void MainFrame::onUpdateUI(wxUpdateUIEvent& event) {
       mainToolbar->Refresh(false);
     }
   }
-  // The rest of the rules' entries wait for their handlers.
-  if (isPendingCommand(id) && !state.enabled) enableItems(id, false);
+  // Entries and tools of commands still to come stay disabled whatever their rule says.
+  if (isPendingCommand(id)) onUpdatePending(event);
 }
 
 void MainFrame::onUpdatePending(wxUpdateUIEvent& event) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 
 #include "app/mainframe.h"
@@ -49,8 +50,12 @@ TabPage* MainFrame::makePage(int32_t groupId) {
     tracePageLoaded(web->GetCurrentURI());
   });
   // Keys pressed in the page reach the window's keys first: a key event
-  // stays with the control that has the focus.
-  web->GetWindow()->Bind(wxEVT_KEY_DOWN, &MainFrame::onKeyDown, this);
+  // stays with the window that has the focus, the engine's view inside the control.
+  std::function<void(wxWindow*)> bindKeys = [&](wxWindow* window) {
+    window->Bind(wxEVT_KEY_DOWN, &MainFrame::onKeyDown, this);
+    for (wxWindow* child : window->GetChildren()) bindKeys(child);
+  };
+  bindKeys(web->GetWindow());
   return page;
 }
 
