@@ -45,6 +45,8 @@ void appendEntries(wxMenu& menu, const std::vector<TreeMenuEntry>& entries, Imag
     }
     menu.Append(item);
     if (entry.kind == Kind::check) item->Check(entry.checked);
+    // A command whose handler is not built yet is shown disabled.
+    if (entry.kind != Kind::submenu && !TreePanel::handlesCommand(entry.id)) item->Enable(false);
   }
 }
 
@@ -86,12 +88,6 @@ void TreePanel::onItemRightClick(wxTreeEvent& event) {
   // Closed without a choice: a later key or tool acts on the selection, not
   // on the item that was right-clicked.
   if (!chosen) contextItem.Unset();
-}
-
-void TreePanel::onUpdateNodeCommand(wxUpdateUIEvent& event) {
-  int id = event.GetId();
-  bool carriesSubmenu = id == treecmd::newNodeMenu || id == treecmd::fontMenu || id == treecmd::pasteMenu;
-  event.Enable(carriesSubmenu || handlesCommand(id));
 }
 
 wxEvtHandler* TreePanel::frameHandler() {

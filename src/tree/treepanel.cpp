@@ -69,7 +69,6 @@ EVT_MENU(treecmd::openInNewWindow, TreePanel::onOpenLinkInNewWindow)
 EVT_MENU(treecmd::openInBrowser, TreePanel::onOpenLinkInBrowser)
 EVT_MENU(treecmd::editBookmark, TreePanel::onEditBookmark)
 EVT_MENU(treecmd::properties, TreePanel::onProperties)
-EVT_UPDATE_UI_RANGE(treecmd::newNodeMenu, treecmd::properties, TreePanel::onUpdateNodeCommand)
 wxEND_EVENT_TABLE()
 // clang-format on
 

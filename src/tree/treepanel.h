@@ -157,8 +157,6 @@ class TreePanel : public wxTreeCtrl {
   void onItemRightClick(wxTreeEvent& event);
   // The keys of treeKeyAction(); every other key goes to the control.
   void onKey(wxTreeEvent& event);
-  // Node commands whose handler is not built are disabled.
-  void onUpdateNodeCommand(wxUpdateUIEvent& event);
   // Whether the clipboard offers copied nodes (and, in `text`, Unicode text);
   // false for both when it cannot be opened.
   static bool clipboardHoldsNode(bool* text);
