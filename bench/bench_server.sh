@@ -5,13 +5,18 @@
 # same run; then a load of 10,000 requests over 200 connections, with the
 # server's descriptors and threads counted before and after.
 #
-#   bench/bench_server.sh [BUILD_DIR] [SECONDS]
+#   bench/bench_server.sh [BUILD_DIR] [SECONDS] [ROUNDS]
+#
+# Each connection count runs ROUNDS alternating rounds (the order swapped
+# every round, so that a change of the machine's load meets both servers
+# alike); the figures are the medians of the rounds.
 #
 # Needs curl and nginx (Debian nginx-light, installed by hand: it is for this
 # benchmark only and not in build.sh's list). Not a ctest test.
 set -euo pipefail
 build=${1:-$(dirname "$0")/../build}
 seconds=${2:-5}
+rounds=${3:-5}
 build=$(cd "$build" && pwd)
 for tool in serve_document http_load; do
   [ -x "$build/$tool" ] || { echo "missing $build/$tool (build the targets serve_document and http_load)" >&2; exit 2; }
@@ -85,20 +90,38 @@ field() { # name, line
   while [ $# -gt 1 ]; do [ "$1" = "$name" ] && { echo "$2"; return; }; shift; done
 }
 
-echo "page: $big_path, $page_bytes bytes; $seconds s per run; $(nproc) CPUs"
+median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo "page: $big_path, $page_bytes bytes; $rounds alternating rounds of $seconds s; $(nproc) CPUs; load $(cut -d' ' -f1-3 /proc/loadavg)"
 printf "%-6s %-12s %10s %9s %9s %10s\n" conns server "req/s" "p50 us" "p99 us" "errors"
 for conns in 1 8 64; do
-  ours=$("$build/http_load" --port "$port" --path "$big_path" --connections "$conns" --seconds "$seconds" || true)
-  theirs=$("$build/http_load" --port "$nginx_port" --path /page.html --connections "$conns" --seconds "$seconds" || true)
-  printf "%-6s %-12s %10s %9s %9s %10s\n" "$conns" quenvel "$(field rps "$ours")" "$(field p50_us "$ours")" \
-    "$(field p99_us "$ours")" "$(field errors "$ours")"
-  printf "%-6s %-12s %10s %9s %9s %10s\n" "$conns" nginx "$(field rps "$theirs")" "$(field p50_us "$theirs")" \
-    "$(field p99_us "$theirs")" "$(field errors "$theirs")"
-  awk -v a="$(field rps "$ours")" -v b="$(field rps "$theirs")" -v c="$conns" \
-    'BEGIN { if (b > 0) printf "%-6s ratio quenvel/nginx requests per second: %.2f\n", c, a / b }'
-  awk -v a="$(field p99_us "$ours")" -v b="$(field p99_us "$theirs")" -v c="$conns" \
-    'BEGIN { if (b > 0) printf "%-6s ratio quenvel/nginx p99 latency: %.2f\n", c, a / b }'
+  declare -A rps=() p50=() p99=() errors=()
+  for round in $(seq "$rounds"); do
+    order="quenvel nginx"
+    [ $((round % 2)) -eq 0 ] && order="nginx quenvel"
+    for who in $order; do
+      if [ "$who" = quenvel ]; then
+        line=$("$build/http_load" --port "$port" --path "$big_path" --connections "$conns" --seconds "$seconds" || true)
+      else
+        line=$("$build/http_load" --port "$nginx_port" --path /page.html --connections "$conns" --seconds "$seconds" || true)
+      fi
+      rps[$who]+=" $(field rps "$line")"
+      p50[$who]+=" $(field p50_us "$line")"
+      p99[$who]+=" $(field p99_us "$line")"
+      errors[$who]=$(( ${errors[$who]:-0} + $(field errors "$line") ))
+    done
+  done
+  for who in quenvel nginx; do
+    printf "%-6s %-12s %10s %9s %9s %10s\n" "$conns" "$who" "$(median <<<"${rps[$who]}")" \
+      "$(median <<<"${p50[$who]}")" "$(median <<<"${p99[$who]}")" "${errors[$who]}"
+  done
+  awk -v a="$(median <<<"${rps[quenvel]}")" -v b="$(median <<<"${rps[nginx]}")" -v c="$conns" \
+    'BEGIN { if (b > 0) printf "%-6s ratio quenvel/nginx requests per second: %.2f (goal at least 0.6)\n", c, a / b }'
+  awk -v a="$(median <<<"${p99[quenvel]}")" -v b="$(median <<<"${p99[nginx]}")" -v c="$conns" \
+    'BEGIN { if (b > 0) printf "%-6s ratio quenvel/nginx p99 latency: %.2f (goal at most 2)\n", c, a / b }'
+  unset rps p50 p99 errors
 done
+echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # ---- 10,000 requests over 200 connections; nothing may be left over
 count() { ls "/proc/$server_pid/$1" | wc -l; }

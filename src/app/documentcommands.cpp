@@ -31,6 +31,7 @@
 #include "ui/controls/articlepane.h"
 #include "ui/dialogs/messagebox.h"
 #include "ui/dialogs/passworddialog.h"
+#include "ui/model/opentarget.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ wxWindow* MainFrame::dialogParent() {
 bool MainFrame::openDocument(const wxString& path) {
   if (path.empty()) {
     MainFrame* target = this;
+    // A new document keeps the form of this window's groups bar.
+    bool horizontalBar = groups->groupContainer() && groups->groupContainer()->isHorizontal();
     if (db->isOpen()) {
       target = newWindowFromThis();
       target->Show();
@@ -113,6 +116,7 @@ bool MainFrame::openDocument(const wxString& path) {
     {
       std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
       target->db->initNew();
+      if (horizontalBar) target->db->setProjectInt(Key::Glay, 1);
       if (docManager) docManager->setDocument(target, target->db);
     }
     target->documentOpened(false);
@@ -443,30 +447,7 @@ void MainFrame::onPassword(wxCommandEvent&) {
   if (!done) message("s.SaveError", wxOK | wxICON_ERROR, db->fileName);
 }
 
-void MainFrame::onOpenLink(wxCommandEvent& event) {
-  std::unique_ptr<OpenFileRequest> request(static_cast<OpenFileRequest*>(event.GetClientData()));
-  event.SetClientData(nullptr);
-  if (!request) return;
-  const wxString& path = request->path;
-  if (path.EndsWith(".vesk") || path.EndsWith(".r7db")) {
-    openDocument(urlDecode(path));
-    return;
-  }
-  bool launched;
-  wxString target = path;
-  wxString failureKey = "s.OpenError";
-  if (path.StartsWith("http:") || path.StartsWith("https:")) {
-    launched = wxLaunchDefaultBrowser(path);
-  } else {
-    target = urlDecode(path);
-    if (target.StartsWith("file://")) target = target.Mid(7);
-    launched = wxLaunchDefaultApplication(target);
-    if (!launched) failureKey = DocumentSession::openLinkFailureKey(target);
-  }
-  if (!launched) message(failureKey, wxOK | wxICON_ERROR, target);
-}
-
-void MainFrame::onClose(wxCloseEvent& event) {
+void MainFrame::onCloseWindow(wxCloseEvent& event) {
   closing = true;
   if (askSaveChanges() == CloseAnswer::stillOpen && event.CanVeto()) {
     closing = false;
@@ -504,6 +485,8 @@ void MainFrame::dropCommand(wxEvent& event) {
   switch (command->GetId()) {
     case cmdOpenLink: delete static_cast<OpenFileRequest*>(command->GetClientData()); break;
     case cmdSetTabInfo: delete static_cast<TabTitleUpdate*>(command->GetClientData()); break;
+    case cmdOpenLocalUrl:
+    case cmdOpenLocalUrlInWebWindow: delete static_cast<OpenTarget*>(command->GetClientData()); break;
     default: break;
   }
   command->SetClientData(nullptr);

@@ -265,6 +265,34 @@ TEST_F(MainWindowTest, DocumentCommandsAreEnabledOnlyWithADocument) {
   for (int id : Navigator::toolIds) EXPECT_FALSE(navTools->GetToolEnabled(id)) << id;
 }
 
+// A document whose "Glay" is 1 shows the horizontal groups bar, and a new
+// document made from that window keeps the horizontal form.
+TEST_F(MainWindowTest, TheGroupsBarFormComesWithTheDocument) {
+  const wxString path = makeDocument();
+  {
+    Database doc(nullptr);
+    ASSERT_EQ(doc.open(path), 0);
+    doc.setProjectInt(Key::Glay, 1);
+    ASSERT_TRUE(doc.saveAll());
+  }
+  ASSERT_TRUE(frame->openFile(path));
+  IGroupContainer* form = frame->groupContainer()->groupContainer();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isHorizontal());
+  EXPECT_EQ(groupShown(), 1) << "the root is the first group";
+
+  menu(MainFrame::cmdNew);
+  MainFrame* made = nullptr;
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* other = dynamic_cast<MainFrame*>(window); other && other != frame) made = other;
+  ASSERT_NE(made, nullptr) << "the new document's window";
+  EXPECT_EQ(made->document()->getProjectInt(Key::Glay), 1);
+  ASSERT_NE(made->groupContainer()->groupContainer(), nullptr);
+  EXPECT_TRUE(made->groupContainer()->groupContainer()->isHorizontal());
+  made->Destroy();
+  pumpFor(100);
+}
+
 }  // namespace
 
 TEST_F(MainWindowTest, TabTitlesAreCutToTheSetting) {

@@ -24,43 +24,43 @@ IniPropSimple::IniPropSimple(const wxString& path) : path(path) {
 }
 
 wxString IniPropSimple::get(const wxString& key) const {
-  std::lock_guard<std::mutex> guard(lock);
+  std::shared_lock<std::shared_mutex> guard(lock);
   auto it = table.find(key);
   return it == table.end() ? wxString() : it->second;  // a copy, never a reference
 }
 
 void IniPropSimple::set(const wxString& key, const wxString& value) {
-  std::lock_guard<std::mutex> guard(lock);
+  std::lock_guard<std::shared_mutex> guard(lock);
   table[key] = value;
   dirty = true;
 }
 
 bool IniPropSimple::remove(const wxString& key) {
-  std::lock_guard<std::mutex> guard(lock);
+  std::lock_guard<std::shared_mutex> guard(lock);
   if (table.erase(key) == 0) return false;
   dirty = true;
   return true;
 }
 
 bool IniPropSimple::contains(const wxString& key) const {
-  std::lock_guard<std::mutex> guard(lock);
+  std::shared_lock<std::shared_mutex> guard(lock);
   return table.count(key) != 0;
 }
 
 bool IniPropSimple::isDirty() const {
-  std::lock_guard<std::mutex> guard(lock);
+  std::shared_lock<std::shared_mutex> guard(lock);
   return dirty;
 }
 
 PropTable IniPropSimple::snapshot() const {
-  std::lock_guard<std::mutex> guard(lock);
+  std::shared_lock<std::shared_mutex> guard(lock);
   PropTable copy;
   for (const auto& [key, value] : table) copy.emplace(key, value);
   return copy;
 }
 
 bool IniPropSimple::save() {
-  std::lock_guard<std::mutex> guard(lock);
+  std::lock_guard<std::shared_mutex> guard(lock);
   if (!loaded || !dirty) return true;
   return replaceFileKeepingBackup(path, serialize(table));
 }

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "core/propsimple.h"
@@ -54,7 +55,8 @@ class IniPropSimple : public PropSimple {
   PropTable table;
   wxString path;
   bool dirty = false;
-  mutable std::mutex lock;
+  // Readers (every page served reads settings) share it; changes take it alone.
+  mutable std::shared_mutex lock;
 };
 
 // The program-wide stores, created by start-up and deleted at exit: user

@@ -34,8 +34,16 @@ bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 // is coarse, so a rewrite of the same size within its tick would look like
 // no change.
 std::shared_ptr<const std::string> templateText(const wxString& path) {
+  // The path in the file system's bytes, converted once for a run of reads
+  // of the same file (a page template is read for every page served).
+  thread_local wxString lastPath;
+  thread_local std::string lastPathBytes;
+  if (lastPathBytes.empty() || path != lastPath) {
+    lastPath = path;
+    lastPathBytes = static_cast<const char*>(path.fn_str());
+  }
   struct stat info;
-  const bool found = ::stat(path.fn_str(), &info) == 0;
+  const bool found = !lastPathBytes.empty() && ::stat(lastPathBytes.c_str(), &info) == 0;
   std::lock_guard<std::mutex> lock(templateCacheLock);
   if (!found) {
     templateCache.erase(path);

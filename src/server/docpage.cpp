@@ -35,21 +35,21 @@ std::string textValue(const wxString& text) { return toUtf8String(htmlEscape(tex
 wxString settingText(const wxString& key) { return settingsIni ? settingsIni->get(key) : wxString(); }
 
 // The values both page kinds share.
-TemplateValues commonValues(const HttpRequest* request, Node* node, long serial, long group) {
+TemplateValues commonValues(const HttpRequest* request, const NodePageFacts& facts, long serial, long group) {
   TemplateValues values;
-  wxString keepAlive = settingText("keepAlive");
-  values["title"] = textValue(node->getAttr(Key::cap));
+  wxString keepAlive = settingText(wxS("keepAlive"));
+  values["title"] = textValue(facts.caption);
   values["dbid"] = std::to_string(serial);
-  values["block"] = std::to_string(node->id);
+  values["block"] = std::to_string(facts.id);
   values["group"] = std::to_string(group);
   values["webwin"] = request && request->param("webwin") == "true" ? "true" : "false";
   values["mode"] = "view";
   values["keepalive"] = keepAlive.empty() ? std::string("0,0,0") : textValue(keepAlive);
-  values["dropimage"] = textValue(settingText("dropimage"));
-  values["font"] = textValue(node->getAttr(Key::Fname));
-  values["fontsize"] = textValue(node->getAttr(Key::Fsize));
-  values["color"] = textValue(node->getAttr(Key::fc));
-  values["bgcolor"] = textValue(node->getAttr(Key::bg));
+  values["dropimage"] = textValue(settingText(wxS("dropimage")));
+  values["font"] = textValue(facts.font);
+  values["fontsize"] = textValue(facts.fontSize);
+  values["color"] = textValue(facts.colour);
+  values["bgcolor"] = textValue(facts.background);
   return values;
 }
 
@@ -82,19 +82,19 @@ long readLeadingNumber(const wxString& text) {
 // Bodies served before, by body version, the most recently served first.
 class ServedBodies {
  public:
-  const std::string* find(uint64_t version) {
+  ServedBytes find(uint64_t version) {
     auto it = byVersion_.find(version);
     if (it == byVersion_.end()) return nullptr;
     order_.splice(order_.begin(), order_, it->second);
-    return &it->second->bytes;
+    return it->second->bytes;
   }
-  void keep(uint64_t version, const std::string& bytes) {
-    if (bytes.size() > bodyCacheEntryBytes || byVersion_.count(version)) return;
+  void keep(uint64_t version, const ServedBytes& bytes) {
+    if (bytes->size() > bodyCacheEntryBytes || byVersion_.count(version)) return;
     order_.push_front(Entry{version, bytes});
     byVersion_[version] = order_.begin();
-    total_ += bytes.size();
+    total_ += bytes->size();
     while (total_ > bodyCacheBytes) {
-      total_ -= order_.back().bytes.size();
+      total_ -= order_.back().bytes->size();
       byVersion_.erase(order_.back().version);
       order_.pop_back();
     }
@@ -103,7 +103,7 @@ class ServedBodies {
  private:
   struct Entry {
     uint64_t version;
-    std::string bytes;
+    ServedBytes bytes;  // shared with the answers being built from it
   };
   std::list<Entry> order_;
   std::unordered_map<uint64_t, std::list<Entry>::iterator> byVersion_;
@@ -114,17 +114,30 @@ ServedBodies servedBodies;  // guarded by documentStoreLock
 
 }  // namespace
 
-std::string servedNodeBody(Node* node) {
+ServedBytes servedNodeBody(Node* node) {
   if (!node->getAttr(Key::editable).empty()) {
-    std::string bytes = node->body();
+    auto bytes = std::make_shared<const std::string>(node->body());
     node->releaseBody();
     return bytes;
   }
-  if (const std::string* kept = servedBodies.find(node->bodyVersion)) return *kept;
-  std::string bytes = node->body();
+  if (ServedBytes kept = servedBodies.find(node->bodyVersion)) return kept;
+  auto bytes = std::make_shared<const std::string>(node->body());
   node->releaseBody();
   servedBodies.keep(node->bodyVersion, bytes);
   return bytes;
+}
+
+NodePageFacts nodePageFacts(Node* node) {
+  NodePageFacts facts;
+  facts.id = node->id;
+  facts.caption = node->getAttr(Key::cap);
+  facts.font = node->getAttr(Key::Fname);
+  facts.fontSize = node->getAttr(Key::Fsize);
+  facts.colour = node->getAttr(Key::fc);
+  facts.background = node->getAttr(Key::bg);
+  facts.outline = node->getAttr(Key::ol);
+  facts.body = servedNodeBody(node);
+  return facts;
 }
 
 std::string toUtf8String(const wxString& text) { return encodeUtf8(text); }
@@ -156,10 +169,12 @@ void HttpResponse::handleDoc() {
     notFound();
     return;
   }
-  TemplateValues values;
+  NodePageFacts facts;
+  bool plainText = false;
   {
-    // The document is read under the lock; the template file is filled
-    // after it is released, so that pages are built side by side.
+    // Under the lock the node's properties and its body are only copied
+    // (the body shared, not copied); the page is built from them after the
+    // lock is released, so that pages are built side by side.
     DocumentStoreGuard guard;
     Database* document = documentBySerial(target.serial);
     Node* node = document && target.node > 0 && target.node <= INT32_MAX
@@ -170,15 +185,15 @@ void HttpResponse::handleDoc() {
       return;
     }
     const wxString mime = node->getAttr(Key::m);
-    if (mime == "text/plain") {
-      values = textNodePageValues(request, node, target.serial, target.group);
-    } else if (mime == "text/html") {
-      values = htmlNodePageValues(request, node, target.serial, target.group);
-    } else {
+    plainText = mime == "text/plain";
+    if (!plainText && mime != "text/html") {
       sendNodeBlob(node);
       return;
     }
+    facts = nodePageFacts(node);
   }
+  TemplateValues values = plainText ? textNodePageValues(request, facts, target.serial, target.group)
+                                    : htmlNodePageValues(request, facts, target.serial, target.group);
   body = fillNodePage(values);
   if (body.empty()) return notFound();  // the installation's page template is missing
   setOk("text/html");
@@ -187,20 +202,21 @@ void HttpResponse::handleDoc() {
   allowOnlyInstalledScripts();
 }
 
-TemplateValues htmlNodePageValues(const HttpRequest* request, Node* node, long serial, long group) {
-  TemplateValues values = commonValues(request, node, serial, group);
-  const wxString ol = node->getAttr(Key::ol);
-  std::string bodyBytes = servedNodeBody(node);
+TemplateValues htmlNodePageValues(const HttpRequest* request, const NodePageFacts& facts, long serial,
+                                  long group) {
+  TemplateValues values = commonValues(request, facts, serial, group);
+  const wxString& ol = facts.outline;
+  const std::string& bodyBytes = *facts.body;
   const bool hoisted = ol == "H" || ol == "2";
   if (bodyBytes.empty()) {
     values["text"] = ol.empty() ? "<br>" : emptyOutlinerText;
   } else if (hoisted) {
     values["text"] = "";
     values["_esc_div"] = hoistedStoreStart;
-    values["_esc_"] = std::move(bodyBytes);
+    values["_esc_"] = bodyBytes;
     values["_esc_end"] = "</div>";
   } else {
-    values["text"] = std::move(bodyBytes);
+    values["text"] = bodyBytes;
   }
   values["mime"] = "text/html";
   values["textmodified"] = "...";
@@ -210,9 +226,10 @@ TemplateValues htmlNodePageValues(const HttpRequest* request, Node* node, long s
   return values;
 }
 
-TemplateValues textNodePageValues(const HttpRequest* request, Node* node, long serial, long group) {
-  TemplateValues values = commonValues(request, node, serial, group);
-  const std::string bodyBytes = servedNodeBody(node);
+TemplateValues textNodePageValues(const HttpRequest* request, const NodePageFacts& facts, long serial,
+                                  long group) {
+  TemplateValues values = commonValues(request, facts, serial, group);
+  const std::string& bodyBytes = *facts.body;
   std::string html;
   appendTextAsHtml(bodyBytes.data(), bodyBytes.size(), html);  // an empty body gives "<BR>"
   values["text"] = linkifyText(html);
@@ -226,17 +243,17 @@ TemplateValues textNodePageValues(const HttpRequest* request, Node* node, long s
 
 std::string fillNodePage(TemplateValues& values) {
   std::string page;
-  expandTemplateFile(dataFolder + "html/quenvelhtml.html", values, page);
+  expandTemplateFile(dataFolder + wxS("html/quenvelhtml.html"), values, page);
   return page;
 }
 
 void HttpResponse::buildHtmlNodePage(Node* node, long serial, long group) {
-  TemplateValues values = htmlNodePageValues(request, node, serial, group);
+  TemplateValues values = htmlNodePageValues(request, nodePageFacts(node), serial, group);
   body = fillNodePage(values);
 }
 
 void HttpResponse::buildTextNodePage(Node* node, long serial, long group) {
-  TemplateValues values = textNodePageValues(request, node, serial, group);
+  TemplateValues values = textNodePageValues(request, nodePageFacts(node), serial, group);
   body = fillNodePage(values);
 }
 
@@ -252,7 +269,7 @@ void HttpResponse::sendNodeBlob(Node* node) {
     setNotModified(mime);
     return;
   }
-  body = servedNodeBody(node);
+  body = *servedNodeBody(node);
   headers["content-length"] = wxString::Format("%zu", body.size());
   headers["content-type"] = mime;
   headers.erase("cache-control");

@@ -2,6 +2,7 @@
 // values of node pages, and the document look-up under the store lock.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <wx/string.h>
@@ -25,11 +26,29 @@ struct DocTarget {
 // 0, which names no node). False for any other shape.
 bool parseDocTarget(const wxString& rest, DocTarget& target);
 
+// A node's body bytes as served, shared between the kept bodies and the
+// answers being built from them.
+using ServedBytes = std::shared_ptr<const std::string>;
+
+// What a node page shows of its node, copied out of the document so that the
+// page can be built without documentStoreLock.
+struct NodePageFacts {
+  int32_t id = 0;
+  wxString caption, font, fontSize, colour, background, outline;
+  ServedBytes body;
+};
+
+// The node's facts, its body loaded (or kept, see servedNodeBody) and then
+// released. Call it holding documentStoreLock.
+NodePageFacts nodePageFacts(Node* node);
+
 // The template values of a node's HTML page or plain-text page (the text
-// HTML-escaped and linkified): the node's properties, its body (loaded, then
-// released) and the request's "webwin". Call them holding documentStoreLock.
-TemplateValues htmlNodePageValues(const HttpRequest* request, Node* node, long serial, long group);
-TemplateValues textNodePageValues(const HttpRequest* request, Node* node, long serial, long group);
+// HTML-escaped and linkified): the node's properties, its body and the
+// request's "webwin". Need no lock.
+TemplateValues htmlNodePageValues(const HttpRequest* request, const NodePageFacts& facts, long serial,
+                                  long group);
+TemplateValues textNodePageValues(const HttpRequest* request, const NodePageFacts& facts, long serial,
+                                  long group);
 // The data folder's page template "html/quenvelhtml.html" filled with the
 // values; empty when the template cannot be read. Needs no lock.
 std::string fillNodePage(TemplateValues& values);
@@ -52,10 +71,10 @@ Database* documentBySerial(long serial);
 // The node's body bytes for an answer, with the node's loaded body released
 // as after any read. Bodies served before are kept by their version (up to
 // bodyCacheEntryBytes each and bodyCacheBytes in all, the least recently
-// served going first), so that a page asked for again costs a copy, not a
-// read of the document; a body that changed has a new version and is read
+// served going first), so that a page asked for again costs a reference, not
+// a read of the document; a body that changed has a new version and is read
 // anew. A body kept in a file of its own ("editable") is read every time.
 // Call it holding documentStoreLock, which also guards the kept bodies.
-std::string servedNodeBody(Node* node);
+ServedBytes servedNodeBody(Node* node);
 inline constexpr size_t bodyCacheEntryBytes = 1024 * 1024;
 inline constexpr size_t bodyCacheBytes = 16 * 1024 * 1024;

@@ -1,6 +1,7 @@
 #include "server/httpdate.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -18,7 +19,18 @@ int64_t daysFromCivil(int64_t year, unsigned month, unsigned day) {
   return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
 }
 
-wxString twoDigits(int value) { return wxString::Format("%02d", value); }
+void appendDigits(std::string& out, int value, int width) {
+  if (value < 0) out.push_back('-');
+  char digits[12];
+  int n = 0;
+  unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value);
+  do {
+    digits[n++] = char('0' + v % 10);
+    v /= 10;
+  } while (v > 0 && n < 12);
+  while (n < width) digits[n++] = '0';
+  while (n > 0) out.push_back(digits[--n]);
+}
 
 // Reads the English name (any case) of one of `count` names at `pos`.
 bool readName(const wxString& text, size_t& pos, const char* const* names, int count, int* index) {
@@ -51,27 +63,33 @@ bool isBlank(wxUniChar c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 wxString formatHttpDate(time_t seconds) {
+  // Every answer carries the date: the text of the last second asked for is
+  // kept, one per thread, since answers of one second share it.
+  thread_local time_t lastSeconds = -1;
+  thread_local wxString lastText;
+  if (seconds == lastSeconds && seconds != -1) return lastText;
   struct tm t;
   if (!gmtime_r(&seconds, &t)) return wxString();
-  wxString out;
-  const wxString pattern(httpDateFormat);
-  for (size_t i = 0; i < pattern.length(); ++i) {
-    if (pattern[i] != '%' || i + 1 == pattern.length()) {
-      out += pattern[i];
+  std::string out;
+  for (const wchar_t* at = httpDateFormat; *at; ++at) {
+    if (*at != L'%' || at[1] == 0) {
+      out.push_back(char(*at));
       continue;
     }
-    switch (static_cast<char>(pattern[++i].GetValue())) {
-      case 'a': out += weekdayNames[t.tm_wday]; break;
-      case 'b': out += monthNames[t.tm_mon]; break;
-      case 'd': out += twoDigits(t.tm_mday); break;
-      case 'Y': out += wxString::Format("%d", t.tm_year + 1900); break;
-      case 'H': out += twoDigits(t.tm_hour); break;
-      case 'M': out += twoDigits(t.tm_min); break;
-      case 'S': out += twoDigits(t.tm_sec); break;
-      default: out += pattern[i]; break;
+    switch (*++at) {
+      case L'a': out += weekdayNames[t.tm_wday]; break;
+      case L'b': out += monthNames[t.tm_mon]; break;
+      case L'd': appendDigits(out, t.tm_mday, 2); break;
+      case L'Y': appendDigits(out, t.tm_year + 1900, 1); break;
+      case L'H': appendDigits(out, t.tm_hour, 2); break;
+      case L'M': appendDigits(out, t.tm_min, 2); break;
+      case L'S': appendDigits(out, t.tm_sec, 2); break;
+      default: out.push_back(char(*at)); break;
     }
   }
-  return out;
+  lastSeconds = seconds;
+  lastText = wxString::FromAscii(out.data(), out.size());
+  return lastText;
 }
 
 bool parseHttpDate(const wxString& text, time_t* seconds) {

@@ -1,6 +1,7 @@
 #include "server/httpresponse.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "server/httpdate.h"
@@ -40,10 +41,10 @@ HttpResponse::HttpResponse(const HttpRequest* request) : request(request) {
 }
 
 void HttpResponse::setOk(const wxString& mimeType) {
-  headers["content-length"] = wxString::Format("%zu", body.size());
-  headers["content-type"] = mimeType;
-  headers["cache-control"] = "no-store";
-  status = "200 OK";
+  headers[wxS("content-length")] = wxString(std::to_wstring(body.size()));
+  headers[wxS("content-type")] = mimeType;
+  headers[wxS("cache-control")] = wxS("no-store");
+  status = wxS("200 OK");
 }
 
 void HttpResponse::sendOk() {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "server/httprequest.h"
 #include "server/httptext.h"
@@ -104,8 +105,9 @@ bool socketEndpoints(int fd, TcpEndpoint& local, TcpEndpoint& peer) {
 
 bool isAllowedHost(const wxString& host, uint16_t serverPort) {
   const wxString name = asciiLower(host);
-  const wxString port = wxString::Format(":%u", unsigned(serverPort));
-  return name == "localhost" + port || name == "127.0.0.1" + port;
+  wxString port;
+  if (!name.StartsWith(wxS("localhost:"), &port) && !name.StartsWith(wxS("127.0.0.1:"), &port)) return false;
+  return port == wxString(std::to_wstring(serverPort));
 }
 
 bool isAllowedFetchSite(const wxString& fetchSite) {

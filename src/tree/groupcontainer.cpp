@@ -7,6 +7,7 @@
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
+#include "tree/groupdroptarget.h"
 #include "tree/treehost.h"
 #include "tree/treepanel.h"
 #include "ui/dialogs/messagebox.h"
@@ -35,6 +36,7 @@ GroupContainer::GroupContainer(wxWindow* parent, wxWindowID id, IGetPanel* getPa
     myMessageBox(constantText(key), constantText("s.Title"), wxOK | wxICON_WARNING, this);
   };
   loadStyle();
+  SetDropTarget(new GroupDropTarget(this));
 }
 
 // ---------------------------------------------------------------- look and loading
@@ -80,16 +82,48 @@ void GroupContainer::loadStyle() {
   }
 }
 
-// Only the vertical form of the bar exists so far, so "Glay" does not choose yet.
 void GroupContainer::rebuild() {
+  bool horizontal = db && db->isOpen() && db->getProjectInt(Key::Glay) == 1;
+  if (container && container->isHorizontal() != horizontal) {
+    // The old form goes with its panels; the caller marks the selected group again.
+    selected = nullptr;
+    container = nullptr;
+    DestroyChildren();
+  }
   if (!container) {
-    auto* list = new GroupContainerV(this, GetClientSize());
-    GetSizer()->Add(list, 1, wxEXPAND);
-    container = list;
+    if (horizontal) {
+      auto* strip = new GroupContainerH(this, GetClientSize());
+      container = strip;
+    } else {
+      auto* list = new GroupContainerV(this, GetClientSize());
+      container = list;
+    }
+    GetSizer()->Add(container->window(), 1, wxEXPAND);
     Layout();
   }
   loadStyle();
   container->loadGroups(db, &style, this);
+}
+
+void GroupContainer::resizePanels(int width, int height) {
+  if (!container) return;
+  for (GroupPanel* panel : panels()) panel->SetMinSize(wxSize(width, height));
+  container->layoutPanels(true);
+}
+
+// The point is in the bar's coordinates and a panel's rectangle in its
+// parent's, which in the horizontal form lies right of the left button: the
+// point is carried over to the panels' parent first.
+int GroupContainer::indexAt(int x, int y) const {
+  if (!container) return -1;
+  wxPoint onScreen = ClientToScreen(wxPoint(x, y));
+  for (int i = 0; i < container->count(); ++i) {
+    GroupPanel* panel = container->panelAt(i);
+    if (!panel || !container->isIndexVisible(i)) continue;
+    wxPoint point = panel->GetParent()->ScreenToClient(onScreen);
+    if (wxRect(panel->GetPosition(), panel->GetSize()).Contains(point)) return i;
+  }
+  return -1;
 }
 
 // ---------------------------------------------------------------- the selected group

@@ -26,7 +26,9 @@ class GroupContainer : public wxPanel, public IGroup {
   // Reads the panels' look and the bar's background from the document,
   // storing the defaults into a document that has none.
   void loadStyle();
-  // Makes the container (when there is none) and loads the document's groups into it.
+  // Makes the container of the form "Glay" asks for (1: horizontal, else
+  // vertical), replacing one of the other form, and loads the document's
+  // groups into it.
   void rebuild();
 
   // The selected group's node; null when none is selected.
@@ -63,6 +65,11 @@ class GroupContainer : public wxPanel, public IGroup {
   void refreshGroup(Node* node);
   // Empties the bar (the window's document is closed).
   void clearSelection();
+  // Gives every panel the minimum size and lays them out again (the panel
+  // size of the preferences changed).
+  void resizePanels(int width, int height);
+  // The index of the visible panel under the point of the bar, -1 when none.
+  int indexAt(int x, int y) const;
 
   // IGroup
   bool selectGroup(GroupPanel* panel) override;
@@ -72,6 +79,7 @@ class GroupContainer : public wxPanel, public IGroup {
   // The panels in bar order.
   std::vector<GroupPanel*> panels() const;
   IGroupContainer* groupContainer() const { return container; }
+  Database* document() const { return db; }
   const GroupStyle& groupStyle() const { return style; }
 
   // Shows the warning of a text-table key; the default is the program's

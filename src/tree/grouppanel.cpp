@@ -1,11 +1,15 @@
 #include "tree/grouppanel.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/dnd.h>
 
 #include "core/inipropsimple.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
+#include "tree/model/nodetransfer.h"
+#include "tree/nodedataobject.h"
+#include "tree/treedrag.h"
 #include "tree/treepanel.h"
 #include "ui/controls/treeiconlist.h"
 
@@ -26,6 +30,7 @@ GroupPanel::GroupPanel(wxWindow* parent, Node* node, GroupStyle* style, IGroup* 
   Bind(wxEVT_ENTER_WINDOW, &GroupPanel::onEnter, this);
   Bind(wxEVT_RIGHT_DOWN, &GroupPanel::onRightDown, this);
   Bind(wxEVT_MENU, &GroupPanel::onMenu, this, cmdOpenInNewTab, cmdRemove);
+  Bind(wxEVT_MOTION, &GroupPanel::onMotion, this);
   setSelected(false);
 }
 
@@ -88,6 +93,16 @@ void GroupPanel::onMenu(wxCommandEvent& event) {
     IGroup* bar = group;
     CallAfter([bar, this] { bar->removeGroup(this); });
   }
+}
+
+void GroupPanel::onMotion(wxMouseEvent& event) {
+  event.Skip();
+  if (!event.Dragging() || !event.LeftIsDown() || !node || !node->owner) return;
+  NodeDataObject data(NodeTransfer::group(node->owner->serial, node->id));
+  wxIcon move = dragCursorIcon("dnd_move_grp");
+  wxDropSource source(data, this, move, move, dragCursorIcon("dnd_none"));
+  // The bar's drop target makes the change; the source removes nothing.
+  source.DoDragDrop(wxDrag_AllowMove);
 }
 
 // ---------------------------------------------------------------- GroupContainerV

@@ -1,7 +1,8 @@
 // The pieces of the groups bar: the look its panels share, the panel that
-// draws one group and takes its clicks and menu, the interface through which
-// a panel reports to its bar, and the container that holds the panels
-// (the vertical list; the bar sees it only through IGroupContainer).
+// draws one group and takes its clicks, menu and drags, the interface through
+// which a panel reports to its bar, and the two forms of the container that
+// holds the panels (a horizontal strip and a vertical list; the bar sees
+// them only through IGroupContainer).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <wx/wx.h>
 
 class Database;
+class ImageButton;
 class Node;
 class TreePanel;
 class GroupPanel;
@@ -73,6 +75,7 @@ class GroupPanel : public wxPanel {
   GroupPanel(wxWindow* parent, Node* node, GroupStyle* style, IGroup* group);
 
   void setSelected(bool on);
+  bool isSelected() const { return selected; }
   // Remembers the tree's expanded items and its selected node.
   void storeTreeState(TreePanel* tree);
 
@@ -86,6 +89,8 @@ class GroupPanel : public wxPanel {
   void onEnter(wxMouseEvent& event);
   void onRightDown(wxMouseEvent& event);
   void onMenu(wxCommandEvent& event);
+  // A left-button drag carries the group (kind 1 of the transfer record).
+  void onMotion(wxMouseEvent& event);
 
   bool selected = false;
   GroupStyle* style;
@@ -115,4 +120,67 @@ class GroupContainerV : public wxScrolledWindow, public IGroupContainer {
 
  private:
   int panelCount = 0;
+};
+
+// The horizontal form: as many panels as fit side by side, scrolled one
+// panel at a time by the arrow buttons, and a menu of all groups.
+class GroupContainerH : public wxPanel, public IGroupContainer {
+ public:
+  enum {
+    cmdLeft = 406,
+    cmdRight = 407,
+    cmdMenu = 408,
+    cmdFirstEntry = 409,  // the list menu's entry i has id cmdFirstEntry + i
+    cmdLastEntry = 608,   // so it lists at most 200 groups
+  };
+  GroupContainerH(wxWindow* parent, const wxSize& size);
+
+  int loadGroups(Database* db, GroupStyle* style, IGroup* group) override;
+  int count() override { return panelCount; }
+  void clear() override;
+  int adjustCount(int delta) override;
+  bool isHorizontal() override { return true; }
+  wxWindow* window() override { return this; }
+  wxSizer* sizer() override { return innerPanel->GetSizer(); }
+  void layoutPanels(bool fit) override;
+  void insertPanel(int index, wxWindow* panel) override;
+  void appendPanel(wxWindow* panel) override;
+  bool detachPanel(wxWindow* panel) override;
+  GroupPanel* panelAt(int index) override;
+  GroupPanel* createPanel(Node* node, GroupStyle* style, IGroup* group) override;
+  bool isIndexVisible(int index) override { return first <= index && index < first + visible; }
+  void layout(int index) override;
+
+  // How many panels fit side by side in `width` pixels, each at least the
+  // setting "grpMinWidth" wide (100 when unset); at least one when there are panels.
+  int columnsFor(int width);
+  // Shows exactly the panels of the visible run, then updates the buttons.
+  void applyVisibleRange(bool relayout);
+  // The arrows are enabled where scrolling that way is possible.
+  void updateButtons();
+
+  int firstVisible() const { return first; }
+  int visibleCount() const { return visible; }
+  wxWindow* panelArea() const { return innerPanel; }
+  ImageButton* button(int id) const;
+  // The list of all groups in bar order, the selected one ticked (the
+  // caller owns it).
+  wxMenu* listMenu();
+
+ private:
+  void onPaint(wxPaintEvent& event);
+  void onSize(wxSizeEvent& event);
+  void onButton(wxCommandEvent& event);
+  void onListEntry(wxCommandEvent& event);
+  void showListMenu();
+
+  wxPanel* innerPanel = nullptr;
+  ImageButton* leftButton = nullptr;
+  ImageButton* rightButton = nullptr;
+  ImageButton* menuButton = nullptr;
+  int first = 0;
+  int visible = 0;
+  int panelCount = 0;
+  wxColour colour;
+  IGroup* group = nullptr;  // the bar, told when a group is chosen from the list
 };

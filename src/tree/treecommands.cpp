@@ -49,6 +49,7 @@ wxTreeItemId TreePanel::takeTarget(bool contextOnly) {
 void TreePanel::onDeleteItem(wxTreeEvent& event) {
   event.Skip();
   if (contextItem.IsOk() && event.GetItem() == contextItem) contextItem.Unset();
+  if (pendingTarget.IsOk() && event.GetItem() == pendingTarget) pendingTarget.Unset();
 }
 
 bool TreePanel::isSelfOrBelow(const wxTreeItemId& item, const wxTreeItemId& ancestor) const {
@@ -79,6 +80,33 @@ void TreePanel::finishMove(const TreeItemState& state, const wxTreeItemId& moved
   Delete(state.item);
   SetItemHasChildren(moved, state.hasChildren);
   applyNodeLook(moved, state.node);
+}
+
+wxTreeItemId TreePanel::replaceMovedItem(const TreeItemState& state, const wxTreeItemId& parent,
+                                         const wxTreeItemId& previous, bool append) {
+  wxTreeItemId moved = placeItem(state, parent, previous, append);
+  SelectItem(moved);
+  Delete(state.item);
+  applyNodeLook(moved, state.node);
+  if (state.hasChildren) {
+    SetItemHasChildren(moved, true);
+    if (state.expanded) Expand(moved);
+  }
+  return moved;
+}
+
+Node* TreePanel::outdentTarget(TreeItemState& state, wxTreeItemId& grand) {
+  wxTreeItemId item = GetSelection();
+  if (!item.IsOk()) return nullptr;
+  state.capture(*this, item);
+  grand = state.parent.IsOk() ? GetItemParent(state.parent) : wxTreeItemId();
+  if (!state.node || !state.parentNode) return nullptr;
+  return nodeOf(grand);
+}
+
+void TreePanel::attachAfterParent(const TreeItemState& state, Node* grandNode) {
+  grandNode->editChildren(state.node->id, ChildEdit::insertAfter, state.parentNode->id);
+  state.node->setParent(grandNode->id);
 }
 
 void TreePanel::removeChildId(const wxTreeItemId& parentItem, Node* parent, int32_t id) {
@@ -309,9 +337,8 @@ void TreePanel::onMoveDown(wxCommandEvent&) {
     if (!grandNode) return;  // the last child of the root stays
     StoreGuard guard(documentStoreLock);
     removeChildId(state.parent, state.parentNode, id);
-    state.node->setParent(grandNode->id);
+    attachAfterParent(state, grandNode);
     moved = placeItem(state, grand, state.parent, false);
-    grandNode->editChildren(id, ChildEdit::insertAfter, state.parentNode->id);
   }
   finishMove(state, moved);
 }
@@ -333,55 +360,35 @@ void TreePanel::onMoveRight(wxCommandEvent&) {
     state.node->setParent(siblingNode->id);
   }
   if (IsExpanded(sibling)) {
-    wxTreeItemId moved = placeItem(state, sibling, wxTreeItemId(), true);
-    applyNodeLook(moved, state.node);
-    if (state.hasChildren) {
-      SetItemHasChildren(moved, true);
-      if (state.expanded) Expand(moved);
-    }
-    SelectItem(moved);
+    replaceMovedItem(state, sibling, wxTreeItemId(), true);
     SetItemHasChildren(sibling, true);
   } else {
     // Loads the sibling's children (the node now among them) and opens the node.
     wxTreeItemId moved = findItem(id, true);
     if (moved.IsOk()) SelectItem(moved);
+    Delete(state.item);
   }
-  Delete(state.item);
 }
 
 void TreePanel::onMoveLeft(wxCommandEvent&) {
-  wxTreeItemId item = GetSelection();
-  if (!item.IsOk()) return;
   TreeItemState state;
-  state.capture(*this, item);
-  wxTreeItemId grand = state.parent.IsOk() ? GetItemParent(state.parent) : wxTreeItemId();
-  Node* grandNode = nodeOf(grand);
-  if (!state.node || !state.parentNode || !grandNode) return;
-  int32_t id = state.node->id;
+  wxTreeItemId grand;
+  Node* grandNode = outdentTarget(state, grand);
+  if (!grandNode) return;
   {
     StoreGuard guard(documentStoreLock);
-    grandNode->editChildren(id, ChildEdit::insertAfter, state.parentNode->id);
-    removeChildId(state.parent, state.parentNode, id);
-    state.node->setParent(grandNode->id);
+    attachAfterParent(state, grandNode);
+    removeChildId(state.parent, state.parentNode, state.node->id);
   }
-  wxTreeItemId moved = placeItem(state, grand, state.parent, false);
-  SelectItem(moved);
-  Delete(state.item);
-  applyNodeLook(moved, state.node);
-  if (state.hasChildren) {
-    SetItemHasChildren(moved, true);
-    if (state.expanded) Expand(moved);
-  }
+  replaceMovedItem(state, grand, state.parent, false);
 }
 
 void TreePanel::onOutdentWithFollowing() {
-  wxTreeItemId item = GetSelection();
-  if (!item.IsOk()) return;
   TreeItemState state;
-  state.capture(*this, item);
-  wxTreeItemId grand = state.parent.IsOk() ? GetItemParent(state.parent) : wxTreeItemId();
-  Node* grandNode = nodeOf(grand);
-  if (!state.node || !state.parentNode || !grandNode) return;
+  wxTreeItemId grand;
+  Node* grandNode = outdentTarget(state, grand);
+  if (!grandNode) return;
+  wxTreeItemId item = state.item;
   int32_t id = state.node->id;
   bool adopted = false;
   {
@@ -392,8 +399,7 @@ void TreePanel::onOutdentWithFollowing() {
     // the grandparent's list would let it stand in two lists.
     if (at == parentList.end()) return;
     Freeze();
-    grandNode->editChildren(id, ChildEdit::insertAfter, state.parentNode->id);
-    state.node->setParent(grandNode->id);
+    attachAfterParent(state, grandNode);
     std::vector<int32_t> ownList = state.node->getIntList(Key::ch);
     for (auto follower = at + 1; follower != parentList.end(); ++follower) {
       // An id that names no node has nothing to adopt.

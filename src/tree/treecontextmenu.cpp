@@ -7,6 +7,7 @@
 #include "core/inipropsimple.h"
 #include "store/node.h"
 #include "tree/igetpanel.h"
+#include "tree/model/nodetransfer.h"
 #include "tree/model/treemenu.h"
 #include "tree/treepanel.h"
 #include "ui/controls/imagearchive.h"
@@ -18,12 +19,12 @@ static_assert(TreePanel::cmdNewChild == treecmd::newChild &&
               TreePanel::cmdDeleteNode == treecmd::deleteNode &&
               TreePanel::cmdRenameNode == treecmd::renameNode &&
               TreePanel::cmdPasteLabel == treecmd::pasteLabel && TreePanel::cmdIcon == treecmd::icon &&
-              TreePanel::cmdSortChildren == treecmd::sortChildren);
+              TreePanel::cmdSortChildren == treecmd::sortChildren &&
+              TreePanel::cmdCutNode == treecmd::cutNode && TreePanel::cmdPasteBelow == treecmd::pasteBelow &&
+              TreePanel::cmdPasteAsChild == treecmd::pasteChild &&
+              TreePanel::cmdPasteCancel == treecmd::pasteCancel);
 
 namespace {
-
-// The clipboard format of copied nodes.
-const char* const nodeFormatName = "QuenvelNode";
 
 void appendEntries(wxMenu& menu, const std::vector<TreeMenuEntry>& entries, ImageArchive& images) {
   using Kind = TreeMenuEntry::Kind;
@@ -55,7 +56,7 @@ void appendEntries(wxMenu& menu, const std::vector<TreeMenuEntry>& entries, Imag
 bool TreePanel::clipboardHoldsNode(bool* text) {
   if (text) *text = false;
   if (!wxTheClipboard->Open()) return false;
-  bool node = wxTheClipboard->IsSupported(wxDataFormat(wxString(nodeFormatName)));
+  bool node = wxTheClipboard->IsSupported(wxDataFormat(wxString(NodeTransfer::formatName)));
   if (text) *text = wxTheClipboard->IsSupported(wxDataFormat(wxDF_UNICODETEXT));
   wxTheClipboard->Close();
   return node;

@@ -9,6 +9,7 @@
 #include "store/node.h"
 #include "tree/model/treemenu.h"
 #include "tree/navigator.h"
+#include "tree/treedrag.h"
 #include "tree/treehost.h"
 #include "ui/controls/treeiconlist.h"
 #include "ui/dialogs/messagebox.h"
@@ -69,6 +70,10 @@ EVT_MENU(treecmd::openInNewWindow, TreePanel::onOpenLinkInNewWindow)
 EVT_MENU(treecmd::openInBrowser, TreePanel::onOpenLinkInBrowser)
 EVT_MENU(treecmd::editBookmark, TreePanel::onEditBookmark)
 EVT_MENU(treecmd::properties, TreePanel::onProperties)
+EVT_MENU(TreePanel::cmdCutNode, TreePanel::onCutNode)
+EVT_MENU_RANGE(TreePanel::cmdPasteBelow, TreePanel::cmdPasteCancel, TreePanel::onPaste)
+EVT_MENU_RANGE(TreePanel::cmdPasteMenu, TreePanel::cmdDropCancel, TreePanel::onPasteMenu)
+EVT_TREE_BEGIN_DRAG(TreePanel::treeId, TreePanel::onBeginDrag)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -82,6 +87,7 @@ TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, TreeHost* host, Data
   message = [this](const wxString& text, long style) {
     return myMessageBox(text, constantText("s.Title"), style, this);
   };
+  SetDropTarget(new NodeDropTarget(this));
 }
 
 TreePanel::~TreePanel() = default;
@@ -111,8 +117,7 @@ void TreePanel::loadTree(Node* groupRoot) {
     int count = loadChildren(root);
     SetItemHasChildren(root, count > 0);
     if (count > 0) Expand(root);
-    if (host)
-      for (int32_t id : host->currentGroupExpanded()) findItem(id, true);
+    if (host) expandRemembered(host->currentGroupExpanded());
   }
   Thaw();
   navigationMode = false;
@@ -221,7 +226,8 @@ bool TreePanel::handlesCommand(int id) {
   // here as it is built.
   static const std::vector<int> handled = {
       cmdNewChild, cmdNewSiblingBelow, cmdNewSiblingAbove, cmdDeleteNode, cmdRenameNode, cmdPasteLabel,
-      cmdMoveUp, cmdMoveDown, cmdMoveLeft, cmdMoveRight, cmdSortChildren,
+      cmdMoveUp, cmdMoveDown, cmdMoveLeft, cmdMoveRight, cmdSortChildren, cmdCutNode, cmdPasteBelow,
+      cmdPasteAbove, cmdPasteAsChild, cmdPasteCancel,
       // the look, bookmark, opening and properties commands
       treecmd::newBookmark, treecmd::icon, treecmd::font, treecmd::textColour, treecmd::textColourChosen,
       treecmd::highlight, treecmd::highlightChosen, treecmd::bold, treecmd::italic, treecmd::underline,

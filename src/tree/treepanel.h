@@ -14,6 +14,8 @@
 
 #include <wx/treectrl.h>
 
+#include "html/linkrewrite.h"
+#include "tree/model/nodetransfer.h"
 #include "tree/model/outline.h"
 
 class IGetPanel;
@@ -65,7 +67,17 @@ class TreePanel : public wxTreeCtrl {
     cmdMoveDown = 34,
     cmdMoveLeft = 35,
     cmdMoveRight = 36,
-    cmdSortChildren = 37
+    cmdSortChildren = 37,
+    cmdCutNode = 38,
+    cmdPasteBelow = 40,
+    cmdPasteAbove = 41,
+    cmdPasteAsChild = 42,
+    cmdPasteCancel = 43,
+    cmdPasteMenu = 44,
+    cmdDropBelow = 45,
+    cmdDropAbove = 46,
+    cmdDropAsChild = 47,
+    cmdDropCancel = 48
   };
   // The longest caption a pasted title keeps.
   static constexpr size_t maxPastedTitle = 150;
@@ -187,6 +199,37 @@ class TreePanel : public wxTreeCtrl {
   void onOpenLinkInBrowser(wxCommandEvent& event);
   void onProperties(wxCommandEvent& event);
 
+  // ---- node transfer (treetransfer.cpp): cut, paste and drops. A node of
+  // this tree's own document moves; one of another open document is copied
+  // with its subtree. `position` is cmdPasteBelow, cmdPasteAbove,
+  // cmdPasteAsChild or cmdPasteCancel.
+  void paste(const NodeTransfer& record, const wxTreeItemId& target, int position);
+  void pasteMoveBelow(const NodeTransfer& record, const wxTreeItemId& target);
+  void pasteMoveAbove(const NodeTransfer& record, const wxTreeItemId& target);
+  void pasteMoveAsChild(const NodeTransfer& record, const wxTreeItemId& target);
+  void pasteCopyBelow(const NodeTransfer& record, const wxTreeItemId& target);
+  void pasteCopyAbove(const NodeTransfer& record, const wxTreeItemId& target);
+  void pasteCopyAsChild(const NodeTransfer& record, const wxTreeItemId& target);
+  // Whether the target item's node lies below the node `movedId` (then says
+  // "s.MoveToDescendant"). A "p" chain that reaches a missing node or one
+  // already visited ends the walk with false.
+  bool isMoveToDescendant(int32_t movedId, const wxTreeItemId& target);
+  // Copies the subtree below `source` (of `sourceDb`) as new children of
+  // `copy` (of `targetDb`), each child list in its order; every (old, new)
+  // id pair goes into idMap. True when any child was copied.
+  bool copySubtreeFrom(Database* sourceDb, Node* source, Database* targetDb, Node* copy);
+  // The record of a drop, kept for the menu that the drop posts (44).
+  void setPendingPaste(const NodeTransfer& record, const wxTreeItemId& target);
+  // A record naming a node of this tree's document, as a cut or drag makes it.
+  NodeTransfer transferOf(const wxTreeItemId& item) const;
+  void onCutNode(wxCommandEvent& event);
+  void onPaste(wxCommandEvent& event);
+  void onPasteMenu(wxCommandEvent& event);
+  void onBeginDrag(wxTreeEvent& event);
+  // Shows the drop menu at a client position; tests put a chooser in its place
+  // that answers with a command id (or wxID_NONE).
+  std::function<void(wxMenu& menu, const wxPoint& at)> popupDropMenu;
+
   // Shows a message box of the commands (caption "s.Title") and returns its
   // code; tests put a recorder in its place.
   std::function<int(const wxString& text, long style)> message;
@@ -210,6 +253,8 @@ class TreePanel : public wxTreeCtrl {
   void openItem(const wxTreeItemId& item);
   void restyle(const wxTreeItemId& item);
   void collectExpanded(const wxTreeItemId& item, std::vector<int32_t>& ids);
+  // Expands the items of a group's remembered expanded ids (treegroupstate.cpp).
+  void expandRemembered(const std::vector<int32_t>& ids);
   void setNavigatorMode(bool on);
   void setControlFont(const OutlineLook& look);
   static bool sameFont(const OutlineLook& a, const OutlineLook& b);
@@ -225,6 +270,16 @@ class TreePanel : public wxTreeCtrl {
   // The last steps of a move: the new item selected, the old one deleted,
   // the new one's has-children flag from the snapshot, its look applied.
   void finishMove(const TreeItemState& state, const wxTreeItemId& moved);
+  // A moved node's new item in place of its old one (see placeItem), selected,
+  // with the look, the children button and the open state the old one had.
+  wxTreeItemId replaceMovedItem(const TreeItemState& state, const wxTreeItemId& parent,
+                                const wxTreeItemId& previous, bool append);
+  // The selected item's snapshot and its grandparent item, for the moves out
+  // of a parent; returns the grandparent's node, null when there is none.
+  Node* outdentTarget(TreeItemState& state, wxTreeItemId& grand);
+  // Puts the node of the snapshot into the grandparent's "ch" just after its
+  // old parent and makes the grandparent its "p".
+  void attachAfterParent(const TreeItemState& state, Node* grandNode);
   // Removes the id from the node's "ch"; an emptied list clears the item's button.
   void removeChildId(const wxTreeItemId& parentItem, Node* parent, int32_t id);
   // Whether `item` is `ancestor` or lies below it.
@@ -246,7 +301,10 @@ class TreePanel : public wxTreeCtrl {
   // The item of the last right-click while a command is pending (node commands).
   wxTreeItemId contextItem;
   // The ids made by the last copy from another document (old id, new id).
-  std::vector<std::pair<int32_t, int32_t>> idMap;
+  IdMap idMap;
+  // The last drop, waiting for the drop menu's choice.
+  NodeTransfer pendingTransfer;
+  wxTreeItemId pendingTarget;
 
  private:
   bool navigationMode = false;

@@ -1,0 +1,60 @@
+#include "tree/model/nodetransfer.h"
+
+#include "store/database.h"
+#include "store/docmanager.h"
+
+namespace {
+
+void putLe32(unsigned char* out, uint32_t v) {
+  out[0] = static_cast<unsigned char>(v);
+  out[1] = static_cast<unsigned char>(v >> 8);
+  out[2] = static_cast<unsigned char>(v >> 16);
+  out[3] = static_cast<unsigned char>(v >> 24);
+}
+
+uint32_t getLe32(const unsigned char* in) {
+  return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+}
+
+}  // namespace
+
+NodeTransfer NodeTransfer::node(int32_t documentSerial, int32_t nodeId) {
+  return {static_cast<uint32_t>(documentSerial), kindNode, static_cast<uint32_t>(nodeId), 0};
+}
+
+NodeTransfer NodeTransfer::group(int32_t documentSerial, int32_t nodeId) {
+  return {static_cast<uint32_t>(documentSerial), kindGroup, static_cast<uint32_t>(nodeId), 0};
+}
+
+void NodeTransfer::writeTo(void* buffer) const {
+  auto* out = static_cast<unsigned char*>(buffer);
+  putLe32(out, sourceDocument);
+  putLe32(out + 4, kind);
+  putLe32(out + 8, nodeId);
+  putLe32(out + 12, item);
+}
+
+NodeTransfer NodeTransfer::readFrom(const void* buffer, size_t length) {
+  if (!buffer || length < byteSize) return {};
+  const auto* in = static_cast<const unsigned char*>(buffer);
+  return {getLe32(in), getLe32(in + 4), getLe32(in + 8), getLe32(in + 12)};
+}
+
+TransferSource resolveTransfer(const NodeTransfer& record, Database* own, const DocManager* registry) {
+  TransferSource out;
+  if (record.isEmpty() || record.sourceDocument > uint32_t(INT32_MAX)) return out;
+  const auto serial = static_cast<int32_t>(record.sourceDocument);
+  Database* doc = nullptr;
+  if (own && own->serial == serial) {
+    doc = own;
+    out.sameDocument = true;
+  } else if (registry) {
+    doc = registry->documentById(serial);
+  }
+  if (!doc || !doc->isOpen() || record.nodeId > uint32_t(INT32_MAX)) return {};
+  Node* node = doc->getNode(static_cast<int32_t>(record.nodeId));
+  if (!node) return {};
+  out.document = doc;
+  out.node = node;
+  return out;
+}
