@@ -24,7 +24,7 @@
 #include "core/strutil.h"
 #include "core/windowvalue.h"
 #include "core/urlutil.h"
-#include "server/openfilerequest.h"
+#include "core/openfilerequest.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "store/format.h"

@@ -184,6 +184,7 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   // TreeHost (the outline tree's way to the current page and the groups bar)
   Node* currentPageNode() override;
   void saveCurrentArticle() override;
+  bool saveCurrentArticleIfModified() override;
   void showNodeInCurrentPage(Node* node, int32_t groupNodeId) override;
   void reloadCurrentPage() override;
   void enableCurrentPageNavigation(bool enable) override;

@@ -187,6 +187,13 @@ void MainFrame::saveCurrentArticle() {
   if (TabPage* page = currentPage()) page->saveArticle();
 }
 
+bool MainFrame::saveCurrentArticleIfModified() {
+  TabPage* page = currentPage();
+  if (!page || !page->isTextModified()) return false;
+  page->saveArticle();
+  return true;
+}
+
 void MainFrame::showNodeInCurrentPage(Node* node, int32_t groupNodeId) {
   TabPage* page = currentPage();
   if (!page) page = newTab(true);

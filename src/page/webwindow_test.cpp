@@ -18,7 +18,7 @@
 #include "core/urlutil.h"
 #include "page/downloadprogress.h"
 #include "pagetestsupport_test.h"
-#include "server/openfilerequest.h"
+#include "core/openfilerequest.h"
 #include "ui/controls/treeiconlist.h"
 #include "ui/model/opentarget.h"
 #include "webcontrol/fakewebcontrol.h"

@@ -19,7 +19,7 @@
 #include "core/inipropsimple.h"
 #include "server/httpdispatch.h"
 #include "server/httpresponse.h"
-#include "server/openfilerequest.h"
+#include "core/openfilerequest.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "store/webhistory.h"

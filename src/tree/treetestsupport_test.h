@@ -46,6 +46,12 @@ class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
   // TreeHost
   Node* currentPageNode() override { return shown; }
   void saveCurrentArticle() override { ++saves; }
+  bool saveCurrentArticleIfModified() override {
+    if (!pageModified) return false;
+    ++saves;
+    pageModified = false;
+    return true;
+  }
   void showNodeInCurrentPage(Node* node, int32_t groupNodeId) override {
     shown = node;
     shownGroup = groupNodeId;
@@ -69,6 +75,7 @@ class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
   int32_t shownGroup = 0;
   int saves = 0, shows = 0, reloads = 0, focuses = 0;
   bool pageNavigation = true;
+  bool pageModified = false;  // the current page's text, as isTextModified reports it
   std::vector<Node*> tabNodes;
   std::vector<std::vector<int32_t>> toldDeleted;
   std::vector<Node*> refreshed;
