@@ -17,7 +17,7 @@
 #include "page/tabtitleupdate.h"
 #include "page/webwindow.h"
 #include "server/httpserver.h"
-#include "server/openfilerequest.h"
+#include "core/openfilerequest.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "store/format.h"

@@ -25,7 +25,7 @@
 #include "core/recentlist.h"
 #include "core/scopedglobal.h"
 #include "page/tabtitleupdate.h"
-#include "server/openfilerequest.h"
+#include "core/openfilerequest.h"
 #include "ui/model/opentarget.h"
 #include "ui/controls/articlepane.h"
 #include "webcontrol/iwebcontrol.h"
@@ -474,6 +474,8 @@ TEST_F(MainWindowTest, SubtreePastedFromAnotherDocumentsWindow) {
             std::string::npos)
       << "the source keeps its subtree";
   other->Destroy();
+}
+
 // ---------------------------------------------------------------- menus, toolbar and posted commands
 
 namespace {

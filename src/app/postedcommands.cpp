@@ -11,7 +11,7 @@
 #include "core/propsimple.h"
 #include "core/strutil.h"
 #include "core/urlutil.h"
-#include "server/openfilerequest.h"
+#include "core/openfilerequest.h"
 
 namespace Posted {
 

@@ -10,7 +10,7 @@
 #include <wx/filename.h>
 
 #include "core/inipropsimple.h"
-#include "server/openfilerequest.h"
+#include "core/openfilerequest.h"
 
 namespace {
 
