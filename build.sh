@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Quenvel's one entry point:
 #   ./build.sh run [FILE]        install what is missing, build, start Quenvel
-#   ./build.sh test [--sanitize=thread|address]
+#   ./build.sh test [--sanitize=thread|address [--display]]
 #                                install what is missing, build, run every test
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -44,6 +44,22 @@ configure_and_build() {   # build folder, extra cmake arguments...
   cmake --build "$dir" -j "$jobs"
 }
 
+# The window tests that free what a page or a dialog may still point at
+# (deleting a branch that another tab shows, cancelling a download whose
+# dialog has closed), built with AddressSanitizer into build-address/ and run
+# under Xvfb. Only our code is instrumented; the toolkit, GTK and WebKitGTK
+# (its web process included) are the system's, and what they keep until exit
+# is no leak of ours: leak checking is off.
+asan_window_filter='^quenvel_app\.MainWindowTest\.DeletingABranchThatASecondTabShows$|^quenvel_page\.WebKitWindow\.CancelMidWayStopsTheTransferAndNothingReachesTheClosedDialog$'
+asan_window_tests() {   # CTest regular expression
+  local dir="$top/build-address"
+  cmake -S "$top" -B "$dir" -G Ninja -DQUENVEL_SANITIZE=address -DQUENVEL_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build "$dir" -j "$jobs" --target quenvel_data quenvel_app_tests quenvel_page_tests
+  ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R "$1"
+}
+
 cmd=${1:-}
 [ $# -gt 0 ] && shift
 case "$cmd" in
@@ -58,17 +74,25 @@ case "$cmd" in
   test)
     install_missing
     sanitize=""
+    display=""
     for a in "$@"; do
       case "$a" in
         --sanitize=thread|--sanitize=address) sanitize=${a#--sanitize=} ;;
+        --display) display=1 ;;
         *) echo "unknown option: $a" >&2; exit 2 ;;
       esac
     done
-    if [ -n "$sanitize" ]; then
-      dir="$top/build-$sanitize"
+    if [ -n "$display" ] && [ "$sanitize" != address ]; then
+      echo "--display goes with --sanitize=address" >&2
+      exit 2
+    fi
+    if [ -n "$display" ]; then
+      asan_window_tests "${QUENVEL_TEST_FILTER:-$asan_window_filter}"
+    elif [ -n "$sanitize" ]; then
       # The libraries without a display (core, html, store, server and the
       # headless halves ui/model, webcontrol/model, tree/model, page/model)
       # and their tests.
+      dir="$top/build-$sanitize"
       cmake -S "$top" -B "$dir" -G Ninja -DQUENVEL_SANITIZE="$sanitize" -DQUENVEL_BENCH=OFF \
         -DCMAKE_BUILD_TYPE=Debug >/dev/null
       cmake --build "$dir" -j "$jobs" --target quenvel_data \
@@ -81,10 +105,12 @@ case "$cmd" in
         -R "${QUENVEL_TEST_FILTER:-^quenvel_(core|html|store|server|ui_model|webcontrol_model|tree_model|page_model)\.}"
     else
       configure_and_build "$top/build"
-      # Bounded fuzzing runs of the request parser and of the link passes
-      # first, so that ctest's summary stays the last line.
+      # Bounded fuzzing runs of the request parser and of the link passes, and
+      # the window tests built with AddressSanitizer, first, so that ctest's
+      # summary stays the last line.
       QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_http_fuzz.sh" "${QUENVEL_FUZZ_SECONDS:-60}"
       QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_link_fuzz.sh" "${QUENVEL_LINK_FUZZ_SECONDS:-20}"
+      asan_window_tests "$asan_window_filter"
       ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
     fi
     ;;

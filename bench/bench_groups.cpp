@@ -53,6 +53,7 @@ class BenchMain : public wxFrame, public IGetPanel, public TreeHost {
   int refreshTabsOfNode(Node*) override { return 0; }
   Node* currentPageNode() override { return nullptr; }
   void saveCurrentArticle() override {}
+  bool saveCurrentArticleIfModified() override { return false; }
   void showNodeInCurrentPage(Node*, int32_t) override {}
   void reloadCurrentPage() override {}
   void enableCurrentPageNavigation(bool) override {}

@@ -168,6 +168,11 @@ class BenchFrame : public pagebench::PageFrame, public TreeHost {
     page->saveArticle();
     saveMs = nowMs() - t;
   }
+  bool saveCurrentArticleIfModified() override {
+    if (!page->isTextModified()) return false;
+    page->saveArticle();
+    return true;
+  }
   void showNodeInCurrentPage(Node* node, int32_t groupNodeId) override {
     const double t = nowMs();
     page->showNode(node, groupNodeId);

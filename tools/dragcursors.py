@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the tree's drag cursors into data/cursors/ (32x32 RGBA PNG):
-dnd_move, a pointer carrying a node (a page with lines), and dnd_none, a
-pointer with a no-entry sign. Run from the top of the tree after changing it;
+"""Draws the drag cursors into data/cursors/ (32x32 RGBA PNG): dnd_move, a
+pointer carrying a node (a page with lines), dnd_move_grp, a pointer carrying
+a group (a panel of the groups bar), and dnd_none, a pointer with a no-entry
+sign. Run from the top of the tree after changing it;
 the images are checked in."""
 import math
 import struct
@@ -58,6 +59,21 @@ def node(pixels):
             pixels[r][c] = GREY
 
 
+def group(pixels):
+    # A group panel of 16x9 at (14, 20): the bar's fill in the selected
+    # caption colour's frame, an icon square and a caption line.
+    fill, frame = (254, 250, 233, 255), (49, 106, 197, 255)
+    for r in range(20, 29):
+        for c in range(14, 30):
+            edge = r in (20, 28) or c in (14, 29)
+            pixels[r][c] = frame if edge else fill
+    for r in range(23, 26):
+        for c in range(16, 19):
+            pixels[r][c] = GREY
+    for c in range(20, 27):
+        pixels[24][c] = BLACK
+
+
 def no_entry(pixels):
     cx, cy, radius = 23.5, 23.5, 7.5
     for r in range(14, 32):
@@ -92,6 +108,8 @@ def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "data/cursors"
     with open(folder + "/dnd_move.png", "wb") as f:
         f.write(draw(pointer, node))
+    with open(folder + "/dnd_move_grp.png", "wb") as f:
+        f.write(draw(pointer, group))
     with open(folder + "/dnd_none.png", "wb") as f:
         f.write(draw(pointer, no_entry))
 

@@ -24,13 +24,14 @@
 #include "core/strutil.h"
 #include "core/windowvalue.h"
 #include "core/urlutil.h"
-#include "server/openfilerequest.h"
+#include "core/openfilerequest.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "store/format.h"
 #include "ui/controls/articlepane.h"
 #include "ui/dialogs/messagebox.h"
 #include "ui/dialogs/passworddialog.h"
+#include "ui/model/opentarget.h"
 
 namespace {
 
@@ -446,30 +447,7 @@ void MainFrame::onPassword(wxCommandEvent&) {
   if (!done) message("s.SaveError", wxOK | wxICON_ERROR, db->fileName);
 }
 
-void MainFrame::onOpenLink(wxCommandEvent& event) {
-  std::unique_ptr<OpenFileRequest> request(static_cast<OpenFileRequest*>(event.GetClientData()));
-  event.SetClientData(nullptr);
-  if (!request) return;
-  const wxString& path = request->path;
-  if (path.EndsWith(".vesk") || path.EndsWith(".r7db")) {
-    openDocument(urlDecode(path));
-    return;
-  }
-  bool launched;
-  wxString target = path;
-  wxString failureKey = "s.OpenError";
-  if (path.StartsWith("http:") || path.StartsWith("https:")) {
-    launched = wxLaunchDefaultBrowser(path);
-  } else {
-    target = urlDecode(path);
-    if (target.StartsWith("file://")) target = target.Mid(7);
-    launched = wxLaunchDefaultApplication(target);
-    if (!launched) failureKey = DocumentSession::openLinkFailureKey(target);
-  }
-  if (!launched) message(failureKey, wxOK | wxICON_ERROR, target);
-}
-
-void MainFrame::onClose(wxCloseEvent& event) {
+void MainFrame::onCloseWindow(wxCloseEvent& event) {
   closing = true;
   if (askSaveChanges() == CloseAnswer::stillOpen && event.CanVeto()) {
     closing = false;
@@ -507,6 +485,8 @@ void MainFrame::dropCommand(wxEvent& event) {
   switch (command->GetId()) {
     case cmdOpenLink: delete static_cast<OpenFileRequest*>(command->GetClientData()); break;
     case cmdSetTabInfo: delete static_cast<TabTitleUpdate*>(command->GetClientData()); break;
+    case cmdOpenLocalUrl:
+    case cmdOpenLocalUrlInWebWindow: delete static_cast<OpenTarget*>(command->GetClientData()); break;
     default: break;
   }
   command->SetClientData(nullptr);

@@ -39,13 +39,6 @@ wxString DocumentSession::openErrorKey(int code) {
   }
 }
 
-wxString DocumentSession::openLinkFailureKey(const wxString& path) {
-  if (wxDirExists(path)) return wxFileName::IsDirReadable(path) ? "s.OpenErrorNoAssoc" : "s.OpenErrorAccess";
-  if (wxFileExists(path))
-    return wxFileName::IsFileReadable(path) ? "s.OpenErrorNoAssoc" : "s.OpenErrorAccess";
-  return "s.OpenError";
-}
-
 DocumentSession::OpenResult DocumentSession::open(const wxString& path, const PasswordPrompt& prompt) {
   OpenResult result = openFile(path, prompt);
   switch (result.status) {

@@ -42,11 +42,6 @@ class DocumentSession {
   OpenResult open(const wxString& path, const PasswordPrompt& prompt);
   // The text key of a Database::open answer (an OpenCode; empty for opened).
   static wxString openErrorKey(int code);
-  // The text key to show when the desktop could not open the local file or
-  // folder `path` for a link: "s.OpenErrorAccess" when it exists and cannot
-  // be read, "s.OpenErrorNoAssoc" when it can (no program is set up for
-  // it), "s.OpenError" when it does not exist.
-  static wxString openLinkFailureKey(const wxString& path);
 
   enum class Save { saved, notModified, noFileName, failed };
   // Asks a file name for a document that has none; empty when cancelled.

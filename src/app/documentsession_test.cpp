@@ -300,18 +300,6 @@ TEST_F(DocumentSessionTest, OpensSavesAndTheirFailuresAreLoggedWithoutPasswords)
   EXPECT_EQ(text.find("n3wSecret"), std::string::npos) << text;
 }
 
-TEST_F(DocumentSessionTest, LinkThatCannotBeOpenedIsToldWhy) {
-  StoreTest::writeFile(scratch.file("notes.xyz"), "text");
-  wxMkdir(scratch.file("folder"));
-  EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("notes.xyz")), "s.OpenErrorNoAssoc");
-  EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("folder")), "s.OpenErrorNoAssoc");
-  EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("gone.xyz")), "s.OpenError");
-  if (geteuid() != 0) {  // the superuser reads every file
-    chmod(scratch.file("notes.xyz").c_str(), 0);
-    EXPECT_EQ(DocumentSession::openLinkFailureKey(scratch.file("notes.xyz")), "s.OpenErrorAccess");
-  }
-}
-
 TEST(DocumentSessionPathTest, PathsAreComparedCanonically) {
   wxString cwd = wxGetCwd();
   EXPECT_TRUE(DocumentSession::samePath(cwd + "/docs/../a.vesk", cwd + "/a.vesk"));

@@ -2,11 +2,17 @@
 // a protected document of three levels is opened with its password, a page of
 // the third level is picked in the tree by key presses, put into edit mode,
 // typed into, saved and closed; the file then holds exactly the typed text.
+// And a plain document's outline edited with the navigation pane's tools, F2
+// and the delete question, saved after each step and read back with sqlite3.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <set>
+#include <sstream>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -118,10 +124,10 @@ TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
   ASSERT_FALSE(window.empty());
   window = window.substr(0, window.find('\n'));
   xdotool("windowfocus --sync " + window);
-  // The window has the default layout at 0,0: the tree on the left, the
-  // page with its toolbar on the right. A click on the first-level item,
-  // then the keys open the levels below and go down to the third.
-  xdotool("mousemove 100 111 click 1");
+  // The window has the default layout at 0,0: the main toolbar on top, the
+  // tree on the left, the page with its toolbar on the right. A click on the
+  // first-level item, then the keys open the levels below and go down to the third.
+  xdotool("mousemove 100 127 click 1");
   ASSERT_TRUE(run.waitForText(pageLoaded(f.first), 20000)) << run.errorText();
   xdotool("key Right Down");
   ASSERT_TRUE(run.waitForText(pageLoaded(f.second), 20000)) << run.errorText();
@@ -139,15 +145,15 @@ TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
   std::string inPage;
   for (int attempt = 0; attempt < 3 && withoutLineBreaks(inPage) != withoutLineBreaks(typed); ++attempt) {
     if (attempt > 0) xdotool("key ctrl+a Delete");
-    xdotool("mousemove 243 84 click 1");
-    xdotool("mousemove 600 130 click 1");
+    xdotool("mousemove 243 100 click 1");
+    xdotool("mousemove 600 146 click 1");
     typeText(typed);
     clearClipboard();
     xdotool("key ctrl+a ctrl+c");
     inPage = clipboardText(20000);
   }
   ASSERT_EQ(withoutLineBreaks(inPage), withoutLineBreaks(typed)) << "the page never held the typed text";
-  xdotool("mousemove 600 130 click 1");  // the selection goes; the text stays
+  xdotool("mousemove 600 146 click 1");  // the selection goes; the text stays
 
   // Tree and page on the screen: mostly the white page, with text and icons.
   long white = 0;
@@ -185,6 +191,159 @@ TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
       EXPECT_EQ(after[id], node) << "a node that was not edited changed";
     }
   }
+}
+
+// A plain document: the root with three first-level pages.
+struct Outline {
+  int32_t alpha = 2, beta = 0, gamma = 0;
+};
+
+Outline makeOutline(const std::string& path, const std::string& data) {
+  wxInitializer toolkit;
+  dataFolder = wxString::FromUTF8(data);
+  Outline o;
+  Database doc(nullptr);
+  doc.initNew();
+  doc.fileName = wxString::FromUTF8(path);
+  doc.getNode(o.alpha)->setAttr(Key::cap, "Alpha");
+  Node* beta = doc.newNode(1);
+  beta->setAttr(Key::cap, "Beta");
+  o.beta = beta->id;
+  Node* gamma = doc.newNode(1);
+  gamma->setAttr(Key::cap, "Gamma");
+  o.gamma = gamma->id;
+  doc.getNode(1)->setIntList(Key::ch, {o.alpha, o.beta, o.gamma});
+  EXPECT_TRUE(doc.saveAll());
+  return o;
+}
+
+// The tree the sqlite3 command line reads in the file, below the root: one
+// line per node, its caption indented by its depth; a node whose "p" does not
+// name the parent whose "ch" lists it is marked, and so is a node listed twice.
+std::string outlineInFile(const std::string& path) {
+  std::string rows = sqliteQuery(path, "select id, cast(hdr as text) from block where type=1 order by id");
+  std::map<int32_t, std::map<std::string, std::string>> headers;
+  int32_t current = 0;
+  std::istringstream lines(rows);
+  for (std::string line; std::getline(lines, line);) {
+    size_t bar = line.find('|');
+    if (bar != std::string::npos && bar > 0 && line.find_first_not_of("0123456789") == bar) {
+      current = std::stoi(line.substr(0, bar));
+      line = line.substr(bar + 1);
+    }
+    size_t equals = line.find('=');
+    if (equals != std::string::npos) headers[current][line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  std::string out;
+  std::set<int32_t> seen;
+  std::function<void(int32_t, int)> walk = [&](int32_t id, int depth) {
+    std::istringstream ids(headers[id]["ch"]);
+    for (std::string child; std::getline(ids, child, ',');) {
+      int32_t childId = std::atoi(child.c_str());
+      out += std::string(2 * depth, ' ') + headers[childId]["cap"];
+      if (headers[childId]["p"] != std::to_string(id)) out += " (p=" + headers[childId]["p"] + ")";
+      bool first = seen.insert(childId).second;
+      out += first ? "\n" : " (twice)\n";
+      if (first) walk(childId, depth + 1);
+    }
+  };
+  walk(1, 0);
+  if (seen.size() + 1 != headers.size())
+    out += std::to_string(headers.size() - seen.size() - 1) + " unlisted\n";
+  return out;
+}
+
+TEST(EndToEndTest, NavigationToolsAndLabelEditingReachTheSavedTree) {
+  PrivateInstall install;
+  std::string path = install.root + "/outline.vesk";
+  Outline o = makeOutline(path, install.data);
+  ASSERT_EQ(outlineInFile(path), "Alpha\nBeta\nGamma\n");
+
+  // A run whose dialogs really open, as the deletion's question must; the
+  // tip of the day stays away, so that nothing covers the tree, and a changed
+  // document is saved at exit without a question.
+  std::ofstream(install.data + "settings.ini", std::ios::app) << "\ntipOnStartup=no\nsave=1102000000\n";
+  ProgramRun run(install, {path}, {}, RunOptions{true, {}});
+  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
+  std::string shown = lastPageUrl(run.errorText());
+  std::string pageOf = shown.substr(0, shown.rfind('/') + 1);
+  auto pageLoaded = [&](int32_t id) {
+    return "quenvel: node page loaded " + pageOf + std::to_string(id) + "\n";
+  };
+  unsigned long window = waitForWindow("outline", 20000);
+  ASSERT_NE(window, 0u);
+  xdotool("windowfocus --sync " + std::to_string(window));
+
+  // The default layout at 0,0: below the main toolbar, the navigation pane's
+  // toolbar runs along y 78 with a tool every 22 pixels (the mode tool
+  // first), and the tree's rows below it are 23 pixels apart from the root's at y 104.
+  auto tool = [](int index) { xdotool("mousemove " + std::to_string(13 + 22 * index) + " 78 click 1"); };
+  enum { newChild = 1, newSibling, deleteNode, down, up, right, left };
+  xdotool("mousemove 100 127 click 1");
+  ASSERT_TRUE(run.waitForText(pageLoaded(o.alpha), 60000)) << run.errorText();
+
+  int saves = 0;
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::string outline;  // what the file holds after the step and a save
+  } const steps[] = {
+      {"a new node below, named in place",
+       [&] {
+         tool(newSibling);
+         // The new node (the next id) is selected and its page shown; F2 opens its label.
+         ASSERT_TRUE(run.waitForText(pageLoaded(o.gamma + 1), 60000)) << run.errorText();
+         xdotool("key F2");
+         typeText("Delta");
+         xdotool("key Return");
+       },
+       "Alpha\nDelta\nBeta\nGamma\n"},
+      {"right: under the node above", [&] { tool(right); }, "Alpha\n  Delta\nBeta\nGamma\n"},
+      {"left: back after its parent", [&] { tool(left); }, "Alpha\nDelta\nBeta\nGamma\n"},
+      {"down", [&] { tool(down); }, "Alpha\nBeta\nDelta\nGamma\n"},
+      {"up", [&] { tool(up); }, "Alpha\nDelta\nBeta\nGamma\n"},
+      {"a new child", [&] { tool(newChild); }, "Alpha\nDelta\n  New page\nBeta\nGamma\n"},
+      {"deleting the node the keys select, answered Yes",
+       [&] {
+         // A click on the new child (the fourth row), then a key down to Beta.
+         xdotool("mousemove 100 173 click 1");
+         ASSERT_TRUE(run.waitForText(pageLoaded(o.gamma + 2), 60000)) << run.errorText();
+         xdotool("key Down");
+         ASSERT_TRUE(run.waitForText(pageLoaded(o.beta), 60000)) << run.errorText();
+         tool(deleteNode);
+         unsigned long question = waitForWindow("^Quenvel$", 60000);
+         ASSERT_NE(question, 0u) << "no question" << run.errorText();
+         xdotool("windowfocus --sync " + std::to_string(question));
+         xdotool("key Return");
+         // Yes: the neighbour below is selected and shows its page, and the
+         // question is gone before the menu is asked for.
+         ASSERT_TRUE(run.waitForText(pageLoaded(o.gamma), 60000)) << run.errorText();
+         for (int i = 0; i < 1200 && !visibleWindows("^Quenvel$").empty(); ++i) usleep(50000);
+         ASSERT_TRUE(visibleWindows("^Quenvel$").empty()) << "the question stays";
+       },
+       "Alpha\nDelta\n  New page\nGamma\n"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(chooseFileMenuItem(window, "s")) << "File > Save";
+    ASSERT_TRUE(run.waitForText("quenvel: tip Document saved.", 60000, ++saves)) << run.errorText();
+    EXPECT_EQ(outlineInFile(path), step.outline);
+  }
+  EXPECT_EQ(sqliteQuery(path, "select count(*) from block where id=" + std::to_string(o.beta)), "0\n");
+
+  // The tree on the screen: white, with its captions and icons drawn.
+  long white = 0;
+  size_t distinct = 0;
+  areaStatistics({0, 75, 190, 260}, 0xFFFFFF, 8, white, distinct);
+  EXPECT_GT(white, 190 * 260 / 2) << "no tree on the screen";
+  EXPECT_GT(distinct, 10u) << "a blank tree";
+
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  EXPECT_EQ(outlineInFile(path), steps[std::size(steps) - 1].outline) << "changed at exit";
 }
 
 }  // namespace

@@ -31,18 +31,78 @@
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
-  EVT_MENU(MainFrame::cmdOpenDocument, MainFrame::onHandedOver)
-  EVT_MENU(MainFrame::cmdTipOfDay, MainFrame::onTipOfDay)
-  EVT_MENU(MainFrame::cmdOpen, MainFrame::onOpen)
-  EVT_MENU(MainFrame::cmdCloseDocument, MainFrame::onCloseDocument)
   EVT_MENU(MainFrame::cmdNew, MainFrame::onNew)
+  EVT_MENU(MainFrame::cmdOpen, MainFrame::onOpen)
+  EVT_MENU(MainFrame::cmdRecentDropDown, MainFrame::onRecentDropDown)
   EVT_MENU(MainFrame::cmdSave, MainFrame::onSave)
   EVT_MENU(MainFrame::cmdSaveAs, MainFrame::onSaveAs)
   EVT_MENU(MainFrame::cmdPassword, MainFrame::onPassword)
+  EVT_MENU_RANGE(Menus::recentBase, Menus::recentBase + Menus::recentCount - 1, MainFrame::onOpenRecent)
+  EVT_MENU_RANGE(Menus::favouriteBase, Menus::favouriteBase + Menus::favouriteCount - 1, MainFrame::onOpenFavourite)
+  EVT_MENU(MainFrame::cmdSelectNode, MainFrame::onSelectNodeEvent)
+  EVT_MENU(MainFrame::cmdViewGroupPane, MainFrame::onViewGroupPane)
+  EVT_MENU(MainFrame::cmdViewTreePane, MainFrame::onViewTreePane)
+  EVT_MENU(MainFrame::cmdCloseDocument, MainFrame::onCloseDocument)
+  EVT_MENU(MainFrame::cmdExit, MainFrame::onExit)
+  EVT_MENU(MainFrame::cmdTipOfDay, MainFrame::onTipOfDay)
+  EVT_MENU(MainFrame::cmdOpenLocalUrl, MainFrame::onOpenLocalUrl)
+  EVT_MENU(MainFrame::cmdOpenLocalUrlInWebWindow, MainFrame::onOpenLocalUrlInWebWindow)
   EVT_MENU(MainFrame::cmdOpenLink, MainFrame::onOpenLink)
-  EVT_MENU(wxID_EXIT, MainFrame::onExit)
+  EVT_MENU(MainFrame::cmdGotoLink, MainFrame::onGotoLink)
+  EVT_MENU(MainFrame::cmdSetTabInfo, MainFrame::onSetTabInfo)
+  EVT_MENU(MainFrame::cmdOpenDocument, MainFrame::onHandedOver)
+  EVT_MENU(MainFrame::cmdToggleEditMode, MainFrame::onToggleEditMode)
+  EVT_MENU(MainFrame::cmdBack, MainFrame::onBack)
+  EVT_MENU(MainFrame::cmdForward, MainFrame::onForward)
+  EVT_MENU(MainFrame::cmdToggleNavMode, MainFrame::onToggleNavMode)
+  EVT_MENU(MainFrame::cmdZoomStep, MainFrame::onZoomStep)
+  EVT_MENU(MainFrame::cmdInsertDateTime, MainFrame::onInsertDateTime)
+  EVT_MENU(MainFrame::cmdFillSavedLogin, MainFrame::onFillSavedLogin)
+  EVT_MENU(MainFrame::cmdFavouritesChanged, MainFrame::onFavouritesChanged)
+  EVT_MENU(MainFrame::cmdRecentChanged, MainFrame::onRecentChanged)
+  EVT_MENU(MainFrame::cmdWebSearchListChanged, MainFrame::onWebSearchListChanged)
+  EVT_MENU(MainFrame::cmdTextHistoryChanged, MainFrame::onTextHistoryChanged)
+  EVT_MENU(MainFrame::cmdTipSettingChanged, MainFrame::onTipSettingChanged)
+  EVT_MENU(MainFrame::cmdWindowListChanged, MainFrame::onWindowListChanged)
+  EVT_MENU_HIGHLIGHT_ALL(MainFrame::onMenuHighlight)
+  EVT_MENU(MainFrame::cmdShowTip, MainFrame::onShowTipEvent)
+  EVT_UPDATE_UI(MainFrame::cmdSave, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdSaveAs, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdExportText, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdOptimize, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdPassword, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdCloseDocument, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdUndo, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdRedo, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdCut, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdCopy, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdPaste, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdPasteText, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdDelete, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdReplace, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdZoomMenu, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdPlainText, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdHtml, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdOutliner, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdReadOnly, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdViewObjects, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdViewSearchList, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdOpenLinkInNewWindow, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdViewGroupPane, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdViewTreePane, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdShowMainToolbar, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdShowTabs, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdShowTipBar, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdGroupHorizontal, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdCreateDiary, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdBookmark, MainFrame::onUpdateUI)
+  EVT_UPDATE_UI(MainFrame::cmdImportPage, MainFrame::onUpdateUI)
+  EVT_AUI_PANE_CLOSE(MainFrame::onPaneClose)
+  EVT_AUINOTEBOOK_PAGE_CHANGED(MainFrame::notebookId, MainFrame::onPageChanged)
+  EVT_AUINOTEBOOK_PAGE_CHANGING(MainFrame::notebookId, MainFrame::onPageChanging)
+  EVT_AUINOTEBOOK_PAGE_CLOSE(MainFrame::notebookId, MainFrame::onPageClose)
   EVT_TIMER(MainFrame::tipTimerId, MainFrame::onTipTimer)
-  EVT_CLOSE(MainFrame::onClose)
+  EVT_CLOSE(MainFrame::onCloseWindow)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -72,11 +132,11 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
     SetIcon(icon);
   }
   db = new Database(projectIni);
-  buildMenuBar();
+  createMenuBar();
   manager.SetManagedWindow(this);
   {
     ImageArchive images(dataFolder + "toolbar.zip");
-    buildMainToolbar();
+    mainToolbar = createMainToolbar(this, images);
     // This window is the panes' parent, their IGetPanel and their TreeHost.
     nav = new Navigator(this, this, this, db, images);
     groups = new GroupContainer(this, wxID_ANY, this, this, db);
@@ -102,6 +162,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
   manager.GetArtProvider()->SetMetric(wxAUI_DOCKART_SASH_SIZE, 3);
   manager.GetArtProvider()->SetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE, 0);
   applyColours();
+  enableDocumentCommands(false);
   manager.Update();
   if (docManager) docManager->addWindow(this);
   Bind(wxEVT_KEY_DOWN, &MainFrame::onKeyDown, this);
@@ -119,32 +180,6 @@ MainFrame::~MainFrame() {
   }
   storeLayout();
   manager.UnInit();
-}
-
-void MainFrame::buildMenuBar() {
-  auto* file = new wxMenu;
-  file->Append(cmdNew, wxGetStockLabel(wxID_NEW));
-  file->Append(cmdOpen, wxGetStockLabel(wxID_OPEN));
-  file->Append(cmdSave, wxGetStockLabel(wxID_SAVE));
-  file->Append(cmdSaveAs, wxGetStockLabel(wxID_SAVEAS));
-  file->Append(cmdCloseDocument, wxGetStockLabel(wxID_CLOSE));
-  file->AppendSeparator();
-  recentMenu = new wxMenu;
-  file->AppendSubMenu(recentMenu, constantText("m.RecentFiles").empty() ? wxString("Recent files")
-                                                                        : constantText("m.RecentFiles"));
-  file->AppendSeparator();
-  file->Append(wxID_EXIT);
-  auto* bar = new wxMenuBar;
-  bar->Append(file, wxGetStockLabel(wxID_FILE));
-  SetMenuBar(bar);
-}
-
-void MainFrame::buildMainToolbar() {
-  mainToolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
-  auto* art = new ToolbarArt;
-  art->setColourFromSettings(true);
-  mainToolbar->SetArtProvider(art);
-  mainToolbar->Realize();
 }
 
 void MainFrame::addPanes() {
@@ -357,5 +392,3 @@ void MainFrame::onTipOfDay(wxCommandEvent& event) {
 void MainFrame::onExit(wxCommandEvent&) {
   for (wxWindow* window : wxTopLevelWindows) window->Close();
 }
-
-void MainFrame::onKeyDown(wxKeyEvent& event) { event.Skip(); }

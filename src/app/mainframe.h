@@ -12,10 +12,13 @@
 #include <memory>
 #include <vector>
 
+#include "app/menutables.h"
+#include "app/postedcommands.h"
 #include "tree/igetpanel.h"
 #include "tree/treehost.h"
 
 class ArticlePane;
+class ImageArchive;
 class Database;
 class SearchList;
 
@@ -24,19 +27,76 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   // Window ids of the notebook, the tip timer and the timer that keeps the
   // title's mark of unsaved changes up to date.
   enum { notebookId = 1, tipTimerId = 1434, titleTimerId = 1440 };
-  // Menu commands this window answers.
+  // Menu commands this window answers (the toolkit's stock ids where it has them).
   enum {
+    cmdImportPage = 2,
+    cmdClearCache = 3,
+    cmdResetLayout = 4,
+    cmdFavouritesMenu = 1000,
+    cmdRecentMenu = 1001,
+    cmdRecentDropDown = 1002,
+    cmdExportText = 1203,
+    cmdOptimize = 1204,
+    cmdPassword = 1205,
+    cmdPasteText = 1210,
+    cmdSearchText = 1263,
+    cmdViewObjects = 1264,
+    cmdViewSearchList = 1266,
+    cmdOpenLinkInNewWindow = 1268,
+    cmdViewGroupPane = 1269,
+    cmdViewTreePane = 1270,
+    cmdShowMainToolbar = 1272,
+    cmdShowTabs = 1273,
+    cmdShowTipBar = 1274,
+    cmdZoomMenu = 1276,
+    cmdZoomStep = 1297,
+    cmdPlainText = 1298,
+    cmdHtml = 1299,
+    cmdOutliner = 1300,
+    cmdReadOnly = 1301,
+    cmdCreateDiary = 1304,
+    cmdBookmark = 1306,
+    cmdCheckUpdate = 1310,
+    cmdTipOfDay = 1311,
+    cmdGroupHorizontal = 1312,
+    cmdOpenLocalUrl = 1413,
+    cmdOpenLocalUrlInWebWindow = 1414,
+    cmdOpenLink = 1415,
+    cmdGotoLink = 1416,
+    cmdSetTabInfo = 1417,
+    cmdToggleEditMode = 1418,
+    cmdBack = 1419,
+    cmdForward = 1420,
+    cmdToggleNavMode = 1421,
+    cmdInsertDateTime = 1422,
+    cmdSelectNode = 1424,
+    cmdFillSavedLogin = 1425,
+    cmdOpenDocument = 1426,
+    cmdFavouritesChanged = 1427,
+    cmdRecentChanged = 1428,
+    cmdWindowListChanged = 1429,
+    cmdWebSearchListChanged = 1430,
+    cmdTextHistoryChanged = 1431,
+    cmdTipSettingChanged = 1432,
+    cmdShowTip = 1433,
     cmdOpen = 5000,
     cmdCloseDocument = 5001,
     cmdNew = 5002,
     cmdSave = 5003,
     cmdSaveAs = 5004,
-    cmdPassword = 1205,
-    cmdTipOfDay = 1311,
-    cmdOpenLink = 1415,
-    cmdSetTabInfo = 1417,
-    cmdOpenDocument = 1426
+    cmdExit = 5006,
+    cmdUndo = 5007,
+    cmdRedo = 5008,
+    cmdCut = 5031,
+    cmdCopy = 5032,
+    cmdPaste = 5033,
+    cmdFind = 5035,
+    cmdDelete = 5038,
+    cmdReplace = 5039
   };
+  // The commands whose handlers are not built yet: their entries and tools
+  // exist and are kept disabled.
+  static bool isPendingCommand(int id);
 
   // Builds the window (not shown; the caller shows it) and registers it with docManager.
   MainFrame(const wxString& title, const wxPoint& position, const wxSize& size);
@@ -71,6 +131,26 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   // The current tab shows the welcome page.
   void showWelcomePage();
 
+  // ---- menus and main toolbar
+  // The eight menus, their submenus and the bar, set on the window.
+  void createMenuBar();
+  // The main toolbar from its tool table and the layout stored under "maintoolbar".
+  static wxAuiToolBar* createMainToolbar(wxWindow* frame, ImageArchive& archive);
+  // The Text menu and the document's tools follow whether a document is open.
+  void enableDocumentCommands(bool enable);
+  void rebuildFavouritesMenu();
+  void rebuildRecentMenu();
+  wxMenu* createZoomMenu();
+  void onWebSearchListChanged(wxCommandEvent& event);
+  void onWindowListChanged(wxCommandEvent& event);
+  void onRecentDropDown(wxCommandEvent& event);
+  wxAuiToolBar* mainTools() const { return mainToolbar; }
+  ArticlePane* articlePane() const { return article; }
+  // What update-UI reads of this window and its current page.
+  Menus::WindowState commandState();
+  // Opens links and files outside the program; tests put a recording one here.
+  Posted::Launcher* testSeamLauncher = nullptr;
+
   // The window's close has begun (and was not cancelled): from then on the
   // commands queued to it are held while it may still stay, and dropped
   // (their records deleted) once it goes; none of them runs on it.
@@ -104,6 +184,7 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   // TreeHost (the outline tree's way to the current page and the groups bar)
   Node* currentPageNode() override;
   void saveCurrentArticle() override;
+  bool saveCurrentArticleIfModified() override;
   void showNodeInCurrentPage(Node* node, int32_t groupNodeId) override;
   void reloadCurrentPage() override;
   void enableCurrentPageNavigation(bool enable) override;
@@ -126,8 +207,6 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void documentClosing();
 
  private:
-  void buildMenuBar();
-  void buildMainToolbar();
   void addPanes();
   void applyWindowSetting();
   void applyColours();
@@ -163,29 +242,58 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void onSaveAs(wxCommandEvent& event);
   void onPassword(wxCommandEvent& event);
   void onOpenLink(wxCommandEvent& event);
+  void onOpenFavourite(wxCommandEvent& event);
+  void onOpenRecent(wxCommandEvent& event);
+  void fillFileMenu(wxMenu* menu, int base, int count, const class RecentList* list);
 
-  // Outline and page commands: show a node through the whole document's
-  // group (1424, extra long = node id), toggle edit mode (1418), toggle
-  // navigation mode (1421, F5).
-  enum { cmdSelectNode = 1424, cmdToggleEdit = 1418, cmdNavMode = 1421 };
+  // ---- posted commands (see app/postedcommands.h for what they decide)
+  void onOpenLocalUrl(wxCommandEvent& event);
+  void onOpenLocalUrlInWebWindow(wxCommandEvent& event);
+  void onGotoLink(wxCommandEvent& event);
+  void onSetTabInfo(wxCommandEvent& event);
+  void onBack(wxCommandEvent& event);
+  void onForward(wxCommandEvent& event);
+  void onInsertDateTime(wxCommandEvent& event);
+  void onFillSavedLogin(wxCommandEvent& event);
+  void onFavouritesChanged(wxCommandEvent& event);
+  void onRecentChanged(wxCommandEvent& event);
+  void onTextHistoryChanged(wxCommandEvent& event);
+  void onTipSettingChanged(wxCommandEvent& event);
+  void onShowTipEvent(wxCommandEvent& event);
+  void onZoomStep(wxCommandEvent& event);
+  void onViewGroupPane(wxCommandEvent& event);
+  void onViewTreePane(wxCommandEvent& event);
+  // Shows a hidden pane; hides a shown one, keeping its size for its return.
+  void togglePane(const char* name);
+  // The folder the document's relative links are read against.
+  std::string documentFolder() const;
+
   // A new page of this window's notebook, showing nodes under the group.
   TabPage* makePage(int32_t groupId);
   // The tab at `index` gets the node's icon and shortened caption.
   void labelTab(size_t index, Node* node);
   void bindOutlineCommands();
   void onSelectNodeEvent(wxCommandEvent& event);
-  void onToggleEdit(wxCommandEvent& event);
-  void onNavMode(wxCommandEvent& event);
+  void onToggleEditMode(wxCommandEvent& event);
+  void onToggleNavMode(wxCommandEvent& event);
   void onPageChanging(wxAuiNotebookEvent& event);
   void onPageChanged(wxAuiNotebookEvent& event);
+  void onPageClose(wxAuiNotebookEvent& event);
 
   bool TryBefore(wxEvent& event) override;
   // Deletes the record a dropped command carries and tells it in scripted runs.
   static void dropCommand(wxEvent& event);
-  // Update-UI of the document's menu items: Save, Save as, Password and
-  // Close only while a document is open. The state is set on the menu
-  // itself, not through the event.
+  // Update-UI sets the menu items (every item of the id) and the tools
+  // 1269, 1270 and 1306 itself, never the event, so that the toolbar's own
+  // requests change nothing else.
   void onUpdateUI(wxUpdateUIEvent& event);
+  // Keeps the entries and tools of commands not built yet disabled.
+  void onUpdatePending(wxUpdateUIEvent& event);
+  void enableItems(int id, bool enable);
+  void checkItems(int id, bool check);
+  // A menu item is highlighted: the full path or window title of a list item in the tip line.
+  void onMenuHighlight(wxMenuEvent& event);
+  void onPaneClose(wxAuiManagerEvent& event);
 
   void onHandedOver(wxCommandEvent& event);
   void onTipOfDay(wxCommandEvent& event);
@@ -193,9 +301,11 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void onTipTimer(wxTimerEvent& event);
   // The title shows "*" while the document has unsaved changes.
   void onTitleTimer(wxTimerEvent& event);
+  // Ctrl+S saves, F1 toggles edit mode and F5 navigation mode, from the
+  // frame and from the pages' browser controls; every other key goes on.
   void onKeyDown(wxKeyEvent& event);
-  // The window goes; its document is closed with it.
-  void onClose(wxCloseEvent& event);
+  // The window goes; its document is closed with it (Cancel keeps both).
+  void onCloseWindow(wxCloseEvent& event);
 
   wxAuiManager manager;
   GroupContainer* groups = nullptr;
@@ -203,7 +313,14 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   ArticlePane* article = nullptr;
   wxAuiNotebook* book = nullptr;
   SearchList* searchList = nullptr;
+  wxMenu* fileMenu = nullptr;
+  wxMenu* favouritesMenu = nullptr;
   wxMenu* recentMenu = nullptr;
+  wxMenu* searchMenu = nullptr;
+  wxMenu* zoomMenu = nullptr;
+  wxMenu* windowsMenu = nullptr;
+  std::vector<int> zoomList;                   // the steps of the zoom submenu, as it was built
+  static inline bool loginPromptOpen = false;  // one saved-login prompt at a time
   wxAuiToolBar* mainToolbar = nullptr;
   wxTimer tipTimer;
   wxTimer titleTimer;

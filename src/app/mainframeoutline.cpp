@@ -1,8 +1,10 @@
 // The main window's wiring of the outline tree and the pages: what the tree
 // asks of the current page and of the groups bar, the tree's and the pages'
 // commands, and the outline following the open document.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 
 #include "app/mainframe.h"
@@ -47,24 +49,39 @@ TabPage* MainFrame::makePage(int32_t groupId) {
     event.Skip();
     tracePageLoaded(web->GetCurrentURI());
   });
+  // Keys pressed in the page reach the window's keys first: a key event
+  // stays with the window that has the focus, the engine's view inside the control.
+  std::function<void(wxWindow*)> bindKeys = [&](wxWindow* window) {
+    window->Bind(wxEVT_KEY_DOWN, &MainFrame::onKeyDown, this);
+    for (wxWindow* child : window->GetChildren()) bindKeys(child);
+  };
+  bindKeys(web->GetWindow());
   return page;
 }
 
 void MainFrame::bindOutlineCommands() {
-  Bind(wxEVT_MENU, &MainFrame::onSelectNodeEvent, this, cmdSelectNode);
-  Bind(wxEVT_MENU, &MainFrame::onToggleEdit, this, cmdToggleEdit);
-  Bind(wxEVT_MENU, &MainFrame::onNavMode, this, cmdNavMode);
-  for (int id : {int(cmdSave), int(cmdSaveAs), int(cmdPassword), int(cmdCloseDocument)})
-    Bind(wxEVT_UPDATE_UI, &MainFrame::onUpdateUI, this, id);
-  book->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &MainFrame::onPageChanging, this);
-  book->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &MainFrame::onPageChanged, this);
-  wxAcceleratorEntry keys[] = {wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F5, cmdNavMode)};
-  SetAcceleratorTable(wxAcceleratorTable(1, keys));
+  // The pending commands' entries and tools stay disabled until they are built.
+  // Those with a rule of their own are kept disabled by it.
+  const auto ruled = Menus::updateUiIds();
+  auto bindPending = [&](int id) {
+    if (isPendingCommand(id) && std::find(ruled.begin(), ruled.end(), id) == ruled.end())
+      Bind(wxEVT_UPDATE_UI, &MainFrame::onUpdatePending, this, id);
+  };
+  for (const Menus::Entry& entry : Menus::menuEntries())
+    if (entry.kind != Menus::Kind::separator) bindPending(entry.id);
+  for (const Menus::Tool& tool : Menus::mainTools()) bindPending(tool.id);
+  Bind(wxEVT_UPDATE_UI, &MainFrame::onUpdatePending, this, Menus::zoomBase,
+       Menus::zoomBase + Menus::zoomCount - 1);
+  Bind(wxEVT_UPDATE_UI, &MainFrame::onUpdatePending, this, Menus::webSearchBase,
+       Menus::webSearchBase + Menus::webSearchCount - 1);
+  Bind(wxEVT_UPDATE_UI, &MainFrame::onUpdatePending, this, Menus::windowBase,
+       Menus::windowBase + Menus::windowCount - 1);
 }
 
 // ---------------------------------------------------------------- the document
 
 void MainFrame::documentOpened(bool fromFile) {
+  enableDocumentCommands(true);
   groups->rebuild();
   treePanel()->applyDocumentLook();
   nav->enableTools(true);
@@ -151,6 +168,7 @@ void MainFrame::restoreTabs() {
 }
 
 void MainFrame::documentClosing() {
+  enableDocumentCommands(false);
   groups->clearSelection();
   treePanel()->clear();
   nav->enableTools(false);
@@ -167,6 +185,13 @@ Node* MainFrame::currentPageNode() {
 
 void MainFrame::saveCurrentArticle() {
   if (TabPage* page = currentPage()) page->saveArticle();
+}
+
+bool MainFrame::saveCurrentArticleIfModified() {
+  TabPage* page = currentPage();
+  if (!page || !page->isTextModified()) return false;
+  page->saveArticle();
+  return true;
 }
 
 void MainFrame::showNodeInCurrentPage(Node* node, int32_t groupNodeId) {
@@ -215,30 +240,52 @@ void MainFrame::onSelectNodeEvent(wxCommandEvent& event) {
   groups->showNodeInGroup(rootNodeId, node);
 }
 
-void MainFrame::onUpdateUI(wxUpdateUIEvent& event) {
-  wxMenuBar* bar = GetMenuBar();
-  if (!bar || !bar->FindItem(event.GetId())) return;
-  bar->Enable(event.GetId(), db && db->isOpen());
+void MainFrame::onToggleEditMode(wxCommandEvent&) {
+  TabPage* page = currentPage();
+  if (!page || !page->isNodeEditable()) return;
+  page->toggleEditMode();
+  if (page->isEditMode()) page->focusWebControl();
 }
 
-void MainFrame::onToggleEdit(wxCommandEvent&) {
-  if (TabPage* page = currentPage()) page->toggleEditMode();
+void MainFrame::onToggleNavMode(wxCommandEvent&) {
+  if (db && db->isOpen() && manager.GetPane("tree").IsShown()) nav->toggleNavMode();
 }
 
-void MainFrame::onNavMode(wxCommandEvent&) {
-  if (db && db->isOpen()) nav->toggleNavMode();
-}
-
+// Before the selection changes: the tree leaves navigation mode, so that it
+// follows the pages again.
 void MainFrame::onPageChanging(wxAuiNotebookEvent& event) {
   event.Skip();
-  saveCurrentArticle();
+  if (event.GetSelection() == wxNOT_FOUND || event.GetOldSelection() == wxNOT_FOUND) return;
+  if (treePanel()->isNavigationMode()) nav->toggleNavMode();
 }
 
-// The tree follows the tab: it selects the node the new tab shows.
+// The old page keeps its edits, the groups bar and the tree follow the new
+// page, and the new page takes the keys.
 void MainFrame::onPageChanged(wxAuiNotebookEvent& event) {
   event.Skip();
+  const int old = event.GetOldSelection();
+  if (old == wxNOT_FOUND) return;
+  if (size_t(old) < book->GetPageCount())
+    if (auto* previous = dynamic_cast<TabPage*>(book->GetPage(size_t(old)));
+        previous && previous->isNodeMode())
+      previous->saveArticle();
   TabPage* page = currentPage();
-  if (!page || !db->isOpen()) return;
-  if (page->group() > 0) groups->showGroupInTree(page->group());
-  if (page->node() && !treePanel()->isNavigationMode()) treePanel()->selectNode(page->node(), false);
+  if (!page) return;
+  if (db->isOpen()) {
+    if (page->group() > 0) groups->showGroupInTree(page->group());
+    if (page->isNodeMode()) treePanel()->selectNode(page->node(), false);
+  }
+  page->focusWebControl();
+}
+
+// Before a tab closes: the page before it is selected (the last one when
+// the first closes), and with one page left the close button goes.
+void MainFrame::onPageClose(wxAuiNotebookEvent& event) {
+  event.Skip();
+  if (treePanel()->isNavigationMode()) nav->toggleNavMode();
+  const size_t count = book->GetPageCount();
+  const int selected = book->GetSelection();
+  if (count >= 2 && selected != wxNOT_FOUND)
+    book->SetSelection(selected == 0 ? count - 1 : size_t(selected) - 1);
+  if (count <= 2) showCloseButtonOnActiveTab(false);
 }

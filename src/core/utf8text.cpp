@@ -1,5 +1,7 @@
 #include "core/utf8text.h"
 
+#include <string>
+
 size_t utf8SequenceAt(const unsigned char* p, size_t left, char32_t& cp) {
   if (left == 0) return 0;
   unsigned char c = p[0];
@@ -53,31 +55,36 @@ size_t utf8NextCharEnd(std::string_view text, size_t pos) {
 static bool decodeInto(const char* bytes, size_t length, bool strict, wxString& out) {
   out.clear();
   if (length == 0) return true;
+  // Decoded into a scratch buffer of the thread and then copied once into
+  // the string: a string buffer would allocate a buffer of its own and a
+  // second one for the string (every value of every node header is decoded
+  // here, so this halves the allocations of reading a document's headers).
+  thread_local std::wstring scratch;
+  if (scratch.size() < length) scratch.resize(length);
+  wchar_t* w = scratch.data();
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   bool ok = true;
   size_t written = 0;
-  {
-    wxStringBufferLength buffer(out, length);
-    wchar_t* w = buffer;
-    for (size_t i = 0; i < length;) {
-      if (p[i] < 0x80) {
-        w[written++] = wchar_t(p[i++]);
-        continue;
-      }
-      char32_t cp = 0;
-      size_t n = utf8SequenceAt(p + i, length - i, cp);
-      if (n == 0) {
-        ok = false;
-        if (strict) break;
-        w[written++] = wchar_t(0xFFFD);
-        ++i;
-        continue;
-      }
-      w[written++] = wchar_t(cp);
-      i += n;
+  for (size_t i = 0; i < length;) {
+    if (p[i] < 0x80) {
+      w[written++] = wchar_t(p[i++]);
+      continue;
     }
-    buffer.SetLength(ok || !strict ? written : 0);
+    char32_t cp = 0;
+    size_t n = utf8SequenceAt(p + i, length - i, cp);
+    if (n == 0) {
+      ok = false;
+      if (strict) break;
+      w[written++] = wchar_t(0xFFFD);
+      ++i;
+      continue;
+    }
+    w[written++] = wchar_t(cp);
+    i += n;
   }
+  if (ok || !strict) out.assign(w, written);
+  // A very long text (a whole page) does not stay allocated with the thread.
+  if (scratch.size() > 65536) std::wstring().swap(scratch);
   return ok;
 }
 

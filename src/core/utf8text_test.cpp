@@ -53,4 +53,14 @@ TEST(Utf8Text, DecodersReplaceOrRefuseEachInvalidByte) {
   }
 }
 
+TEST(Utf8Text, ALongTextAndThenAShortOneDecodeWhole) {
+  std::string longText;
+  for (int i = 0; i < 70000; ++i) longText += "\xC3\xA4";
+  wxString decoded;
+  ASSERT_TRUE(decodeUtf8Strict(longText.data(), longText.size(), decoded));
+  EXPECT_EQ(decoded, wxString(70000, wxUniChar(0xE4)));
+  EXPECT_EQ(decodeUtf8Lossy(std::string("ab\xFF")), wxString(L"ab\uFFFD"));
+  EXPECT_EQ(decodeUtf8Lossy(longText.substr(0, 6)), wxString(3, wxUniChar(0xE4)));
+}
+
 }  // namespace

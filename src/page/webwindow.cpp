@@ -7,7 +7,7 @@
 #include "core/urlutil.h"
 #include "page/downloadprogress.h"
 #include "page/model/webwindowmodel.h"
-#include "server/openfilerequest.h"
+#include "core/openfilerequest.h"
 #include "store/webhistory.h"
 #include "ui/controls/treeiconlist.h"
 #include "ui/model/opentarget.h"

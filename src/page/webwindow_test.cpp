@@ -18,7 +18,7 @@
 #include "core/urlutil.h"
 #include "page/downloadprogress.h"
 #include "testsupport/window/pump.h"
-#include "server/openfilerequest.h"
+#include "core/openfilerequest.h"
 #include "ui/controls/treeiconlist.h"
 #include "ui/model/opentarget.h"
 #include "webcontrol/fakewebcontrol.h"

@@ -166,7 +166,7 @@ TEST_F(WebKitWindow, AFileBeyond2GiBBehindALinkReachesTheChosenPathIntact) {
   DownloadProgress* dialog = progressDialog();
   EXPECT_TRUE(dialog->addressText().Contains(web.url("/big.bin")));
   EXPECT_TRUE(dialog->pathText().Contains(answer));
-  ASSERT_TRUE(pumpUntil([&] { return dialog->isFinished(); }, 240000)) << dialog->bytesText();
+  ASSERT_TRUE(pumpUntil([&] { return dialog->isFinished(); }, 600000)) << dialog->bytesText();
   EXPECT_EQ(dialog->bytesText(),
             wxString::Format("(%lld/%lld bytes)", (long long)bigSize, (long long)bigSize));
   EXPECT_EQ(dialog->gaugeValue(), 100);

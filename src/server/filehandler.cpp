@@ -19,7 +19,7 @@
 #include "server/docpage.h"
 #include "server/httpdate.h"
 #include "server/httpresponse.h"
-#include "server/openfilerequest.h"
+#include "core/openfilerequest.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "store/node.h"

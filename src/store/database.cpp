@@ -186,6 +186,9 @@ Node* Database::newNode(int32_t parentId) {
   node->setAttr(Key::ch, wxString());
   node->setAttr(Key::cap, constantText("a.NewNode"));
   node->clearBody();
+  // A new node's row is written whole at the next save: its empty body is no
+  // change to pack.
+  node->state &= uint8_t(~Node::BodyChanged);
   node->setAttr(Key::m, "text/html");
   return node;
 }

@@ -31,11 +31,14 @@
 
 #include <wx/string.h>
 
+#include "store/headerpool.h"
+
 class Crypt;
 struct sqlite3;
 
 // Node properties (and project values) by key id of the key table.
-using NodeHeader = std::map<int32_t, wxString>;
+using NodeHeader =
+    std::map<int32_t, wxString, std::less<int32_t>, HeaderEntryAllocator<std::pair<const int32_t, wxString>>>;
 
 // ---------------------------------------------------------------- key table
 

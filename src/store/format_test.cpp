@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "core/crypt.h"
 
@@ -104,6 +108,28 @@ TEST(ParseHeader, NonAsciiValuesRoundTrip) {
                                              "e \xe4\xb8\x96")},
                {Key::p, "-1"}};
   EXPECT_EQ(parseHeader(headerText(h)), h);
+}
+
+// Header entries share one pool across threads: documents are read on the
+// page server's threads while the window thread reads its own.
+TEST(ParseHeader, HeadersReadOnManyThreadsAtOnceKeepTheirValues) {
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t, &wrong] {
+      for (int round = 0; round < 2000; ++round) {
+        const std::string caption = "page " + std::to_string(t) + "/" + std::to_string(round);
+        std::vector<NodeHeader> headers;
+        for (int i = 0; i < 8; ++i)
+          headers.push_back(parseHeaderBytes("cap=" + caption + "\np=" + std::to_string(i) + "\n"));
+        for (int i = 0; i < 8; ++i)
+          if (headers[i].size() != 2 || headers[i][Key::cap] != caption ||
+              headers[i][Key::p] != std::to_string(i))
+            ++wrong;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(FormatVersion, OnlyVersionsAboveTwoPointZeroAsTextAreRefused) {

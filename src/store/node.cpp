@@ -159,6 +159,10 @@ void Node::clearBody() {
   bodyVersion = newBodyVersion();
   bodyData.emplace();
   bodyLength = 0;
+  bodyUnreadable = false;
+  // The empty body replaces the stored one at the next save.
+  state |= BodyChanged;
+  if (getSize() != 0) setAttr(Key::sz, "0");
 }
 
 void Node::freeBody() {

@@ -101,7 +101,7 @@ class Node {
   void releaseBody();
   // Frees the body and forgets an unsaved body change.
   void dropBody();
-  // An empty loaded body; the state stays as it is.
+  // An empty body, marked changed so that the next save stores it; "sz" 0.
   void clearBody();
   // Frees the body whatever the state (after a save).
   void freeBody();

@@ -113,9 +113,37 @@ TEST_F(NodeOps, SettingBodiesUpdatesSizeTimeAndState) {
   page->dropBody();
   EXPECT_FALSE(page->bodyData.has_value());
   EXPECT_EQ(page->state, 0);
+  // An emptied body is a change of the body that the next save stores.
   page->clearBody();
   EXPECT_EQ(page->body(), "");
-  EXPECT_EQ(page->state, 0);
+  EXPECT_EQ(page->getSize(), 0u);
+  EXPECT_EQ(page->state, Node::BodyChanged | Node::HeaderChanged);
+}
+
+TEST_F(NodeOps, AClearedBodyStaysEmptyAfterSaveAndReopen) {
+  wxString path = scratch.file("cleared.vesk");
+  int32_t id;
+  {
+    auto saved = newSavedDocument(path);
+    Node* node = saved->newNode(1);
+    saved->getNode(1)->editChildren(node->id, ChildEdit::append, 0);
+    node->setBodyText("<p>old text</p>");
+    id = node->id;
+    ASSERT_TRUE(saved->saveAll());
+  }
+  {
+    Database reopened(defaults.get());
+    ASSERT_EQ(reopened.open(path), 0);
+    Node* node = reopened.getNode(id);
+    ASSERT_EQ(node->body(), "<p>old text</p>");
+    node->dropBody();
+    node->clearBody();
+    ASSERT_TRUE(reopened.saveAll());
+  }
+  Database again(defaults.get());
+  ASSERT_EQ(again.open(path), 0);
+  EXPECT_EQ(again.getNode(id)->body(), "");
+  EXPECT_EQ(again.getNode(id)->getSize(), 0u);
 }
 
 TEST_F(NodeOps, BodiesFromFilesAndObjectData) {

@@ -24,7 +24,7 @@
 #include "testsupport/scratchfolder.h"
 #include "server/httpdispatch.h"
 #include "server/httpresponse.h"
-#include "server/openfilerequest.h"
+#include "core/openfilerequest.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "store/webhistory.h"

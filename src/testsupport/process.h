@@ -51,8 +51,10 @@ inline int connectLoopback(uint16_t port) {
   return fd;
 }
 
-// True once something listens on 127.0.0.1:port (false after timeoutMs).
-inline bool waitForListener(uint16_t port, int timeoutMs = 10000) {
+// True once something listens on 127.0.0.1:port (false after timeoutMs). The
+// wait is long because a peer such as python3 -m http.server can take many
+// seconds to start on a loaded machine.
+inline bool waitForListener(uint16_t port, int timeoutMs = 60000) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     int fd = connectLoopback(port);

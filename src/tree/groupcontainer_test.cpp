@@ -1,8 +1,5 @@
 #include "tree/groupcontainer.h"
 
-#include <atomic>
-#include <thread>
-
 #include "testsupport/store.h"
 #include "tree/groupdroptarget.h"
 #include "tree/nodedataobject.h"
@@ -11,36 +8,6 @@
 #include "ui/controls/imagebutton.h"
 
 namespace {
-
-// Real pointer input from another process, as a user drags: xdotool runs the
-// steps while the test's event loop keeps running (a drag runs its own loop
-// inside the toolkit, which an input call of this process would block).
-class PointerScript {
- public:
-  explicit PointerScript(const std::string& steps)
-      : worker([this, steps] {
-          xdotool(steps);
-          done = true;
-        }) {}
-  ~PointerScript() { worker.join(); }
-  bool finished() const { return done; }
-
-  // The steps of a left-button drag between two screen points, in small moves.
-  static std::string drag(wxPoint from, wxPoint to) {
-    std::string out =
-        wxString::Format("mousemove %d %d sleep 0.2 mousedown 1 sleep 0.2 ", from.x, from.y).ToStdString();
-    for (int i = 1; i <= 8; ++i) {
-      wxPoint at = from + wxPoint((to.x - from.x) * i / 8, (to.y - from.y) * i / 8);
-      out += wxString::Format("mousemove %d %d sleep 0.1 ", at.x, at.y).ToStdString();
-    }
-    return out + wxString::Format("mousemove %d %d sleep 0.3 mouseup 1 sleep 0.2 ", to.x + 1, to.y + 1)
-                     .ToStdString();
-  }
-
- private:
-  std::atomic<bool> done{false};
-  std::thread worker;
-};
 
 wxPoint middleOf(wxWindow* window) {
   wxRect r = window->GetScreenRect();
@@ -100,7 +67,16 @@ class GroupContainerTest : public OutlineDocumentTest, public ::testing::WithPar
     return item.IsOk() && tree->IsExpanded(item);
   }
 
+  // Set by the first left-button drag motion over a watched window.
+  void watchDrags(wxWindow* window) {
+    window->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+      if (event.Dragging() && event.LeftIsDown()) dragStarted = true;
+      event.Skip();
+    });
+  }
+
   Node *g, *h, *a, *b, *a1, *c;
+  std::atomic<bool> dragStarted{false};
   GroupMain* main;
   GroupContainer* bar;
   TreePanel* tree;
@@ -440,11 +416,15 @@ TEST_P(GroupContainerTest, DraggedPanelsReorderTheBarAndOtherWindowsAreRefused) 
   }));
   guitest::pump(200);
 
-  {
-    PointerScript drags(PointerScript::drag(middleOf(other->bar->panels()[1]), middleOf(bar->panels()[0])) +
-                        PointerScript::drag(middleOf(bar->panels()[2]), middleOf(bar->panels()[0])));
-    EXPECT_TRUE(guitest::pumpUntil([&] { return drags.finished() && barOrder()[0] == h->id; }, 60000))
-        << "the drag of h onto the first panel";
+  watchDrags(other->bar->panels()[1]);
+  dragWithPointer(middleOf(other->bar->panels()[1]), middleOf(bar->panels()[0]), dragStarted);
+  EXPECT_TRUE(dragStarted) << "the other window's panel was not dragged";
+  // Then h onto the first panel of its own bar; the refused drop was over before.
+  watchDrags(bar->panels()[2]);
+  for (int attempt = 0; attempt < 3 && barOrder()[0] != h->id; ++attempt) {
+    dragStarted = false;
+    dragWithPointer(middleOf(bar->panels()[2]), middleOf(bar->panels()[0]), dragStarted);
+    guitest::pumpUntil([&] { return barOrder()[0] == h->id; }, 20000);
   }
   EXPECT_EQ(barOrder(), (std::vector<int32_t>{h->id, 1, g->id}));
   EXPECT_EQ(db.getProjectIntList(Key::grps), (std::vector<int32_t>{h->id, 1, g->id}));
@@ -452,6 +432,36 @@ TEST_P(GroupContainerTest, DraggedPanelsReorderTheBarAndOtherWindowsAreRefused) 
       << "the source is unchanged";
   EXPECT_TRUE(main->warnings.empty()) << "the other window's drop was taken for a duplicate";
   closeWindow(other);
+}
+
+// A tree node dragged onto the bar with the real pointer becomes a group
+// where it is dropped.
+TEST_P(GroupContainerTest, ATreeNodeDraggedOntoTheBarBecomesAGroup) {
+  main->SetSize(wxSize(600, 500));
+  db.setProjectAttr(Key::grps, wxString::Format("1,%d", g->id));
+  bar->rebuild();
+  ASSERT_TRUE(bar->showNodeInGroup(1, nullptr));
+  wxTreeItemId item = tree->findItem(h->id, false);
+  ASSERT_TRUE(item.IsOk());
+  ASSERT_TRUE(guitest::pumpUntil([&] {
+    return bar->GetSize().GetWidth() == 600 && bar->panels()[1]->IsShownOnScreen() && tree->IsShownOnScreen();
+  }));
+  guitest::pump(200);
+  wxRect label;
+  ASSERT_TRUE(tree->GetBoundingRect(item, label, true));
+  wxPoint from = tree->ClientToScreen(label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
+  tree->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& event) {
+    dragStarted = true;
+    event.Skip();
+  });
+  for (int attempt = 0; attempt < 3 && bar->panels().size() < 3; ++attempt) {
+    dragStarted = false;
+    dragWithPointer(from, middleOf(bar->panels()[1]), dragStarted);
+    guitest::pumpUntil([&] { return bar->panels().size() == 3; }, 20000);
+  }
+  EXPECT_EQ(barOrder(), (std::vector<int32_t>{1, h->id, g->id}));
+  EXPECT_EQ(db.getProjectIntList(Key::grps), (std::vector<int32_t>{1, h->id, g->id}));
+  EXPECT_EQ(h->getInt(Key::grpsel), h->id);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, GroupContainerTest, ::testing::Values(0, 1),

@@ -1,7 +1,5 @@
 #include "tree/grouppanel.h"
 
-#include <algorithm>
-
 #include <wx/dcbuffer.h>
 #include <wx/dnd.h>
 
@@ -9,9 +7,9 @@
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
-#include "core/folders.h"
 #include "tree/model/nodetransfer.h"
 #include "tree/nodedataobject.h"
+#include "tree/treedrag.h"
 #include "tree/treepanel.h"
 #include "ui/controls/treeiconlist.h"
 
@@ -101,48 +99,10 @@ void GroupPanel::onMotion(wxMouseEvent& event) {
   event.Skip();
   if (!event.Dragging() || !event.LeftIsDown() || !node || !node->owner) return;
   NodeDataObject data(NodeTransfer::group(node->owner->serial, node->id));
-  wxIcon move = groupMoveCursor();
-  wxIcon none;
-  const wxString noDropFile = dataFolder + "cursors/dnd_none.png";
-  if (wxFileExists(noDropFile)) none.CopyFromBitmap(wxBitmap(noDropFile, wxBITMAP_TYPE_PNG));
-  wxDropSource source(data, this, move, move, none);
+  wxIcon move = dragCursorIcon("dnd_move_grp");
+  wxDropSource source(data, this, move, move, dragCursorIcon("dnd_none"));
   // The bar's drop target makes the change; the source removes nothing.
   source.DoDragDrop(wxDrag_AllowMove);
-}
-
-wxIcon groupMoveCursor() {
-  static wxIcon icon = [] {
-    const int size = 32;
-    wxImage image(size, size);
-    image.InitAlpha();
-    unsigned char* alpha = image.GetAlpha();
-    std::fill(alpha, alpha + size * size, 0);
-    auto put = [&](int x, int y, unsigned char r, unsigned char g, unsigned char b) {
-      if (x < 0 || y < 0 || x >= size || y >= size) return;
-      image.SetRGB(x, y, r, g, b);
-      alpha[y * size + x] = 255;
-    };
-    // The arrow: white with a black edge, its tip at the top left.
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x <= y / 2 + y / 4 && x < 11; ++x) {
-        bool edge = x == 0 || x == y / 2 + y / 4 || x == 10 || y == 15;
-        put(x, y, edge ? 0 : 255, edge ? 0 : 255, edge ? 0 : 255);
-      }
-    // The group panel: the bar's default fill in a dark frame, with a caption line.
-    for (int y = 18; y < 30; ++y)
-      for (int x = 8; x < 30; ++x) {
-        bool edge = y == 18 || y == 29 || x == 8 || x == 29;
-        if (edge)
-          put(x, y, 49, 106, 197);
-        else
-          put(x, y, 254, 250, 233);
-      }
-    for (int x = 12; x < 25; ++x) put(x, 24, 0, 0, 0);
-    wxIcon made;
-    made.CopyFromBitmap(wxBitmap(image));
-    return made;
-  }();
-  return icon;
 }
 
 // ---------------------------------------------------------------- GroupContainerV

@@ -122,10 +122,6 @@ class GroupContainerV : public wxScrolledWindow, public IGroupContainer {
   int panelCount = 0;
 };
 
-// The image a group drag shows beside the pointer ("dnd_move_grp"): an
-// arrow over a small group panel, drawn here.
-wxIcon groupMoveCursor();
-
 // The horizontal form: as many panels as fit side by side, scrolled one
 // panel at a time by the arrow buttons, and a menu of all groups.
 class GroupContainerH : public wxPanel, public IGroupContainer {

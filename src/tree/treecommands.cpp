@@ -242,16 +242,6 @@ void TreePanel::onRenameNode(wxCommandEvent&) {
   if (target.IsOk()) EditLabel(target);
 }
 
-void TreePanel::onKey(wxTreeEvent& event) {
-  const wxKeyEvent& key = event.GetKeyEvent();
-  if (key.GetKeyCode() == WXK_F2 && !key.ShiftDown()) {
-    wxCommandEvent none;
-    onRenameNode(none);
-    return;
-  }
-  event.Skip();
-}
-
 void TreePanel::onEndLabelEdit(wxTreeEvent& event) {
   if (event.IsEditCancelled()) return;
   renameNode(event.GetItem(), event.GetLabel());

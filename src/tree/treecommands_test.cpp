@@ -174,7 +174,7 @@ TEST_F(TreeCommandsTest, APendingItemThatWentIsDroppedAndToolsActOnTheSelection)
   EXPECT_EQ(outline(), "root(a(a1(x) a2 a3) b(b1) * c(*))");
   EXPECT_FALSE(tree->contextItem.IsOk());
   main->nav->enableTools(true);
-  for (int id : Navigator::toolIds) EXPECT_EQ(main->nav->toolUsable(id), id != TreePanel::cmdIcon) << id;
+  for (int id : Navigator::toolIds) EXPECT_TRUE(main->nav->toolUsable(id)) << id;
 }
 
 TEST_F(TreeCommandsTest, NodeCreatedAtTheSelectionOrNot) {

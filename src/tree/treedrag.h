@@ -50,6 +50,6 @@ class TreeDropSource : public wxDropSource {
   TreePanel* tree;
 };
 
-// The drag cursor of that name ("dnd_move", "dnd_none") from the data folder's
+// The drag cursor of that name ("dnd_move", "dnd_move_grp", "dnd_none") from the data folder's
 // "cursors" folder; an empty icon when it cannot be read.
 wxIcon dragCursorIcon(const wxString& name);

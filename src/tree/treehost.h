@@ -17,6 +17,9 @@ class TreeHost {
   virtual Node* currentPageNode() = 0;
   // The current page stores its edited article in its node (TabPage::saveArticle).
   virtual void saveCurrentArticle() = 0;
+  // When the current page's text is modified (TabPage::isTextModified), it
+  // stores its article and the answer is true; otherwise false.
+  virtual bool saveCurrentArticleIfModified() = 0;
   // The current page shows the node, in the group of `groupNodeId` (TabPage::showNode).
   virtual void showNodeInCurrentPage(Node* node, int32_t groupNodeId) = 0;
   // The current page reloads what it shows (TabPage::reload).

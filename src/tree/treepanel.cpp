@@ -7,6 +7,7 @@
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
+#include "tree/model/treemenu.h"
 #include "tree/navigator.h"
 #include "tree/treedrag.h"
 #include "tree/treehost.h"
@@ -40,6 +41,7 @@ EVT_TREE_ITEM_ACTIVATED(TreePanel::treeId, TreePanel::onItemActivated)
 EVT_TREE_END_LABEL_EDIT(TreePanel::treeId, TreePanel::onEndLabelEdit)
 EVT_TREE_DELETE_ITEM(TreePanel::treeId, TreePanel::onDeleteItem)
 EVT_TREE_KEY_DOWN(TreePanel::treeId, TreePanel::onKey)
+EVT_TREE_ITEM_RIGHT_CLICK(TreePanel::treeId, TreePanel::onItemRightClick)
 EVT_MENU(TreePanel::cmdNewChild, TreePanel::onNewChild)
 EVT_MENU(TreePanel::cmdNewSiblingBelow, TreePanel::onNewSiblingBelow)
 EVT_MENU(TreePanel::cmdNewSiblingAbove, TreePanel::onNewSiblingAbove)
@@ -51,6 +53,23 @@ EVT_MENU(TreePanel::cmdMoveDown, TreePanel::onMoveDown)
 EVT_MENU(TreePanel::cmdMoveLeft, TreePanel::onMoveLeft)
 EVT_MENU(TreePanel::cmdMoveRight, TreePanel::onMoveRight)
 EVT_MENU(TreePanel::cmdSortChildren, TreePanel::onSortChildren)
+EVT_MENU(treecmd::newBookmark, TreePanel::onNewBookmark)
+EVT_MENU(treecmd::icon, TreePanel::onIcon)
+EVT_MENU(treecmd::font, TreePanel::onFont)
+EVT_MENU(treecmd::textColour, TreePanel::onTextColour)
+EVT_MENU(treecmd::textColourChosen, TreePanel::onTextColourChosen)
+EVT_MENU(treecmd::highlight, TreePanel::onHighlight)
+EVT_MENU(treecmd::highlightChosen, TreePanel::onHighlightChosen)
+EVT_MENU(treecmd::bold, TreePanel::onBold)
+EVT_MENU(treecmd::italic, TreePanel::onItalic)
+EVT_MENU(treecmd::underline, TreePanel::onUnderline)
+EVT_MENU(treecmd::defaultFont, TreePanel::onDefaultFont)
+EVT_MENU(treecmd::defaultTextColour, TreePanel::onDefaultTextColour)
+EVT_MENU(treecmd::openInNewTab, TreePanel::onOpenLinkInNewTab)
+EVT_MENU(treecmd::openInNewWindow, TreePanel::onOpenLinkInNewWindow)
+EVT_MENU(treecmd::openInBrowser, TreePanel::onOpenLinkInBrowser)
+EVT_MENU(treecmd::editBookmark, TreePanel::onEditBookmark)
+EVT_MENU(treecmd::properties, TreePanel::onProperties)
 EVT_MENU(TreePanel::cmdCutNode, TreePanel::onCutNode)
 EVT_MENU_RANGE(TreePanel::cmdPasteBelow, TreePanel::cmdPasteCancel, TreePanel::onPaste)
 EVT_MENU_RANGE(TreePanel::cmdPasteMenu, TreePanel::cmdDropCancel, TreePanel::onPasteMenu)
@@ -206,9 +225,14 @@ bool TreePanel::handlesCommand(int id) {
   // The node commands whose handlers the tree has; each handler adds its id
   // here as it is built.
   static const std::vector<int> handled = {
-      cmdNewChild,   cmdNewSiblingBelow, cmdNewSiblingAbove, cmdDeleteNode, cmdRenameNode,   cmdPasteLabel,
-      cmdMoveUp,     cmdMoveDown,        cmdMoveLeft,        cmdMoveRight,  cmdSortChildren, cmdCutNode,
-      cmdPasteBelow, cmdPasteAbove,      cmdPasteAsChild,    cmdPasteCancel};
+      cmdNewChild, cmdNewSiblingBelow, cmdNewSiblingAbove, cmdDeleteNode, cmdRenameNode, cmdPasteLabel,
+      cmdMoveUp, cmdMoveDown, cmdMoveLeft, cmdMoveRight, cmdSortChildren, cmdCutNode, cmdPasteBelow,
+      cmdPasteAbove, cmdPasteAsChild, cmdPasteCancel,
+      // the look, bookmark, opening and properties commands
+      treecmd::newBookmark, treecmd::icon, treecmd::font, treecmd::textColour, treecmd::textColourChosen,
+      treecmd::highlight, treecmd::highlightChosen, treecmd::bold, treecmd::italic, treecmd::underline,
+      treecmd::defaultFont, treecmd::defaultTextColour, treecmd::openInNewTab, treecmd::openInNewWindow,
+      treecmd::openInBrowser, treecmd::editBookmark, treecmd::properties};
   return std::find(handled.begin(), handled.end(), id) != handled.end();
 }
 

@@ -19,6 +19,7 @@
 #include "tree/model/outline.h"
 
 class IGetPanel;
+struct OpenTarget;
 class TreeHost;
 class Database;
 class Node;
@@ -160,9 +161,43 @@ class TreePanel : public wxTreeCtrl {
   void onSortChildren(wxCommandEvent& event);
   void onEndLabelEdit(wxTreeEvent& event);
   void onDeleteItem(wxTreeEvent& event);
-  // The tree's keys: F2 (Shift up) renames in place; every other key is
-  // passed on to the control's own handling.
+
+  // ---- context menu and keys (treecontextmenu.cpp)
+  // The menu of the item under the mouse; the item is the context item
+  // while a command chosen from the menu is pending (cleared when the menu
+  // closes without a choice).
+  void onItemRightClick(wxTreeEvent& event);
+  // The keys of treeKeyAction(); every other key goes to the control.
   void onKey(wxTreeEvent& event);
+  // Whether the clipboard offers copied nodes (and, in `text`, Unicode text);
+  // false for both when it cannot be opened.
+  static bool clipboardHoldsNode(bool* text);
+
+  // ---- look, bookmarks, links and properties (treenodelook.cpp, treebookmarks.cpp)
+  // A new read-only bookmark node below the selection (the main window's
+  // bookmark of the current page).
+  void addBookmark(const wxString& title, const wxString& url);
+  // Where a browser window opens the node's link (new; the receiver owns it).
+  OpenTarget* linkLocation(Node* node);
+  // A font chosen for the item stored in its node (face, size, style letters).
+  void applyChosenFont(const wxTreeItemId& item, const wxFont& font);
+  void onNewBookmark(wxCommandEvent& event);
+  void onEditBookmark(wxCommandEvent& event);
+  void onIcon(wxCommandEvent& event);
+  void onFont(wxCommandEvent& event);
+  void onTextColour(wxCommandEvent& event);
+  void onTextColourChosen(wxCommandEvent& event);
+  void onHighlight(wxCommandEvent& event);
+  void onHighlightChosen(wxCommandEvent& event);
+  void onBold(wxCommandEvent& event);
+  void onItalic(wxCommandEvent& event);
+  void onUnderline(wxCommandEvent& event);
+  void onDefaultFont(wxCommandEvent& event);
+  void onDefaultTextColour(wxCommandEvent& event);
+  void onOpenLinkInNewTab(wxCommandEvent& event);
+  void onOpenLinkInNewWindow(wxCommandEvent& event);
+  void onOpenLinkInBrowser(wxCommandEvent& event);
+  void onProperties(wxCommandEvent& event);
 
   // ---- node transfer (treetransfer.cpp): cut, paste and drops. A node of
   // this tree's own document moves; one of another open document is copied
@@ -249,6 +284,14 @@ class TreePanel : public wxTreeCtrl {
   void removeChildId(const wxTreeItemId& parentItem, Node* parent, int32_t id);
   // Whether `item` is `ancestor` or lies below it.
   bool isSelfOrBelow(const wxTreeItemId& item, const wxTreeItemId& ancestor) const;
+  // The main window's handler; null without one.
+  wxEvtHandler* frameHandler();
+  // Queues the menu command `id` with `clientData` (owned by the receiver) to the main window.
+  void postToFrame(int id, void* clientData);
+  void toggleStyleLetterOfTarget(wxUniChar letter);
+  void applyChosenColour(wxCommandEvent& event, int32_t key);
+  // The current group's root id (the tree's root without one).
+  int32_t currentGroupId();
 
   IGetPanel* getPanel;
   TreeHost* host;

@@ -470,24 +470,11 @@ TEST_F(TreeCopyTest, DraggedWithTheMouseFromAnotherWindow) {
     const wxPoint from = centre(sourceTree, sourceTree->findItemOfNode(sourceTree->GetRootItem(), P));
     const wxPoint to = centre(tree, item("c"));
     dragging = false;
-    std::atomic<bool> done{false};
-    std::thread mouse([&] {
-      auto at = [](const wxPoint& p, int dx, int dy) {
-        return "mousemove " + std::to_string(p.x + dx) + " " + std::to_string(p.y + dy) + " ";
-      };
-      xdotool(at(from, 0, 0) + "mousedown 1");
-      for (int step = 1; step <= 40 && !dragging; ++step) xdotool(at(from, step % 2 ? 12 : 0, 2));
-      for (int step = 0; step <= 10; ++step) xdotool(at(from + (to - from) * step / 10, 0, step % 2));
-      for (int step = 0; step < 6; ++step) xdotool(at(to, step % 3, 0));
-      xdotool("mouseup 1");
-      done = true;
-    });
-    guitest::pumpUntil([&] { return done.load(); }, 120000);
-    mouse.join();
+    dragWithPointer(from, to, dragging);
     guitest::pumpUntil([&] { return asked; }, 20000);
   }
   ASSERT_TRUE(asked) << "no drop reached the tree";
-  for (const char* cursor : {"dnd_move", "dnd_none"}) {
+  for (const char* cursor : {"dnd_move", "dnd_move_grp", "dnd_none"}) {
     const wxIcon icon = dragCursorIcon(cursor);
     EXPECT_TRUE(icon.IsOk() && icon.GetWidth() == 32 && icon.GetHeight() == 32) << cursor;
   }

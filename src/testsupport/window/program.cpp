@@ -166,6 +166,11 @@ bool fileExists(const std::string& path) {
 }
 
 void screenStatistics(unsigned colour, int tolerance, long& matching, size_t& distinct) {
+  areaStatistics({0, 0, 0, 0}, colour, tolerance, matching, distinct);
+}
+
+void areaStatistics(const WindowGeometry& area, unsigned colour, int tolerance, long& matching,
+                    size_t& distinct) {
   matching = 0;
   distinct = 0;
   Display* display = XOpenDisplay(nullptr);
@@ -173,12 +178,14 @@ void screenStatistics(unsigned colour, int tolerance, long& matching, size_t& di
   Window root = DefaultRootWindow(display);
   XWindowAttributes attributes;
   XGetWindowAttributes(display, root, &attributes);
-  XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  int width = area.width > 0 ? area.width : attributes.width;
+  int height = area.height > 0 ? area.height : attributes.height;
+  XImage* image = XGetImage(display, root, area.x, area.y, width, height, AllPlanes, ZPixmap);
   std::set<unsigned long> colours;
   if (image) {
     auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
-    for (int y = 0; y < attributes.height; ++y)
-      for (int x = 0; x < attributes.width; ++x) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
         unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
         if (x % 4 == 0 && y % 4 == 0) colours.insert(pixel);
         if (near(int(pixel >> 16), int(colour >> 16)) &&

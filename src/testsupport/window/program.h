@@ -93,6 +93,9 @@ struct WindowGeometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 WindowGeometry windowGeometry(unsigned long window);
+// screenStatistics for a rectangle of the screen ({0, 0, 0, 0}: all of it).
+void areaStatistics(const WindowGeometry& area, unsigned colour, int tolerance, long& matching,
+                    size_t& distinct);
 // Every visible window whose title contains `name`, in the order xdotool lists them.
 std::vector<unsigned long> visibleWindows(const std::string& name);
 

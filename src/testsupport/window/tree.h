@@ -4,10 +4,14 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "testsupport/command.h"
 #include "tree/igetpanel.h"
 #include "store/database.h"
 #include "store/format.h"
@@ -42,6 +46,12 @@ class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
   // TreeHost
   Node* currentPageNode() override { return shown; }
   void saveCurrentArticle() override { ++saves; }
+  bool saveCurrentArticleIfModified() override {
+    if (!pageModified) return false;
+    ++saves;
+    pageModified = false;
+    return true;
+  }
   void showNodeInCurrentPage(Node* node, int32_t groupNodeId) override {
     shown = node;
     shownGroup = groupNodeId;
@@ -65,6 +75,7 @@ class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
   int32_t shownGroup = 0;
   int saves = 0, shows = 0, reloads = 0, focuses = 0;
   bool pageNavigation = true;
+  bool pageModified = false;  // the current page's text, as isTextModified reports it
   std::vector<Node*> tabNodes;
   std::vector<std::vector<int32_t>> toldDeleted;
   std::vector<Node*> refreshed;
@@ -99,3 +110,30 @@ class OutlineDocumentTest : public ::testing::Test {
   ScopedGlobal<TreeIconList*> iconsSwap{treeIcons, &icons};
   Database db{nullptr};
 };
+
+// A left-button drag with the real pointer, as a user makes it, between two
+// screen points. xdotool runs in another thread, so that this event loop and
+// the drag's own loop inside the toolkit keep running: it presses the button
+// at `from` and nudges until `started` holds (X sends the moves to whoever
+// holds the pointer, so the moves onto the target wait until the drag has
+// begun), moves onto `to` in steps and lets go there. Returns when the
+// gesture is made; a loaded machine may lose one, so callers that wait for
+// its effect make it again a few times.
+inline void dragWithPointer(const wxPoint& from, const wxPoint& to, const std::atomic<bool>& started) {
+  std::atomic<bool> done{false};
+  std::thread mouse([&] {
+    auto at = [](const wxPoint& p, int dx, int dy) {
+      return "mousemove " + std::to_string(p.x + dx) + " " + std::to_string(p.y + dy) + " ";
+    };
+    runCommand("xdotool " + at(from, 0, 0) + "mousedown 1");
+    for (int step = 1; step <= 40 && !started; ++step)
+      runCommand("xdotool " + at(from, step % 2 ? 12 : 0, 2));
+    for (int step = 0; step <= 10; ++step)
+      runCommand("xdotool " + at(from + (to - from) * step / 10, 0, step % 2));
+    for (int step = 0; step < 6; ++step) runCommand("xdotool " + at(to, step % 3, 0));
+    runCommand("xdotool mouseup 1");
+    done = true;
+  });
+  guitest::pumpUntil([&] { return done.load(); }, 120000);
+  mouse.join();
+}

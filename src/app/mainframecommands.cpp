@@ -1,0 +1,187 @@
+// The commands other parts of the program post to a main window: open a
+// node or address in a new tab or a browser window, open a link or file
+// outside the program, go to a node, label a tab, the page's mode and
+// history keys, zoom steps, tips and the broadcasts of shared lists. Each
+// handler owns the record its command carries and deletes it.
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "app/mainframe.h"
+#include "app/postedcommands.h"
+#include "app/startupmessage.h"
+#include "core/filepath.h"
+#include "core/inipropsimple.h"
+#include "core/log.h"
+#include "page/tabpage.h"
+#include "page/tabtitleupdate.h"
+#include "page/webwindow.h"
+#include "server/httpserver.h"
+#include "core/openfilerequest.h"
+#include "store/database.h"
+#include "store/docmanager.h"
+#include "store/format.h"
+#include "store/node.h"
+#include "tree/groupcontainer.h"
+#include "tree/treepanel.h"
+#include "ui/controls/articlepane.h"
+#include "ui/model/opentarget.h"
+#include "webcontrol/iwebcontrol.h"
+
+namespace {
+
+// The record a command carries, owned from here on.
+template <typename Record>
+std::unique_ptr<Record> takeRecord(wxCommandEvent& event) {
+  std::unique_ptr<Record> record(static_cast<Record*>(event.GetClientData()));
+  event.SetClientData(nullptr);
+  return record;
+}
+
+}  // namespace
+
+std::string MainFrame::documentFolder() const { return documentFolderOf(db ? db->fileName : wxString()); }
+
+void MainFrame::onOpenLocalUrl(wxCommandEvent& event) {
+  std::unique_ptr<OpenTarget> target = takeRecord<OpenTarget>(event);
+  if (!target) return;
+  TabPage* page = newTab(false);
+  int32_t nodeId = target->nodeId, groupId = target->groupId;
+  bool showsNode = target->url.empty();
+  if (!showsNode)
+    if (auto address = Posted::parseNodePageUrl(target->url)) {
+      nodeId = address->nodeId;
+      groupId = address->groupId;
+      showsNode = true;
+    }
+  if (!showsNode) {
+    page->openUrl(Posted::resolveFileUrl(target->url, documentFolder()));
+    return;
+  }
+  Node* node = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    if (db->isOpen() && nodeId > 0) {
+      node = db->getNode(nodeId);
+      if (node) groupId = db->groupForNode(nodeId, groupId);
+    }
+  }
+  if (!node) return;  // deleted since it was posted: the new tab stays empty
+  page->showNode(node, groupId);
+  labelTab(size_t(book->GetPageIndex(page)), node);
+}
+
+void MainFrame::onOpenLocalUrlInWebWindow(wxCommandEvent& event) {
+  std::unique_ptr<OpenTarget> target = takeRecord<OpenTarget>(event);
+  if (!target) return;
+  wxString url = target->url;
+  if (url.empty()) {
+    url = wxString::Format("http://localhost:%hu/doc/%ld/%ld/%ld?webwin=true", (unsigned short)httpPort,
+                           long(target->docSerial), long(target->groupId), long(target->nodeId));
+  } else {
+    if (auto nodeId = Posted::nodeOfPageUrl(url)) {
+      std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+      Node* node = db->isOpen() && *nodeId > 0 ? db->getNode(*nodeId) : nullptr;
+      if (!node) return;
+      const wxString link = node->getAttr(Key::url);
+      if (!link.empty()) url = link;
+    }
+    url = Posted::webWindowUrl(url, documentFolder(), httpPort);
+  }
+  auto* window = new WebWindow(this, target->docSerial, this, wxDefaultPosition, book->GetClientSize());
+  window->openUrl(url);
+  window->Show();
+}
+
+void MainFrame::onOpenLink(wxCommandEvent& event) {
+  std::unique_ptr<OpenFileRequest> request = takeRecord<OpenFileRequest>(event);
+  if (!request) return;
+  const Posted::OpenPlan plan = Posted::planOpenLink(*request);
+  if (plan.op == Posted::OpenPlan::Op::document) {
+    openDocument(plan.target);
+    return;
+  }
+  Posted::Launcher& launcher = testSeamLauncher ? *testSeamLauncher : Posted::desktopLauncher();
+  const wxString failure = launcher.launch(plan);
+  if (!failure.empty()) message(failure, wxOK | wxICON_ERROR, plan.target);
+}
+
+void MainFrame::onGotoLink(wxCommandEvent& event) {
+  const std::optional<Posted::GotoTarget> target = Posted::parseGotoLink(event.GetString());
+  if (!target || target->nodeId <= 0) return;
+  Node* node = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    if (db->isOpen()) node = db->getNode(target->nodeId);
+  }
+  if (!node || node->type != 1) return;
+  if (!target->anchor.empty())
+    if (TabPage* page = currentPage()) page->setPendingAnchor(target->anchor);
+  treePanel()->selectNode(node, true);
+}
+
+void MainFrame::onSetTabInfo(wxCommandEvent& event) {
+  std::unique_ptr<TabTitleUpdate> update = takeRecord<TabTitleUpdate>(event);
+  if (!update) return;
+  // A page closed since the update was posted is no longer in the notebook.
+  const int index = book->GetPageIndex(update->page);
+  if (index == wxNOT_FOUND) return;
+  book->SetPageBitmap(size_t(index), update->icon);
+  if (!update->title.empty()) book->SetPageText(size_t(index), shortenTitle(update->title));
+}
+
+void MainFrame::onBack(wxCommandEvent&) {
+  if (TabPage* page = currentPage()) {
+    wxCommandEvent tool(wxEVT_TOOL, TabPage::toolBack);
+    page->GetEventHandler()->ProcessEvent(tool);
+  }
+}
+
+void MainFrame::onForward(wxCommandEvent&) {
+  if (TabPage* page = currentPage()) {
+    wxCommandEvent tool(wxEVT_TOOL, TabPage::toolForward);
+    page->GetEventHandler()->ProcessEvent(tool);
+  }
+}
+
+// The page's insert-date command comes with the editor's commands.
+void MainFrame::onInsertDateTime(wxCommandEvent&) { traceLine("insert date and time: not available yet"); }
+
+// One prompt at a time; the master-password dialog and the fill come with
+// the saved logins.
+void MainFrame::onFillSavedLogin(wxCommandEvent&) {
+  if (loginPromptOpen) return;
+  loginPromptOpen = true;
+  traceLine("fill saved login: not available yet");
+  loginPromptOpen = false;
+}
+
+void MainFrame::onFavouritesChanged(wxCommandEvent&) { rebuildFavouritesMenu(); }
+
+void MainFrame::onRecentChanged(wxCommandEvent&) { rebuildRecentMenu(); }
+
+void MainFrame::onTextHistoryChanged(wxCommandEvent&) {
+  const int limit = settingsIni ? int(settingsIni->getInt("maxTextHistory")) : 0;
+  for (size_t i = 0; i < book->GetPageCount(); ++i)
+    if (auto* page = dynamic_cast<TabPage*>(book->GetPage(i))) page->setHistoryLimit(limit);
+}
+
+void MainFrame::onTipSettingChanged(wxCommandEvent&) {
+  if (settingsIni && settingsIni->getInt("stayonTip") != 0)
+    article->setTip(wxString());
+  else
+    article->hideTip();
+}
+
+void MainFrame::onShowTipEvent(wxCommandEvent& event) {
+  showTip(event.GetString(), Posted::tipDuration(event.GetString(), event.GetInt(), settingsIni));
+}
+
+void MainFrame::onZoomStep(wxCommandEvent& event) {
+  TabPage* page = currentPage();
+  if (!page || !settingsIni) return;
+  IWebControl* web = page->browser();
+  const int current = int(std::lround(web->GetTextZoom() * 100));
+  if (auto next = Posted::zoomStep(current, Menus::zoomSteps(*settingsIni), event.GetInt()))
+    web->SetTextZoom(*next / 100.0);
+}
