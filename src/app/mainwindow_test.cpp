@@ -407,7 +407,7 @@ TEST_F(MainWindowTest, SubtreePastedFromAnotherDocumentsWindow) {
   ASSERT_TRUE(other->save());
   const std::string targetFile = target.ToStdString(), sourceFile = source.ToStdString();
   auto sql = [](const std::string& file, const std::string& query) {
-    return runCommand("sqlite3 -batch '" + file + "' '" + query + "'");
+    return runCommand({"sqlite3", "-batch", file, query}).out;
   };
   EXPECT_EQ(sql(targetFile, "pragma integrity_check"), "ok\n");
   EXPECT_EQ(sql(sourceFile, "pragma integrity_check"), "ok\n");
@@ -823,8 +823,8 @@ TEST_F(MainWindowTest, WindowKeysWorkInThePage) {
 
   nodeOf(idC)->setAttr(Key::cap, "Saved by the keys");
   ASSERT_TRUE(pressInPage('s', wxMOD_CONTROL));
-  const std::string query = "sqlite3 -batch '" + path.ToStdString() +
-                            "' 'select count(*) from block where id=" + std::to_string(idC) +
-                            " and instr(hdr, cast(\"Saved by the keys\" as blob)) > 0'";
-  EXPECT_TRUE(pumpUntil([&] { return runCommand(query) == "1\n"; }, 30000)) << runCommand(query);
+  const std::string query = "select count(*) from block where id=" + std::to_string(idC) +
+                            " and instr(hdr, cast('Saved by the keys' as blob)) > 0";
+  EXPECT_TRUE(pumpUntil([&] { return sqliteQuery(path, query) == "1\n"; }, 30000))
+      << sqliteQuery(path, query);
 }

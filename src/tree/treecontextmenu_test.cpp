@@ -71,8 +71,6 @@ wxString shownListing(wxMenu* menu) {
   return out;
 }
 
-std::string xdotool(const std::string& args) { return runCommand("xdotool " + args + " 2>&1"); }
-
 class TreeMenuTest : public OutlineDocumentTest {
  protected:
   void SetUp() override {
@@ -281,7 +279,7 @@ TEST_F(TreeMenuTest, BookmarkFromTheClipboardToAFileLinkAndBackToAPage) {
   const wxString path = scratch.file("bookmarks.vesk");
   db.fileName = path;
   ASSERT_TRUE(db.saveAll());
-  std::ofstream(scratch.file("notes.html").ToStdString()) << "<p>notes</p>";
+  std::ofstream(scratch.file("notes.html")) << "<p>notes</p>";
 
   // "m.NewBookmark" with a web address on the clipboard.
   wxString presetUrl, presetLabel;
@@ -304,7 +302,7 @@ TEST_F(TreeMenuTest, BookmarkFromTheClipboardToAFileLinkAndBackToAPage) {
   EXPECT_EQ(tree->GetItemText(item("mark")), "example.org");
 
   // "m.EditBookmark": a file whose body the page is.
-  const wxString fileUrl = "file:///" + scratch.file("notes.html").Mid(1);
+  const wxString fileUrl = "file:///" + wxString(scratch.file("notes.html")).Mid(1);
   {
     OnModal<BookmarkDialog> dialog([&](BookmarkDialog& d) {
       d.urlBox->SetValue(fileUrl);

@@ -19,6 +19,7 @@
 #include "tree/treehost.h"
 #include "tree/treepanel.h"
 #include "testsupport/window/guitest.h"
+#include "testsupport/window/program.h"
 #include "ui/controls/imagearchive.h"
 #include "ui/controls/treeiconlist.h"
 
@@ -125,13 +126,11 @@ inline void dragWithPointer(const wxPoint& from, const wxPoint& to, const std::a
     auto at = [](const wxPoint& p, int dx, int dy) {
       return "mousemove " + std::to_string(p.x + dx) + " " + std::to_string(p.y + dy) + " ";
     };
-    runCommand("xdotool " + at(from, 0, 0) + "mousedown 1");
-    for (int step = 1; step <= 40 && !started; ++step)
-      runCommand("xdotool " + at(from, step % 2 ? 12 : 0, 2));
-    for (int step = 0; step <= 10; ++step)
-      runCommand("xdotool " + at(from + (to - from) * step / 10, 0, step % 2));
-    for (int step = 0; step < 6; ++step) runCommand("xdotool " + at(to, step % 3, 0));
-    runCommand("xdotool mouseup 1");
+    xdotool(at(from, 0, 0) + "mousedown 1");
+    for (int step = 1; step <= 40 && !started; ++step) xdotool(at(from, step % 2 ? 12 : 0, 2));
+    for (int step = 0; step <= 10; ++step) xdotool(at(from + (to - from) * step / 10, 0, step % 2));
+    for (int step = 0; step < 6; ++step) xdotool(at(to, step % 3, 0));
+    xdotool("mouseup 1");
     done = true;
   });
   guitest::pumpUntil([&] { return done.load(); }, 120000);
