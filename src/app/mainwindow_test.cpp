@@ -805,11 +805,11 @@ TEST_F(MainWindowTest, WindowKeysWorkInThePage) {
     return focus && (focus == control || control->IsDescendant(focus));
   };
   // Each key is pressed with the focus in the page (a mode switch may move it).
+  KeyArrivals keys;
   auto pressInPage = [&](int key, int modifiers = wxMOD_NONE) {
     page->focusWebControl();
     if (!pumpUntil(pageHasFocus)) return false;
-    input.Char(key, modifiers);
-    return true;
+    return keys.press(key, modifiers);
   };
 
   ASSERT_TRUE(pressInPage(WXK_F5));

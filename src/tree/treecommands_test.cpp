@@ -266,7 +266,8 @@ TEST_F(TreeCommandsTest, LabelEditedInPlaceIsStoredAsCaption) {
   guitest::pump();
   tree->SetFocus();
   guitest::pump();
-  keys.Char(WXK_F2);
+  KeyArrivals arrivals;
+  ASSERT_TRUE(arrivals.press(WXK_F2));
   ASSERT_TRUE(guitest::pumpUntil([&] { return tree->GetEditControl() != nullptr; }, 10000));
   wxTextCtrl* edit = tree->GetEditControl();
   edit->SetFocus();
@@ -274,7 +275,7 @@ TEST_F(TreeCommandsTest, LabelEditedInPlaceIsStoredAsCaption) {
   edit->SelectAll();
   keys.Text("Renamed");
   ASSERT_TRUE(guitest::pumpUntil([&] { return edit->GetValue() == "Renamed"; }, 10000)) << edit->GetValue();
-  keys.Char(WXK_RETURN);
+  ASSERT_TRUE(arrivals.press(WXK_RETURN));
   ASSERT_TRUE(guitest::pumpUntil([&] { return nodes["c"]->getAttr(Key::cap) == "Renamed"; }, 10000));
   EXPECT_EQ(tree->GetItemText(item("c")), "Renamed");
   expectSavedStructure();

@@ -115,7 +115,8 @@ inline void typeKey(wxWindow* window, int keyCode) {
   sim.MouseMove(window->GetScreenRect().GetLeftTop() + wxPoint(4, 4));
   window->SetFocus();
   pump();
-  sim.Char(keyCode);
+  KeyArrivals arrivals;
+  EXPECT_TRUE(arrivals.press(keyCode)) << "the key " << keyCode << " never reached the program";
   pump();
 }
 

@@ -1,7 +1,11 @@
 #include "testsupport/window/pump.h"
 
 #include <glib.h>
+#include <map>
+
 #include <wx/app.h>
+#include <wx/event.h>
+#include <wx/uiaction.h>
 
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
   const gint64 deadline = g_get_monotonic_time() + gint64(timeoutMs) * 1000;
@@ -27,4 +31,39 @@ void settle() {
 wxString& testProfileFolder() {
   static wxString folder;
   return folder;
+}
+
+struct KeyArrivals::Filter : wxEventFilter {
+  std::map<int, int> presses;
+  int FilterEvent(wxEvent& event) override {
+    // A dialog takes Escape and Return at the hook, before any key-down.
+    if (event.GetEventType() == wxEVT_KEY_DOWN || event.GetEventType() == wxEVT_CHAR_HOOK)
+      ++presses[static_cast<wxKeyEvent&>(event).GetKeyCode()];
+    return Event_Skip;
+  }
+};
+
+KeyArrivals::KeyArrivals() : filter(new Filter) { wxEvtHandler::AddFilter(filter); }
+
+KeyArrivals::~KeyArrivals() {
+  wxEvtHandler::RemoveFilter(filter);
+  delete filter;
+}
+
+int KeyArrivals::count(int keyCode) const {
+  auto found = filter->presses.find(keyCode);
+  return found == filter->presses.end() ? 0 : found->second;
+}
+
+bool KeyArrivals::press(int keyCode, int modifiers, int tries) {
+  // Letters arrive as their capital's key code.
+  const int code = keyCode >= 'a' && keyCode <= 'z' ? keyCode - 'a' + 'A' : keyCode;
+  const int before = count(code);
+  wxUIActionSimulator input;
+  for (int i = 0; i < tries; ++i) {
+    input.Char(keyCode, modifiers);
+    // A press in flight takes its time on a loaded machine; a lost one never comes.
+    if (pumpUntil([&] { return count(code) > before; }, 20000)) return true;
+  }
+  return false;
 }

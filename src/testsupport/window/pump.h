@@ -28,3 +28,26 @@ void settle();
 wxFrame* testFrame();
 // The engine profile folder that test main gave the browser engine.
 wxString& testProfileFolder();
+
+// Real key input through the X server can be lost before the program sees
+// it (a loaded server, a focus change in flight). KeyArrivals sees every key
+// press the program's windows receive (the char hook or the key-down, before
+// any handler) while it lives.
+class KeyArrivals {
+ public:
+  KeyArrivals();
+  ~KeyArrivals();
+  KeyArrivals(const KeyArrivals&) = delete;
+  KeyArrivals& operator=(const KeyArrivals&) = delete;
+  // Events of presses of the key code (a wx key code) received so far: one
+  // press can count twice (hook and key-down).
+  int count(int keyCode) const;
+  // Sends the key (with the wxUIActionSimulator) until one press of it has
+  // arrived, at most `tries` times; false when none did. A press that did
+  // arrive is never sent again, so a key is acted on once.
+  bool press(int keyCode, int modifiers = 0, int tries = 3);
+
+ private:
+  struct Filter;
+  Filter* filter;
+};
