@@ -82,11 +82,14 @@ class PeerFrame : public wxFrame {
   wxAuiToolBar* tools = nullptr;
 };
 
-// One pass as the toolkit makes it: every menu's update requests, then the
-// toolbar's (which it sends from its idle handler).
+// One pass as the toolkit makes it: every menu's update requests (sent as a
+// menu opens), then an idle round's: the window's idle event, the toolbar's
+// requests (sent from its internal idle handling) and its idle event.
 void updatePass(wxFrame* frame, wxAuiToolBar* tools) {
   frame->DoMenuUpdates();
   wxIdleEvent idle;
+  frame->ProcessWindowEvent(idle);
+  tools->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
   tools->ProcessWindowEvent(idle);
 }
 

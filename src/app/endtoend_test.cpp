@@ -4,6 +4,8 @@
 // typed into, saved and closed; the file then holds exactly the typed text.
 // And a plain document's outline edited with the navigation pane's tools, F2
 // and the delete question, saved after each step and read back with sqlite3.
+// The page commands sent with curl to the running program's page server, and
+// Ctrl+S and the close question answered with real keys.
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
+#include "testsupport/command.h"
 #include "testsupport/store.h"
 
 namespace {
@@ -98,6 +101,28 @@ std::string lastPageUrl(const std::string& err) {
   return err.substr(at, err.find('\n', at) - at);
 }
 
+// Types the text into the page with real keys until the page holds it, read
+// back as a user would (select all and copy). `prepare` readies the page for
+// each try, given its number: a click into the page, and after a try whose
+// keys did not all arrive, the text cleared. Line breaks aside, since the copy
+// of a paragraph break varies. False when three tries never got the text in;
+// `inPage` is what the page held at the last.
+bool typeIntoPage(const std::string& typed, const std::function<void(int)>& prepare, std::string& inPage) {
+  auto withoutLineBreaks = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    return text;
+  };
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    prepare(attempt);
+    typeText(typed);
+    clearClipboard();
+    xdotool("key ctrl+a ctrl+c");
+    inPage = clipboardText(20000);
+    if (withoutLineBreaks(inPage) == withoutLineBreaks(typed)) return true;
+  }
+  return false;
+}
+
 std::string stripTags(const std::string& html) { return std::regex_replace(html, std::regex("<[^>]*>"), ""); }
 
 TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
@@ -138,21 +163,16 @@ TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
   // read back before anything is saved (select all and copy, as a user
   // would): a try whose keys did not all arrive is cleared and typed again.
   const std::string typed = "Grüße – ñ 日本\nzweite Zeile";
-  auto withoutLineBreaks = [](std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
-    return text;
-  };
   std::string inPage;
-  for (int attempt = 0; attempt < 3 && withoutLineBreaks(inPage) != withoutLineBreaks(typed); ++attempt) {
-    if (attempt > 0) xdotool("key ctrl+a Delete");
-    xdotool("mousemove 243 100 click 1");
-    xdotool("mousemove 600 146 click 1");
-    typeText(typed);
-    clearClipboard();
-    xdotool("key ctrl+a ctrl+c");
-    inPage = clipboardText(20000);
-  }
-  ASSERT_EQ(withoutLineBreaks(inPage), withoutLineBreaks(typed)) << "the page never held the typed text";
+  ASSERT_TRUE(typeIntoPage(
+      typed,
+      [](int attempt) {
+        if (attempt > 0) xdotool("key ctrl+a Delete");
+        xdotool("mousemove 243 100 click 1");
+        xdotool("mousemove 600 146 click 1");
+      },
+      inPage))
+      << "the page never held the typed text: " << inPage;
   xdotool("mousemove 600 146 click 1");  // the selection goes; the text stays
 
   // Tree and page on the screen: mostly the white page, with text and icons.
@@ -213,6 +233,8 @@ Outline makeOutline(const std::string& path, const std::string& data) {
   gamma->setAttr(Key::cap, "Gamma");
   o.gamma = gamma->id;
   doc.getNode(1)->setIntList(Key::ch, {o.alpha, o.beta, o.gamma});
+  // Bodies stored as they are, so that the sqlite3 command line reads them.
+  doc.setProjectAttr(Key::comp, "0");
   EXPECT_TRUE(doc.saveAll());
   return o;
 }
@@ -344,6 +366,189 @@ TEST(EndToEndTest, NavigationToolsAndLabelEditingReachTheSavedTree) {
   ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
   EXPECT_EQ(run.exitCode(), 0) << run.errorText();
   EXPECT_EQ(outlineInFile(path), steps[std::size(steps) - 1].outline) << "changed at exit";
+}
+
+// The origin of the run's pages, read from its first "node page loaded" line
+// ("http://localhost:PORT/doc/SERIAL/GROUP/ID"): the server's base address,
+// the document's serial (the "dbid" of the page commands) and the line that
+// tells that a node's page in that group has loaded.
+struct RunPages {
+  explicit RunPages(const std::string& err) {
+    const std::string url = lastPageUrl(err);
+    std::smatch m;
+    if (!std::regex_search(url, m, std::regex("^(http://localhost:(\\d+))/doc/(\\d+)/\\d+/"))) return;
+    base = m[1];
+    port = m[2];
+    serial = m[3];
+    prefix = m[0];
+  }
+  std::string loaded(int32_t id) const {
+    return "quenvel: node page loaded " + prefix + std::to_string(id) + "\n";
+  }
+  std::string base, port, serial, prefix;
+};
+
+// curl on the address, with the request headers given ("Name: value").
+CommandResult curlGet(const std::string& url, const std::vector<std::string>& headers = {}) {
+  std::vector<std::string> argv{"curl", "-s", "--max-time", "60"};
+  for (const std::string& header : headers) argv = argv + std::vector<std::string>{"-H", header};
+  return runCommand(argv + std::vector<std::string>{url});
+}
+
+std::string bodyInFile(const std::string& path, int32_t id) {
+  return sqliteQuery(path, "select cast(body as text) from block where id=" + std::to_string(id));
+}
+
+// The page script's commands, sent with curl to the running program's page
+// server as any local client sends them: "shownode" shows the node in the
+// window, "togglemode" puts its page into edit mode, and "save" writes what
+// was typed there, which the sqlite3 command line then reads in the file.
+// Requests that the server's gate turns away (from another site's page, for
+// another host name or port) are closed without an answer.
+TEST(EndToEndTest, PageCommandsThroughTheServerShowTheNodeAndSaveTheDocument) {
+  PrivateInstall install;
+  std::string path = install.root + "/commands.vesk";
+  Outline o = makeOutline(path, install.data);
+  ProgramRun run(install, {path});
+  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
+  const RunPages pages(run.errorText());
+  ASSERT_FALSE(pages.base.empty()) << run.errorText();
+  unsigned long window = waitForWindow("commands", 20000);
+  ASSERT_NE(window, 0u);
+  xdotool("windowfocus --sync " + std::to_string(window));
+  const std::string app = pages.base + "/app/";
+  const std::string dbid = "?dbid=" + pages.serial;
+  auto showNode = [&](int32_t id) {
+    return app + "shownode" + dbid + "&group=1&block=" + std::to_string(id);
+  };
+
+  struct Refused {
+    const char* name;
+    std::string header;
+  } const refused[] = {
+      {"sent by another site's page", "Sec-Fetch-Site: cross-site"},
+      {"for another host", "Host: example.com:" + pages.port},
+      {"for another port", "Host: localhost:1"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.name);
+    CommandResult answer = curlGet(showNode(o.gamma), {r.header});
+    EXPECT_NE(answer.exitCode, 0) << "answered";
+    EXPECT_EQ(answer.out, "");
+  }
+  EXPECT_EQ(curlGet(app + "save?dbid=999").out, "ERROR") << "no window of that serial";
+
+  // As the program's own pages send it.
+  EXPECT_EQ(curlGet(showNode(o.beta), {"Sec-Fetch-Site: same-origin"}).out, "OK");
+  ASSERT_TRUE(run.waitForText(pages.loaded(o.beta), 60000)) << run.errorText();
+  EXPECT_EQ(curlGet(app + "togglemode" + dbid).out, "OK");
+  const std::string typed = "Saved through the page command";
+  std::string inPage;
+  ASSERT_TRUE(typeIntoPage(
+      typed,
+      [&](int) {
+        // Typing replaces whatever an earlier try left.
+        xdotool("mousemove --window " + std::to_string(window) + " 600 146 click 1");
+        xdotool("key ctrl+a");
+      },
+      inPage))
+      << "the page never held the typed text: " << inPage;
+  EXPECT_EQ(bodyInFile(path, o.beta), "\n") << "saved before the command";
+
+  EXPECT_EQ(curlGet(app + "save" + dbid).out, "OK");
+  ASSERT_TRUE(run.waitForText("quenvel: tip Document saved.", 60000)) << run.errorText();
+  EXPECT_NE(bodyInFile(path, o.beta).find(typed), std::string::npos) << bodyInFile(path, o.beta);
+  EXPECT_EQ(outlineInFile(path), "Alpha\nBeta\nGamma\n");
+  EXPECT_EQ(run.errorText().find(pages.loaded(o.gamma)), std::string::npos) << "a refused request ran";
+
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+}
+
+// Keys and the close question on the real program under a window manager, as
+// a user meets them: with the page in edit mode and the keyboard focus in it,
+// Ctrl+S saves what was typed; closing the window with changes asks, Cancel
+// keeps the window with its document open and unsaved, and Yes at the next
+// close saves the changes and ends the program.
+TEST(EndToEndTest, CtrlSInThePageSavesAndCancelInTheCloseQuestionKeepsTheWindow) {
+  PrivateInstall install;
+  // The tip of the day stays away; a changed document is asked about on close.
+  std::ofstream(install.data + "settings.ini", std::ios::app) << "\ntipOnStartup=no\nsave=1100000000\n";
+  WindowManager manager;
+  ASSERT_TRUE(manager.running());
+  std::string path = install.root + "/keys.vesk";
+  Outline o = makeOutline(path, install.data);
+  ProgramRun run(install, {path}, {}, RunOptions{true, {}});
+  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
+  const RunPages pages(run.errorText());
+  ASSERT_FALSE(pages.base.empty()) << run.errorText();
+  unsigned long window = waitForWindow("keys.vesk", 20000);
+  ASSERT_NE(window, 0u);
+  const std::string windowId = std::to_string(window);
+  xdotool("windowactivate --sync " + windowId);
+  auto showNode = [&](int32_t id) {
+    EXPECT_EQ(
+        curlGet(pages.base + "/app/shownode?dbid=" + pages.serial + "&group=1&block=" + std::to_string(id))
+            .out,
+        "OK");
+    return run.waitForText(pages.loaded(id), 60000);
+  };
+  auto clickIntoPage = [&] { xdotool("mousemove --window " + windowId + " 600 146 click 1"); };
+  auto typeOver = [&](const std::string& text) {
+    std::string inPage;
+    EXPECT_TRUE(typeIntoPage(
+        text,
+        [&](int) {
+          clickIntoPage();
+          xdotool("key ctrl+a");
+        },
+        inPage))
+        << "the page never held the typed text: " << inPage;
+  };
+
+  // F1 in the page: edit mode; the typed text is saved by Ctrl+S from the page.
+  ASSERT_TRUE(showNode(o.beta)) << run.errorText();
+  clickIntoPage();
+  xdotool("key F1");
+  const std::string saved = "Saved with the keys";
+  typeOver(saved);
+  if (HasFailure()) return;
+  xdotool("key ctrl+s");
+  ASSERT_TRUE(run.waitForText("quenvel: tip Document saved.", 60000)) << run.errorText();
+  EXPECT_NE(bodyInFile(path, o.beta).find(saved), std::string::npos) << bodyInFile(path, o.beta);
+
+  // Changes, and the window closed through the window manager (Alt+F4).
+  const std::string changed = "Changed after the save";
+  typeOver(changed);
+  if (HasFailure()) return;
+  const std::string asked = "quenvel: message shown: The document has changed. Save the changes?";
+  auto closeAndAnswer = [&](size_t times, const std::string& key) {
+    xdotool("windowactivate --sync " + windowId);
+    xdotool("key alt+F4");
+    ASSERT_TRUE(run.waitForText(asked, 60000, times)) << run.errorText();
+    unsigned long question = waitForWindow("^Quenvel$", 60000);
+    ASSERT_NE(question, 0u) << "no question on the screen";
+    xdotool("windowactivate --sync " + std::to_string(question));
+    xdotool({"key", key});
+  };
+  closeAndAnswer(1, "Escape");
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < 1200 && !visibleWindows("^Quenvel$").empty(); ++i) usleep(50000);
+  ASSERT_TRUE(visibleWindows("^Quenvel$").empty()) << "the question stays";
+  // Cancelled: the window goes on handling commands, its document unsaved.
+  ASSERT_TRUE(showNode(o.gamma)) << run.errorText();
+  EXPECT_FALSE(run.waitForExit(0)) << run.errorText();
+  EXPECT_FALSE(visibleWindows("keys.vesk").empty()) << "the window went";
+  EXPECT_EQ(bodyInFile(path, o.beta).find(changed), std::string::npos) << "saved although cancelled";
+
+  closeAndAnswer(2, "Return");  // Yes, the question's default
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  const std::string body = bodyInFile(path, o.beta);
+  EXPECT_NE(body.find(changed), std::string::npos) << body;
+  EXPECT_EQ(body.find(saved), std::string::npos) << body;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "app/menutables.h"
 #include "app/postedcommands.h"
+#include "app/updatepass.h"
 #include "tree/igetpanel.h"
 #include "tree/treehost.h"
 
@@ -148,6 +149,14 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   ArticlePane* articlePane() const { return article; }
   // What update-UI reads of this window and its current page.
   Menus::WindowState commandState();
+  // commandState for the update-UI pass now running: gathered at the pass's
+  // first request, reused by its others (app/updatepass.h).
+  const Menus::WindowState& passState();
+  // How many times update-UI has gathered the state.
+  int testSeamStateGathers = 0;
+  // Each update of the menus, or of the whole window, is a pass of its own.
+  void DoMenuUpdates(wxMenu* menu = nullptr) override;
+  void UpdateWindowUI(long flags = wxUPDATE_UI_NONE) override;
   // Opens links and files outside the program; tests put a recording one here.
   Posted::Launcher* testSeamLauncher = nullptr;
 
@@ -322,6 +331,9 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   std::vector<int> zoomList;                   // the steps of the zoom submenu, as it was built
   static inline bool loginPromptOpen = false;  // one saved-login prompt at a time
   wxAuiToolBar* mainToolbar = nullptr;
+  UpdatePass::Watch passWatch;
+  Menus::WindowState passStateCache;
+  uint64_t passStateNumber = 0;  // the pass the cache was gathered in; 0: none yet
   wxTimer tipTimer;
   wxTimer titleTimer;
   Database* db = nullptr;

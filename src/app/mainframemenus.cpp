@@ -211,6 +211,7 @@ void MainFrame::checkItems(int id, bool check) {
 }
 
 Menus::WindowState MainFrame::commandState() {
+  ++testSeamStateGathers;
   Menus::WindowState s;
   s.documentOpen = db && db->isOpen();
   s.documentHasFile = s.documentOpen && !db->fileName.empty();
@@ -244,13 +245,32 @@ Menus::WindowState MainFrame::commandState() {
   return s;
 }
 
+const Menus::WindowState& MainFrame::passState() {
+  const uint64_t pass = UpdatePass::current();
+  if (passStateNumber != pass) {
+    passStateCache = commandState();
+    passStateNumber = pass;
+  }
+  return passStateCache;
+}
+
+void MainFrame::DoMenuUpdates(wxMenu* menu) {
+  UpdatePass::end();
+  wxFrame::DoMenuUpdates(menu);
+}
+
+void MainFrame::UpdateWindowUI(long flags) {
+  UpdatePass::end();
+  wxFrame::UpdateWindowUI(flags);
+}
+
 void MainFrame::onUpdateUI(wxUpdateUIEvent& event) {
   const int id = event.GetId();
-  const Menus::ItemState state = Menus::itemState(id, commandState(), zoomList);
+  const Menus::WindowState& window = passState();
+  const Menus::ItemState state = Menus::itemState(id, window, zoomList);
   if (id == cmdZoomMenu) {
     if (state.checked && zoomMenu)
-      if (wxMenuItem* item =
-              zoomMenu->FindChildItem(Menus::checkedZoomItem(zoomList, commandState().textZoom));
+      if (wxMenuItem* item = zoomMenu->FindChildItem(Menus::checkedZoomItem(zoomList, window.textZoom));
           item && !item->IsChecked())
         item->Check(true);
     return;

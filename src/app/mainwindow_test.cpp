@@ -676,6 +676,63 @@ TEST_F(MainWindowTest, UpdateUiFollowsTheWindow) {
   EXPECT_FALSE(bar->IsChecked(MainFrame::cmdShowTabs));
 }
 
+// Update-UI gathers the window's state once for all the requests of a pass
+// (the menus' when one opens, the main toolbar's from its idle handling),
+// and a pass never shows what an earlier one gathered: the state changed
+// between two passes with no event at all (as a page's answer or a setting
+// changes it) is what the next pass shows.
+TEST_F(MainWindowTest, UpdatePassesGatherTheStateOnceAndNeverShowAnOldOne) {
+  menu(MainFrame::cmdNew);
+  Database* doc = frame->document();
+  ASSERT_TRUE(doc->isOpen());
+  wxMenuBar* bar = frame->GetMenuBar();
+  wxAuiToolBar* tools = frame->mainTools();
+  wxAuiPaneInfo& tree = frame->layout().GetPane("tree");
+  wxTheApp->ProcessIdle();
+
+  int before = frame->testSeamStateGathers;
+  frame->DoMenuUpdates();
+  EXPECT_EQ(frame->testSeamStateGathers - before, 1) << "every menu's requests";
+  // The toolkit's idle round: the window's idle event, then the toolbar's update.
+  before = frame->testSeamStateGathers;
+  wxIdleEvent idle;
+  frame->ProcessWindowEvent(idle);
+  tools->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+  EXPECT_EQ(frame->testSeamStateGathers - before, 1) << "the toolbar's requests";
+
+  struct Change {
+    const char* name;
+    std::function<void(bool)> set;
+    std::function<bool()> item;  // the menu item's state
+    std::function<bool()> tool;  // the tool's, when update-UI sets one
+  } const changes[] = {
+      {"a document open (Save)", [&](bool on) { doc->isNew = on; },
+       [&] { return bar->IsEnabled(MainFrame::cmdSave); }, nullptr},
+      {"the tree pane", [&](bool on) { tree.Show(on); },
+       [&] { return bar->IsChecked(MainFrame::cmdViewTreePane); },
+       [&] { return tools->GetToolToggled(MainFrame::cmdViewTreePane); }},
+      {"the tip line kept (stayonTip)",
+       [&](bool on) {
+         if (on)
+           settingsIni->set("stayonTip", "1");
+         else
+           settingsIni->remove("stayonTip");
+       },
+       [&] { return bar->IsChecked(MainFrame::cmdShowTipBar); }, nullptr},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    const bool initially = c.item();
+    for (bool on : {!initially, initially}) {
+      c.set(on);
+      wxTheApp->ProcessIdle();
+      if (c.tool) EXPECT_EQ(c.tool(), on) << "the toolbar's idle pass";
+      frame->DoMenuUpdates();
+      EXPECT_EQ(c.item(), on) << "the menus' pass";
+    }
+  }
+}
+
 // The posted commands as their senders post them, handled from the queue.
 TEST_F(MainWindowTest, PostedCommandsReachTheirTargets) {
   ASSERT_TRUE(frame->openFile(makeDocument()));
