@@ -44,11 +44,12 @@ wxTreeItemId TreePanel::takeTarget(bool contextOnly) {
   return GetSelection();
 }
 
-// A deleted item can no longer be the pending context item: its id would
-// name freed memory.
+// A deleted item can no longer be a pending target (the context item, the
+// colour popup's item, a drop's target): its id would name freed memory.
 void TreePanel::onDeleteItem(wxTreeEvent& event) {
   event.Skip();
   if (contextItem.IsOk() && event.GetItem() == contextItem) contextItem.Unset();
+  if (colourItem.IsOk() && event.GetItem() == colourItem) colourItem.Unset();
   if (pendingTarget.IsOk() && event.GetItem() == pendingTarget) pendingTarget.Unset();
 }
 

@@ -14,11 +14,15 @@
 #include "testsupport/command.h"
 #include "core/textformat.h"
 #include "testsupport/store.h"
+#include "testsupport/timezone.h"
+#include "testsupport/window/messagebox.h"
 #include "tree/model/treemenu.h"
 #include "testsupport/window/tree.h"
 #include "testsupport/window/clipboard.h"
+#include "ui/controls/colourpopup.h"
 #include "ui/controls/imageselector.h"
 #include "ui/dialogs/bookmarkdialog.h"
+#include "ui/model/colourgrid.h"
 #include "ui/model/dialoglayout.h"
 #include "ui/model/opentarget.h"
 
@@ -83,6 +87,7 @@ class TreeMenuTest : public OutlineDocumentTest {
     main = new FakeMain(&db);
     main->group = root;
     tree = main->treePanel();
+    shippedMessage = tree->message;
     tree->message = [this](const wxString& text, long style) {
       messages.push_back(text);
       return (style & wxYES_NO) ? int(wxYES) : int(wxOK);
@@ -96,12 +101,15 @@ class TreeMenuTest : public OutlineDocumentTest {
       if (!menuOpen && event.GetMenu()) {
         shownMenu = shownListing(event.GetMenu());
         openMenu = event.GetMenu();
+        menuShown = true;
         menuOpen = true;
       }
     });
     tree->Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
       event.Skip();
-      if (event.GetMenu() == openMenu) openMenu = nullptr;
+      if (event.GetMenu() != openMenu) return;
+      openMenu = nullptr;
+      menuShown = false;
     });
   }
   void TearDown() override { closeWindow(main); }
@@ -125,20 +133,33 @@ class TreeMenuTest : public OutlineDocumentTest {
     return tree->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
   }
   // A right-click on the item; once its menu is on screen, a left click on
-  // the entry `choose`, or Escape for 0. Returns whether the menu opened
-  // and the entry was found on screen.
+  // the entry `choose`, or Escape for 0.
   bool rightClickThenChoose(const wxTreeItemId& id, int choose) {
+    return rightClickThenChoose(id, choose ? std::vector<int>{choose} : std::vector<int>{});
+  }
+  // A right-click on the item; once its menu is on screen, the pointer goes
+  // along `path`: onto each entry but the last, which opens its submenu, and
+  // a left click on the last one. An empty path, or an entry not found on
+  // screen, ends with Escape until the menu is gone. Returns whether the
+  // menu opened and every entry of the path was found on screen.
+  //
+  // The menu runs its own loop inside the right-click's handler, so the
+  // pointer and the keys come from another thread, and the entries are
+  // located by a timer, which runs inside that loop. A menu still open a
+  // long time later is closed by a watchdog, failing the test instead of
+  // hanging it.
+  bool rightClickThenChoose(const wxTreeItemId& id, const std::vector<int>& path) {
     menuOpen = false;
+    menuShown = false;
     openMenu = nullptr;
     shownMenu.clear();
+    wanted = 0;
     entryX = entryY = -1;
     wxPoint at = screenPointOf(id);
-    // Where the entry is on screen, once the menu has laid it out (the
-    // timer runs inside the menu's own loop).
     wxTimer locate;
     locate.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       if (entryX >= 0) return;
-      wxMenuItem* entry = openMenu && choose ? openMenu->FindItem(choose) : nullptr;
+      wxMenuItem* entry = openMenu && wanted ? openMenu->FindItem(wanted) : nullptr;
       GtkWidget* widget = entry ? entry->GetMenuItem() : nullptr;
       if (!widget || !gtk_widget_get_mapped(widget)) return;
       GtkAllocation box;
@@ -151,28 +172,47 @@ class TreeMenuTest : public OutlineDocumentTest {
       }
     });
     locate.Start(20);
-    std::atomic<bool> done{false}, reached{choose == 0};
+    bool forcedClosed = false;
+    wxTimer watchdog;
+    watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (!openMenu || !openMenu->m_popupShown) return;
+      forcedClosed = true;
+      gtk_menu_shell_cancel(GTK_MENU_SHELL(openMenu->m_menu));
+    });
+    watchdog.StartOnce(150000);
+    std::atomic<bool> done{false}, reached{false};
     std::thread user([&] {
       auto waitFor = [](const std::function<bool()>& condition) {
-        for (int i = 0; i < 500 && !condition(); ++i)
+        for (int i = 0; i < 1000 && !condition(); ++i)
           std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return condition();
       };
       xdotool(wxString::Format("mousemove %d %d click 3", at.x, at.y).ToStdString());
       if (waitFor([&] { return menuOpen.load(); })) {
-        reached = choose == 0 || waitFor([&] { return entryX.load() >= 0; });
-        if (reached && choose != 0)
-          xdotool(wxString::Format("mousemove %d %d click 1", entryX.load(), entryY.load()).ToStdString());
-        else
-          xdotool("key Escape");
+        reached = true;
+        for (size_t i = 0; i < path.size() && reached; ++i) {
+          entryX = -1;
+          wanted = path[i];
+          reached = waitFor([&] { return entryX.load() >= 0; });
+          if (!reached) break;
+          const char* click = i + 1 == path.size() ? " click 1" : "";
+          xdotool(wxString::Format("mousemove %d %d%s", entryX.load(), entryY.load(), click).ToStdString());
+        }
+        if (path.empty() || !reached)
+          for (int i = 0; i < 5 && menuShown; ++i) {
+            xdotool("key Escape");
+            waitFor([&] { return !menuShown.load(); });
+          }
       }
       done = true;
     });
-    bool finished = guitest::pumpUntil([&] { return done.load(); }, 30000);
+    bool finished = guitest::pumpUntil([&] { return done.load(); }, 200000);
     user.join();
     locate.Stop();
+    watchdog.Stop();
     guitest::pump(100);
-    return finished && menuOpen && reached;
+    EXPECT_FALSE(forcedClosed) << "the menu stayed open: no choice or Escape reached it";
+    return finished && menuOpen && reached && !forcedClosed;
   }
   // Real keys typed into the tree, which has the pointer and the focus.
   void typeKeys(const std::string& keys) {
@@ -196,8 +236,11 @@ class TreeMenuTest : public OutlineDocumentTest {
   Node* root = nullptr;
   std::map<std::string, Node*> nodes;
   std::vector<wxString> messages;
-  std::atomic<bool> menuOpen{false};
-  wxMenu* openMenu = nullptr;  // the context menu while it is shown
+  std::function<int(const wxString&, long)> shippedMessage;  // the program's own message box
+  std::atomic<bool> menuOpen{false};                         // the context menu was shown
+  std::atomic<bool> menuShown{false};                        // ... and is on screen still
+  wxMenu* openMenu = nullptr;                                // the context menu while it is shown
+  std::atomic<int> wanted{0};                                // the entry to be located on screen
   std::atomic<int> entryX{-1}, entryY{-1};
   wxString shownMenu;
 };
@@ -428,6 +471,122 @@ TEST_F(TreeMenuTest, OpeningCommandsAndProperties) {
       << messages[0];
   EXPECT_TRUE(messages[0].EndsWith(constantText("s.moYes"))) << messages[0];
   EXPECT_EQ(main->saves, 1);
+}
+
+// The colour popup the tree opened, once it is on screen; null until then.
+ColourPopupMenu* shownColourPopup(wxWindow* tree) {
+  for (wxWindow* child : tree->GetChildren())
+    if (auto* popup = dynamic_cast<ColourPopupMenu*>(child))
+      if (popup->panel->IsShownOnScreen()) return popup;
+  return nullptr;
+}
+
+// However a right-click ends without a choice that takes its item (the menu
+// closed with Escape, the colour popup closed without a colour), the item is
+// let go: once the user has selected another node, Delete removes that one,
+// not the right-clicked one. A colour chosen in the popup goes to the
+// right-clicked node.
+TEST_F(TreeMenuTest, AfterARightClickDeleteRemovesTheSelectedNode) {
+  ScratchFolder scratch;
+  const wxString path = scratch.file("delete.vesk");
+  db.fileName = path;
+  ASSERT_TRUE(db.saveAll());
+  enum class Popup { none, closedBesideTheColours, swatchChosen };
+  const std::vector<int> colourEntry = {treecmd::fontMenu, treecmd::textColour};
+  struct Case {
+    const char* name;
+    std::vector<int> path;
+    Popup popup;
+    const char* textColour;  // the right-clicked node's "Nfc" afterwards
+  } cases[] = {
+      {"the menu closed with Escape", {}, Popup::none, ""},
+      {"the colour popup closed beside its colours", colourEntry, Popup::closedBesideTheColours, ""},
+      {"a colour chosen in the popup", colourEntry, Popup::swatchChosen, "339966"},
+  };
+  std::vector<int32_t> kept, deleted;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string clicked = "clicked" + std::to_string(i), selected = "selected" + std::to_string(i);
+    nodes[clicked] = make(root, clicked.c_str());
+    nodes[selected] = make(root, selected.c_str());
+    kept.push_back(nodes[clicked]->id);
+    deleted.push_back(nodes[selected]->id);
+    tree->loadTree(root);
+    tree->SelectItem(item(selected));
+
+    ASSERT_TRUE(rightClickThenChoose(item(clicked), c.path));
+    if (c.popup != Popup::none) {
+      wxWeakRef<ColourPopupMenu> popup;
+      ASSERT_TRUE(guitest::pumpUntil([&] { return (popup = shownColourPopup(tree)) != nullptr; }));
+      guitest::pump(100);
+      GridRect swatch = colourSwatchRect(17);  // column 3, row 2: 51,153,102
+      wxPoint at = c.popup == Popup::swatchChosen ? wxPoint(swatch.x + 6, swatch.y + 6) : wxPoint(3, 60);
+      guitest::realClick(popup->panel, at);
+      ASSERT_TRUE(guitest::pumpUntil([&] { return !popup; })) << "the popup stayed";
+    }
+    EXPECT_EQ(nodes[clicked]->getAttr(Key::Nfc), c.textColour);
+    EXPECT_EQ(tree->GetSelection(), item(clicked)) << "the right-click selects its item";
+
+    // The user selects another node with a click, then presses Delete.
+    const wxPoint other = tree->ScreenToClient(screenPointOf(item(selected)));
+    for (int i = 0; i < 3 && tree->GetSelection() != item(selected); ++i) {
+      guitest::realClick(tree, other);
+      guitest::pumpUntil([&] { return tree->GetSelection() == item(selected); }, 20000);
+    }
+    ASSERT_EQ(tree->GetSelection(), item(selected));
+    messages.clear();
+    tree->SetFocus();
+    KeyArrivals keys;
+    ASSERT_TRUE(keys.press(WXK_DELETE)) << "Delete never reached the program";
+    ASSERT_TRUE(guitest::pumpUntil([&] { return !messages.empty(); }));
+    EXPECT_TRUE(messages[0].StartsWith(selected + "\n\n")) << messages[0];
+    EXPECT_EQ(db.getNode(deleted.back()), nullptr);
+    ASSERT_TRUE(item(clicked).IsOk());
+    nodes.erase(selected);
+  }
+  ASSERT_TRUE(db.saveAll());
+  auto idList = [](const std::vector<int32_t>& ids) {
+    std::string out;
+    for (int32_t id : ids) out += (out.empty() ? "" : ",") + std::to_string(id);
+    return out;
+  };
+  EXPECT_EQ(sqliteQuery(path, "select group_concat(id) from (select id from block where id in (" +
+                                  idList(kept) + "," + idList(deleted) + ") order by id)"),
+            idList(kept) + "\n");
+  EXPECT_TRUE(hasLine(storedHeader(path, kept.back()), "Nfc=339966")) << storedHeader(path, kept.back());
+}
+
+// The properties chosen from the menu, in the program's own message box: the
+// stored UTC times in the zone in force when the box opens.
+TEST_F(TreeMenuTest, PropertiesShowTheStoredTimesInTheLocalZone) {
+  ScratchFolder scratch;
+  db.fileName = scratch.file("times.vesk");
+  Node* node = nodes["c"];
+  node->setAttr(Key::c, "2024-01-15 10:30:00");
+  node->setAttr(Key::s, "2024-07-15 23:30:05.125");
+  ASSERT_TRUE(db.saveAll());  // the body is as saved
+  tree->message = shippedMessage;
+  struct Case {
+    const char* zone;
+    const char* created;
+    const char* changed;
+  } cases[] = {
+      {"Europe/Berlin", "2024-01-15 11:30:00", "2024-07-16 01:30:05"},  // winter, then summer time
+      {"UTC", "2024-01-15 10:30:00", "2024-07-15 23:30:05"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    ScopedTimeZone zone(c.zone);
+    wxString shown;
+    bool chosen = false;
+    wxTEST_DIALOG(chosen = rightClickThenChoose(item("c"), treecmd::properties),
+                  wxExpectModal<MyMessage>(kResultOk, &shown));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(shown, wxString::Format("c\n\nNode number: %d\nCreated: %s\nChanged: %s\nSize: 0 bytes\n"
+                                      "Modified since the last save: no",
+                                      node->id, c.created, c.changed));
+  }
 }
 
 }  // namespace

@@ -72,21 +72,27 @@ void TreePanel::applyChosenFont(const wxTreeItemId& item, const wxFont& font) {
   applyNodeLook(item, node);
 }
 
-void TreePanel::onTextColour(wxCommandEvent&) {
-  // The answer (25) takes the pending context item.
-  wxColour initial = database ? colourOf(database->getProjectColour(Key::Nfc)) : wxNullColour;
-  new ColourPopupMenu(this, treecmd::textColourChosen, initial, this, wxDefaultPosition);
+void TreePanel::openColourPopup(int answerId, int32_t documentKey) {
+  // The popup can close without an answer (a click beside the colours, the
+  // colour chooser cancelled) and says nothing then. So the item is taken off
+  // the context now and kept for the answer alone: a later key or tool acts
+  // on the selection, not on the item that was right-clicked.
+  colourItem = takeTarget(true);
+  wxColour initial = database ? colourOf(database->getProjectColour(documentKey)) : wxNullColour;
+  new ColourPopupMenu(this, answerId, initial, this, wxDefaultPosition);
 }
 
-void TreePanel::onHighlight(wxCommandEvent&) {
-  wxColour initial = database ? colourOf(database->getProjectColour(Key::Nhi)) : wxNullColour;
-  new ColourPopupMenu(this, treecmd::highlightChosen, initial, this, wxDefaultPosition);
-}
+void TreePanel::onTextColour(wxCommandEvent&) { openColourPopup(treecmd::textColourChosen, Key::Nfc); }
+
+void TreePanel::onHighlight(wxCommandEvent&) { openColourPopup(treecmd::highlightChosen, Key::Nhi); }
 
 void TreePanel::applyChosenColour(wxCommandEvent& event, int32_t key) {
   std::unique_ptr<wxColour> colour(static_cast<wxColour*>(event.GetClientData()));
   event.SetClientData(nullptr);
-  wxTreeItemId item = takeTarget(true);
+  // The popup's answer goes to the item its command took; an answer that no
+  // popup of the tree sent takes the pending context item.
+  wxTreeItemId item = colourItem.IsOk() ? colourItem : takeTarget(true);
+  colourItem.Unset();
   Node* node = nodeOf(item);
   if (!node || !colour || !colour->IsOk()) return;
   {

@@ -289,6 +289,9 @@ class TreePanel : public wxTreeCtrl {
   // Queues the menu command `id` with `clientData` (owned by the receiver) to the main window.
   void postToFrame(int id, void* clientData);
   void toggleStyleLetterOfTarget(wxUniChar letter);
+  // Takes the command's target into colourItem and opens the colour popup
+  // with the document's colour of `documentKey`; the popup answers with `answerId`.
+  void openColourPopup(int answerId, int32_t documentKey);
   void applyChosenColour(wxCommandEvent& event, int32_t key);
   // The current group's root id (the tree's root without one).
   int32_t currentGroupId();
@@ -300,6 +303,8 @@ class TreePanel : public wxTreeCtrl {
  public:
   // The item of the last right-click while a command is pending (node commands).
   wxTreeItemId contextItem;
+  // The item an open colour popup's answer goes to.
+  wxTreeItemId colourItem;
   // The ids made by the last copy from another document (old id, new id).
   IdMap idMap;
   // The last drop, waiting for the drop menu's choice.

@@ -19,15 +19,34 @@ std::map<WebKitWebView*, WebControl*>& registry() {
 }
 
 const char* const domLoadedHandler = "quenvelDomLoaded";
+const char* const selectionHandler = "quenvelSelection";
 
 // Runs in the control's world at the start of every top-level document: the
-// helper, and the report of DOMContentLoaded (the UI side of WebKit has no
-// signal for it).
+// helper, the report of DOMContentLoaded (the UI side of WebKit has no
+// signal for it) and of whether something is selected. The engine's editor
+// state says a copy is possible on a page with no selection at all, so the
+// page tells: a range in the document, or a marked stretch of a text field.
 std::string documentStartScript() {
   return pageHelperSource() +
          "document.addEventListener('DOMContentLoaded', function () {"
          " window.webkit.messageHandlers." +
-         std::string(domLoadedHandler) + ".postMessage(String(location.href)); });";
+         std::string(domLoadedHandler) +
+         ".postMessage(String(location.href)); });"
+         "(function () {"
+         " var last = false;"
+         " function tell() {"
+         "  var s = document.getSelection(), e = document.activeElement, range = false;"
+         "  if (s && s.rangeCount > 0 && !s.isCollapsed) range = true;"
+         "  else if (e && (e.tagName === 'TEXTAREA' || (e.tagName === 'INPUT' && e.type !== 'password')))"
+         "   try { range = e.selectionStart !== e.selectionEnd; } catch (x) {}"
+         "  if (range === last) return;"
+         "  last = range;"
+         "  window.webkit.messageHandlers." +
+         std::string(selectionHandler) +
+         ".postMessage(range); }"
+         " document.addEventListener('selectionchange', tell, true);"
+         " document.addEventListener('select', tell, true);"
+         "})();";
 }
 
 WebHitInfo hitInfo(WebKitHitTestResult* hit) {
@@ -73,6 +92,10 @@ struct WebControlSignals {
   }
   static void domLoaded(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
     static_cast<WebControl*>(self)->onDomLoaded();
+  }
+  static void selection(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    static_cast<WebControl*>(self)->selectionIsRange = value && jsc_value_to_boolean(value);
   }
   static void mouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {
     static_cast<WebControl*>(self)->onMouseTarget(hitInfo(hit));
@@ -146,6 +169,10 @@ void WebControl::connectSignals() {
                                                                        ScriptRunner::world);
   std::string signal = std::string("script-message-received::") + domLoadedHandler;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(WebControlSignals::domLoaded), this);
+  webkit_user_content_manager_register_script_message_handler_in_world(content, selectionHandler,
+                                                                       ScriptRunner::world);
+  signal = std::string("script-message-received::") + selectionHandler;
+  g_signal_connect(content, signal.c_str(), G_CALLBACK(WebControlSignals::selection), this);
 
   g_signal_connect(view, "load-changed", G_CALLBACK(WebControlSignals::loadChanged), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(WebControlSignals::loadFailed), this);
@@ -206,6 +233,7 @@ void WebControl::onLoadChanged(int loadEvent) {
     case WEBKIT_LOAD_COMMITTED: {
       ++pageGeneration;
       domLoadedSent = false;
+      selectionIsRange = false;  // a new document has nothing selected yet
       lastLocation = GetCurrentURI();
       WebEvent event(WEB_EVT_LOCATION_CHANGE);
       event.SetString(lastLocation);
@@ -364,7 +392,7 @@ bool WebControl::editorState(int which) const {
   }
 }
 
-bool WebControl::CanCopySelection() const { return editorState(0); }
+bool WebControl::CanCopySelection() const { return selectionIsRange && editorState(0); }
 
 bool WebControl::CanCutSelection() const { return editorState(1); }
 

@@ -133,6 +133,7 @@ class WebControl : public wxPanel, public IWebControl {
   bool contentLoaded = true;
   bool loading = false;
   bool domLoadedSent = true;
+  bool selectionIsRange = false;  // as the page last told (see the document start script)
   uint64_t pageGeneration = 1;
   wxString lastLocation;
   WebHitInfo hoverHit;

@@ -513,16 +513,25 @@ TEST_F(WebControlTest, SnapshotOfARenderedPageIsNotBlank) {
 
 TEST_F(WebControlTest, TextZoomSelectionQueriesAndViewSource) {
   server.route("/text",
-               "<html><body><p id=\"p\">some text</p><div id=\"e\" contenteditable>edit</div></body></html>");
+               "<html><body><p id=\"p\">some text</p><div id=\"e\" contenteditable>edit</div>"
+               "<input id=\"f\" value=\"field\"></body></html>");
   ASSERT_TRUE(load(server.url("/text")));
   EXPECT_TRUE(control->SetTextZoom(1.25));
   EXPECT_DOUBLE_EQ(control->GetTextZoom(), 1.25);
   EXPECT_FALSE(control->SetTextZoom(0));
 
-  EXPECT_FALSE(control->CanCopySelection());
+  // The engine reports its editor state a little after it changes: no
+  // selection is waited for, then a selection.
+  control->RunScript("getSelection().removeAllRanges()");
+  EXPECT_TRUE(pumpUntil([&] { return !control->CanCopySelection(); })) << "nothing is selected";
   control->RunScript("getSelection().selectAllChildren(document.getElementById('p'))");
   EXPECT_TRUE(pumpUntil([&] { return control->CanCopySelection(); }));
   EXPECT_FALSE(control->CanCutSelection()) << "the selection is not editable";
+  // The engine alone would still say a copy is possible with nothing selected.
+  control->RunScript("getSelection().removeAllRanges()");
+  EXPECT_TRUE(pumpUntil([&] { return !control->CanCopySelection(); })) << "nothing is selected";
+  control->RunScript("var f = document.getElementById('f'); f.focus(); f.setSelectionRange(0, 4)");
+  EXPECT_TRUE(pumpUntil([&] { return control->CanCopySelection(); })) << "marked text in a field";
   control->RunScript("var e = document.getElementById('e'); e.focus(); getSelection().selectAllChildren(e)");
   EXPECT_TRUE(pumpUntil([&] { return control->CanCutSelection() && control->CanPaste(); }));
 

@@ -1,14 +1,10 @@
 #include "tree/model/nodelook.h"
 
-#include <stdlib.h>
-#include <time.h>
-
-#include <optional>
-
 #include <gtest/gtest.h>
 
 #include "core/inipropsimple.h"
 #include "core/scopedglobal.h"
+#include "testsupport/timezone.h"
 
 namespace {
 
@@ -57,26 +53,6 @@ TEST(NodeLook, WhereALinkLeads) {
     EXPECT_EQ(link.url, c.address) << c.url;
   }
 }
-
-// The process's time zone for the scope of a test.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = getenv("TZ")) previous = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (previous)
-      setenv("TZ", previous->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> previous;
-};
 
 TEST(NodeLook, StoredTimesShownInLocalTime) {
   {
