@@ -21,6 +21,7 @@
 
 #include "core/clipboarddata.h"
 #include "testsupport/command.h"
+#include "testsupport/scratchfolder.h"
 #include "ui/model/linktarget.h"
 
 namespace {
@@ -118,15 +119,14 @@ struct PeerTime {
 
 // Python's medians on the bytes, or not done within `limitSeconds`.
 PeerTime python(const std::string& data, int limitSeconds, int rounds) {
-  char path[] = "/tmp/bench_clipboard_XXXXXX";
-  int fd = mkstemp(path);
+  ScratchFolder scratch("bench-clipboard");
+  const std::string path = scratch.file("clipboard");
   PeerTime t;
-  if (fd < 0 || write(fd, data.data(), data.size()) != ssize_t(data.size())) return t;
-  close(fd);
+  scratch.write("clipboard", data);
+  if (scratch.read("clipboard") != data) return t;
   std::string out = runCommand({"timeout", std::to_string(limitSeconds), "python3",
                                 BENCH_SOURCE_DIR "/clipboard_re.py", path, std::to_string(rounds)})
                         .out;
-  unlink(path);
   t.done = std::sscanf(out.c_str(), "%lf %lf", &t.headerMs, &t.linkMs) == 2;
   return t;
 }

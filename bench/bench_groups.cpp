@@ -12,25 +12,23 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/folders.h"
-#include "core/inipropsimple.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
 #include "tree/groupcontainer.h"
-#include "tree/igetpanel.h"
 #include "tree/treehost.h"
 #include "tree/treepanel.h"
-#include "ui/controls/treeiconlist.h"
+#include "windowbench.h"
 
 namespace {
 
 constexpr int groups = 200;
 
-// A main window with a tree and a groups bar and nothing else.
-class BenchMain : public wxFrame, public IGetPanel, public TreeHost {
+// A main window with a tree and a groups bar and no page: the tree's
+// questions about the current group are the bar's.
+class BenchMain : public windowbench::PageFrame, public TreeHost {
  public:
-  explicit BenchMain(Database* db) : wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1200, 700)) {
+  explicit BenchMain(Database* db) : PageFrame("bench", wxSize(1200, 700)) {
     bar = new GroupContainer(this, wxID_ANY, this, this, db);
     tree = new TreePanel(this, this, this, db);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -40,17 +38,7 @@ class BenchMain : public wxFrame, public IGetPanel, public TreeHost {
     Show();
     Layout();
   }
-  wxFrame* getFrame() override { return this; }
-  TabPage* currentPage() override { return nullptr; }
   GroupContainer* groupContainer() override { return bar; }
-  TreePanel* treePanel() override { return tree; }
-  Navigator* navigator() override { return nullptr; }
-  TabPage* newTab(bool) override { return nullptr; }
-  void showWelcomeInCurrentTab() override {}
-  void showNodeInCurrentTab(Node*) override {}
-  void setCurrentTabTitle(const wxString&) override {}
-  void setCurrentTabBitmap(const wxBitmap&) override {}
-  int refreshTabsOfNode(Node*) override { return 0; }
   Node* currentPageNode() override { return nullptr; }
   void saveCurrentArticle() override {}
   bool saveCurrentArticleIfModified() override { return false; }
@@ -64,7 +52,6 @@ class BenchMain : public wxFrame, public IGetPanel, public TreeHost {
   std::vector<int32_t> currentGroupExpanded() override { return bar->currentGroupExpanded(); }
 
   GroupContainer* bar;
-  TreePanel* tree;
 };
 
 void settle() {
@@ -216,14 +203,8 @@ void switchToGroup(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) return 1;
-  wxTheApp->CallOnInit();
-  wxInitAllImageHandlers();
-  IniPropSimple settings{""}, project{""}, texts{""};
-  settingsIni = &settings, projectIni = &project, constantsIni = &texts;
-  dataFolder = wxString(BENCH_BINARY_DIR) + "/Data/";
-  treeIcons = new TreeIconList(dataFolder, "treeicons.txt");
+  windowbench::Startup startup(argc, argv, "bench-groups");
+  if (!startup.started()) return 1;
   benchmark::RegisterBenchmark("ResizeStrip/200groups", resizeStrip)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ResizePlainRow/200panels", resizePlainRow)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("FillList/200groups", fillList)->Unit(benchmark::kMillisecond);
@@ -235,7 +216,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  delete treeIcons;
-  wxEntryCleanup();
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "html/htmltoplain.h"
+#include "testsupport/scratchfolder.h"
 
 extern char** environ;
 
@@ -112,14 +113,13 @@ const Corpus& corpus() {
       c.file += c.pages.back();
     }
     c.file += "</body></html>\n";
-    char name[] = "/tmp/bench_html_XXXXXX.html";
-    int fd = mkstemps(name, 5);
-    if (fd < 0 || write(fd, c.file.data(), c.file.size()) != static_cast<ssize_t>(c.file.size())) {
-      std::perror("bench_html: writing the corpus");
+    static ScratchFolder scratch("bench-html");
+    scratch.write("corpus.html", c.file);
+    if (scratch.read("corpus.html") != c.file) {
+      std::fprintf(stderr, "bench_html: the corpus could not be written\n");
       std::exit(1);
     }
-    close(fd);
-    c.path = name;
+    c.path = scratch.file("corpus.html");
     return c;
   }();
   return c;
@@ -220,7 +220,6 @@ int main(int argc, char** argv) {
   std::printf("HtmlToPlain %.1f MB/s, w3m -dump %.1f MB/s (MB = 10^6 bytes)", ours, w3m);
   if (w3m > 0) std::printf(", ratio %.1fx", ours / w3m);
   std::printf("\n");
-  unlink(c.path.c_str());
   benchmark::Shutdown();
   return 0;
 }

@@ -24,6 +24,7 @@
 #include "core/inipropsimple.h"
 #include "store/database.h"
 #include "store/documentlinks.h"
+#include "testsupport/scratchfolder.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ class PageWriter {
 };
 
 struct Fixture {
-  std::string folder;
+  ScratchFolder scratch{"bench-links"};
+  std::string folder = scratch.path();
   IniPropSimple defaults{wxString()};
   std::unique_ptr<Database> source, destination;
   std::vector<std::string> pages;
@@ -81,8 +83,6 @@ struct Fixture {
   IdMap nodeMap, objectMap;
 
   Fixture() {
-    char pattern[] = "/tmp/bench_links_XXXXXX";
-    folder = mkdtemp(pattern);
     wxMkdir(folder + "/a");
     wxMkdir(folder + "/a/sub");
     wxMkdir(folder + "/data");
@@ -110,8 +110,6 @@ struct Fixture {
   ~Fixture() {
     source.reset();
     destination.reset();
-    std::string command = "rm -rf '" + folder + "'";
-    if (std::system(command.c_str()) != 0) std::perror("bench_links: removing the scratch folder");
   }
   std::unique_ptr<Database> makeDocument(const std::string& path) {
     auto doc = std::make_unique<Database>(&defaults);

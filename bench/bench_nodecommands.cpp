@@ -16,13 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "core/folders.h"
-#include "core/inipropsimple.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
+#include "testsupport/command.h"
 #include "tree/treepanel.h"
-#include "ui/controls/treeiconlist.h"
+#include "windowbench.h"
 
 namespace {
 
@@ -90,7 +89,8 @@ Sample throughSqlite(const std::string& folder, int count) {
   std::fclose(out);
   auto run = [&](const std::string& script) {
     double start = nowMs();
-    if (std::system(("sqlite3 -batch '" + file + "' < '" + script + "'").c_str()) != 0) std::abort();
+    if (runCommand({"sh", "-c", "sqlite3 -batch \"$1\" < \"$2\"", "sh", file, script}).exitCode != 0)
+      std::abort();
     return nowMs() - start;
   };
   run(schema);
@@ -103,17 +103,10 @@ Sample throughSqlite(const std::string& folder, int count) {
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  wxApp::SetInstance(new wxApp);
-  int wxArgc = 1;
-  if (!wxEntryStart(wxArgc, argv)) return 1;
-  wxTheApp->CallOnInit();
-  wxInitAllImageHandlers();
-  IniPropSimple settings{""}, project{""}, texts{""};
-  settingsIni = &settings, projectIni = &project, constantsIni = &texts;
-  wxString data = wxString(BENCH_BINARY_DIR) + "/Data/";
-  treeIcons = new TreeIconList(data, "treeicons.txt");
-  char pattern[] = "/tmp/bench-nodecommands-XXXXXX";
-  std::string folder = mkdtemp(pattern);
+  int wxArgc = 1;  // the rounds are ours
+  windowbench::Startup startup(wxArgc, argv, "bench-nodecommands");
+  if (!startup.started()) return 1;
+  const std::string& folder = startup.scratch.path();
   auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(400, 800));
   frame->Show();
 
@@ -140,8 +133,5 @@ int main(int argc, char** argv) {
   std::printf("per-node growth from 10,000 to 20,000: create x%.2f, delete x%.2f\n",
               perNode[1][0] / perNode[0][0], perNode[1][1] / perNode[0][1]);
   frame->Destroy();
-  delete treeIcons;
-  std::system(("rm -rf '" + folder + "'").c_str());
-  wxEntryCleanup();
   return 0;
 }

@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "core/folders.h"
-#include "core/inipropsimple.h"
+#include "core/scopedglobal.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "store/format.h"
 #include "store/node.h"
 #include "tree/model/nodetransfer.h"
+#include "testsupport/command.h"
 #include "tree/treepanel.h"
-#include "ui/controls/treeiconlist.h"
+#include "windowbench.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ Sample throughPaste(wxFrame* sourceFrame, wxFrame* targetFrame, const std::strin
     pages[i]->setBodyBytes(pageBody(i, ids, image->id));
   }
   DocManager registry;
-  docManager = &registry;
+  ScopedGlobal<DocManager*> registrySwap{docManager, &registry};
   registry.addWindow(sourceFrame);
   registry.addWindow(targetFrame);
   registry.setDocument(sourceFrame, &source);
@@ -103,7 +103,6 @@ Sample throughPaste(wxFrame* sourceFrame, wxFrame* targetFrame, const std::strin
   wxTheApp->ProcessIdle();
   registry.removeWindow(sourceFrame);
   registry.removeWindow(targetFrame);
-  docManager = nullptr;
   return {pasted - start, saved - pasted};
 }
 
@@ -133,7 +132,8 @@ double throughSqlite(const std::string& folder, int count) {
   std::fclose(out);
   auto run = [&](const std::string& script) {
     double start = nowMs();
-    if (std::system(("sqlite3 -batch '" + file + "' < '" + script + "'").c_str()) != 0) std::abort();
+    if (runCommand({"sh", "-c", "sqlite3 -batch \"$1\" < \"$2\"", "sh", file, script}).exitCode != 0)
+      std::abort();
     return nowMs() - start;
   };
   run(schema);
@@ -144,18 +144,10 @@ double throughSqlite(const std::string& folder, int count) {
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  wxApp::SetInstance(new wxApp);
-  int wxArgc = 1;
-  if (!wxEntryStart(wxArgc, argv)) return 1;
-  wxTheApp->CallOnInit();
-  wxInitAllImageHandlers();
-  IniPropSimple settings{""}, project{""}, texts{""};
-  settingsIni = &settings, projectIni = &project, constantsIni = &texts;
-  wxString data = wxString(BENCH_BINARY_DIR) + "/Data/";
-  dataFolder = data;
-  treeIcons = new TreeIconList(data, "treeicons.txt");
-  char pattern[] = "/tmp/bench-transfer-XXXXXX";
-  std::string folder = mkdtemp(pattern);
+  int wxArgc = 1;  // the rounds are ours
+  windowbench::Startup startup(wxArgc, argv, "bench-transfer");
+  if (!startup.started()) return 1;
+  const std::string& folder = startup.scratch.path();
   auto* sourceFrame = new wxFrame(nullptr, wxID_ANY, "source", wxPoint(0, 0), wxSize(300, 600));
   auto* targetFrame = new wxFrame(nullptr, wxID_ANY, "target", wxPoint(320, 0), wxSize(300, 600));
   sourceFrame->Show();
@@ -184,8 +176,5 @@ int main(int argc, char** argv) {
       pasteOnly[1] / pasteOnly[0], total[1] / total[0], peer[1] / peer[0], total[1] / peer[1]);
   sourceFrame->Destroy();
   targetFrame->Destroy();
-  delete treeIcons;
-  std::system(("rm -rf '" + folder + "'").c_str());
-  wxEntryCleanup();
   return 0;
 }

@@ -8,21 +8,18 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/folders.h"
-#include "core/inipropsimple.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "tree/model/outline.h"
 #include "tree/treepanel.h"
-#include "ui/controls/treeiconlist.h"
+#include "windowbench.h"
 
 namespace {
 
-wxString scratch;
-
-// Writes the document once: the root's "ch" lists `top` nodes, each with `each` children.
-wxString makeDocument(const char* name, int top, int each) {
-  wxString path = scratch + "/" + name;
+// Writes the document once into `folder`: the root's "ch" lists `top` nodes,
+// each with `each` children.
+wxString makeDocument(const ScratchFolder& folder, const char* name, int top, int each) {
+  const wxString path = folder.file(wxString(name));
   Database db(nullptr);
   db.initNew();
   db.fileName = path;
@@ -81,18 +78,10 @@ void computeFirstLevel(benchmark::State& state, const wxString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) return 1;
-  wxTheApp->CallOnInit();
-  wxInitAllImageHandlers();
-  IniPropSimple settings{""}, project{""}, texts{""};
-  settingsIni = &settings, projectIni = &project, constantsIni = &texts;
-  wxString data = wxString(BENCH_BINARY_DIR) + "/Data/";
-  treeIcons = new TreeIconList(data, "treeicons.txt");
-  char pattern[] = "/tmp/bench-tree-XXXXXX";
-  scratch = mkdtemp(pattern);
-  wxString deep = makeDocument("deep.vesk", 1000, 99);
-  wxString flat = makeDocument("flat.vesk", 100000, 0);
+  windowbench::Startup startup(argc, argv, "bench-tree");
+  if (!startup.started()) return 1;
+  wxString deep = makeDocument(startup.scratch, "deep.vesk", 1000, 99);
+  wxString flat = makeDocument(startup.scratch, "flat.vesk", 100000, 0);
   benchmark::RegisterBenchmark("OpenAndShowFirstLevel/1000x99", showFirstLevel, deep)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("OpenAndShowFirstLevel/flat100000", showFirstLevel, flat)
@@ -102,8 +91,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  wxRemoveFile(deep), wxRemoveFile(flat), wxRmdir(scratch);
-  delete treeIcons;
-  wxEntryCleanup();
   return 0;
 }

@@ -12,14 +12,15 @@
 #include <wx/filename.h>
 #include <wx/wx.h>
 
-#include "tree/igetpanel.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "server/httpserver.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "ui/controls/treeiconlist.h"
+#include "testsupport/scratchfolder.h"
 #include "webcontrol/webengine.h"
+#include "windowbench.h"
 
 namespace pagebench {
 
@@ -45,9 +46,7 @@ inline void pumpFor(int ms) {
 // node icons and the document registry; all gone with the object.
 class Environment {
  public:
-  explicit Environment(const char* name) {
-    std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
-    folder = mkdtemp(pattern.data());
+  explicit Environment(const char* name) : scratch(name), folder(scratch.path()) {
     dataFolder = wxString(BENCH_BINARY_DIR) + "/Data/";
     // Settings may be written back: the benchmark works on copies.
     wxCopyFile(dataFolder + "settings.ini", file("settings.ini"));
@@ -71,7 +70,6 @@ class Environment {
     docManager = nullptr;
     delete treeIcons;
     treeIcons = nullptr;
-    wxFileName::Rmdir(wxString::FromUTF8(folder), wxPATH_RMDIR_RECURSIVE);
   }
   wxString file(const char* name) const { return wxString::FromUTF8(folder + "/" + name); }
 
@@ -98,6 +96,7 @@ class Environment {
     return true;
   }
 
+  ScratchFolder scratch;
   std::string folder;
   Database* document = nullptr;
 
@@ -106,26 +105,7 @@ class Environment {
   HttpServer* server = nullptr;
 };
 
-// A frame that stands in for the main window with one page view (and, when
-// given, an outline tree): the tab labelling and the other panes are no-ops.
-class PageFrame : public wxFrame, public IGetPanel {
- public:
-  PageFrame(const char* title, const wxSize& size) : wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), size) {}
-  wxFrame* getFrame() override { return this; }
-  TabPage* currentPage() override { return page; }
-  GroupContainer* groupContainer() override { return nullptr; }
-  TreePanel* treePanel() override { return tree; }
-  Navigator* navigator() override { return nullptr; }
-  TabPage* newTab(bool) override { return nullptr; }
-  void showWelcomeInCurrentTab() override {}
-  void showNodeInCurrentTab(Node*) override {}
-  void setCurrentTabTitle(const wxString&) override {}
-  void setCurrentTabBitmap(const wxBitmap&) override {}
-  int refreshTabsOfNode(Node*) override { return 0; }
-
-  TabPage* page = nullptr;
-  TreePanel* tree = nullptr;
-};
+using windowbench::PageFrame;
 
 namespace detail {
 inline int (*body)() = nullptr;
@@ -156,14 +136,11 @@ class App : public wxApp {
 inline int runInMainLoop(int argc, char** argv, const char* profileName, int (*run)()) {
   setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 0);
   setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
-  wxString profile = wxFileName::CreateTempFileName(profileName);
-  wxRemoveFile(profile);
-  WebEngine::SetProfilePath(profile);
+  ScratchFolder profile(profileName);
+  WebEngine::SetProfilePath(profile.wxPath() + "/profile");
   detail::body = run;
   wxApp::SetInstance(new detail::App);
-  int result = wxEntry(argc, argv);
-  wxFileName::Rmdir(profile, wxPATH_RMDIR_RECURSIVE);
-  return result;
+  return wxEntry(argc, argv);
 }
 
 }  // namespace pagebench

@@ -220,7 +220,7 @@ struct Outline {
 
 Outline makeOutline(const std::string& path, const std::string& data) {
   wxInitializer toolkit;
-  dataFolder = wxString::FromUTF8(data);
+  ScopedGlobal<wxString> dataSwap{dataFolder, wxString::FromUTF8(data)};
   Outline o;
   Database doc(nullptr);
   doc.initNew();

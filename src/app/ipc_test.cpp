@@ -1,6 +1,7 @@
 // The private runtime folder rules and the path a second instance hands over.
 #include "app/ipc.h"
 
+#include "testsupport/environment.h"
 #include "testsupport/scratchfolder.h"
 
 #include <sys/stat.h>
@@ -44,10 +45,8 @@ TEST(IpcFolderTest, OnlyOurOwnPrivateRealFolderIsAccepted) {
 
 TEST(IpcFolderTest, RuntimeFolderWinsOnlyWhenPrivate) {
   Folder base;
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  std::string keep = saved ? saved : "";
   chmod(base.path.c_str(), 0700);
-  setenv("XDG_RUNTIME_DIR", base.path.c_str(), 1);
+  ScopedEnvironment runtime{"XDG_RUNTIME_DIR", base.path.c_str()};
   EXPECT_EQ(std::string(ipcFolder().utf8_str()), base.path + "/");
   EXPECT_EQ(std::string(ipcServicePath("Quenvel").utf8_str()), base.path + "/Quenvel");
   chmod(base.path.c_str(), 0755);  // open to others: the /tmp fallback, made 0700
@@ -56,10 +55,6 @@ TEST(IpcFolderTest, RuntimeFolderWinsOnlyWhenPrivate) {
   struct stat info {};
   ASSERT_EQ(lstat(fallback.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  if (saved)
-    setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
-  else
-    unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(HandOverPathTest, RelativePathsResolveAgainstTheSecondInstancesFolder) {

@@ -74,10 +74,10 @@ class MainWindowTest : public ::testing::Test {
     frame = new MainFrame("window test", wxPoint(0, 0), wxSize(1000, 700));
     frame->Show();
   }
-  void TearDown() override {
-    frame->Destroy();
-    pumpFor(100);
-  }
+  // The test's windows are deleted before the next test: one left for idle
+  // time stays on the display and goes inside a later test, after the
+  // suite's stores.
+  void TearDown() override { EXPECT_TRUE(destroyTopLevelWindows()) << "a window of the test stays"; }
 
   // A saved document: the root with the pages A (holding B) and C.
   wxString makeDocument() {

@@ -11,6 +11,7 @@
 
 #include "core/inipropsimple.h"
 #include "core/openfilerequest.h"
+#include "testsupport/scratchfolder.h"
 
 namespace {
 
@@ -108,19 +109,17 @@ TEST(PostedCommandsTest, AddressesOfNodesAndFiles) {
 class OpenLinkPlanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quenvel-openlink-XXXXXX";
-    folder = mkdtemp(pattern);
     std::ofstream(path("a b#1%.txt")) << "text";
     std::ofstream(path("tool")) << "#!/bin/sh\n";
     chmod(path("tool").c_str(), 0755);
     mkdir(path("sub folder").c_str(), 0755);
   }
-  void TearDown() override { wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE); }
   std::string path(const std::string& name) const { return folder + "/" + name; }
   Posted::OpenPlan plan(const wxString& target, const wxString& args = {}, const wxString& wdir = {}) {
     return Posted::planOpenLink(OpenFileRequest(target, args, wdir));
   }
-  std::string folder;
+  ScratchFolder scratch{"openlink"};
+  const std::string folder = scratch.path();
 };
 
 TEST_F(OpenLinkPlanTest, EachKindOfTargetGoesItsOwnWay) {

@@ -9,6 +9,7 @@
 
 #include "core/inifile.h"
 #include "core/inipropsimple.h"
+#include "testsupport/scratchfolder.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ namespace {
 class DateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    file = wxFileName::CreateTempFileName("qvdate");
     ASSERT_TRUE(writeFileSynced(file,
                                 "thuF=Thursday\nthu=Thu\nmarF=March\nmar=Mar\njanF=January\nsun=Sun\n"
                                 "jp_era1=Heisei,1989-01-08\njp_era2=Reiwa,2019-05-01\n"));
@@ -26,9 +26,9 @@ class DateTest : public ::testing::Test {
   void TearDown() override {
     tableSwap.reset();
     delete table;
-    wxRemoveFile(file);
   }
-  wxString file;
+  ScratchFolder scratch{"date"};
+  wxString file = scratch.file(wxString("constants.ini"));
   IniPropSimple* table = nullptr;
   std::optional<ScopedGlobal<IniPropSimple*>> tableSwap;
 };

@@ -6,6 +6,9 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include "testsupport/environment.h"
+#include "testsupport/scratchfolder.h"
+
 TEST(Folders, ExecutableFolderKeepsTheSeparator) {
   EXPECT_EQ(folderOfExecutable("/usr/bin/quenvel"), "/usr/bin/");
   EXPECT_EQ(folderOfExecutable("/quenvel"), "/");
@@ -20,9 +23,8 @@ TEST(Folders, DataBesideTheExecutableWins) {
 }
 
 TEST(Folders, UserFolderIsFilledWithoutOverwriting) {
-  wxString tmp = wxFileName::CreateTempFileName("qvfold");
-  wxRemoveFile(tmp);
-  wxString installed = tmp + "-inst/", user = tmp + "-user/";
+  ScratchFolder scratch("folders");
+  const wxString installed = scratch.file(wxString("inst/")), user = scratch.file(wxString("user/"));
   ASSERT_TRUE(wxFileName::Mkdir(installed + "html", 0700, wxPATH_MKDIR_FULL));
   wxFFile(installed + "settings.ini", "w").Write("a=installed\n");
   wxFFile(installed + "html/page.html", "w").Write("<p>");
@@ -37,31 +39,24 @@ TEST(Folders, UserFolderIsFilledWithoutOverwriting) {
   struct stat st;
   ASSERT_EQ(stat(user.fn_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  wxFileName::Rmdir(installed, wxPATH_RMDIR_RECURSIVE);
-  wxFileName::Rmdir(user, wxPATH_RMDIR_RECURSIVE);
 }
 
 TEST(Folders, XdgDataHomeNamesTheUserFolder) {
-  wxString old;
-  bool had = wxGetEnv("XDG_DATA_HOME", &old);
-  wxSetEnv("XDG_DATA_HOME", "/tmp/xdg");
-  EXPECT_EQ(userDataFolder(), "/tmp/xdg/quenvel/");
-  wxSetEnv("XDG_DATA_HOME", "relative");  // not absolute: ignored
+  {
+    ScopedEnvironment home{"XDG_DATA_HOME", "/tmp/xdg"};
+    EXPECT_EQ(userDataFolder(), "/tmp/xdg/quenvel/");
+  }
+  ScopedEnvironment home{"XDG_DATA_HOME", "relative"};  // not absolute: ignored
   EXPECT_EQ(userDataFolder(), wxGetHomeDir() + "/.local/share/quenvel/");
-  if (had)
-    wxSetEnv("XDG_DATA_HOME", old);
-  else
-    wxUnsetEnv("XDG_DATA_HOME");
 }
 
 TEST(Folders, InstalledDataIsFoundFromTheExecutablesPrefix) {
-  wxString prefix = wxFileName::CreateTempFileName("qvprefix");
-  wxRemoveFile(prefix);
+  ScratchFolder scratch("prefix");
+  const wxString prefix = scratch.wxPath();
   ASSERT_TRUE(wxFileName::Mkdir(prefix + "/bin", 0700, wxPATH_MKDIR_FULL));
   wxString fallback = installedDataFolder(prefix + "/bin/");
   EXPECT_FALSE(fallback.StartsWith(prefix)) << "no data in the prefix: the configured prefix's";
   EXPECT_TRUE(fallback.EndsWith("/quenvel/")) << fallback;
   ASSERT_TRUE(wxFileName::Mkdir(prefix + "/share/quenvel", 0700, wxPATH_MKDIR_FULL));
   EXPECT_EQ(installedDataFolder(prefix + "/bin/"), prefix + "/share/quenvel/");
-  wxFileName::Rmdir(prefix, wxPATH_RMDIR_RECURSIVE);
 }

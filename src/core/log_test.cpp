@@ -12,18 +12,16 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "testsupport/scratchfolder.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 // A fresh log file path, removed again at the end.
 struct LogFile {
-  wxString path;
-  LogFile() {
-    path = wxFileName::CreateTempFileName("qvlog");
-    wxRemoveFile(path);
-  }
-  ~LogFile() { wxRemoveFile(path); }
+  ScratchFolder scratch{"log"};
+  wxString path = scratch.file(wxString("LOG.txt"));
   std::string text() const {
     wxFFile f(path, "rb");
     std::string s;
@@ -175,9 +173,8 @@ TEST(Log, ConcurrentWritersShareOneNumbering) {
 // A batch whose file does not open is dropped, not kept for later; it still
 // counts, so the header of the first batch is not written again.
 TEST(Log, UnwritableFileDropsTheBatch) {
-  wxString folder = wxFileName::CreateTempFileName("qvlogdir");
-  wxRemoveFile(folder);
-  wxString path = folder + "/LOG.txt";
+  ScratchFolder scratch("log");
+  const wxString folder = scratch.file(wxString("later")), path = folder + "/LOG.txt";
   {
     Log log(path, fast);
     log.write("lost");
@@ -190,6 +187,4 @@ TEST(Log, UnwritableFileDropsTheBatch) {
   ASSERT_TRUE(f.ReadAll(&text));
   EXPECT_EQ(bodies(text.utf8_string()), (std::vector<std::string>{"3 next", "4 -- write log (2) --"}));
   f.Close();
-  wxRemoveFile(path);
-  wxRmdir(folder);
 }

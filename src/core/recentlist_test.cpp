@@ -9,15 +9,12 @@
 
 #include "core/inifile.h"
 #include "core/inipropsimple.h"
+#include "testsupport/scratchfolder.h"
 
 namespace {
 
 class RecentListTest : public ::testing::Test {
  protected:
-  void SetUp() override { path = wxFileName::CreateTempFileName("qvrecent"); }
-  void TearDown() override {
-    for (const char* suffix : {"", ".OLD", ".$$$"}) std::remove((path + suffix).fn_str());
-  }
   IniPropSimple* storeWith(const std::string& bytes) {
     EXPECT_TRUE(writeFileSynced(path, bytes));
     store = std::make_unique<IniPropSimple>(path);
@@ -26,7 +23,8 @@ class RecentListTest : public ::testing::Test {
   static std::vector<wxString> entries(const RecentList& list) { return {list.begin(), list.end()}; }
   static wxString numbered(int n) { return wxString::Format("/docs/%d.vesk", n); }
 
-  wxString path;
+  ScratchFolder scratch{"recent"};  // the store and the files its saves leave beside it
+  wxString path = scratch.file(wxString("settings.ini"));
   std::unique_ptr<IniPropSimple> store;
 };
 

@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 
 #include "core/inifile.h"
+#include "testsupport/scratchfolder.h"
 
 TEST(Template, NextField) {
   std::string t = "ab@name@cd";
@@ -61,7 +62,8 @@ TEST(Template, ExpandsAroundOneField) {
 }
 
 TEST(Template, FileThatCannotBeReadAddsNothing) {
-  wxString file = wxFileName::CreateTempFileName("qvtpl");
+  ScratchFolder scratch("template");
+  const wxString file = scratch.file(wxString("page.html"));
   ASSERT_TRUE(writeFileSynced(file, "<b>@v@</b>"));
   TemplateValues values{{"v", "1"}};
   std::string out = "x";
@@ -75,7 +77,8 @@ TEST(Template, FileThatCannotBeReadAddsNothing) {
 // The bytes are kept between calls: a change of the file, even one of the
 // same size right after it was read, is seen by the next call.
 TEST(Template, FileIsReadAgainWhenItChanges) {
-  wxString file = wxFileName::CreateTempFileName("qvtpl");
+  ScratchFolder scratch("template");
+  const wxString file = scratch.file(wxString("page.html"));
   TemplateValues values{{"v", "1"}};
   for (const char* text : {"<b>@v@</b>", "<i>@v@</i>", "<p>@v@ and more</p>", "<p>@v@ and more</p>"}) {
     ASSERT_TRUE(writeFileSynced(file, text));
@@ -85,5 +88,4 @@ TEST(Template, FileIsReadAgainWhenItChanges) {
     expandTemplate(text, values, expected);
     EXPECT_EQ(out, expected);
   }
-  wxRemoveFile(file);
 }

@@ -46,7 +46,7 @@ TEST(UrlUtil, ExternalAndViewableUrls) {
              {"HTTP://x", false},
              {"ftp://x/a.txt", false}};
   for (const Case& c : ext) EXPECT_EQ(isExternalWebUrl(c.url), c.external) << c.url;
-  serverBaseUrl.clear();
+  ScopedGlobal<wxString> noBase{serverBaseUrl, wxString()};
 
   struct View {
     const char* url;

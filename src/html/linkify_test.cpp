@@ -131,12 +131,10 @@ TEST(LinkForms, TextToHtml) {
   for (const auto& [text, html] : cases) EXPECT_EQ(textToHtml(text), html) << text;
 }
 
-// The absolute-links flag is process-wide: each test sets it and puts it back.
+// The absolute-links flag is process-wide: each test sets it for its own scope.
 class ExportFlag : public ::testing::Test {
  protected:
-  void SetUp() override { saved = exportLinksAbsolute; }
-  void TearDown() override { exportLinksAbsolute = saved; }
-  bool saved = true;
+  ScopedGlobal<bool> flagSwap{exportLinksAbsolute, exportLinksAbsolute};
 };
 
 TEST_F(ExportFlag, FileLinksToAnchors) {

@@ -13,6 +13,7 @@
 #include "testsupport/command.h"
 #include "html/linkify.h"
 #include "testsupport/links.h"
+#include "testsupport/scratchfolder.h"
 
 namespace {
 
@@ -34,16 +35,12 @@ class HtmlParserOracle {
     lines += hexOf(input) + " " + hexOf(output) + " " + (changed.empty() ? "-" : changed) + "\n";
   }
   void check() {
-    char path[] = "/tmp/quenvel-htmlcompare-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, lines.data(), lines.size()), ssize_t(lines.size()));
-    close(fd);
-    CommandResult python =
-        runCommand({"python3", std::string(QUENVEL_SOURCE_DIR) + "/tests/htmlcompare.py", path});
-    const std::string out = python.out + python.err;
-    unlink(path);
-    EXPECT_EQ(python.exitCode, 0) << out;
+    ScratchFolder scratch("htmlcompare");
+    scratch.write("pairs.txt", lines);
+    ASSERT_EQ(scratch.read("pairs.txt"), lines);
+    CommandResult python = runCommand(
+        {"python3", std::string(QUENVEL_SOURCE_DIR) + "/tests/htmlcompare.py", scratch.file("pairs.txt")});
+    EXPECT_EQ(python.exitCode, 0) << python.out + python.err;
   }
 
  private:
@@ -334,15 +331,14 @@ TEST(RewriteBetweenDocuments, FoldersAreAskedOncePerPass) {
 class RewriteForExport : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved = exportLinksAbsolute;
     document.objects = {{45, {"image/png", "\x89PNG\r\n\x1a\n..."}}, {46, {"application/pdf", "%PDF"}}};
   }
-  void TearDown() override { exportLinksAbsolute = saved; }
   std::string exported(const std::string& html, const std::optional<std::string>& folder) {
     return rewriteLinksForExport(html.data(), html.data() + html.size(), folder, document, imageIds,
                                  assetPaths);
   }
-  bool saved = true;
+  // The absolute-links flag is process-wide: each test sets it for its own scope.
+  ScopedGlobal<bool> flagSwap{exportLinksAbsolute, exportLinksAbsolute};
   MemoryLinkExport document;
   std::vector<int32_t> imageIds;
   std::vector<std::string> assetPaths;

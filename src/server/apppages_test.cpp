@@ -16,7 +16,7 @@ class TipOfDay : public ::testing::Test {
   void SetUp() override {
     installed = readInstalled("tips.txt");
     world.scratch.write("data/html/tipofday.html", readInstalled("html/tipofday.html"));
-    dataFolder = world.scratch.file("data/");
+    dataSwap.emplace(dataFolder, world.scratch.file("data/"));
     world.constants->set("s.TipOfDayFile", "tips.txt");
   }
   void tips(const std::string& text) { world.scratch.write("data/tips.txt", text); }
@@ -37,6 +37,8 @@ class TipOfDay : public ::testing::Test {
     return text.str();
   }
   HandlerWorld world;
+  std::optional<ScopedGlobal<wxString>>
+      dataSwap;           // the scratch data folder, once the installed files are read
   std::string installed;  // the installation's tips file
 };
 

@@ -39,10 +39,11 @@ class FileAnswers : public ::testing::Test {
     world.scratch.write("img/b.png", "png beside docs");
     world.scratch.write("notes/readme.txt", "one & <two>\nthree");
     world.scratch.write("notes/readme.TXT", "raw & <text>");
-    dataFolder = world.scratch.file("data/");
+    dataSwap.emplace(dataFolder, world.scratch.file("data/"));
   }
   std::string url(const std::string& path) { return world.scratch.path() + "/" + path; }
   HandlerWorld world;
+  std::optional<ScopedGlobal<wxString>> dataSwap;  // the scratch data folder, once the installed page is read
 };
 
 TEST_F(FileAnswers, DataFolderFilesStayInsideTheirFolder) {

@@ -336,7 +336,7 @@ TEST_F(HandlerPeer, FolderNamesWithPlusAndPercentAreUsedAsTheyAre) {
     world.scratch.write(name + "/html/a.css", "style bytes");
     world.scratch.write(name + "/Favicon.ico", "icon bytes");
     world.scratch.write(name + "/img/a b.png", "linked bytes");
-    dataFolder = wxString::FromUTF8(folder + "/");
+    ScopedGlobal<wxString> dataSwap{dataFolder, wxString::FromUTF8(folder + "/")};
     locked([&] { return world.doc1.fileName = wxString::FromUTF8(folder + "/n.vesk"); });
     EXPECT_EQ(curl({}, "/H/a.css"), "style bytes") << name;
     EXPECT_EQ(curl({}, "/appdata/html/a.css"), "style bytes") << name;

@@ -270,7 +270,7 @@ TEST_F(DatabaseModel, StyleSheetIsMadeOnDemandAndAgainAfterDeletion) {
   EXPECT_EQ(again->id, 3);
 
   // Without a style sheet file the body stays unloaded.
-  dataFolder = scratch.file("nowhere/");
+  ScopedGlobal<wxString> dataSwap{dataFolder, scratch.file("nowhere/")};
   Database bare(defaults.get());
   bare.initNew();
   EXPECT_FALSE(bare.getStyleNode()->bodyData.has_value());

@@ -19,15 +19,18 @@ class ShippedData : public StoreTest {
     constants = std::make_unique<IniPropSimple>(QUENVEL_BINARY_DIR "/Data/constants.ini");
     ASSERT_TRUE(defaults->isLoaded());
     ASSERT_TRUE(constants->isLoaded());
-    projectIni = defaults.get();
-    constantsIni = constants.get();
+    projectSwap.emplace(projectIni, defaults.get());
+    constantsSwap.emplace(constantsIni, constants.get());
     previousReporter = setMissingTextReporter(failOnMissingText);
   }
   void TearDown() override {
     setMissingTextReporter(previousReporter);
+    constantsSwap.reset();
+    projectSwap.reset();
     StoreTest::TearDown();
   }
   MissingTextReporter previousReporter = nullptr;
+  std::optional<ScopedGlobal<IniPropSimple*>> projectSwap, constantsSwap;
 };
 
 TEST_F(ShippedData, NewDocumentHasCaptionsAndCompressesItsBodies) {

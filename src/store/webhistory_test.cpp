@@ -299,15 +299,11 @@ TEST_F(WebHistoryTest, ConnectionThreadsReadWhileTheMainThreadRecords) {
 // The shipped template: every field filled, the search form as the server
 // expects it, no code in the page itself.
 TEST(WebHistoryTemplate, ShippedPageHasTheSearchFormAndNoInlineScript) {
-  const wxString savedData = dataFolder;
-  IniPropSimple* savedConstants = constantsIni;
   IniPropSimple constants(wxString(QUENVEL_BINARY_DIR) + "/Data/constants.ini");
-  dataFolder = wxString(QUENVEL_BINARY_DIR) + "/Data/";
-  constantsIni = &constants;
+  ScopedGlobal<wxString> dataSwap{dataFolder, wxString(QUENVEL_BINARY_DIR) + "/Data/"};
+  ScopedGlobal<IniPropSimple*> constantsSwap{constantsIni, &constants};
   WebHistory history(wxString(QUENVEL_BINARY_DIR) + "/Data/no-such-folder/WebHistory.sql");
   const std::string page = history.search(42, "\"&<");
-  dataFolder = savedData;
-  constantsIni = savedConstants;
 
   EXPECT_EQ(page.find('@'), std::string::npos) << page;
   EXPECT_NE(page.find("<title>Web history</title>"), std::string::npos) << page;

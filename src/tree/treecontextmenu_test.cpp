@@ -78,7 +78,6 @@ wxString shownListing(wxMenu* menu) {
 class TreeMenuTest : public OutlineDocumentTest {
  protected:
   void SetUp() override {
-    constantsIni = &shippedTexts;  // the messages' texts are compared
     root = db.getNode(1);
     root->setAttr(Key::cap, "root");
     nodes["a"] = make(root, "a");
@@ -229,7 +228,9 @@ class TreeMenuTest : public OutlineDocumentTest {
     guitest::pump(150);
   }
 
+  // The messages' texts are compared: the shipped table for the test's scope.
   IniPropSimple shippedTexts{QUENVEL_BINARY_DIR "/Data/constants.ini"};
+  ScopedGlobal<IniPropSimple*> textsSwap{constantsIni, &shippedTexts};
   FakeMain* main = nullptr;
   TreePanel* tree = nullptr;
   Node* root = nullptr;

@@ -8,6 +8,7 @@
 #include <wx/ffile.h>
 #include <wx/mstream.h>
 #include <wx/uiaction.h>
+#include "testsupport/scratchfolder.h"
 #include "testsupport/testserver.h"
 #include "webcontrol/webcontrol.h"
 #include "testsupport/window/pump.h"
@@ -331,7 +332,8 @@ TEST_F(WebControlTest, DownloadIsSavedToTheChosenPathWithTheServedBytes) {
     r.headers.push_back("Content-Disposition: attachment; filename=\"data.bin\"");
     return r;
   });
-  wxString target = wxFileName::CreateTempFileName("quenvel-download");
+  ScratchFolder scratch("download");
+  const wxString target = scratch.file(wxString("data.bin"));
   RecordingListener listener;
   wxString suggested;
   auto onDownload = [&](WebEvent& event) {
@@ -402,7 +404,8 @@ wxString pdfInfo(const wxString& path) {
 TEST_F(WebControlTest, PrintToFileWritesAPdfOfTheChosenPageSize) {
   server.route("/print", "<html><body><h1>Printed page</h1></body></html>");
   ASSERT_TRUE(load(server.url("/print")));
-  wxString path = wxFileName::CreateTempFileName("quenvel-print") + ".pdf";
+  ScratchFolder scratch("print");
+  const wxString path = scratch.file(wxString("page.pdf"));
   control->SetPageSettings(5, 7, 0.5, 0.5, 0.5, 0.5);
   ASSERT_TRUE(control->PrintToFile(path));
   EXPECT_EQ(pdfInfo(path), "360 x 504");
@@ -410,7 +413,6 @@ TEST_F(WebControlTest, PrintToFileWritesAPdfOfTheChosenPageSize) {
   control->SetPageSettings(7, 5, 0.4, 0.4, 0.4, 0.4);  // wider than high: landscape
   ASSERT_TRUE(control->PrintToFile(path));
   EXPECT_EQ(pdfInfo(path), "504 x 360");
-  wxRemoveFile(path);
 }
 
 TEST_F(WebControlTest, EmulatedPostHandsTheBodyToTheServerThroughTheHook) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "testsupport/command.h"
+#include "testsupport/scratchfolder.h"
 
 extern char** environ;
 
@@ -24,14 +25,8 @@ class ClipboardOffer {
   // xclip's own text formats when `target` is empty; waits until the X server
   // names xclip as the clipboard's owner with that target.
   ClipboardOffer(const std::string& bytes, const std::string& target) {
-    char name[] = "/tmp/qvclipXXXXXX";
-    int fd = mkstemp(name);
-    path = name;
-    if (fd >= 0) {
-      ssize_t written = write(fd, bytes.data(), bytes.size());
-      (void)written;
-      close(fd);
-    }
+    const std::string path = scratch.file("offer");
+    scratch.write("offer", bytes);
     std::vector<std::string> args = {"xclip", "-quiet", "-selection", "clipboard"};
     if (!target.empty()) args.insert(args.end(), {"-target", target});
     args.insert(args.end(), {"-in", path});
@@ -61,7 +56,6 @@ class ClipboardOffer {
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
     }
-    unlink(path.c_str());
   }
   ClipboardOffer(const ClipboardOffer&) = delete;
   ClipboardOffer& operator=(const ClipboardOffer&) = delete;
@@ -70,5 +64,5 @@ class ClipboardOffer {
 
  private:
   pid_t pid = 0;
-  std::string path;
+  ScratchFolder scratch{"clipboard"};  // the bytes xclip offers
 };

@@ -209,12 +209,45 @@ std::string xdotool(const std::string& fixedArgs) {
   return r.out + r.err;
 }
 
+namespace {
+
+// The process that made the window, as its toolkit names it (_NET_WM_PID); 0 when unnamed.
+long windowPid(Display* display, unsigned long window) {
+  Atom property = XInternAtom(display, "_NET_WM_PID", False), type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 32 && count == 1)
+    pid = *reinterpret_cast<long*>(data);
+  if (data) XFree(data);
+  return pid;
+}
+
+// The visible windows whose title contains `name`, in xdotool's order, but
+// none of this process: a test's own window of the same title (one whose
+// deletion is still pending) is never the program's.
+std::vector<unsigned long> programWindows(const std::string& name) {
+  std::vector<unsigned long> windows;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return windows;
+  std::istringstream lines(xdotool({"search", "--onlyvisible", "--name", name}));
+  for (std::string line; std::getline(lines, line);)
+    if (unsigned long id = std::strtoul(line.c_str(), nullptr, 10); id && windowPid(display, id) != getpid())
+      windows.push_back(id);
+  XCloseDisplay(display);
+  return windows;
+}
+
+}  // namespace
+
 unsigned long waitForWindow(const std::string& name, int timeoutMs) {
   long long end = nowMs() + timeoutMs;
   do {
-    std::string found = xdotool({"search", "--onlyvisible", "--name", name});
-    unsigned long id = std::strtoul(found.c_str(), nullptr, 10);
-    if (id != 0) return id;
+    std::vector<unsigned long> found = programWindows(name);
+    if (!found.empty()) return found.front();
     usleep(50000);
   } while (nowMs() < end);
   return 0;
@@ -274,13 +307,7 @@ WindowGeometry windowGeometry(unsigned long window) {
   return geometry;
 }
 
-std::vector<unsigned long> visibleWindows(const std::string& name) {
-  std::vector<unsigned long> windows;
-  std::istringstream lines(xdotool({"search", "--onlyvisible", "--name", name}));
-  for (std::string line; std::getline(lines, line);)
-    if (unsigned long id = std::strtoul(line.c_str(), nullptr, 10)) windows.push_back(id);
-  return windows;
-}
+std::vector<unsigned long> visibleWindows(const std::string& name) { return programWindows(name); }
 
 namespace {
 

@@ -77,7 +77,8 @@ void screenStatistics(unsigned colour, int tolerance, long& matching, size_t& di
 std::string xdotool(const std::string& fixedArgs);
 std::string xdotool(std::initializer_list<std::string> args);
 // The first visible window whose title contains `name`, waiting up to the
-// time for it; 0 when there is none by then.
+// time for it; 0 when there is none by then. Windows of the test program
+// itself are never found.
 unsigned long waitForWindow(const std::string& name, int timeoutMs);
 // The mapped override-redirect windows (menus, pop-ups) on the display.
 std::set<unsigned long> popupWindows();
@@ -96,7 +97,8 @@ WindowGeometry windowGeometry(unsigned long window);
 // screenStatistics for a rectangle of the screen ({0, 0, 0, 0}: all of it).
 void areaStatistics(const WindowGeometry& area, unsigned colour, int tolerance, long& matching,
                     size_t& distinct);
-// Every visible window whose title contains `name`, in the order xdotool lists them.
+// Every visible window whose title contains `name`, in the order xdotool
+// lists them, the test program's own left out.
 std::vector<unsigned long> visibleWindows(const std::string& name);
 
 // A window manager (openbox) on the test's display for as long as it lives,

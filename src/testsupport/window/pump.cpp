@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/event.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -26,6 +27,22 @@ void settle() {
   if (!wxTheApp) return;
   wxTheApp->ProcessPendingEvents();
   wxTheApp->ProcessIdle();
+}
+
+bool destroyTopLevelWindows(wxWindow* keep, int timeoutMs) {
+  auto onlyKept = [keep] {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (window != keep) return false;
+    return true;
+  };
+  for (wxWindow* window : wxTopLevelWindows)
+    if (window != keep && !wxPendingDelete.Member(window)) window->Destroy();
+  return pumpUntil(
+      [&] {
+        settle();
+        return onlyKept();
+      },
+      timeoutMs);
 }
 
 wxString& testProfileFolder() {

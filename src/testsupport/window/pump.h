@@ -9,6 +9,7 @@
 #include "testsupport/printto.h"
 
 class wxFrame;
+class wxWindow;
 
 // How long a test waits by default for what it expects to happen: a machine
 // loaded many times over its CPUs takes a minute for what a quiet one does at once.
@@ -22,6 +23,12 @@ void pumpFor(int ms);
 // Runs at once what the toolkit leaves for idle time: queued events and the
 // deletion of destroyed windows (a fixed wait may end first on a loaded machine).
 void settle();
+// Destroys every top-level window but `keep` and runs the loop until the
+// toolkit has deleted them; false when some are still there after the time.
+// A destroyed window waits for idle time: one a test leaves for later stays
+// on the display, where tests look for the real program's windows, and is
+// deleted inside whatever test runs next, after its test's stores are gone.
+bool destroyTopLevelWindows(wxWindow* keep = nullptr, int timeoutMs = kPumpTimeoutMs);
 
 // The shown top-level window of a program built with the WebKit test main
 // (made and shown at the first call).

@@ -29,7 +29,6 @@ inline std::string outlineText(Database& db, Node* node, std::set<int32_t>& seen
 class TreeCommandsTest : public OutlineDocumentTest {
  protected:
   void SetUp() override {
-    constantsIni = &shippedTexts;  // the messages' texts are compared
     root = db.getNode(1);
     root->setAttr(Key::cap, "root");
     for (auto [parent, name] : std::vector<std::pair<const char*, const char*>>{{"root", "a"},
@@ -141,7 +140,9 @@ class TreeCommandsTest : public OutlineDocumentTest {
                   "\n");
   }
 
+  // The messages' texts are compared: the shipped table for the test's scope.
   IniPropSimple shippedTexts{QUENVEL_BINARY_DIR "/Data/constants.ini"};
+  ScopedGlobal<IniPropSimple*> textsSwap{constantsIni, &shippedTexts};
   ScratchFolder scratch;
   Node* root;
   std::map<std::string, Node*> nodes;

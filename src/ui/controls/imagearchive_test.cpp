@@ -7,6 +7,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include "testsupport/scratchfolder.h"
 #include "testsupport/window/guitest.h"
 
 namespace {
@@ -25,9 +26,8 @@ wxImage solid(int w, int h, const wxColour& colour) {
   return image;
 }
 
-// Writes a zip of (name, data) entries, in order, and returns its path.
-wxString writeZip(const std::vector<std::pair<wxString, std::string>>& entries) {
-  wxString path = wxFileName::CreateTempFileName("quenvel-archive");
+// Writes a zip of (name, data) entries, in order, to `path`.
+void writeZip(const wxString& path, const std::vector<std::pair<wxString, std::string>>& entries) {
   wxFFileOutputStream file(path, "wb");
   wxZipOutputStream zip(file);
   for (const auto& [name, data] : entries) {
@@ -36,7 +36,6 @@ wxString writeZip(const std::vector<std::pair<wxString, std::string>>& entries) 
   }
   zip.Close();
   file.Close();
-  return path;
 }
 
 wxColour pixel(const wxBitmap& bitmap, int x, int y) {
@@ -49,17 +48,17 @@ class ImageArchiveTest : public ::testing::Test {
   void SetUp() override {
     wxImage bmp = solid(4, 4, *wxWHITE);
     bmp.SetRGB(1, 1, 255, 0, 0);
-    path = writeZip({
-        {"toolbar/Red.png", encoded(solid(5, 3, *wxRED), wxBITMAP_TYPE_PNG)},
-        {"toolbar/Twice.png", encoded(solid(2, 2, *wxRED), wxBITMAP_TYPE_PNG)},
-        {"toolbar/Mask.bmp", encoded(bmp, wxBITMAP_TYPE_BMP)},
-        {"toolbar/Sniffed", encoded(solid(6, 6, *wxBLUE), wxBITMAP_TYPE_PNG)},
-        {"toolbar/Broken.png", "not a png at all"},
-        {"toolbar/Twice.png", encoded(solid(3, 3, *wxBLUE), wxBITMAP_TYPE_PNG)},
-    });
+    writeZip(path, {
+                       {"toolbar/Red.png", encoded(solid(5, 3, *wxRED), wxBITMAP_TYPE_PNG)},
+                       {"toolbar/Twice.png", encoded(solid(2, 2, *wxRED), wxBITMAP_TYPE_PNG)},
+                       {"toolbar/Mask.bmp", encoded(bmp, wxBITMAP_TYPE_BMP)},
+                       {"toolbar/Sniffed", encoded(solid(6, 6, *wxBLUE), wxBITMAP_TYPE_PNG)},
+                       {"toolbar/Broken.png", "not a png at all"},
+                       {"toolbar/Twice.png", encoded(solid(3, 3, *wxBLUE), wxBITMAP_TYPE_PNG)},
+                   });
   }
-  void TearDown() override { wxRemoveFile(path); }
-  wxString path;
+  ScratchFolder scratch{"archive"};
+  wxString path = scratch.file(wxString("toolbar.zip"));
 };
 
 TEST_F(ImageArchiveTest, EntriesDecodeByNameExactly) {
@@ -103,11 +102,10 @@ TEST(ImageArchive, MissingOrForeignFileIsEmpty) {
   ImageArchive missing("/nonexistent/toolbar.zip");
   EXPECT_EQ(missing.entryCount(), 0u);
   EXPECT_FALSE(missing.getBitmap("toolbar/Info.png").IsOk());
-  wxString notZip = wxFileName::CreateTempFileName("quenvel-archive");
-  std::ofstream(notZip.utf8_string()) << "plain text";
-  ImageArchive foreign(notZip);
+  ScratchFolder scratch("archive");
+  scratch.write("toolbar.zip", "plain text");
+  ImageArchive foreign(scratch.file(wxString("toolbar.zip")));
   EXPECT_FALSE(foreign.getBitmap("toolbar/Info.png").IsOk());
-  wxRemoveFile(notZip);
 }
 
 // The installation's archive holds every image the windows ask for.

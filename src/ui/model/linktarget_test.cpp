@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/command.h"
+#include "testsupport/scratchfolder.h"
 
 namespace {
 
@@ -218,9 +219,8 @@ std::string hex(const std::string& text) {
 // line per text: "LINK HREF CONTENT" (hex UTF-8, or "-" for no match), the
 // text without tags and the own-page node part.
 std::vector<std::string> pythonAnswers(const std::vector<std::string>& texts) {
-  char path[] = "/tmp/qvlinksXXXXXX";
-  int fd = mkstemp(path);
-  close(fd);
+  ScratchFolder scratch("links");
+  const std::string path = scratch.file("texts");
   {
     std::ofstream out(path, std::ios::binary);
     for (const std::string& t : texts) out << t << '\0';
@@ -236,7 +236,6 @@ for t in open(sys.argv[1], 'rb').read().decode().split('\0')[:-1]:
     print(h(m.group(1)) + ' ' + h(m.group(2)) if m else '- -', h(tag.sub('', t)), h(o.group(1)) if o else '-')
 )py";
   std::string answer = runCommand({"python3", "-c", script, path}).out;
-  unlink(path);
   std::vector<std::string> lines;
   std::istringstream in(answer);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
