@@ -50,7 +50,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
   EVT_MENU(MainFrame::cmdOpenLink, MainFrame::onOpenLink)
   EVT_MENU(MainFrame::cmdGotoLink, MainFrame::onGotoLink)
   EVT_MENU(MainFrame::cmdSetTabInfo, MainFrame::onSetTabInfo)
-  EVT_MENU(MainFrame::cmdOpenDocument, MainFrame::onHandedOver)
+  EVT_MENU(MainFrame::cmdOpenDocument, MainFrame::onOpenFileEvent)
   EVT_MENU(MainFrame::cmdToggleEditMode, MainFrame::onToggleEditMode)
   EVT_MENU(MainFrame::cmdBack, MainFrame::onBack)
   EVT_MENU(MainFrame::cmdForward, MainFrame::onForward)
@@ -372,7 +372,7 @@ void MainFrame::showWelcomePage() {
   showWelcomeInCurrentTab();
 }
 
-void MainFrame::onHandedOver(wxCommandEvent& event) {
+void MainFrame::onOpenFileEvent(wxCommandEvent& event) {
   Raise();
   openDocument(event.GetString());
   traceLine("handed over " + event.GetString());

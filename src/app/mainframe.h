@@ -304,7 +304,7 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void onMenuHighlight(wxMenuEvent& event);
   void onPaneClose(wxAuiManagerEvent& event);
 
-  void onHandedOver(wxCommandEvent& event);
+  void onOpenFileEvent(wxCommandEvent& event);
   void onTipOfDay(wxCommandEvent& event);
   void onExit(wxCommandEvent& event);
   void onTipTimer(wxTimerEvent& event);
