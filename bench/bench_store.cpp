@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -265,6 +266,13 @@ double median(std::vector<double> values) {
 
 constexpr int kRounds = 9;
 
+// The machine's load over the last minute, printed beside each ratio: the
+// figures of a shared machine mean little without it.
+double loadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 // Search and grep in turn, each round on the same warm files.
 void BM_SearchAgainstGrep(benchmark::State& state) {
   setup();
@@ -287,6 +295,7 @@ void BM_SearchAgainstGrep(benchmark::State& state) {
     state.counters["ratio"] = median(ours) / median(peer);
     state.counters["goal"] = 2.5;
     state.counters["hits"] = double(hits);
+    state.counters["load"] = loadAverage();
   }
 }
 BENCHMARK(BM_SearchAgainstGrep)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -327,6 +336,8 @@ void BM_EveryHeaderAgainstLimit(benchmark::State& state) {
     state.counters["us_per_node"] = median(ours) * 1e6 / double(count);
     state.counters["limit_us"] = 5;
     state.counters["bare_rows_us_per_node"] = median(rows) * 1e6 / double(count);
+    state.counters["ratio_to_bare_rows"] = median(ours) / median(rows);
+    state.counters["load"] = loadAverage();
   }
 }
 BENCHMARK(BM_EveryHeaderAgainstLimit)->Unit(benchmark::kMillisecond)->Iterations(1);

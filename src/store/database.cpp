@@ -122,6 +122,8 @@ void Database::initNew() {
 
 void Database::closeConnection() {
   std::lock_guard<std::mutex> guard(readLock);
+  headerCursor = nullptr;
+  headerCursorOnRow = false;
   readStatements.reset();  // a connection with statements left would not close
   if (db) sqlite3_close(db);
   db = nullptr;
@@ -249,8 +251,11 @@ Node* Database::nextObject() {
 
 sqlite3_stmt* Database::readStatement(const char* sql) {
   if (!db) return nullptr;
-  if (!readStatements || readStatements->connection() != db)
+  if (!readStatements || readStatements->connection() != db) {
+    headerCursor = nullptr;  // it goes with the old cache
+    headerCursorOnRow = false;
     readStatements = std::make_unique<StatementCache>(db);
+  }
   return readStatements->get(sql);
 }
 
@@ -276,10 +281,68 @@ bool Database::readRowBlob(const char* sql, int32_t id, int& rc,
   return row;
 }
 
+// A walk asks for headers mostly in rising id order (every header, a search
+// of an outline kept in id order): stepping one cursor reads each page of the
+// table once, where a lookup per id searches the table from its root again.
+// An id behind the cursor, or further ahead than a few rows, is sought anew.
+static constexpr int64_t headerCursorStepLimit = 16;
+
+bool Database::readHeaderRow(int32_t id, int& rc, const std::function<void(std::string_view)>& use) {
+  {
+    std::lock_guard<std::mutex> guard(readLock);
+    if (walkDepth > 0 && db && !sqlite3_get_autocommit(db)) return readHeaderFromCursor(id, rc, use);
+  }
+  return readRowBlob(DocSql::selectHeader, id, rc, use);
+}
+
+int Database::stepHeaderCursor() {
+  int rc = sqlite3_step(headerCursor);
+  headerCursorOnRow = rc == SQLITE_ROW;
+  // The whole 64-bit id: a damaged file's id beyond 32 bits is no row of a
+  // 32-bit id, as a lookup by that id finds none.
+  if (headerCursorOnRow) headerCursorId = sqlite3_column_int64(headerCursor, 0);
+  return rc;
+}
+
+// Under readLock.
+bool Database::readHeaderFromCursor(int32_t id, int& rc, const std::function<void(std::string_view)>& use) {
+  if (headerCursor && headerCursorOnRow && id >= headerCursorId &&
+      id - headerCursorId <= headerCursorStepLimit) {
+    rc = SQLITE_ROW;
+  } else {
+    headerCursor = readStatement(DocSql::selectHeadersFrom);  // reset
+    headerCursorOnRow = false;
+    if (!headerCursor) {
+      rc = SQLITE_MISUSE;
+      return false;
+    }
+    sqlite3_bind_int(headerCursor, 1, id);
+    rc = stepHeaderCursor();
+  }
+  while (rc == SQLITE_ROW && headerCursorId < id) rc = stepHeaderCursor();
+  if (rc != SQLITE_ROW) return false;  // the end of the table (SQLITE_DONE, as a lookup) or an error
+  if (headerCursorId != id) {
+    rc = SQLITE_DONE;  // no row of this id
+    return false;
+  }
+  const void* bytes = sqlite3_column_blob(headerCursor, 1);
+  int length = sqlite3_column_bytes(headerCursor, 1);
+  use(bytes && length > 0 ? std::string_view(static_cast<const char*>(bytes), size_t(length))
+                          : std::string_view());
+  return true;
+}
+
+// Under readLock.
+void Database::endHeaderCursor() {
+  if (headerCursor) sqlite3_reset(headerCursor);
+  headerCursor = nullptr;
+  headerCursorOnRow = false;
+}
+
 void Database::readHead(Node* node) {
   int rc;
-  bool row = readRowBlob(DocSql::selectHeader, node->id, rc,
-                         [&](std::string_view blob) { node->header = unpackHeaderBytes(blob, crypt.get()); });
+  bool row = readHeaderRow(
+      node->id, rc, [&](std::string_view blob) { node->header = unpackHeaderBytes(blob, crypt.get()); });
   if (!row) {
     if (db) wxLogMessage("Database::readHead %d", rc);
     node->header.emplace();  // an empty header, never a missing one
@@ -324,7 +387,7 @@ Database::ReadWalk::ReadWalk(Database& doc) : doc(doc) {
 
 Database::ReadWalk::~ReadWalk() {
   std::lock_guard<std::mutex> guard(doc.readLock);
-  if (counted && doc.walkDepth > 0) --doc.walkDepth;
+  if (counted && doc.walkDepth > 0 && --doc.walkDepth == 0) doc.endHeaderCursor();
   // Only the walk that began the transaction ends it, and only on the
   // connection it began it on (a copy or password change in between closes it).
   if (connection && connection == doc.db && !sqlite3_get_autocommit(doc.db))

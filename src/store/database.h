@@ -225,6 +225,10 @@ class Database {
   Node* objectFrom(NodeMap::iterator it);
   std::map<int32_t, wxString> defaultProjectValues();
   bool readRowBlob(const char* sql, int32_t id, int& rc, const std::function<void(std::string_view)>& use);
+  bool readHeaderRow(int32_t id, int& rc, const std::function<void(std::string_view)>& use);
+  bool readHeaderFromCursor(int32_t id, int& rc, const std::function<void(std::string_view)>& use);
+  int stepHeaderCursor();
+  void endHeaderCursor();
   sqlite3_stmt* readStatement(const char* sql);
   // Drops the prepared statements and closes the SQLite connection.
   void closeConnection();
@@ -234,6 +238,12 @@ class Database {
   std::mutex readLock;
   std::unique_ptr<StatementCache> readStatements;  // of db
   int walkDepth = 0;
+  // Inside a walk the headers are read through one cursor over the rows in
+  // id order, stepped and not reset between reads (the walk's transaction
+  // holds the file anyway); null outside a walk. One of readStatements.
+  sqlite3_stmt* headerCursor = nullptr;
+  int64_t headerCursorId = 0;  // id of the row the cursor stands on
+  bool headerCursorOnRow = false;
   std::string packBodyWith(Node* node, const Crypt* cipher, uint8_t& compressed);
   bool writeExternalBody(Node* node);
   bool writeNodeRow(sqlite3* conn, Node* node, const Crypt* cipher, const StoredRow* stored,

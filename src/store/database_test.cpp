@@ -4,8 +4,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <thread>
 
 #include "testsupport/store.h"
@@ -365,6 +368,67 @@ TEST_F(DatabaseModel, AWalkReadsUnderOneTransactionAndEndsIt) {
   fresh.initNew();
   Database::ReadWalk none(fresh);
   EXPECT_NE(fresh.getNode(2), nullptr);
+}
+
+// Inside a walk headers are read in passing as the walk asks for them; in
+// whatever order it asks, over gaps, rows gone since the open, a damaged
+// header and a row whose id only matches in its low 32 bits, each header is
+// the one a lookup of that id alone gives.
+TEST_F(DatabaseModel, AWalkReadsEachHeaderAsALookupDoesInAnyOrder) {
+  wxString path = scratch.file("headers.vesk");
+  {
+    auto doc = newSavedDocument(path);
+    for (int i = 0; i < 80; ++i)
+      doc->newNode(1)->setAttr(Key::cap, wxString::FromUTF8("Page " + std::to_string(i) + " é"));
+    ASSERT_TRUE(doc->saveAll());
+  }
+  Database doc(defaults.get());
+  ASSERT_EQ(doc.open(path), 0);
+  std::vector<int32_t> ids;
+  for (const auto& [id, node] : doc.nodes) ids.push_back(id);
+  ASSERT_EQ(ids.size(), 83u);
+  EXPECT_EQ(
+      sqliteQuery(path,
+                  "delete from block where id=10 or id between 30 and 55 or id=60;"
+                  "update block set hdr=X'FF00' where id=20;"
+                  "update block set hdr=NULL where id=21;"
+                  "insert into block select 4294967296+id, type, attr, hdr, body from block where id=83;"
+                  "delete from block where id=83;"),
+      "");
+  std::map<int32_t, NodeHeader> alone;
+  for (int32_t id : ids) {
+    doc.readHead(doc.nodes[id].get());
+    alone[id] = *doc.nodes[id]->header;
+  }
+  EXPECT_EQ(alone[9].at(Key::cap), wxString::FromUTF8("Page 5 é"));
+  for (int32_t gone : {10, 20, 21, 30, 55, 60, 83}) EXPECT_TRUE(alone[gone].empty()) << gone;
+
+  std::vector<int32_t> descending(ids.rbegin(), ids.rend()), shuffled = ids, strided, repeated;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  for (int start : {2, 0, 1})
+    for (size_t i = size_t(start); i < ids.size(); i += 3) strided.push_back(ids[i]);
+  for (int32_t id : ids) repeated.insert(repeated.end(), {id, id, std::max(1, id - 20)});
+  struct Order {
+    const char* name;
+    const std::vector<int32_t>& ids;
+  } orders[] = {{"rising", ids},
+                {"falling", descending},
+                {"shuffled", shuffled},
+                {"strided", strided},
+                {"repeated", repeated}};
+  for (const Order& order : orders) {
+    for (auto& [id, node] : doc.nodes) node->header.reset();
+    {
+      Database::ReadWalk walk(doc);
+      for (int32_t id : order.ids) {
+        Node* node = doc.getNode(id);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(*node->header, alone[id]) << order.name << " " << id;
+        node->header.reset();  // a repeated id is read again
+      }
+    }
+    EXPECT_EQ(writeFromOutside(path), "") << order.name;  // the walk left nothing reading
+  }
 }
 
 TEST_F(DatabaseModel, ClosingWithStatementsPreparedLeavesNoHandleOnTheFile) {
