@@ -172,10 +172,13 @@ TEST_F(DocumentSessionTest, CloseFollowsTheAnswerAndNeverDropsAFailedSave) {
     EXPECT_EQ(result.messageKey, c.key);
     EXPECT_EQ(asked, c.flag == '0' ? 1 : 0);
     EXPECT_EQ(doc.isOpen(), c.stillOpen);
-    if (c.stillOpen) EXPECT_TRUE(doc.isModified()) << "the changes are still there";
-    if (!c.newDocument)
+    if (c.stillOpen) {
+      EXPECT_TRUE(doc.isModified()) << "the changes are still there";
+    }
+    if (!c.newDocument) {
       EXPECT_EQ(sqliteQuery(path, "select count(*) from project where name='grp' and value='7'"),
                 c.code == 2 ? "1\n" : "0\n");
+    }
   }
   Database empty(defaults.get());
   bool named = false;
