@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, TerminationDuringStartUpTest,
 TEST(ProgramRunTest, CommandsQueuedToAClosingWindowNeverRun) {
   PrivateInstall install;
   std::ofstream(install.data + "settings.ini", std::ios::app) << "\ntipOfDay=7\n";
-  ProgramRun run(install, {install.root + "/missing.vesk"}, {}, RunOptions{true, {}});
+  ProgramRun run(install, {install.root + "/missing.vesk"}, {}, RunOptions{true, {}, {}});
   ASSERT_TRUE(run.waitForText("quenvel: message shown", startMs)) << run.errorText();
   run.terminate();
   ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();

@@ -381,7 +381,7 @@ TEST_P(DialogsAboutTheCommandLineDocumentOpenAboveItsWindowTest, Case) {
     ASSERT_TRUE(manager.running());
     std::string path = install.root + "/doc.vesk";
     if (c.protectedDoc) makeDocument(path, install.data, "s3cret");
-    ProgramRun run(install, {path}, {}, RunOptions{true, {}});
+    ProgramRun run(install, {path}, {}, RunOptions{true, {}, {}});
     ASSERT_TRUE(run.waitForText(c.shown, startMs)) << run.errorText();
     // Both windows reach the stack; the dialog, transient for the main window, lies above it.
     unsigned long dialog = 0, main = 0;
@@ -423,7 +423,7 @@ TEST(DocumentWindowTest, TipOfTheDayOpensInItsOwnWindowAndLeavesTheTabsAlone) {
   ASSERT_TRUE(manager.running());
   std::string path = install.root + "/tips.vesk";
   TabsFixture f = makeTabsDocument(path, install.data, "1/A*");
-  ProgramRun run(install, {path}, {}, RunOptions{true, {}});
+  ProgramRun run(install, {path}, {}, RunOptions{true, {}, {}});
   ASSERT_TRUE(run.waitForText(documentOpened, startMs)) << run.errorText();
   ASSERT_TRUE(run.waitForText(wxString::Format("/1/%d\n", f.a).ToStdString(), 30000)) << run.errorText();
   std::vector<unsigned long> tips;

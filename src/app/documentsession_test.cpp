@@ -25,7 +25,9 @@ class DocumentSessionTest : public StoreTest {
     auto doc = newSavedDocument(path);
     doc->getNode(1)->setAttr(Key::cap, caption);
     EXPECT_TRUE(doc->saveAll());
-    if (!password.empty()) EXPECT_TRUE(doc->setPassword(cipherFor(*doc, password, "rr"), password));
+    if (!password.empty()) {
+      EXPECT_TRUE(doc->setPassword(cipherFor(*doc, password, "rr"), password));
+    }
     return path;
   }
   static void makeReadOnly(Database& doc) {

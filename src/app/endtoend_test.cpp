@@ -285,7 +285,7 @@ TEST(EndToEndTest, NavigationToolsAndLabelEditingReachTheSavedTree) {
   // tip of the day stays away, so that nothing covers the tree, and a changed
   // document is saved at exit without a question.
   std::ofstream(install.data + "settings.ini", std::ios::app) << "\ntipOnStartup=no\nsave=1102000000\n";
-  ProgramRun run(install, {path}, {}, RunOptions{true, {}});
+  ProgramRun run(install, {path}, {}, RunOptions{true, {}, {}});
   ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
   std::string shown = lastPageUrl(run.errorText());
   std::string pageOf = shown.substr(0, shown.rfind('/') + 1);
@@ -479,7 +479,7 @@ TEST(EndToEndTest, CtrlSInThePageSavesAndCancelInTheCloseQuestionKeepsTheWindow)
   ASSERT_TRUE(manager.running());
   std::string path = install.root + "/keys.vesk";
   Outline o = makeOutline(path, install.data);
-  ProgramRun run(install, {path}, {}, RunOptions{true, {}});
+  ProgramRun run(install, {path}, {}, RunOptions{true, {}, {}});
   ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
   const RunPages pages(run.errorText());
   ASSERT_FALSE(pages.base.empty()) << run.errorText();

@@ -511,7 +511,9 @@ TEST_F(MainWindowTest, MenuBarIsBuiltFromItsTable) {
       EXPECT_EQ(seen[i].id, expected[m][i].id);
       EXPECT_EQ(seen[i].kind, expected[m][i].kind);
       EXPECT_EQ(seen[i].submenu, expected[m][i].submenu);
-      if (seen[i].id) EXPECT_EQ(seen[i].label, expected[m][i].label);
+      if (seen[i].id) {
+        EXPECT_EQ(seen[i].label, expected[m][i].label);
+      }
     }
   }
   // The stock ids (Save, Copy, Delete ...) get no accelerator of the toolkit's own.
@@ -519,7 +521,9 @@ TEST_F(MainWindowTest, MenuBarIsBuiltFromItsTable) {
     for (wxMenuItem* item : menu->GetMenuItems()) {
       if (item->IsSeparator()) continue;
       // The toolkit puts its own help text on stock ids; no status bar shows it.
-      if (!wxIsStockID(item->GetId())) EXPECT_TRUE(item->GetHelp().empty()) << item->GetId();
+      if (!wxIsStockID(item->GetId())) {
+        EXPECT_TRUE(item->GetHelp().empty()) << item->GetId();
+      }
       GList* closures = gtk_widget_list_accel_closures(item->GetMenuItem());
       EXPECT_EQ(g_list_length(closures), 0u) << "accelerator on " << item->GetId();
       g_list_free(closures);
@@ -726,7 +730,9 @@ TEST_F(MainWindowTest, UpdatePassesGatherTheStateOnceAndNeverShowAnOldOne) {
     for (bool on : {!initially, initially}) {
       c.set(on);
       wxTheApp->ProcessIdle();
-      if (c.tool) EXPECT_EQ(c.tool(), on) << "the toolbar's idle pass";
+      if (c.tool) {
+        EXPECT_EQ(c.tool(), on) << "the toolbar's idle pass";
+      }
       frame->DoMenuUpdates();
       EXPECT_EQ(c.item(), on) << "the menus' pass";
     }

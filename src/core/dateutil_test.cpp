@@ -111,7 +111,9 @@ TEST(DateNames, ShippedTextTableIsComplete) {
   EXPECT_GE(loadJapaneseEras(eras), 1);
   for (size_t i = 0; i < eras.size(); ++i) {
     EXPECT_TRUE(eras[i].start.IsValid()) << eras[i].name;
-    if (i > 0) EXPECT_TRUE(eras[i].start.IsLaterThan(eras[i - 1].start)) << eras[i].name;
+    if (i > 0) {
+      EXPECT_TRUE(eras[i].start.IsLaterThan(eras[i - 1].start)) << eras[i].name;
+    }
   }
   EXPECT_EQ(formatDate(wxDateTime(5, wxDateTime::Mar, 2009), "%A, %d %B %Y"), "Thursday, 5 March 2009");
 }

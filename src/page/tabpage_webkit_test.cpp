@@ -476,7 +476,9 @@ TEST_F(WebKitPage, SavedArticleMatchesTheSerialiserOnACorpus) {
       const wxString full = script(wxString("__qv.serialise(") + byText + ")");
       EXPECT_EQ(innerPart(full).utf8_string(), oracle) << "the script's serialiser";
       const wxString serves = script(wxString("__qv.engineServes(") + byText + ")");
-      if (c.engineServes >= 0) EXPECT_EQ(serves, c.engineServes ? "true" : "false");
+      if (c.engineServes >= 0) {
+        EXPECT_EQ(serves, c.engineServes ? "true" : "false");
+      }
     }
     ASSERT_TRUE(page->saveArticle());
     EXPECT_EQ(node->getAttr(Key::ol), wxString::FromUTF8(c.ol)) << "the page's outliner mode";

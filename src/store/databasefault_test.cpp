@@ -36,7 +36,9 @@ class DatabaseFault : public StoreTest {
   void makeBase(const wxString& password = wxString()) {
     auto doc = newSavedDocument(path);
     doc->setProjectInt(Key::comp, 1);
-    if (!password.empty()) ASSERT_TRUE(doc->setPassword(cipherFor(*doc, password, "rr"), password));
+    if (!password.empty()) {
+      ASSERT_TRUE(doc->setPassword(cipherFor(*doc, password, "rr"), password));
+    }
     for (int i = 0; i < kPages; ++i) {
       Node* n = doc->newNode(1);
       doc->getNode(1)->editChildren(n->id, ChildEdit::append, 0);
@@ -74,7 +76,9 @@ class DatabaseFault : public StoreTest {
     for (int i = 0; i < kPages; ++i) {
       Node* n = doc->getNode(4 + i);
       if (i == 3) {
-        if (allNew) EXPECT_EQ(n, nullptr);
+        if (allNew) {
+          EXPECT_EQ(n, nullptr);
+        }
         if (!n) continue;
       }
       ASSERT_NE(n, nullptr) << i;

@@ -102,7 +102,9 @@ TEST_F(DatabaseSave, RoundTripsWithAndWithoutCipherInEveryMode) {
       doc.initNew();
       doc.fileName = path;
       if (c.compress) doc.setProjectInt(Key::comp, 1);
-      if (c.mode) ASSERT_TRUE(doc.setPassword(cipherFor(doc, password, c.mode), password));
+      if (c.mode) {
+        ASSERT_TRUE(doc.setPassword(cipherFor(doc, password, c.mode), password));
+      }
       fill(doc);
       Content before = contentOf(doc);
       ASSERT_TRUE(doc.saveAll());

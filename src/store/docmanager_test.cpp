@@ -255,7 +255,9 @@ TEST(DocManager, LookupsFromOtherThreadsUnderTheLock) {
     readers.emplace_back([&, t] {
       for (int i = 0; !done; ++i) {
         std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
-        if (Database* doc = dm.documentById(6)) EXPECT_EQ(doc->serial, 6);
+        if (Database* doc = dm.documentById(6)) {
+          EXPECT_EQ(doc->serial, 6);
+        }
         dm.setScrollPosition(6, t, i, i);
       }
     });

@@ -102,8 +102,9 @@ TEST_P(CommandTable, KeepsListsItemsAndFileInStep) {
     send(row.command);
   else
     tree->onOutdentWithFollowing();
-  if (row.command < 33 || row.command > 36)
+  if (row.command < 33 || row.command > 36) {
     EXPECT_FALSE(tree->contextItem.IsOk()) << "a command takes the pending item";
+  }
   EXPECT_EQ(outline(), row.expected);
   if (row.message) {
     ASSERT_EQ(messages.size(), 1u);

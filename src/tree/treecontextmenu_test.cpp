@@ -372,7 +372,7 @@ TEST_F(TreeMenuTest, BookmarkFromTheClipboardToAFileLinkAndBackToAPage) {
   EXPECT_EQ(tree->GetItemBackgroundColour(item("mark")), wxColour(0xFE, 0xDC, 0xBA));
   ASSERT_TRUE(db.saveAll());
   std::string header = storedHeader(path, mark->id);
-  for (const std::string line :
+  for (const std::string& line :
        {"url=" + fileUrl.ToStdString(), std::string("editable=1"), std::string("charset=default"),
         std::string("ro=1"), std::string("m=text/html"), std::string("cap=notes"), std::string("NFattr=B"),
         std::string("Nfc=123456"), std::string("Nhi=FEDCBA")})
