@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Quenvel's one entry point:
 #   ./build.sh run [FILE]        install what is missing, build, start Quenvel
-#   ./build.sh test [--sanitize=thread|address [--display]]
+#   ./build.sh test [--sanitize=thread|address [--display] | --shuffle]
 #                                install what is missing, build, run every test
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -75,10 +75,12 @@ case "$cmd" in
     install_missing
     sanitize=""
     display=""
+    shuffle=""
     for a in "$@"; do
       case "$a" in
         --sanitize=thread|--sanitize=address) sanitize=${a#--sanitize=} ;;
         --display) display=1 ;;
+        --shuffle) shuffle=1 ;;
         *) echo "unknown option: $a" >&2; exit 2 ;;
       esac
     done
@@ -86,7 +88,17 @@ case "$cmd" in
       echo "--display goes with --sanitize=address" >&2
       exit 2
     fi
-    if [ -n "$display" ]; then
+    if [ -n "$shuffle" ] && [ -n "$sanitize" ]; then
+      echo "--shuffle runs the normal build's programs: no --sanitize with it" >&2
+      exit 2
+    fi
+    if [ -n "$shuffle" ]; then
+      # Every test program as one process, its tests in a shuffled order, for
+      # each seed: what one test leaves behind for another shows here only.
+      configure_and_build "$top/build"
+      # shellcheck disable=SC2086  # the seeds are a list
+      QUENVEL_JOBS=$jobs python3 "$top/tests/run_shuffled.py" "$top/build" ${QUENVEL_SHUFFLE_SEEDS:-1 2}
+    elif [ -n "$display" ]; then
       asan_window_tests "${QUENVEL_TEST_FILTER:-$asan_window_filter}"
     elif [ -n "$sanitize" ]; then
       # The libraries without a display (core, html, store, server and the

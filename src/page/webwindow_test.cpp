@@ -73,10 +73,8 @@ class FakeWebWindow : public ::testing::Test {
         shownMenu.push_back(item->IsSeparator() ? wxString("-") : item->GetItemLabelText());
     };
     window->Show();
-    savedAsker = WebWindow::savePathAsker();
   }
   void TearDown() override {
-    WebWindow::savePathAsker() = savedAsker;
     if (window) window->Destroy();
     owner->Destroy();
     pumpFor(20);
@@ -118,7 +116,8 @@ class FakeWebWindow : public ::testing::Test {
   std::vector<wxString> shownMenu;
   const wxDateTime start = wxDateTime(1, wxDateTime::Jan, 2024, 12, 0, 0, 0);
   wxDateTime now = start;
-  WebWindow::SavePathAsker savedAsker;
+  // Tests answer the save question themselves; the program's own comes back.
+  ScopedGlobal<WebWindow::SavePathAsker> askerSwap{WebWindow::savePathAsker(), WebWindow::savePathAsker()};
 };
 
 TEST_F(FakeWebWindow, AFrameOfItsOwnWithTheControlTheIconAndTheBusyCursorWhileLoading) {

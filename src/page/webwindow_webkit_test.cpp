@@ -16,6 +16,7 @@
 
 #include "core/folders.h"
 #include "core/inipropsimple.h"
+#include "core/scopedglobal.h"
 #include "testsupport/command.h"
 #include "testsupport/handler.h"
 #include "testsupport/scratchfolder.h"
@@ -59,14 +60,8 @@ class WebKitWindow : public ::testing::Test {
     window = new WebWindow(owner, 0, owner, wxPoint(0, 0), wxSize(600, 500));
     window->Show();
     ASSERT_TRUE(pumpUntil([&] { return window->IsShownOnScreen(); }));
-    savedAsker = WebWindow::savePathAsker();
-    WebWindow::savePathAsker() = [this](wxWindow*, const wxString& name) {
-      asked.push_back(name);
-      return answer;
-    };
   }
   void TearDown() override {
-    WebWindow::savePathAsker() = savedAsker;
     if (window) window->Destroy();
     owner->Destroy();
     pumpFor(50);
@@ -102,9 +97,13 @@ class WebKitWindow : public ::testing::Test {
   PythonWebServer web;
   wxFrame* owner = nullptr;
   WebWindow* window = nullptr;
-  WebWindow::SavePathAsker savedAsker;
   std::vector<wxString> asked;  // the names the save question suggested
   wxString answer;              // the path it answers; empty: cancelled
+  ScopedGlobal<WebWindow::SavePathAsker> askerSwap{WebWindow::savePathAsker(),
+                                                   [this](wxWindow*, const wxString& name) {
+                                                     asked.push_back(name);
+                                                     return answer;
+                                                   }};
 };
 
 ScratchFolder* WebKitWindow::scratch = nullptr;

@@ -338,6 +338,15 @@ WindowManager::WindowManager() {
   // client resets, and a client that connects meanwhile (the manager starting
   // up) fails to open the display.
   display = XOpenDisplay(nullptr);
+  // A manager that ran before on this display leaves its check window named
+  // on the root window when it ends (the server keeps the property): the wait
+  // below would end at once, while this one is still taking over the screen
+  // and moves the focus after the test has put it where it wants it.
+  if (display) {
+    XDeleteProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False));
+    XSync(display, False);
+  }
   char program[] = "openbox";
   char option[] = "--sm-disable";
   char* argv[] = {program, option, nullptr};

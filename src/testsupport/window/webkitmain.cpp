@@ -12,9 +12,9 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <wx/filename.h>
 #include <wx/wx.h>
 
+#include "testsupport/scratchfolder.h"
 #include "testsupport/texttable.h"
 #include "testsupport/window/pump.h"
 #include "webcontrol/webengine.h"
@@ -64,13 +64,10 @@ int main(int argc, char** argv) {
   setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-  wxString profile = wxFileName::CreateTempFileName("quenvel-webprofile");
-  wxRemoveFile(profile);
-  WebEngine::SetProfilePath(profile);
-  testProfileFolder() = profile;
+  ScratchFolder profile("webprofile");
+  WebEngine::SetProfilePath(profile.wxPath());
+  testProfileFolder() = profile.wxPath();
   useShippedTextTable(QUENVEL_BINARY_DIR "/Data/constants.ini");
   wxApp::SetInstance(new TestApp);
-  int result = wxEntry(argc, argv);
-  wxFileName::Rmdir(profile, wxPATH_RMDIR_RECURSIVE);
-  return result;
+  return wxEntry(argc, argv);
 }
