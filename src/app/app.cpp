@@ -150,7 +150,7 @@ void MyApp::closeOnRequest() {
   wxEventLoopBase* active = wxEventLoopBase::GetActive();
   if (active && active != GetMainLoop()) {
     for (wxWindow* window : wxTopLevelWindows)
-      if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal()) dialog->Close();
+      if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) dialog->Close();
     retryCloseLater();
     return;
   }
@@ -260,7 +260,7 @@ bool MyApp::OnInit() {
 void MyApp::finishStartUpOnce() {
   if (startUpStarted) return;
   startUpStarted = true;
-  auto* first = wxDynamicCast(GetTopWindow(), MainFrame);
+  auto* first = dynamic_cast<MainFrame*>(GetTopWindow());
   if (!first || first->isClosing()) {
     startUpFinished = true;
     return;

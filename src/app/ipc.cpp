@@ -44,7 +44,7 @@ wxString ipcServicePath(const wxString& serviceName) {
 }
 
 bool DDEConnection::OnExec(const wxString& topic, const wxString& data) {
-  wxFrame* frame = wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxFrame);
+  wxFrame* frame = dynamic_cast<wxFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
   if (frame) {
     auto* event = new wxCommandEvent(wxEVT_MENU, cmdOpenHandedOver);
     event->SetString(data);

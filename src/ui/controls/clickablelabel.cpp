@@ -17,7 +17,7 @@ void ClickableLabel::onClick(wxMouseEvent&) {
 }
 
 void ClickableLabel::onEnter(wxMouseEvent& event) {
-  if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow))
+  if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
     window->SetCursor(wxCursor(wxCURSOR_HAND));
   event.Skip();
 }

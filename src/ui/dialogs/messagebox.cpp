@@ -78,8 +78,8 @@ void endDialogWith(wxDialog* dialog, int code) {
 namespace {
 
 wxDialog* dialogOf(wxEvent& event) {
-  auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-  return window ? wxDynamicCast(wxGetTopLevelParent(window), wxDialog) : nullptr;
+  auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+  return window ? dynamic_cast<wxDialog*>(wxGetTopLevelParent(window)) : nullptr;
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ class ButtonRowTest : public MessageBoxTest {
   void TearDown() override { dialog->Destroy(); }
   int countLines() {
     int lines = 0;
-    for (wxWindow* child : dialog->GetChildren()) lines += wxDynamicCast(child, wxStaticLine) != nullptr;
+    for (wxWindow* child : dialog->GetChildren()) lines += dynamic_cast<wxStaticLine*>(child) != nullptr;
     return lines;
   }
   wxDialog* dialog;
