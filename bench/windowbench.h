@@ -13,7 +13,7 @@
 #include "core/inipropsimple.h"
 #include "core/scopedglobal.h"
 #include "testsupport/scratchfolder.h"
-#include "tree/igetpanel.h"
+#include "testsupport/window/panelstandin.h"
 #include "ui/controls/treeiconlist.h"
 
 namespace windowbench {
@@ -66,20 +66,12 @@ class Startup {
 
 // A frame that stands in for the main window with, when given, one page view
 // and an outline tree: the tab labelling and the other panes are no-ops.
-class PageFrame : public wxFrame, public IGetPanel {
+class PageFrame : public wxFrame, public PanelStandIn {
  public:
   PageFrame(const char* title, const wxSize& size) : wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), size) {}
   wxFrame* getFrame() override { return this; }
   TabPage* currentPage() override { return page; }
-  GroupContainer* groupContainer() override { return nullptr; }
   TreePanel* treePanel() override { return tree; }
-  Navigator* navigator() override { return nullptr; }
-  TabPage* newTab(bool) override { return nullptr; }
-  void showWelcomeInCurrentTab() override {}
-  void showNodeInCurrentTab(Node*) override {}
-  void setCurrentTabTitle(const wxString&) override {}
-  void setCurrentTabBitmap(const wxBitmap&) override {}
-  int refreshTabsOfNode(Node*) override { return 0; }
 
   TabPage* page = nullptr;
   TreePanel* tree = nullptr;

@@ -9,12 +9,12 @@
 
 #include "core/scopedglobal.h"
 #include "core/urlutil.h"
+#include "testsupport/window/panelstandin.h"
 #include "testsupport/window/pump.h"
 #include "server/httpserver.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
-#include "tree/igetpanel.h"
 #include "ui/controls/combourlhistory.h"
 #include "ui/dialogs/opentarget.h"
 #include "webcontrol/fakewebcontrol.h"
@@ -23,19 +23,9 @@ namespace {
 
 // The page's main window as far as these tests need it: the frame that
 // receives posted commands; no panes.
-class FakeOwner : public IGetPanel {
+class FakeOwner : public PanelStandIn {
  public:
   wxFrame* getFrame() override { return testFrame(); }
-  TabPage* currentPage() override { return nullptr; }
-  GroupContainer* groupContainer() override { return nullptr; }
-  TreePanel* treePanel() override { return nullptr; }
-  Navigator* navigator() override { return nullptr; }
-  TabPage* newTab(bool) override { return nullptr; }
-  void showWelcomeInCurrentTab() override {}
-  void showNodeInCurrentTab(Node*) override {}
-  void setCurrentTabTitle(const wxString&) override {}
-  void setCurrentTabBitmap(const wxBitmap&) override {}
-  int refreshTabsOfNode(Node*) override { return 0; }
 };
 
 class FakePage : public ::testing::Test {
