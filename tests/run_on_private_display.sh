@@ -24,7 +24,14 @@ if ! read -r -t 120 display <"$dir/number"; then
 fi
 DISPLAY=":$display" "$@"
 status=$?
+# An X server that ignores SIGTERM must not hold the test for ever: wait a
+# bounded time for it to go, then end it by force.
 kill "$server" 2>/dev/null
+for _ in $(seq 50); do
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+kill -KILL "$server" 2>/dev/null
 wait "$server" 2>/dev/null
 rm -rf "$dir"
 exit $status

@@ -120,7 +120,7 @@ void AppServices::release() {
   checker.reset();
   ipc.reset();
   if (registry) {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    DocumentStoreGuard guard;
     end(registry, docManager);
   }
   if (socketsStarted) setWindowCommandPoster(nullptr);

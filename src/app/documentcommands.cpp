@@ -114,7 +114,7 @@ bool MainFrame::openDocument(const wxString& path) {
     }
     target->SetTitle(constantText("s.Title-New"));
     {
-      std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+      DocumentStoreGuard guard;
       target->db->initNew();
       if (horizontalBar) target->db->setProjectInt(Key::Glay, 1);
       if (docManager) docManager->setDocument(target, target->db);
@@ -154,7 +154,7 @@ bool MainFrame::openFile(const wxString& path) {
     return false;
   }
   {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    DocumentStoreGuard guard;
     if (docManager) {
       docManager->setTitle(this, DocumentSession::canonicalPath(path));
       docManager->setDocument(this, db);
@@ -217,7 +217,7 @@ void MainFrame::restoreWindowFromDocument() {
 
 void MainFrame::saveWindowState() {
   if (!db->isOpen()) return;
-  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  DocumentStoreGuard guard;
   if (!IsIconized() && !keepsOwnLayout() && saveFlag(SaveFlag::windowLayout) == '1') {
     const WindowValue stored = WindowValue::fromInts(db->getProjectIntList(Key::window));
     wxPoint position = GetPosition();
@@ -311,7 +311,7 @@ wxString MainFrame::askSaveFileName() {
 void MainFrame::takeFileName(const wxString& path) {
   SetTitle(constantText("s.Title-") + path);
   {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    DocumentStoreGuard guard;
     if (docManager) docManager->setTitle(this, DocumentSession::canonicalPath(path));
   }
   addToRecentFiles(path);
@@ -358,7 +358,7 @@ int MainFrame::askSaveChanges() {
 void MainFrame::resetToEmpty() {
   documentClosing();
   {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    DocumentStoreGuard guard;
     if (docManager) docManager->clearWindow(this);
     if (db->isOpen()) db->close();
   }

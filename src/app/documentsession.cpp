@@ -54,7 +54,7 @@ DocumentSession::OpenResult DocumentSession::openFile(const wxString& path, cons
   // SQLite would only say that it cannot open a folder: say what it is.
   if (wxDirExists(path)) return {Open::failed, "s.OpenErrorFolder"};
   {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    DocumentStoreGuard guard;
     int code = doc->open(path);
     if (code != OpenCode::opened) return {Open::failed, openErrorKey(code)};
     check = doc->getProjectAttr(Key::pwd);
@@ -69,7 +69,7 @@ DocumentSession::OpenResult DocumentSession::openFile(const wxString& path, cons
   // no page server thread can reach it.
   wxString password;
   bool confirmed = prompt && prompt(password);
-  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  DocumentStoreGuard guard;
   if (!confirmed) {
     doc->close();
     return {Open::cancelled, {}};
@@ -91,13 +91,13 @@ DocumentSession::Save DocumentSession::save(const FileNamePrompt& askName, bool&
 DocumentSession::Save DocumentSession::saveFile(const FileNamePrompt& askName, bool& named) {
   named = false;
   {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    DocumentStoreGuard guard;
     if (!doc->isModified()) return Save::notModified;
     if (!doc->fileName.empty()) return doc->saveAll() ? Save::saved : Save::failed;
   }
   wxString path = askName ? askName() : wxString();
   if (path.empty()) return Save::noFileName;
-  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  DocumentStoreGuard guard;
   doc->fileName = path;
   named = true;
   if (doc->saveAll()) return Save::saved;
@@ -112,7 +112,7 @@ wxString DocumentSession::saveTipKey(Save result, bool user) {
 }
 
 bool DocumentSession::saveAs(const wxString& path) {
-  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  DocumentStoreGuard guard;
   if (path.empty() || doc->fileName.empty()) return false;
   wxString old = doc->fileName;
   if (!doc->saveCopy(path)) {
@@ -132,7 +132,7 @@ bool DocumentSession::saveAs(const wxString& path) {
 }
 
 bool DocumentSession::saveCopyTo(const wxString& path) {
-  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  DocumentStoreGuard guard;
   if (path.empty() || DocumentSession::samePath(path, doc->fileName)) return false;
   bool done = doc->saveCopy(path);
   logDocument(done ? "Copy of the document saved" : "Copy of the document not saved: the copy failed", path);
@@ -142,7 +142,7 @@ bool DocumentSession::saveCopyTo(const wxString& path) {
 }
 
 bool DocumentSession::setPassword(const wxString& password, const wxString& mode) {
-  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  DocumentStoreGuard guard;
   Crypt* cipher = password.empty() ? nullptr : keyedCipher(doc, password, mode).release();
   bool done = doc->setPassword(cipher, password);
   if (done)
@@ -158,7 +158,7 @@ DocumentSession::CloseResult DocumentSession::close(wxChar askFlag, const SaveQu
   int code = CloseAnswer::closed;
   bool modified;
   {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    DocumentStoreGuard guard;
     if (!doc->isOpen()) return {CloseAnswer::closedUnsaved, {}};
     modified = doc->isModified();
   }
@@ -177,13 +177,13 @@ DocumentSession::CloseResult DocumentSession::close(wxChar askFlag, const SaveQu
     }
   }
   if (beforeClose) beforeClose();
-  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  DocumentStoreGuard guard;
   doc->close();
   return {code, {}};
 }
 
 bool DocumentSession::hasUnsavedChanges() const {
-  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  DocumentStoreGuard guard;
   return doc->isOpen() && doc->isModified();
 }
 

@@ -173,7 +173,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
 
 MainFrame::~MainFrame() {
   {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    DocumentStoreGuard guard;
     if (docManager) docManager->removeWindow(this);
     delete db;
     db = nullptr;

@@ -60,7 +60,7 @@ void MainFrame::onOpenLocalUrl(wxCommandEvent& event) {
   }
   Node* node = nullptr;
   {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    DocumentStoreGuard guard;
     if (db->isOpen() && nodeId > 0) {
       node = db->getNode(nodeId);
       if (node) groupId = db->groupForNode(nodeId, groupId);
@@ -80,7 +80,7 @@ void MainFrame::onOpenLocalUrlInWebWindow(wxCommandEvent& event) {
                            long(target->docSerial), long(target->groupId), long(target->nodeId));
   } else {
     if (auto nodeId = Posted::nodeOfPageUrl(url)) {
-      std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+      DocumentStoreGuard guard;
       Node* node = db->isOpen() && *nodeId > 0 ? db->getNode(*nodeId) : nullptr;
       if (!node) return;
       const wxString link = node->getAttr(Key::url);
@@ -111,7 +111,7 @@ void MainFrame::onGotoLink(wxCommandEvent& event) {
   if (!target || target->nodeId <= 0) return;
   Node* node = nullptr;
   {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    DocumentStoreGuard guard;
     if (db->isOpen()) node = db->getNode(target->nodeId);
   }
   if (!node || node->type != 1) return;

@@ -110,7 +110,7 @@ void MainFrame::restoreTabs() {
   wxString text;
   int32_t storedGroup;
   {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    DocumentStoreGuard guard;
     text = db->getProjectAttr(Key::pgs);
     storedGroup = db->getProjectInt(Key::grp);
   }
@@ -128,7 +128,7 @@ void MainFrame::restoreTabs() {
       const SavedTab& tab = tabs[k];
       Node* node = nullptr;
       {
-        std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+        DocumentStoreGuard guard;
         if (tab.node >= 1) node = db->getNode(tab.node);
       }
       wxString address = savedTabAddress(tab.address, serverBaseUrl);
@@ -227,7 +227,7 @@ std::vector<int32_t> MainFrame::currentGroupExpanded() { return groups->currentG
 void MainFrame::onSelectNodeEvent(wxCommandEvent& event) {
   Node* node = nullptr;
   {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    DocumentStoreGuard guard;
     if (db && db->isOpen()) node = db->getNode(int32_t(event.GetExtraLong()));
   }
   if (!node) return;

@@ -30,7 +30,7 @@ class PagePolicy : public ::testing::Test {
  protected:
   void SetUp() override {
     {
-      std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+      DocumentStoreGuard lock;
       Node* script = world.doc1.newObject("text/javascript");
       script->setObjectData(recorder(11), "own.js");
       Node* svg = world.doc1.newObject("image/svg+xml");

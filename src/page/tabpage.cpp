@@ -149,7 +149,7 @@ void TabPage::loadArticle(bool busyCursor) {
   applyLockState();
   ArticleAddress address;
   {
-    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+    DocumentStoreGuard lock;
     address.port = httpPort;
     address.serial = document->serial;
     address.group = groupId;
@@ -252,7 +252,7 @@ void TabPage::applyLockState() {
 void TabPage::toggleLock() {
   if (!ownPage || !shownNode) return;
   {
-    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+    DocumentStoreGuard lock;
     shownNode->setInt(Key::ro, shownNode->getInt(Key::ro) != 0 ? 0 : 1);
   }
   applyLockState();
@@ -359,7 +359,7 @@ void TabPage::onLocationChange(WebEvent& event) {
       if (group <= 0 || id <= 0 || group > INT32_MAX || id > INT32_MAX) return;
       Node* node;
       {
-        std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+        DocumentStoreGuard lock;
         node = document->isOpen() ? document->getNode(int32_t(id)) : nullptr;
       }
       if (!node) return;
@@ -390,7 +390,7 @@ void TabPage::onLocationChange(WebEvent& event) {
   // A web page: the shown node's own when it lies on the base domain of the node's address.
   wxString nodeUrl, nodeHost, host;
   if (shownNode) {
-    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+    DocumentStoreGuard lock;
     nodeUrl = shownNode->getAttr(Key::url);
   }
   if (shownNode && webHost(nodeUrl, nodeHost) && webHost(address, host) &&
@@ -524,7 +524,7 @@ void TabPage::applyProjectDefaults() {
   if (!ownPage || !shownNode) return;
   wxString face, size, text, background;
   {
-    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+    DocumentStoreGuard lock;
     face = shownNode->getAttr(Key::Fname);
     size = shownNode->getAttr(Key::Fsize);
     text = shownNode->getAttr(Key::fc);
@@ -541,7 +541,7 @@ void TabPage::setNodeFont(const wxFont& font) {
   const wxString size = wxString::Format("%d", font.GetPointSize());
   if (!setElementValue("curFont", face) || !setElementValue("curFontsize", size)) return;
   sendCommand("setDefaultFont");
-  std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+  DocumentStoreGuard lock;
   shownNode->setAttr(Key::Fname, face);
   shownNode->setAttr(Key::Fsize, size);
 }
@@ -551,7 +551,7 @@ void TabPage::setNodeTextColour(const wxColour& colour) {
   const wxString digits = colourDigits(colour);
   if (!setElementValue("curColor", digits)) return;
   sendCommand("setDefaultTextColor");
-  std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+  DocumentStoreGuard lock;
   shownNode->setAttr(Key::fc, digits);
 }
 
@@ -560,7 +560,7 @@ void TabPage::setNodeBackground(const wxColour& colour) {
   const wxString digits = colourDigits(colour);
   if (!setElementValue("curBgcolor", digits)) return;
   sendCommand("setDefaultBGColor");
-  std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+  DocumentStoreGuard lock;
   shownNode->setAttr(Key::bg, digits);
 }
 
@@ -572,7 +572,7 @@ bool TabPage::saveArticle() {
   if (!shownNode || !speaksProtocol()) return false;
   wxString mime;
   {
-    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+    DocumentStoreGuard lock;
     mime = shownNode->getAttr(Key::m);
   }
   ArticleSource source;
@@ -586,7 +586,7 @@ bool TabPage::saveArticle() {
   ArticleResult result = web->TakeArticle(call);
   if (result.outcome == ArticleResult::unmodified) return false;
   if (!source.plainText) {
-    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+    DocumentStoreGuard lock;
     if (!shownNode->getAttr(Key::url).empty()) shownNode->removeAttr(Key::url);
     if (result.outcome == ArticleResult::noModeElement) return false;
     if (result.outlinerMode != shownNode->getAttr(Key::ol)) shownNode->setAttr(Key::ol, result.outlinerMode);
@@ -601,7 +601,7 @@ bool TabPage::saveArticle() {
     body = std::move(result.body);
   // An HTML body is stored up to its first NUL, as the text setter stores it.
   if (!source.plainText) body.resize(std::min(body.size(), body.find('\0')));
-  std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+  DocumentStoreGuard lock;
   shownNode->setBodyBytes(body);
   return true;
 }

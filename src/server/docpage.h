@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "core/template.h"
+#include "store/documentlock.h"
 
 class Database;
 class HttpRequest;
@@ -55,15 +56,6 @@ std::string fillNodePage(TemplateValues& values);
 
 // A wide string as UTF-8 bytes.
 std::string toUtf8String(const wxString& text);
-
-// Holds documentStoreLock for its lifetime.
-class DocumentStoreGuard {
- public:
-  DocumentStoreGuard();
-  ~DocumentStoreGuard();
-  DocumentStoreGuard(const DocumentStoreGuard&) = delete;
-  DocumentStoreGuard& operator=(const DocumentStoreGuard&) = delete;
-};
 
 // The open document with that serial, or null; call it holding the lock.
 Database* documentBySerial(long serial);

@@ -5,9 +5,6 @@
 
 #include "store/docmanager.h"
 
-DocumentStoreGuard::DocumentStoreGuard() { documentStoreLock.lock(); }
-DocumentStoreGuard::~DocumentStoreGuard() { documentStoreLock.unlock(); }
-
 Database* documentBySerial(long serial) {
   if (!docManager || serial < 1 || serial > INT32_MAX) return nullptr;
   return docManager->documentById(int32_t(serial));

@@ -65,7 +65,7 @@ class HandlerPeer : public ::testing::Test {
   // the connection threads take too.
   template <typename Read>
   auto locked(Read read) {
-    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+    DocumentStoreGuard lock;
     return read();
   }
 

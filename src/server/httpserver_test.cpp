@@ -283,7 +283,7 @@ TEST(HttpServer, ExitWaitsForAHandlerBusyPastTheStopWait) {
   // The document store lock, held by another thread, keeps a "/doc/" handler waiting.
   std::atomic<bool> locked{false}, released{false};
   std::thread holder([&] {
-    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+    DocumentStoreGuard lock;
     locked = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(MyThread::stopWaitMs + 1000));
     released = true;

@@ -9,20 +9,19 @@ std::recursive_mutex documentStoreLock;
 DocManager* docManager = nullptr;
 
 namespace {
-using Guard = std::lock_guard<std::recursive_mutex>;
 constexpr int msPerMinute = 60000;
 }  // namespace
 
 DocManager::DocManager() = default;
 
 DocManager::~DocManager() {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   wxTimer::Stop();
   entries_.clear();
 }
 
 void DocManager::setHandlerResolver(HandlerOf resolver) {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   resolver_ = resolver;
 }
 
@@ -40,7 +39,7 @@ const DocEntry* DocManager::entryBySerial(int32_t serial) const {
 }
 
 void DocManager::addWindow(wxEvtHandler* window) {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   if (!window || entryOf(window)) return;
   DocEntry entry;
   entry.window = window;
@@ -49,7 +48,7 @@ void DocManager::addWindow(wxEvtHandler* window) {
 }
 
 void DocManager::removeWindow(wxEvtHandler* window) {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   auto it = std::find_if(entries_.begin(), entries_.end(),
                          [window](const DocEntry& e) { return e.window == window; });
   if (it == entries_.end()) return;
@@ -58,7 +57,7 @@ void DocManager::removeWindow(wxEvtHandler* window) {
 }
 
 void DocManager::clearWindow(wxEvtHandler* window) {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   DocEntry* e = const_cast<DocEntry*>(entryOf(window));
   if (!e) return;
   e->title.clear();
@@ -69,7 +68,7 @@ void DocManager::clearWindow(wxEvtHandler* window) {
 }
 
 bool DocManager::setDocument(wxEvtHandler* window, Database* document) {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   DocEntry* e = const_cast<DocEntry*>(entryOf(window));
   if (!e) return false;
   e->document = document;
@@ -82,7 +81,7 @@ bool DocManager::setDocument(wxEvtHandler* window, Database* document) {
 }
 
 void DocManager::setTitle(wxEvtHandler* window, const wxString& title) {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   DocEntry* e = const_cast<DocEntry*>(entryOf(window));
   if (!e) return;
   e->title = title;
@@ -90,60 +89,60 @@ void DocManager::setTitle(wxEvtHandler* window, const wxString& title) {
 }
 
 size_t DocManager::count() const {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   return entries_.size();
 }
 
 wxString DocManager::title(size_t index) const {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   if (index >= entries_.size()) return wxString();
   const wxString& t = entries_[index].title;
   return t.empty() ? wxString("*") : t;
 }
 
 wxEvtHandler* DocManager::window(size_t index) const {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   return index < entries_.size() ? entries_[index].window : nullptr;
 }
 
 wxEvtHandler* DocManager::findWindowByTitle(const wxString& title) const {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   for (const DocEntry& e : entries_)
     if (e.title == title) return e.window;
   return nullptr;
 }
 
 Database* DocManager::documentById(int32_t serial) const {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   const DocEntry* e = entryBySerial(serial);
   return e ? e->document : nullptr;
 }
 
 wxEvtHandler* DocManager::windowDataById(int32_t serial) const {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   const DocEntry* e = entryBySerial(serial);
   if (!e) return nullptr;
   return resolver_ ? resolver_(e->window) : e->window;
 }
 
 Database* DocManager::documentOfWindow(wxEvtHandler* window) const {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   const DocEntry* e = entryOf(window);
   return e ? e->document : nullptr;
 }
 
 DocEntry* DocManager::findEntryByDocId(int32_t serial) {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   return const_cast<DocEntry*>(entryBySerial(serial));
 }
 
 void DocManager::setScrollPosition(int32_t serial, int32_t nodeId, int32_t x, int32_t y) {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   if (DocEntry* e = findEntryByDocId(serial)) e->scrollPositions[nodeId] = {x, y};
 }
 
 std::optional<std::pair<int32_t, int32_t>> DocManager::scrollPosition(int32_t serial, int32_t nodeId) const {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   const DocEntry* e = entryBySerial(serial);
   if (!e) return std::nullopt;
   auto it = e->scrollPositions.find(nodeId);
@@ -153,7 +152,7 @@ std::optional<std::pair<int32_t, int32_t>> DocManager::scrollPosition(int32_t se
 
 bool DocManager::scrollPositionOut(int32_t serial, ScrollMap::const_iterator& first,
                                    ScrollMap::const_iterator& end) const {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   const DocEntry* e = entryBySerial(serial);
   if (!e) return false;
   first = e->scrollPositions.begin();
@@ -162,19 +161,19 @@ bool DocManager::scrollPositionOut(int32_t serial, ScrollMap::const_iterator& fi
 }
 
 std::optional<ScrollMap> DocManager::scrollPositionsOf(int32_t serial) const {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   const DocEntry* e = entryBySerial(serial);
   if (!e || e->scrollPositions.empty()) return std::nullopt;
   return e->scrollPositions;
 }
 
 void DocManager::setHoistPosition(int32_t serial, int32_t nodeId, int32_t position) {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   if (DocEntry* e = findEntryByDocId(serial)) e->hoistPositions[nodeId] = position;
 }
 
 int32_t DocManager::takeHoistPosition(int32_t serial, int32_t nodeId) {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   DocEntry* e = findEntryByDocId(serial);
   if (!e) return 0;
   auto it = e->hoistPositions.find(nodeId);
@@ -204,7 +203,7 @@ void DocManager::broadcast1432() { broadcast(cmdStayOnTipChanged); }
 void DocManager::broadcastWindowList() { broadcast(cmdWindowListChanged); }
 
 void DocManager::broadcast(int id, int value) {
-  Guard lock(documentStoreLock);
+  DocumentStoreGuard lock;
   WindowCommand command;
   command.id = id;
   command.intValue = value;

@@ -30,10 +30,9 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
-class Database;
+#include "store/documentlock.h"
 
-// The process-wide recursive lock of the document store (see above).
-extern std::recursive_mutex documentStoreLock;
+class Database;
 
 // Node id -> scroll position (x, y) that the page reported.
 using ScrollMap = std::map<int32_t, std::pair<int32_t, int32_t>>;

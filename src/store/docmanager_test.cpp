@@ -160,7 +160,7 @@ TEST(DocManager, PositionsPerNode) {
   EXPECT_FALSE(dm.scrollPosition(99, 10).has_value());
   EXPECT_EQ(dm.scrollPositionsOf(4), (ScrollMap{{10, {30, 40}}, {11, {5, 6}}}));
   {
-    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+    DocumentStoreGuard lock;
     ScrollMap::const_iterator first, end;
     ASSERT_TRUE(dm.scrollPositionOut(4, first, end));
     EXPECT_EQ(std::distance(first, end), 2);
@@ -254,7 +254,7 @@ TEST(DocManager, LookupsFromOtherThreadsUnderTheLock) {
   for (int t = 0; t < 3; ++t)
     readers.emplace_back([&, t] {
       for (int i = 0; !done; ++i) {
-        std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+        DocumentStoreGuard lock;
         if (Database* doc = dm.documentById(6)) {
           EXPECT_EQ(doc->serial, 6);
         }
@@ -262,7 +262,7 @@ TEST(DocManager, LookupsFromOtherThreadsUnderTheLock) {
       }
     });
   for (int i = 0; i < 200; ++i) {
-    std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
+    DocumentStoreGuard lock;
     dm.clearWindow(&a);
     dm.setDocument(&a, &d.db);
   }

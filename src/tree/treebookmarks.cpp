@@ -24,7 +24,6 @@
 
 namespace {
 
-using StoreGuard = std::lock_guard<std::recursive_mutex>;
 
 // The dialog's linked-file choice written into the node: the body lives in
 // the file, in UTF-8 or the system's character set.
@@ -41,7 +40,7 @@ void TreePanel::addBookmark(const wxString& title, const wxString& url) {
   auto [item, node] = newNodeAtSelection();
   if (!node) return;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     node->setAttr(Key::cap, title);
     node->setAttr(Key::url, url);
     node->setAttr(Key::ro, "1");
@@ -61,7 +60,7 @@ void TreePanel::onNewBookmark(wxCommandEvent&) {
   if (!node) return;
   wxString label = dialog.getLabel();
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     node->setAttr(Key::url, url);
     if (dialog.editableBox->GetValue()) {
       node->dropBody();
@@ -94,7 +93,7 @@ void TreePanel::onEditBookmark(wxCommandEvent&) {
   wxString url = dialog.getUrl();
   wxString label = dialog.getLabel();
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     if (url != oldUrl) node->dropBody();
     wxString mime;
     if (!url.empty()) {
@@ -165,7 +164,7 @@ void TreePanel::onProperties(wxCommandEvent&) {
   bool modified = host && host->saveCurrentArticleIfModified();
   NodeProperties properties;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     if (!modified) modified = (node->state & Node::BodyChanged) != 0;
     properties.id = node->id;
     properties.url = node->getAttr(Key::url);

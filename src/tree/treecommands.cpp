@@ -19,7 +19,6 @@
 
 namespace {
 
-using StoreGuard = std::lock_guard<std::recursive_mutex>;
 
 }  // namespace
 
@@ -121,7 +120,7 @@ std::pair<wxTreeItemId, Node*> TreePanel::newChildAtTop(const wxTreeItemId& pare
   if (!parentNode || !database) return {wxTreeItemId(), nullptr};
   Node* node;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     node = database->newNode(parentNode->id);
     parentNode->editChildren(node->id, ChildEdit::insertFirst, 0);
   }
@@ -145,7 +144,7 @@ std::pair<wxTreeItemId, Node*> TreePanel::newSiblingBelow(const wxTreeItemId& it
   if (!parentNode || !itemNode || !database) return {wxTreeItemId(), nullptr};
   Node* node;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     node = database->newNode(parentNode->id);
     parentNode->editChildren(node->id, ChildEdit::insertAfter, itemNode->id);
   }
@@ -193,7 +192,7 @@ void TreePanel::onNewSiblingAbove(wxCommandEvent&) {
   if (!parentNode || !targetNode || !database) return;
   Node* node;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     node = database->newNode(parentNode->id);
     parentNode->editChildren(node->id, ChildEdit::insertBefore, targetNode->id);
   }
@@ -227,7 +226,7 @@ void TreePanel::onDeleteNode(wxCommandEvent&) {
     SelectItem(neighbour);
   }
   Delete(item);
-  StoreGuard guard(documentStoreLock);
+  DocumentStoreGuard guard;
   if (parentNode) removeChildId(parent, parentNode, node->id);
   std::vector<int32_t> ids;
   database->collectSubtree(node->id, ids);
@@ -253,7 +252,7 @@ void TreePanel::renameNode(const wxTreeItemId& item, wxString text) {
   if (!node) return;
   text.Replace("\n", " ");
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     node->setAttr(Key::cap, text);
   }
   if (getPanel) getPanel->refreshTabsOfNode(node);
@@ -287,20 +286,20 @@ void TreePanel::onMoveUp(wxCommandEvent&) {
   wxTreeItemId moved;
   if (previousNode && ItemHasChildren(previous) && IsExpanded(previous)) {
     moved = placeItem(state, previous, wxTreeItemId(), true);
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     state.parentNode->editChildren(id, ChildEdit::remove, 0);
     previousNode->editChildren(id, ChildEdit::append, 0);
     state.node->setParent(previousNode->id);
   } else if (previousNode) {
     moved = placeItem(state, state.parent, GetPrevSibling(previous), false);
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     state.parentNode->editChildren(id, ChildEdit::moveUp, 0);
   } else {
     wxTreeItemId grand = GetItemParent(state.parent);
     Node* grandNode = nodeOf(grand);
     if (!grandNode) return;  // the first child of the root stays
     wxTreeItemId parentPrevious = GetPrevSibling(state.parent);
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     removeChildId(state.parent, state.parentNode, id);
     state.node->setParent(grandNode->id);
     moved = placeItem(state, grand, parentPrevious, false);
@@ -324,19 +323,19 @@ void TreePanel::onMoveDown(wxCommandEvent&) {
   wxTreeItemId moved;
   if (nextNode && ItemHasChildren(next) && IsExpanded(next)) {
     moved = placeItem(state, next, wxTreeItemId(), false);
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     state.parentNode->editChildren(id, ChildEdit::remove, 0);
     nextNode->editChildren(id, ChildEdit::insertFirst, 0);
     state.node->setParent(nextNode->id);
   } else if (nextNode) {
     moved = placeItem(state, state.parent, next, false);
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     state.parentNode->editChildren(id, ChildEdit::moveDown, 0);
   } else {
     wxTreeItemId grand = GetItemParent(state.parent);
     Node* grandNode = nodeOf(grand);
     if (!grandNode) return;  // the last child of the root stays
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     removeChildId(state.parent, state.parentNode, id);
     attachAfterParent(state, grandNode);
     moved = placeItem(state, grand, state.parent, false);
@@ -355,7 +354,7 @@ void TreePanel::onMoveRight(wxCommandEvent&) {
   if (!state.node || !state.parentNode) return;
   int32_t id = state.node->id;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     state.parentNode->editChildren(id, ChildEdit::remove, 0);
     siblingNode->editChildren(id, ChildEdit::append, 0);
     state.node->setParent(siblingNode->id);
@@ -377,7 +376,7 @@ void TreePanel::onMoveLeft(wxCommandEvent&) {
   Node* grandNode = outdentTarget(state, grand);
   if (!grandNode) return;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     attachAfterParent(state, grandNode);
     removeChildId(state.parent, state.parentNode, state.node->id);
   }
@@ -393,7 +392,7 @@ void TreePanel::onOutdentWithFollowing() {
   int32_t id = state.node->id;
   bool adopted = false;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     std::vector<int32_t> parentList = state.parentNode->getIntList(Key::ch);
     auto at = std::find(parentList.begin(), parentList.end(), id);
     // A node missing from its parent's list is left where it is: adding it to
@@ -449,6 +448,6 @@ void TreePanel::onSortChildren(wxCommandEvent&) {
   wxTreeItemIdValue cookie;
   for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
     if (Node* n = nodeOf(child)) ids.push_back(n->id);
-  StoreGuard guard(documentStoreLock);
+  DocumentStoreGuard guard;
   node->setIntList(Key::ch, ids);
 }

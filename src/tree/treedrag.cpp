@@ -71,7 +71,7 @@ wxDragResult NodeDropTarget::dropped(wxCoord x, wxCoord y, wxDragResult proposed
     if (record.kind != NodeTransfer::kindNode) return wxDragNone;
     {
       // A record from elsewhere that names no open node is no drop.
-      std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+      DocumentStoreGuard guard;
       if (!resolveTransfer(record, tree->document(), docManager).node) return wxDragNone;
     }
     // A node cut earlier can no longer be pasted.

@@ -22,7 +22,6 @@
 
 namespace {
 
-using StoreGuard = std::lock_guard<std::recursive_mutex>;
 
 // The chooser's size when the setting gives none that can be used.
 const wxSize defaultChooserSize(320, 240);
@@ -36,7 +35,7 @@ void TreePanel::toggleStyleLetterOfTarget(wxUniChar letter) {
   Node* node = nodeOf(item);
   if (!node) return;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     node->setAttr(Key::NFattr, toggleStyleLetter(node->getAttr(Key::NFattr), letter));
   }
   applyNodeLook(item, node);
@@ -62,7 +61,7 @@ void TreePanel::applyChosenFont(const wxTreeItemId& item, const wxFont& font) {
   Node* node = nodeOf(item);
   if (!node || !font.IsOk()) return;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     node->setAttr(Key::NFname, font.GetFaceName());
     node->setInt(Key::NFsize, font.GetPointSize());
     node->setAttr(Key::NFattr, fontStyleLetters(font.GetWeight() >= wxFONTWEIGHT_BOLD, font.GetUnderlined(),
@@ -96,7 +95,7 @@ void TreePanel::applyChosenColour(wxCommandEvent& event, int32_t key) {
   Node* node = nodeOf(item);
   if (!node || !colour || !colour->IsOk()) return;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     node->setColour(key, RgbColour(colour->Red(), colour->Green(), colour->Blue()));
   }
   if (key == Key::Nfc)
@@ -113,7 +112,7 @@ void TreePanel::onDefaultFont(wxCommandEvent&) {
   Node* node = nodeOf(item);
   if (!node) return;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     for (int32_t key : {Key::NFname, Key::NFsize, Key::NFattr}) node->removeAttr(key);
   }
   applyNodeLook(item, node);
@@ -124,7 +123,7 @@ void TreePanel::onDefaultTextColour(wxCommandEvent&) {
   Node* node = nodeOf(item);
   if (!node) return;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     for (int32_t key : {Key::Nfc, Key::Nhi}) node->removeAttr(key);
   }
   applyNodeLook(item, node);
@@ -145,7 +144,7 @@ void TreePanel::onIcon(wxCommandEvent&) {
     if (index < 0) return;
     SetItemImage(item, index);
     {
-      StoreGuard guard(documentStoreLock);
+      DocumentStoreGuard guard;
       node->setAttr(Key::i, treeIcons->nameOf(index));
     }
     if (getPanel) getPanel->refreshTabsOfNode(node);

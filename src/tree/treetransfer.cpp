@@ -21,7 +21,6 @@
 
 namespace {
 
-using StoreGuard = std::lock_guard<std::recursive_mutex>;
 
 constexpr int32_t documentRootId = 1;
 
@@ -96,7 +95,7 @@ void TreePanel::paste(const NodeTransfer& record, const wxTreeItemId& target, in
   if (position != cmdPasteBelow && position != cmdPasteAbove && position != cmdPasteAsChild) return;
   TransferSource source;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     source = resolveTransfer(record, database, docManager);
   }
   if (!source.node) return;
@@ -106,7 +105,7 @@ void TreePanel::paste(const NodeTransfer& record, const wxTreeItemId& target, in
     if (position == cmdPasteAsChild) pasteMoveAsChild(record, target);
     return;
   }
-  StoreGuard guard(documentStoreLock);
+  DocumentStoreGuard guard;
   idMap = IdMap();
   if (position == cmdPasteBelow) pasteCopyBelow(record, target);
   if (position == cmdPasteAbove) pasteCopyAbove(record, target);
@@ -132,7 +131,7 @@ bool TreePanel::isMoveToDescendant(int32_t movedId, const wxTreeItemId& target) 
   if (!node || !database) return false;
   std::unordered_set<int32_t> visited;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     while (node->id != documentRootId) {
       if (!visited.insert(node->id).second) return false;  // a "p" cycle
       Node* parent = database->getNode(node->getParent());
@@ -201,7 +200,7 @@ void TreePanel::pasteMoveBelow(const NodeTransfer& record, const wxTreeItemId& t
   wxTreeItemId moved = insertNewItem(parentItem, target, m.node);
   finishMovedItem(*this, m, moved);
   SetItemHasChildren(parentItem, true);
-  StoreGuard guard(documentStoreLock);
+  DocumentStoreGuard guard;
   if (m.oldParent) m.oldParent->editChildren(m.node->id, ChildEdit::remove, 0);
   parentNode->editChildren(m.node->id, ChildEdit::insertAfter, targetNode->id);
   if (m.item.IsOk()) Delete(m.item);
@@ -222,7 +221,7 @@ void TreePanel::pasteMoveAbove(const NodeTransfer& record, const wxTreeItemId& t
   Node* parentNode = nodeOf(parentItem);
   Node* previousNode = nodeOf(previous);
   if (!parentNode) return;
-  StoreGuard guard(documentStoreLock);
+  DocumentStoreGuard guard;
   if (m.oldParent) m.oldParent->editChildren(m.node->id, ChildEdit::remove, 0);
   wxTreeItemId moved;
   if (previousNode) {
@@ -248,7 +247,7 @@ void TreePanel::pasteMoveAsChild(const NodeTransfer& record, const wxTreeItemId&
   if (isMoveToDescendant(m.node->id, target)) return;
   if (m.node->getParent() == targetNode->id) return;
   {
-    StoreGuard guard(documentStoreLock);
+    DocumentStoreGuard guard;
     if (m.oldParent) m.oldParent->editChildren(m.node->id, ChildEdit::remove, 0);
     targetNode->editChildren(m.node->id, ChildEdit::insertFirst, 0);
     m.node->setParent(targetNode->id);

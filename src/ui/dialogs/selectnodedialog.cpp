@@ -83,7 +83,7 @@ wxString SelectNodeDialog::selectedNodeText() const {
   const wxString idText = selectedId();
   long id = 0;
   if (idText.empty() || !document || !idText.ToLong(&id)) return wxString();
-  std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+  DocumentStoreGuard guard;
   Node* node = document->getNode(int32_t(id));
   return node ? node->getAttr(Key::cap) : wxString();
 }
@@ -94,7 +94,7 @@ void SelectNodeDialog::onShow(wxCommandEvent&) {
   if (idText.empty() || !document || !commandTarget || !idText.ToLong(&id)) return;
   OpenTarget* target = nullptr;
   {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    DocumentStoreGuard guard;
     Node* node = document->getNode(int32_t(id));
     if (!node) return;
     const wxString link = node->getAttr(Key::url);

@@ -40,7 +40,7 @@ std::vector<SearchResultRow> searchNodeCaptions(Database& document, const wxStri
   std::vector<Entry> entries;
   std::vector<std::pair<int32_t, size_t>> hits;  // node id, entry
   {
-    std::lock_guard<std::recursive_mutex> guard(documentStoreLock);
+    DocumentStoreGuard guard;
     Database::ReadWalk walk(document);  // one read transaction for every header
     std::set<int32_t> visited;
     std::vector<std::pair<int32_t, size_t>> stack{{1, noParent}};  // node id, parent's entry
