@@ -120,6 +120,9 @@ bool ExportWriter::exportTo(const wxString& chosenPath, Node* root) {
   wxFileName absolute(chosenPath);
   absolute.MakeAbsolute();
   const wxString path = absolute.GetFullPath();
+  // One read transaction for the whole walk: the file is locked and checked
+  // once, not for every node read.
+  Database::ReadWalk walk(*document);
   const bool single = options.rangeChoice == ExportOptions::rangeNode;
   if (options.outputChoice == ExportOptions::outputText) {
     ExportFile* file = stage(path);
