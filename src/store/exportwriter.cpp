@@ -111,7 +111,11 @@ wxString exportProblemMessage(const std::vector<ExportProblem>& problems) {
 ExportWriter::ExportWriter(Database* document, const ExportOptions& options)
     : document(document),
       options(options),
-      textConverter(options.charsetChoice == ExportOptions::charsetSystem ? encodeSystemCodePage : encodeUtf8) {}
+      textConverter(options.charsetChoice == ExportOptions::charsetSystem ? encodeSystemCodePage : encodeUtf8) {
+  // An emptied folder box puts the images beside the page: "./7.png", not
+  // "/7.png", which would name a file at the root.
+  if (this->options.imageFolderText.empty()) this->options.imageFolderText = ".";
+}
 
 bool ExportWriter::exportTo(const wxString& chosenPath, Node* root) {
   problemList.clear();

@@ -283,6 +283,15 @@ TEST_F(ExportWriterTest, FailedImagesAreReportedAndThePageStands) {
   EXPECT_TRUE(wxFileExists(out("page.html")));
 }
 
+TEST_F(ExportWriterTest, AnEmptyFolderNamePutsTheImagesBesideThePage) {
+  ExportOptions o = htmlOptions(ExportOptions::imagesInFolder);
+  o.imageFolderText = "";
+  ASSERT_TRUE(exportTo(o, "page.html"));
+  EXPECT_NE(outFile("page.html").find("<img src=\"./" + std::to_string(objectId) + ".png\">"), std::string::npos);
+  EXPECT_EQ(outFile(std::to_string(objectId) + ".png"), fixture("dot.png"));
+  EXPECT_EQ(outFile("html/e.gif"), fixture("e.gif"));
+}
+
 // The locale's character set: a character it lacks becomes "?", and iconv
 // reads the file back in that charset.
 TEST_F(ExportWriterTest, TextInTheLocaleCharsetUsesReplacementCharacters) {
