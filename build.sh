@@ -102,19 +102,20 @@ case "$cmd" in
       asan_window_tests "${QUENVEL_TEST_FILTER:-$asan_window_filter}"
     elif [ -n "$sanitize" ]; then
       # The libraries without a display (core, html, store, server and the
-      # headless halves ui/model, webcontrol/model, tree/model, page/model)
-      # and their tests.
+      # headless halves ui/model, webcontrol/model, tree/model, page/model,
+      # app/model) and their tests.
       dir="$top/build-$sanitize"
       cmake -S "$top" -B "$dir" -G Ninja -DQUENVEL_SANITIZE="$sanitize" -DQUENVEL_BENCH=OFF \
         -DCMAKE_BUILD_TYPE=Debug >/dev/null
       cmake --build "$dir" -j "$jobs" --target quenvel_data \
         quenvel_core_tests quenvel_html_tests quenvel_store_tests quenvel_server_tests \
-        quenvel_ui_model_tests quenvel_webcontrol_model_tests quenvel_tree_model_tests quenvel_page_model_tests
+        quenvel_ui_model_tests quenvel_webcontrol_model_tests quenvel_tree_model_tests quenvel_page_model_tests \
+        quenvel_app_model_tests
       export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
       export ASAN_OPTIONS="detect_leaks=1"
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
       ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
-        -R "${QUENVEL_TEST_FILTER:-^quenvel_(core|html|store|server|ui_model|webcontrol_model|tree_model|page_model)\.}"
+        -R "${QUENVEL_TEST_FILTER:-^quenvel_(core|html|store|server|ui_model|webcontrol_model|tree_model|page_model|app_model)\.}"
     else
       configure_and_build "$top/build"
       # Bounded fuzzing runs of the request parser and of the link passes, and

@@ -47,9 +47,6 @@ class BenchMain : public windowbench::PageFrame, public TreeHost {
   void enableCurrentPageNavigation(bool) override {}
   void focusCurrentPage() override {}
   void forEachPage(const std::vector<int32_t>&) override {}
-  Node* currentGroupNode() override { return bar->currentGroupNode(); }
-  int32_t currentGroupSelection() override { return bar->currentGroupSelection(); }
-  std::vector<int32_t> currentGroupExpanded() override { return bar->currentGroupExpanded(); }
 
   GroupContainer* bar;
 };

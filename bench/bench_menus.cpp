@@ -23,7 +23,7 @@
 #include <wx/wx.h>
 
 #include "app/mainframe.h"
-#include "app/menutables.h"
+#include "app/model/commandtable.h"
 #include "pagebench.h"
 #include "store/windowcommand.h"
 #include "ui/controls/imagearchive.h"

@@ -30,6 +30,7 @@
 #include "store/format.h"
 #include "store/node.h"
 #include "tree/treehost.h"
+#include "tree/groupcontainer.h"
 #include "tree/treepanel.h"
 #include "ui/controls/treeiconlist.h"
 #include "webcontrol/webevents.h"
@@ -142,6 +143,20 @@ Outline buildOutline(Database& db) {
 
 // ---------------------------------------------------------------- the window
 
+// The groups bar as the tree asks it: the whole document is the current group.
+class WholeDocumentBar : public GroupContainer {
+ public:
+  template <typename Window>
+  WholeDocumentBar(Window* window, Database* db)
+      : GroupContainer(window, wxID_ANY, window, window, db), root(db->getNode(1)) {}
+  Node* currentGroupNode() const override { return root; }
+  int32_t currentGroupSelection() const override { return 0; }
+  std::vector<int32_t> currentGroupExpanded() const override { return {}; }
+
+ private:
+  Node* root;
+};
+
 // The main window's part the tree and the page need: the tree on the left, the
 // page view in the middle, the bare browser view on the right.
 class BenchFrame : public pagebench::PageFrame, public TreeHost {
@@ -157,9 +172,10 @@ class BenchFrame : public pagebench::PageFrame, public TreeHost {
     sizer->Add(page, 1, wxEXPAND);
     sizer->Add(bare, 1, wxEXPAND);
     SetSizer(sizer);
+    bar = new WholeDocumentBar(this, db);
+    bar->Hide();
     Show();
     Layout();
-    group = db->getNode(1);
   }
   // TreeHost: as the main window, with each step timed.
   Node* currentPageNode() override { return page->node(); }
@@ -182,12 +198,10 @@ class BenchFrame : public pagebench::PageFrame, public TreeHost {
   void enableCurrentPageNavigation(bool) override {}
   void focusCurrentPage() override {}
   void forEachPage(const std::vector<int32_t>&) override {}
-  Node* currentGroupNode() override { return group; }
-  int32_t currentGroupSelection() override { return 0; }
-  std::vector<int32_t> currentGroupExpanded() override { return {}; }
+  GroupContainer* groupContainer() override { return bar; }
 
   wxWebView* bare;
-  Node* group;
+  WholeDocumentBar* bar;
   double saveMs = 0, showMs = 0;
 };
 

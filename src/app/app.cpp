@@ -23,6 +23,7 @@
 
 #include "app/ipc.h"
 #include "app/mainframe.h"
+#include "app/model/windowlayout.h"
 #include "app/startupmessage.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
@@ -289,9 +290,9 @@ void MyApp::finishStartUpOnce() {
 void MyApp::openFirstWindow() {
   WindowValue window = WindowValue::fromInts(settingsIni->getIntVector("window"));
   // Too few values, or a size too small to work in: the default size.
-  if (!MainFrame::isUsableSize(window.width, window.height)) {
-    window.width = MainFrame::defaultWidth;
-    window.height = MainFrame::defaultHeight;
+  if (!WindowLayout::isUsableSize(window.width, window.height)) {
+    window.width = WindowLayout::defaultWidth;
+    window.height = WindowLayout::defaultHeight;
   }
   wxSize screen = wxGetDisplaySize();
   clampToScreen(window.x, window.y, screen.x, screen.y);

@@ -1,34 +1,35 @@
 #include "app/mainframe.h"
 
-#include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <mutex>
 
-#include <wx/filename.h>
-
-#include "app/documentsession.h"
-#include "tree/groupcontainer.h"
-#include "tree/navigator.h"
-#include "app/runswitches.h"
-#include "tree/treepanel.h"
+#include "app/commandinbox.h"
+#include "app/mainmenus.h"
+#include "app/model/documentsession.h"
+#include "app/model/runswitches.h"
 #include "app/startupmessage.h"
-#include "page/tabpage.h"
-#include "page/webwindow.h"
+#include "app/windowdocument.h"
+#include "app/windowoutline.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
-#include "core/log.h"
-#include "core/recentlist.h"
 #include "core/windowvalue.h"
+#include "page/tabpage.h"
+#include "page/webwindow.h"
 #include "server/httpserver.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "store/format.h"
 #include "store/node.h"
+#include "tree/groupcontainer.h"
+#include "tree/navigator.h"
+#include "tree/treepanel.h"
 #include "ui/controls/articlepane.h"
 #include "ui/controls/imagearchive.h"
 #include "ui/controls/toolbarart.h"
 #include "ui/controls/treeiconlist.h"
+#include "webcontrol/iwebcontrol.h"
 
+// Update-UI is bound from the command table (bindUpdateUI).
 // clang-format off
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
   EVT_MENU(cmd::newDocument, MainFrame::onNew)
@@ -66,37 +67,6 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
   EVT_MENU(cmd::windowListChanged, MainFrame::onWindowListChanged)
   EVT_MENU_HIGHLIGHT_ALL(MainFrame::onMenuHighlight)
   EVT_MENU(cmd::showTip, MainFrame::onShowTipEvent)
-  EVT_UPDATE_UI(cmd::save, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::saveAs, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::exportText, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::optimize, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::password, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::closeDocument, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::undo, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::redo, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::cut, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::copy, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::paste, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::pasteText, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::textDelete, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::replace, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::zoomMenu, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::plainText, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::html, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::outliner, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::readOnly, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::viewObjects, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::viewSearchList, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::openLinkInNewWindow, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::viewGroupPane, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::viewTreePane, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::showMainToolbar, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::showTabs, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::showTipBar, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::groupHorizontal, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::createDiary, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::bookmark, MainFrame::onUpdateUI)
-  EVT_UPDATE_UI(cmd::importPage, MainFrame::onUpdateUI)
   EVT_AUI_PANE_CLOSE(MainFrame::onPaneClose)
   EVT_AUINOTEBOOK_PAGE_CHANGED(cmd::notebookWindow, MainFrame::onPageChanged)
   EVT_AUINOTEBOOK_PAGE_CHANGING(cmd::notebookWindow, MainFrame::onPageChanging)
@@ -107,6 +77,7 @@ wxEND_EVENT_TABLE()
 // clang-format on
 
 namespace {
+
 wxColour toColour(const RgbColour& colour) {
   if (!colour.IsOk()) return wxNullColour;
   return wxColour(colour.red, colour.green, colour.blue);
@@ -120,7 +91,8 @@ const char* const paneNames[] = {"tree", "group", "notebook"};
 MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, position, size, wxDEFAULT_FRAME_STYLE, "frame"),
       tipTimer(this, cmd::tipTimer),
-      titleTimer(this, cmd::titleTimer) {
+      menus(std::make_unique<MainMenus>(*this, [this] { return commandState(); })),
+      inbox(std::make_unique<CommandInbox>(*this)) {
   // Shown at once, not after the window manager has told the size of its
   // decorations: the toolkit's deferred first show lays the window out at a
   // width of two pixels first, and the menu bar's layout then reports a
@@ -136,25 +108,30 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
   manager.SetManagedWindow(this);
   {
     ImageArchive images(dataFolder + "toolbar.zip");
-    mainToolbar = createMainToolbar(this, images);
+    menus->takeMainToolbar(createMainToolbar(this, images));
     // This window is the panes' parent, their IGetPanel and their TreeHost.
     nav = new Navigator(this, this, this, db, images);
     groups = new GroupContainer(this, wxID_ANY, this, this, db);
-    // Scripted runs get the bar's warnings on standard error, as every message.
-    if (runSwitches.nonInteractive) {
-      groups->warn = [this](const wxString& key) { message(key, wxOK | wxICON_WARNING); };
-      // The node commands' questions likewise: on standard error, answered No.
-      nav->treePanel()->message = [](const wxString& text, long style) {
-        std::fprintf(stderr, "quenvel: %s\n", static_cast<const char*>(text.utf8_str()));
-        return int((style & wxNO) ? wxNO : wxOK);
-      };
-    }
   }
   book = new wxAuiNotebook(this, cmd::notebookWindow, wxDefaultPosition, wxDefaultSize,
                            wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
                                wxAUI_NB_WINDOWLIST_BUTTON | wxNO_BORDER);
   article = new ArticlePane(this, book);
-  book->AddPage(makePage(1), constantText("t.NewTab"), false);
+  outline = std::make_unique<WindowOutline>(*book, *nav, *groups, *db, *this,
+                                            [this](wxKeyEvent& event) { onKeyDown(event); });
+  documentSide = std::make_unique<WindowDocument>(
+      *this, *db, WindowDocument::Panes{manager, *book, *nav, *groups, *article}, *outline,
+      [this](const wxString& text, int ms) { showTip(text, ms); });
+  // Scripted runs get the bar's warnings on standard error, as every message.
+  if (runSwitches.nonInteractive) {
+    groups->warn = [this](const wxString& key) { documentSide->message(key, wxOK | wxICON_WARNING); };
+    // The node commands' questions likewise: on standard error, answered No.
+    nav->treePanel()->message = [](const wxString& text, long style) {
+      std::fprintf(stderr, "quenvel: %s\n", static_cast<const char*>(text.utf8_str()));
+      return int((style & wxNO) ? wxNO : wxOK);
+    };
+  }
+  book->AddPage(outline->makePage(1), constantText("t.NewTab"), false);
   manager.SetDockSizeConstraint(0.5, 0.333);
   addPanes();
   applyWindowSetting();
@@ -166,9 +143,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
   manager.Update();
   if (docManager) docManager->addWindow(this);
   Bind(wxEVT_KEY_DOWN, &MainFrame::onKeyDown, this);
-  bindOutlineCommands();
-  Bind(wxEVT_TIMER, &MainFrame::onTitleTimer, this, cmd::titleTimer);
-  titleTimer.Start(500);
+  bindUpdateUI();
 }
 
 MainFrame::~MainFrame() {
@@ -178,8 +153,16 @@ MainFrame::~MainFrame() {
     delete db;
     db = nullptr;
   }
-  storeLayout();
+  // The document's side goes with its Database (its title timer stops).
+  documentSide->storeSettingsLayout();
+  documentSide.reset();
   manager.UnInit();
+}
+
+void MainFrame::bindUpdateUI() {
+  for (const Menus::Command& command : Menus::commands())
+    if (command.rule || !command.built)
+      Bind(wxEVT_UPDATE_UI, &MainFrame::onUpdateUI, this, command.id, command.id + command.count - 1);
 }
 
 void MainFrame::addPanes() {
@@ -197,7 +180,7 @@ void MainFrame::addPanes() {
     panes[2].CentrePane().PaneBorder(true).Resizable();
     for (int i = 0; i < 3; ++i) panes[i].Name(paneNames[i]);
   }
-  manager.AddPane(mainToolbar, wxAuiPaneInfo()
+  manager.AddPane(mainTools(), wxAuiPaneInfo()
                                    .Name("maintoolbar")
                                    .ToolbarPane()
                                    .Top()
@@ -229,32 +212,6 @@ void MainFrame::applyColours() {
   if (tab.IsOk()) book->SetArtProvider(new TabArt(tab));
 }
 
-void MainFrame::storeLayout() {
-  if (!settingsIni || keepLayoutSetting || IsMaximized() || IsIconized()) return;
-  wxPoint position = GetPosition();
-  wxSize size = GetSize();
-  WindowValue fresh;
-  fresh.x = position.x;
-  fresh.y = position.y;
-  fresh.width = size.x;
-  fresh.height = size.y;
-  fresh.tabsShown = book->GetTabCtrlHeight() > 1 ? 1 : 0;
-  fresh.toolbarShown = manager.GetPane("maintoolbar").IsShown() ? 1 : 0;
-  const WindowValue stored = WindowValue::fromInts(settingsIni->getIntVector("window"));
-  if (!stored.holdsAll() || !(stored == fresh)) {
-    const std::vector<int> values = fresh.toInts();
-    settingsIni->setInts("window", values.data(), int(values.size()));
-  }
-  wxWindow* windows[3] = {nav, groups, article};
-  for (int i = 0; i < 3; ++i) {
-    wxAuiPaneInfo& pane = manager.GetPane(windows[i]);
-    if (!pane.IsOk()) continue;
-    pane.BestSize(windows[i]->GetSize());
-    wxString text = manager.SavePaneInfo(pane);
-    if (text != settingsIni->get(paneKeys[i])) settingsIni->set(paneKeys[i], text);
-  }
-}
-
 int MainFrame::defaultTipDuration() {
   if (settingsIni) {
     wxString text = settingsIni->get("tipDuration");
@@ -272,111 +229,160 @@ void MainFrame::showTip(const wxString& text, int milliseconds) {
 
 void MainFrame::onTipTimer(wxTimerEvent&) { article->hideTip(); }
 
-void MainFrame::onTitleTimer(wxTimerEvent&) {
-  if (!db) return;
-  wxString title = DocumentSession::titleWithChangeMark(GetTitle(), DocumentSession(db).hasUnsavedChanges());
-  if (title != GetTitle()) SetTitle(title);
+// ---------------------------------------------------------------- the document
+
+bool MainFrame::openDocument(const wxString& path) { return documentSide->openDocument(path); }
+bool MainFrame::openFile(const wxString& path) { return documentSide->openFile(path); }
+int MainFrame::askSaveChanges() { return documentSide->askSaveChanges(); }
+bool MainFrame::save() { return documentSide->save(); }
+bool MainFrame::saveTo(const wxString& path) { return documentSide->saveTo(path); }
+void MainFrame::saveWindowState() { documentSide->saveWindowState(); }
+MainFrame* MainFrame::windowShowing(const wxString& path) { return WindowDocument::windowShowing(path); }
+void MainFrame::openedFrom(wxWindow* window) { documentSide->openedFrom(window); }
+void MainFrame::leaveSettingsLayout() { documentSide->leaveSettingsLayout(); }
+void MainFrame::onOpen(wxCommandEvent& event) { documentSide->onOpen(event); }
+void MainFrame::onNew(wxCommandEvent& event) { documentSide->onNew(event); }
+void MainFrame::onCloseDocument(wxCommandEvent&) { askSaveChanges(); }
+void MainFrame::onSave(wxCommandEvent& event) { documentSide->onSave(event); }
+void MainFrame::onSaveAs(wxCommandEvent& event) { documentSide->onSaveAs(event); }
+void MainFrame::onPassword(wxCommandEvent& event) { documentSide->onPassword(event); }
+
+void MainFrame::documentOpened(bool fromFile) {
+  enableDocumentCommands(true);
+  outline->documentOpened(fromFile);
 }
 
-wxString MainFrame::shortenTitle(const wxString& title) {
-  int values[1] = {0};
-  if (settingsIni) settingsIni->getInts("maxTitleLen", values, 1);
-  const int n = values[0];
-  if (n < 4 || title.length() <= size_t(n)) return title;
-  if (title.StartsWith("file:")) return "..." + title.Right(size_t(n - 3));
-  return title.Left(size_t(n - 3)) + "...";
-}
+void MainFrame::onOpenFavourite(wxCommandEvent& event) { documentSide->openFavourite(event.GetId()); }
+void MainFrame::onOpenRecent(wxCommandEvent& event) { documentSide->openRecent(event.GetId()); }
 
-void MainFrame::showCloseButtonOnActiveTab(bool show) {
-  long style = book->GetWindowStyleFlag();
-  book->SetWindowStyleFlag(show ? style | wxAUI_NB_CLOSE_ON_ACTIVE_TAB
-                                : style & ~wxAUI_NB_CLOSE_ON_ACTIVE_TAB);
-}
-
-TabPage* MainFrame::currentPage() {
-  int selected = book->GetSelection();
-  return selected == wxNOT_FOUND ? nullptr : dynamic_cast<TabPage*>(book->GetPage(selected));
-}
-
-TreePanel* MainFrame::treePanel() { return nav->treePanel(); }
-
-TabPage* MainFrame::newTab(bool select) {
-  Node* group = groups->currentGroupNode();
-  TabPage* page = makePage(group ? group->id : 1);
-  int selected = book->GetSelection();
-  if (selected == wxNOT_FOUND || size_t(selected) + 1 >= book->GetPageCount())
-    book->AddPage(page, constantText("t.NewTab"), select);
-  else
-    book->InsertPage(size_t(selected) + 1, page, constantText("t.NewTab"), select);
-  showCloseButtonOnActiveTab(true);
-  return page;
-}
-
-void MainFrame::showWelcomeInCurrentTab() {
-  int selected = book->GetSelection();
-  if (selected == wxNOT_FOUND) return;
-  if (treeIcons) book->SetPageBitmap(selected, treeIcons->bitmap("quenvel"));
-  book->SetPageText(selected, constantText("s.Welcome"));
-}
-
-void MainFrame::showNodeInCurrentTab(Node* node) {
-  int selected = book->GetSelection();
-  if (selected == wxNOT_FOUND || !node) return;
-  if (treeIcons) book->SetPageBitmap(selected, treeIcons->bitmap(node->getAttr(Key::i)));
-  book->SetPageText(selected, shortenTitle(node->getAttr(Key::cap)));
-}
-
-void MainFrame::setCurrentTabTitle(const wxString& title) {
-  int selected = book->GetSelection();
-  if (selected != wxNOT_FOUND) book->SetPageText(selected, shortenTitle(title));
-}
-
-void MainFrame::setCurrentTabBitmap(const wxBitmap& bitmap) {
-  int selected = book->GetSelection();
-  if (selected != wxNOT_FOUND) book->SetPageBitmap(selected, bitmap);
-}
-
-// Every page refreshes the node's history entries; the tabs that show the
-// node's own page take its icon and caption. The result is the tab count.
-int MainFrame::refreshTabsOfNode(Node* node) {
-  for (size_t i = 0; node && i < book->GetPageCount(); ++i) {
-    auto* page = dynamic_cast<TabPage*>(book->GetPage(i));
-    if (page && page->refreshNode(node)) labelTab(i, node);
+void MainFrame::onCloseWindow(wxCloseEvent& event) {
+  inbox->closeBegins();
+  documentSide->closeBegins();
+  if (askSaveChanges() == CloseAnswer::stillOpen && event.CanVeto()) {
+    documentSide->closeCancelled();
+    event.Veto();
+    inbox->closeCancelled();
+    return;
   }
-  return int(book->GetPageCount());
+  inbox->closeDecided();
+  Destroy();
 }
 
-void MainFrame::forEachPage(const std::vector<int32_t>& nodeIds) {
-  const int selected = book->GetSelection();
-  for (size_t i = 0; i < book->GetPageCount(); ++i) {
-    auto* page = dynamic_cast<TabPage*>(book->GetPage(i));
-    if (!page) continue;
-    Node* shown = page->node();
-    bool showsDeleted = shown && std::find(nodeIds.begin(), nodeIds.end(), shown->id) != nodeIds.end();
-    // The selected page keeps its node, unless that node is one of those
-    // deleted: it would hold it after it is freed.
-    page->onNodesChanged(nodeIds, int(i) == selected && !showsDeleted);
-    if (!showsDeleted) continue;
-    if (page->node() == shown) page->showNode(nullptr, page->group());
-    page->showBlank();
-    book->SetPageBitmap(i, wxNullBitmap);
-    book->SetPageText(i, constantText("t.NewTab"));
+// One rule for every command queued to the window: none runs once its close
+// has begun. A window that is going may still be dispatched to before it is
+// deleted, and a command run then would build on a window in pieces.
+bool MainFrame::TryBefore(wxEvent& event) {
+  if (inbox && inbox->intercept(event)) return true;
+  return wxFrame::TryBefore(event);
+}
+
+bool MainFrame::isClosing() const { return inbox->isClosing(); }
+void MainFrame::setTestSeamLauncher(Posted::Launcher* launcher) { inbox->setTestSeamLauncher(launcher); }
+
+// ---------------------------------------------------------------- menus and main toolbar
+
+void MainFrame::createMenuBar() { menus->createMenuBar(); }
+wxAuiToolBar* MainFrame::createMainToolbar(wxWindow* frame, ImageArchive& archive) {
+  return MainMenus::createMainToolbar(frame, archive);
+}
+void MainFrame::enableDocumentCommands(bool enable) { menus->enableDocumentCommands(enable); }
+void MainFrame::rebuildFavouritesMenu() { menus->rebuildFavouritesMenu(); }
+void MainFrame::rebuildRecentMenu() { menus->rebuildRecentMenu(); }
+wxMenu* MainFrame::createZoomMenu() { return menus->createZoomMenu(); }
+void MainFrame::onWebSearchListChanged(wxCommandEvent&) { menus->rebuildWebSearchItems(); }
+void MainFrame::onWindowListChanged(wxCommandEvent&) { menus->rebuildWindowItems(); }
+void MainFrame::onRecentDropDown(wxCommandEvent&) { menus->popUpFileList(); }
+wxAuiToolBar* MainFrame::mainTools() const { return menus->toolbar(); }
+int MainFrame::testSeamStateGathers() const { return menus->stateGathers(); }
+void MainFrame::onUpdateUI(wxUpdateUIEvent& event) { menus->updateUI(event); }
+
+void MainFrame::onMenuHighlight(wxMenuEvent& event) {
+  // Not passed on: no status-bar help either way.
+  const wxString tip = menus->highlightTip(event.GetMenuId());
+  if (!tip.empty()) showTip(tip, 0);
+}
+
+void MainFrame::DoMenuUpdates(wxMenu* menu) {
+  UpdatePass::end();
+  wxFrame::DoMenuUpdates(menu);
+}
+
+void MainFrame::UpdateWindowUI(long flags) {
+  UpdatePass::end();
+  wxFrame::UpdateWindowUI(flags);
+}
+
+Menus::WindowState MainFrame::commandState() {
+  Menus::WindowState s;
+  s.documentOpen = db && db->isOpen();
+  s.documentHasFile = s.documentOpen && !db->fileName.empty();
+  s.searchListExists = searchList != nullptr;
+  s.groupPaneShown = manager.GetPane("group").IsShown();
+  s.treePaneShown = manager.GetPane("tree").IsShown();
+  s.toolbarShown = manager.GetPane("maintoolbar").IsShown();
+  s.tabsShown = book && book->GetTabCtrlHeight() > 1;
+  s.stayOnTip = settingsIni && settingsIni->getInt("stayonTip") != 0;
+  s.groupsHorizontal = s.documentOpen && db->getProjectInt(Key::Glay) == 1;
+  TabPage* page = book ? currentPage() : nullptr;
+  if (!page) return s;
+  // The clipboard states are the browser layer's cache of what the engine
+  // last told: nothing here waits for the engine.
+  const IWebControl* web = page->browser();
+  s.editMode = page->isEditMode();
+  s.canCut = web->CanCutSelection();
+  s.canCopy = web->CanCopySelection();
+  s.canPaste = web->CanPaste();
+  s.textZoom = int(std::lround(web->GetTextZoom() * 100));
+  s.ownNodePage = page->isNodeMode();
+  s.plainDocument = page->isPlainDocument();
+  s.nodeEditable = page->isNodeEditable();
+  s.webPageShown = page->isWebPageShown();
+  if (Node* node = page->node()) {
+    s.nodeHasUrl = !node->getAttr(Key::url).empty();
+    s.nodeIsHtml = node->getAttr(Key::m) == "text/html";
+    s.nodeOutliner = !node->getAttr(Key::ol).empty();
+    s.treeSelectsPageNode = s.documentOpen && treePanel()->getSelectedNode() == node;
+  }
+  return s;
+}
+
+// ---------------------------------------------------------------- keys and panes
+
+void MainFrame::onKeyDown(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  if (key == 'S' && event.ControlDown()) {
+    wxCommandEvent save(wxEVT_MENU, cmd::save);
+    save.SetInt(0);  // the user's save, not an autosave
+    onSave(save);
+  } else if (key == WXK_F1) {
+    wxCommandEvent toggle(wxEVT_MENU, cmd::toggleEditMode);
+    onToggleEditMode(toggle);
+  } else if (key == WXK_F5) {
+    wxCommandEvent toggle(wxEVT_MENU, cmd::toggleNavMode);
+    onToggleNavMode(toggle);
+  } else {
+    event.Skip();
   }
 }
 
-void MainFrame::showWelcomePage() {
-  if (book->GetSelection() == wxNOT_FOUND && book->GetPageCount() > 0) book->SetSelection(0);
-  TabPage* page = currentPage();
-  if (!page) page = newTab(true);
-  page->showWelcomePage();
-  showWelcomeInCurrentTab();
+// A pane's close box: the manager closes it as usual; View brings it back.
+void MainFrame::onPaneClose(wxAuiManagerEvent&) {}
+
+void MainFrame::togglePane(const char* name) {
+  wxAuiPaneInfo& pane = manager.GetPane(name);
+  if (!pane.IsOk()) return;
+  if (pane.IsShown()) {
+    // It comes back at the size it has now.
+    if (pane.window) pane.BestSize(pane.window->GetSize());
+    pane.Hide();
+  } else {
+    pane.Show();
+  }
+  manager.Update();
 }
 
-void MainFrame::onOpenFileEvent(wxCommandEvent& event) {
-  Raise();
-  openDocument(event.GetString());
-  traceLine("handed over " + event.GetString());
-}
+void MainFrame::onViewGroupPane(wxCommandEvent&) { togglePane("group"); }
+void MainFrame::onViewTreePane(wxCommandEvent&) { togglePane("tree"); }
 
 void MainFrame::onTipOfDay(wxCommandEvent& event) {
   // A browser window of its own, never a tab. Chosen from the menu it comes
@@ -392,3 +398,30 @@ void MainFrame::onTipOfDay(wxCommandEvent& event) {
 void MainFrame::onExit(wxCommandEvent&) {
   for (wxWindow* window : wxTopLevelWindows) window->Close();
 }
+
+// ---------------------------------------------------------------- tabs and the outline
+
+wxString MainFrame::shortenTitle(const wxString& title) { return WindowOutline::shortenTitle(title); }
+void MainFrame::showCloseButtonOnActiveTab(bool show) { outline->showCloseButtonOnActiveTab(show); }
+void MainFrame::showWelcomePage() { outline->showWelcomePage(); }
+TabPage* MainFrame::currentPage() { return outline ? outline->currentPage() : nullptr; }
+TreePanel* MainFrame::treePanel() { return nav->treePanel(); }
+TabPage* MainFrame::newTab(bool select) { return outline->newTab(select); }
+void MainFrame::showWelcomeInCurrentTab() { outline->showWelcomeInCurrentTab(); }
+void MainFrame::showNodeInCurrentTab(Node* node) { outline->showNodeInCurrentTab(node); }
+void MainFrame::setCurrentTabTitle(const wxString& title) { outline->setCurrentTabTitle(title); }
+void MainFrame::setCurrentTabBitmap(const wxBitmap& bitmap) { outline->setCurrentTabBitmap(bitmap); }
+int MainFrame::refreshTabsOfNode(Node* node) { return outline->refreshTabsOfNode(node); }
+void MainFrame::forEachPage(const std::vector<int32_t>& nodeIds) { outline->forEachPage(nodeIds); }
+Node* MainFrame::currentPageNode() { return outline ? outline->currentPageNode() : nullptr; }
+void MainFrame::saveCurrentArticle() { outline->saveCurrentArticle(); }
+bool MainFrame::saveCurrentArticleIfModified() { return outline->saveCurrentArticleIfModified(); }
+void MainFrame::showNodeInCurrentPage(Node* node, int32_t groupNodeId) {
+  outline->showNodeInCurrentPage(node, groupNodeId);
+}
+void MainFrame::reloadCurrentPage() { outline->reloadCurrentPage(); }
+void MainFrame::enableCurrentPageNavigation(bool enable) { outline->enableCurrentPageNavigation(enable); }
+void MainFrame::focusCurrentPage() { outline->focusCurrentPage(); }
+void MainFrame::onPageChanging(wxAuiNotebookEvent& event) { outline->pageChanging(event); }
+void MainFrame::onPageChanged(wxAuiNotebookEvent& event) { outline->pageChanged(event); }
+void MainFrame::onPageClose(wxAuiNotebookEvent& event) { outline->pageClose(event); }

@@ -19,8 +19,9 @@
 #include <wx/wx.h>
 
 #include "app/mainframe.h"
+#include "app/model/postedcommands.h"
 #include "testsupport/window/program.h"
-#include "app/runswitches.h"
+#include "app/model/runswitches.h"
 #include "testsupport/command.h"
 #include "testsupport/handler.h"
 #include "testsupport/scratchfolder.h"
@@ -692,15 +693,15 @@ TEST_F(MainWindowTest, UpdatePassesGatherTheStateOnceAndNeverShowAnOldOne) {
   wxAuiPaneInfo& tree = frame->layout().GetPane("tree");
   wxTheApp->ProcessIdle();
 
-  int before = frame->testSeamStateGathers;
+  int before = frame->testSeamStateGathers();
   frame->DoMenuUpdates();
-  EXPECT_EQ(frame->testSeamStateGathers - before, 1) << "every menu's requests";
+  EXPECT_EQ(frame->testSeamStateGathers() - before, 1) << "every menu's requests";
   // The toolkit's idle round: the window's idle event, then the toolbar's update.
-  before = frame->testSeamStateGathers;
+  before = frame->testSeamStateGathers();
   wxIdleEvent idle;
   frame->ProcessWindowEvent(idle);
   tools->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
-  EXPECT_EQ(frame->testSeamStateGathers - before, 1) << "the toolbar's requests";
+  EXPECT_EQ(frame->testSeamStateGathers() - before, 1) << "the toolbar's requests";
 
   struct Change {
     const char* name;
@@ -816,7 +817,7 @@ TEST_F(MainWindowTest, PostedCommandsReachTheirTargets) {
   // 1415 through a recording launcher: what is opened how, names with
   // blanks, "#" and "%" decoded once; a failure is told, not hidden.
   RecordingLauncher launcher;
-  frame->testSeamLauncher = &launcher;
+  frame->setTestSeamLauncher(&launcher);
   const wxString here = wxString::FromUTF8(folder->c_str());
   wxMkdir(here + "/a folder #2");
   struct LinkRow {
@@ -840,7 +841,7 @@ TEST_F(MainWindowTest, PostedCommandsReachTheirTargets) {
   post(cmd::openLink,
        [&](wxCommandEvent& e) { e.SetClientData(new OpenFileRequest(links[2].path, "", "")); });
   EXPECT_EQ(launcher.plans.size(), asked) << "no launcher for a document";
-  frame->testSeamLauncher = nullptr;
+  frame->setTestSeamLauncher(nullptr);
 }
 
 // Ctrl+S, F1 and F5 pressed while the page's browser control has the focus

@@ -5,7 +5,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
-#include "app/runswitches.h"
+#include "app/model/runswitches.h"
 
 int shellMessageBox(const wxString& text, const wxString& caption, long style, wxWindow* parent) {
   if (runSwitches.nonInteractive) {

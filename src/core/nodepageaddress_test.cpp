@@ -24,15 +24,15 @@ TEST(NodePageAddress, SplitsOnlyTheServersNodePages) {
       {"http://localhost:1/doc/3/7/42.png#top", true, "1", "3", "7", "42.png#top"},
       {"http://localhost:1/doc/3/7/42/x", true, "1", "3", "7", "42/x"},
       {"http://localhost:1/doc/a/b/c", true, "1", "a", "b", "c"},  // the numbers are the reader's
-      {"http://localhost:1/doc//7/42", false},
-      {"http://localhost:1/doc/3/7/", false},
-      {"http://localhost:1/doc/3/7", false},
-      {"http://localhost:/doc/3/7/42", false},
-      {"http://localhost:1/file/doc/3/7/42", false},
-      {"http://localhost:1x/doc/3/7/42", false},
-      {"https://localhost:1/doc/3/7/42", false},
-      {"http://example.org/doc/3/7/42", false},
-      {"", false},
+      {"http://localhost:1/doc//7/42", false, "", "", "", ""},
+      {"http://localhost:1/doc/3/7/", false, "", "", "", ""},
+      {"http://localhost:1/doc/3/7", false, "", "", "", ""},
+      {"http://localhost:/doc/3/7/42", false, "", "", "", ""},
+      {"http://localhost:1/file/doc/3/7/42", false, "", "", "", ""},
+      {"http://localhost:1x/doc/3/7/42", false, "", "", "", ""},
+      {"https://localhost:1/doc/3/7/42", false, "", "", "", ""},
+      {"http://example.org/doc/3/7/42", false, "", "", "", ""},
+      {"", false, "", "", "", ""},
   };
   for (const Case& c : cases) {
     const auto page = splitNodePageUrl(c.url);

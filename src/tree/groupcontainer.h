@@ -31,12 +31,13 @@ class GroupContainer : public wxPanel, public IGroup {
   // groups into it.
   void rebuild();
 
+  // What the tree asks of the bar (virtual for the tree tests' stand-in).
   // The selected group's node; null when none is selected.
-  Node* currentGroupNode() const;
+  virtual Node* currentGroupNode() const;
   // The selected group's remembered tree node id (0 when none is selected).
-  int32_t currentGroupSelection() const;
+  virtual int32_t currentGroupSelection() const;
   // The selected group's remembered expanded node ids.
-  std::vector<int32_t> currentGroupExpanded() const;
+  virtual std::vector<int32_t> currentGroupExpanded() const;
 
   // Puts the node on the bar at `index` (-1: at the end); a node already on
   // the bar is refused with a warning. False when nothing was added.

@@ -31,9 +31,6 @@ class GroupMain : public FakeMain {
   }
   GroupContainer* groupContainer() override { return bar; }
   void forEachPage(const std::vector<int32_t>&) override {}
-  Node* currentGroupNode() override { return bar->currentGroupNode(); }
-  int32_t currentGroupSelection() override { return bar->currentGroupSelection(); }
-  std::vector<int32_t> currentGroupExpanded() override { return bar->currentGroupExpanded(); }
 
   GroupContainer* bar;
   std::vector<wxString> warnings;

@@ -125,7 +125,8 @@ void TreePanel::onEditBookmark(wxCommandEvent&) {
 // ---------------------------------------------------------------- opening
 
 int32_t TreePanel::currentGroupId() {
-  Node* group = host ? host->currentGroupNode() : nullptr;
+  GroupContainer* bar = groupsBar();
+  Node* group = bar ? bar->currentGroupNode() : nullptr;
   if (!group) group = nodeOf(GetRootItem());
   return group ? group->id : 1;
 }

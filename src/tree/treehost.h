@@ -1,8 +1,9 @@
 // What the outline tree and the navigation pane need of their main window
-// beyond IGetPanel: the current page's shown node and its actions, and the
-// groups bar's current group. The main window implements it beside IGetPanel
-// and hands it to the constructors of the navigation pane, the tree and the
-// groups bar.
+// beyond IGetPanel: the current page's shown node and its actions (the
+// groups bar's current group they ask of the GroupContainer that
+// IGetPanel::groupContainer gives). The main window implements it beside
+// IGetPanel and hands it to the constructors of the navigation pane, the tree
+// and the groups bar.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +32,4 @@ class TreeHost {
   // Every page of the window learns that the nodes are being deleted: a page
   // showing one of them lets go of it (MainFrame::forEachPage).
   virtual void forEachPage(const std::vector<int32_t>& nodeIds) = 0;
-  // The groups bar's current group root; null when no group is selected.
-  virtual Node* currentGroupNode() = 0;
-  // The remembered selected node id of the current group (0 when none).
-  virtual int32_t currentGroupSelection() = 0;
-  // The remembered expanded node ids of the current group, in order.
-  virtual std::vector<int32_t> currentGroupExpanded() = 0;
 };

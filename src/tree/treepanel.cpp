@@ -7,6 +7,7 @@
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
+#include "tree/groupcontainer.h"
 #include "tree/model/treemenu.h"
 #include "tree/navigator.h"
 #include "tree/treedrag.h"
@@ -117,7 +118,7 @@ void TreePanel::loadTree(Node* groupRoot) {
     int count = loadChildren(root);
     SetItemHasChildren(root, count > 0);
     if (count > 0) Expand(root);
-    if (host) expandRemembered(host->currentGroupExpanded());
+    if (GroupContainer* bar = groupsBar()) expandRemembered(bar->currentGroupExpanded());
   }
   Thaw();
   navigationMode = false;
@@ -189,6 +190,8 @@ wxTreeItemId TreePanel::findItemOfNode(const wxTreeItemId& start, Node* node) {
   return wxTreeItemId();
 }
 
+GroupContainer* TreePanel::groupsBar() const { return getPanel ? getPanel->groupContainer() : nullptr; }
+
 void TreePanel::selectNode(Node* node, bool postWhenMissing) {
   bool fromGroup = false;
   int32_t id;
@@ -196,7 +199,8 @@ void TreePanel::selectNode(Node* node, bool postWhenMissing) {
     id = node->id;
   } else {
     fromGroup = true;
-    id = host ? host->currentGroupSelection() : 0;
+    GroupContainer* bar = groupsBar();
+    id = bar ? bar->currentGroupSelection() : 0;
     Node* root = nodeOf(GetRootItem());
     if ((!database || !database->getNode(id)) && root) id = root->id;
   }
@@ -254,7 +258,8 @@ void TreePanel::onSelChanged(wxTreeEvent& event) {
   if (navigationMode || !event.GetItem().IsOk()) return;
   if (!host) return;
   host->saveCurrentArticle();
-  Node* group = host->currentGroupNode();
+  GroupContainer* bar = groupsBar();
+  Node* group = bar ? bar->currentGroupNode() : nullptr;
   Node* node = nodeOf(event.GetItem());
   if (group && node) host->showNodeInCurrentPage(node, group->id);
 }

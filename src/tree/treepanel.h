@@ -19,6 +19,7 @@
 #include "tree/model/nodetransfer.h"
 #include "tree/model/outline.h"
 
+class GroupContainer;
 class IGetPanel;
 struct OpenTarget;
 class TreeHost;
@@ -214,6 +215,8 @@ class TreePanel : public wxTreeCtrl {
   bool isNavigationMode() const { return navigationMode; }
 
   IGetPanel* panel() const { return getPanel; }
+  // The window's groups bar, which the tree asks for the current group; null without one.
+  GroupContainer* groupsBar() const;
   Database* document() const { return database; }
 
   // Event handlers of the control (id 10).

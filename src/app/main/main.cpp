@@ -4,7 +4,7 @@
 #include <wx/wx.h>
 
 #include "app/app.h"
-#include "app/runswitches.h"
+#include "app/model/runswitches.h"
 #include "app/startupmessage.h"
 
 wxIMPLEMENT_APP_NO_MAIN(MyApp);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/command.h"
+#include "tree/groupcontainer.h"
 #include "tree/igetpanel.h"
 #include "store/database.h"
 #include "store/format.h"
@@ -23,16 +24,34 @@
 #include "ui/controls/imagearchive.h"
 #include "ui/controls/treeiconlist.h"
 
+class FakeMain;
+
+// The groups bar as the tree asks it: the stand-in window's current group,
+// its remembered selection and its remembered expanded nodes, as the test sets them.
+class GroupBarStandIn : public GroupContainer {
+ public:
+  GroupBarStandIn(wxWindow* parent, FakeMain* main, Database* db);
+  Node* currentGroupNode() const override;
+  int32_t currentGroupSelection() const override;
+  std::vector<int32_t> currentGroupExpanded() const override;
+
+ private:
+  FakeMain* main;
+};
+
 class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
  public:
   explicit FakeMain(Database* db) : wxFrame(nullptr, wxID_ANY, "tree", wxPoint(20, 20), wxSize(300, 500)) {
     nav = new Navigator(this, this, this, db, archive);
+    // A hidden child of the navigator, so that the navigator alone fills the window.
+    standInBar = new GroupBarStandIn(nav, this, db);
+    standInBar->Hide();
     Show();
   }
   // IGetPanel
   wxFrame* getFrame() override { return this; }
   TabPage* currentPage() override { return nullptr; }
-  GroupContainer* groupContainer() override { return nullptr; }
+  GroupContainer* groupContainer() override { return standInBar; }
   TreePanel* treePanel() override { return nav->treePanel(); }
   Navigator* navigator() override { return nav; }
   TabPage* newTab(bool) override { return nullptr; }
@@ -66,12 +85,10 @@ class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
     toldDeleted.push_back(nodeIds);
     if (shown && std::find(nodeIds.begin(), nodeIds.end(), shown->id) != nodeIds.end()) shown = nullptr;
   }
-  Node* currentGroupNode() override { return group; }
-  int32_t currentGroupSelection() override { return groupSelection; }
-  std::vector<int32_t> currentGroupExpanded() override { return groupExpanded; }
 
   ImageArchive archive{QUENVEL_BINARY_DIR "/Data/toolbar.zip"};
   Navigator* nav;
+  GroupBarStandIn* standInBar;
   Node* shown = nullptr;
   int32_t shownGroup = 0;
   int saves = 0, shows = 0, reloads = 0, focuses = 0;
@@ -80,10 +97,17 @@ class FakeMain : public wxFrame, public IGetPanel, public TreeHost {
   std::vector<Node*> tabNodes;
   std::vector<std::vector<int32_t>> toldDeleted;
   std::vector<Node*> refreshed;
+  // What the groups bar answers the tree.
   Node* group = nullptr;
   int32_t groupSelection = 0;
   std::vector<int32_t> groupExpanded;
 };
+
+inline GroupBarStandIn::GroupBarStandIn(wxWindow* parent, FakeMain* main, Database* db)
+    : GroupContainer(parent, wxID_ANY, main, main, db), main(main) {}
+inline Node* GroupBarStandIn::currentGroupNode() const { return main->group; }
+inline int32_t GroupBarStandIn::currentGroupSelection() const { return main->groupSelection; }
+inline std::vector<int32_t> GroupBarStandIn::currentGroupExpanded() const { return main->groupExpanded; }
 
 // A new document whose root has no children yet, the node icons installed,
 // and private settings and text stores; make() adds captioned pages.

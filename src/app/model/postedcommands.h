@@ -57,7 +57,8 @@ struct OpenPlan {
 };
 OpenPlan planOpenLink(const OpenFileRequest& request);
 
-// What actually opens things; tests give one that records.
+// What actually opens things: the desktop's (app/desktoplauncher.h) in the
+// program; tests give one that records.
 class Launcher {
  public:
   virtual ~Launcher() = default;
@@ -66,8 +67,5 @@ class Launcher {
   // or empty on success.
   virtual wxString launch(const OpenPlan& plan) = 0;
 };
-// The desktop's: the default browser and applications through GIO, programs
-// through an argument vector.
-Launcher& desktopLauncher();
 
 }  // namespace Posted

@@ -1,4 +1,4 @@
-#include "app/postedcommands.h"
+#include "app/model/postedcommands.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

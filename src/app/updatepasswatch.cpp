@@ -1,15 +1,12 @@
-#include "app/updatepass.h"
-
-#include <atomic>
+#include "app/updatepasswatch.h"
 
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 
+#include "app/model/updatepass.h"
+
 namespace UpdatePass {
 namespace {
-
-// Atomic: a handler may process an event on another thread than the GUI's.
-std::atomic<uint64_t> passNumber{1};
 
 class PassFilter : public wxEventFilter {
  public:
@@ -24,10 +21,6 @@ PassFilter* filter = nullptr;
 int watches = 0;
 
 }  // namespace
-
-uint64_t current() { return passNumber.load(std::memory_order_relaxed); }
-
-void end() { passNumber.fetch_add(1, std::memory_order_relaxed); }
 
 Watch::Watch() {
   if (watches++ == 0) {

@@ -1,8 +1,10 @@
-#include "app/menutables.h"
+#include "app/model/commandtable.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
 
 #include "core/inipropsimple.h"
 
@@ -19,7 +21,6 @@ struct RuleRow {
 };
 
 TEST(MenuRulesTest, EachRuleFollowsItsState) {
-  const std::vector<int> zoom = {50, 100, 150};
   const RuleRow rows[] = {
       {"save with a document", [](WindowState& s) { s.documentOpen = true; }, 5003, true, {}},
       {"close with a document", [](WindowState& s) { s.documentOpen = true; }, 5001, true, {}},
@@ -62,11 +63,11 @@ TEST(MenuRulesTest, EachRuleFollowsItsState) {
   for (const RuleRow& row : rows) {
     WindowState state;
     row.set(state);
-    const Menus::ItemState got = Menus::itemState(row.id, state, zoom);
+    const Menus::ItemState got = Menus::itemState(row.id, state);
     EXPECT_EQ(got.enabled, row.enabled) << row.what;
     EXPECT_EQ(got.checked, row.checked) << row.what;
     // Nothing open and nothing shown disables each of these.
-    EXPECT_FALSE(Menus::itemState(row.id, WindowState{}, zoom).enabled.value_or(false)) << row.what;
+    EXPECT_FALSE(Menus::itemState(row.id, WindowState{}).enabled.value_or(false)) << row.what;
   }
 }
 
@@ -74,20 +75,20 @@ TEST(MenuRulesTest, StatesTheRulesLeaveAlone) {
   WindowState s;
   // Bookmark keeps its state while the tree selects another node.
   s.documentOpen = s.webPageShown = true;
-  EXPECT_FALSE(Menus::itemState(1306, s, {}).enabled);
+  EXPECT_FALSE(Menus::itemState(1306, s).enabled);
   // The mode items show no type without a node; Glay is read only with a document.
-  EXPECT_FALSE(Menus::itemState(1299, WindowState{}, {}).checked);
-  EXPECT_FALSE(Menus::itemState(1312, WindowState{}, {}).checked);
-  // Ids without a rule.
-  for (int id : {5002, 5000, 1271, 1311, 4}) {
-    EXPECT_FALSE(Menus::itemState(id, s, {}).enabled) << id;
-    EXPECT_FALSE(Menus::itemState(id, s, {}).checked) << id;
+  EXPECT_FALSE(Menus::itemState(1299, WindowState{}).checked);
+  EXPECT_FALSE(Menus::itemState(1312, WindowState{}).checked);
+  // Ids without a rule, in the table or not.
+  for (int id : {5002, 5000, 1271, 1311, 4, 1413, 9999}) {
+    EXPECT_FALSE(Menus::itemState(id, s).enabled) << id;
+    EXPECT_FALSE(Menus::itemState(id, s).checked) << id;
   }
   // Every id with a rule decides something.
   for (int id : Menus::updateUiIds()) {
     WindowState full;
     full.documentOpen = full.ownNodePage = full.treeSelectsPageNode = true;
-    const Menus::ItemState got = Menus::itemState(id, full, {100});
+    const Menus::ItemState got = Menus::itemState(id, full);
     EXPECT_TRUE(got.enabled || got.checked) << id;
   }
 }
@@ -97,6 +98,81 @@ TEST(MenuRulesTest, TheZoomItemOfThePagesZoom) {
   EXPECT_EQ(Menus::checkedZoomItem(zoom, 120), 1279);
   EXPECT_EQ(Menus::checkedZoomItem(zoom, 100), 1278);
   EXPECT_EQ(Menus::checkedZoomItem(zoom, 110), 1277) << "no step equal: the first";
+  EXPECT_EQ(Menus::itemState(cmd::zoomMenu, WindowState{}).checked, true);
+}
+
+// The menus as the table makes them: each entry's id, "-" a separator, "+"
+// after a submenu, "c" after a check and "r" after a radio item.
+std::string layoutOf(int menu) {
+  std::string text;
+  for (const Menus::Entry& entry : Menus::menuEntries()) {
+    if (entry.menu != menu) continue;
+    if (!text.empty()) text += " ";
+    if (entry.kind == Menus::Kind::separator) {
+      text += "-";
+      continue;
+    }
+    text += std::to_string(entry.id);
+    if (entry.kind == Menus::Kind::submenu) text += "+";
+    if (entry.kind == Menus::Kind::check) text += "c";
+    if (entry.kind == Menus::Kind::radio) text += "r";
+  }
+  return text;
+}
+
+TEST(CommandTableTest, MenusHoldTheirEntriesInOrder) {
+  const char* expected[] = {
+      "5002 5000 1000+ 1001+ - 5003 5004 1203 1204 1205 - 1208 1209 - 5001 - 5006",
+      "5007 5008 - 5032 5031 5033 1210 5038 - 5037",
+      "5035 1211 1212 1266 - 5039 -",
+      "1267 1266 1264 1265 - 1268 1271 - 1269c 1270c 1272c 1273c 1274c - 1276+",
+      "1299r 1298r - 1300c 1301c",
+      "1302 1303 1304 - 1307 - 1306 2 - 3",
+      "- 1312c 4",
+      "5009 1311 1310 5014",
+  };
+  for (int menu = Menus::fileMenu; menu <= Menus::helpMenu; ++menu)
+    EXPECT_EQ(layoutOf(menu), expected[menu]) << Menus::menuTitles()[menu];
+  // The engines are rebuilt after the Search menu's fixed entries.
+  size_t search = 0;
+  for (const Menus::Entry& entry : Menus::menuEntries()) search += entry.menu == Menus::searchMenu;
+  EXPECT_EQ(search, size_t(Menus::searchFixedCount));
+}
+
+TEST(CommandTableTest, ToolsAreNumberedWithoutGapsAndFollowTheirRows) {
+  std::string ids;
+  for (const Menus::Tool& tool : Menus::mainTools())
+    ids += std::to_string(tool.id) + (tool.toggle ? "t " : " ");
+  EXPECT_EQ(ids,
+            "5002 1002 5000 5003 5032 5031 5033 1210 1269t 1270t 5035 1213 1267 1271 1268 1264 1307 1306 ");
+  std::set<int> numbers;
+  for (const Menus::Command& command : Menus::commands()) {
+    if (command.tool.number) {
+      EXPECT_TRUE(numbers.insert(command.tool.number).second) << command.id;
+    }
+  }
+  EXPECT_EQ(numbers.size(), 18u);
+  EXPECT_EQ(*numbers.rbegin(), 18);
+  for (int n : Menus::defaultToolbarLayout()) EXPECT_TRUE(n == 0 || numbers.count(n)) << n;
+  EXPECT_EQ(Menus::documentToolIds(), (std::vector<int>{5003, 5031, 5033, 5035, 1264, 1268, 1306}));
+}
+
+TEST(CommandTableTest, EveryIdHasOneRowAndThePendingOnesAreTheUnbuilt) {
+  std::set<int> ids;
+  for (const Menus::Command& command : Menus::commands()) {
+    for (int id = command.id; id < command.id + command.count; ++id) {
+      EXPECT_TRUE(ids.insert(id).second) << "two rows hold " << id;
+    }
+    EXPECT_EQ(Menus::findCommand(command.id), &command);
+  }
+  std::string built;
+  for (const Menus::Command& command : Menus::commands())
+    if (command.built) built += std::to_string(command.id) + " ";
+  EXPECT_EQ(built, "5002 5000 1000 1003 1001 1103 1002 5003 5004 1205 5001 5006 1269 1270 1276 1311 ");
+  EXPECT_TRUE(Menus::isPending(1306));
+  EXPECT_TRUE(Menus::isPending(cmd::zoomBase + 3)) << "a zoom step";
+  EXPECT_FALSE(Menus::isPending(cmd::recentBase + 99));
+  EXPECT_FALSE(Menus::isPending(cmd::openLocalUrl)) << "not a menu command";
 }
 
 TEST(MenuListsTest, ZoomStepsFromTheSetting) {

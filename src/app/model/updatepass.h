@@ -5,10 +5,12 @@
 // event, a key, a click, a timer, a posted command) may change what the
 // entries and tools show, so it ends the pass; so does each update of the
 // menus or of a whole window (`end`). What a window gathers for its entries
-// is therefore gathered once a pass and never shown in a later one.
+// is therefore gathered once a pass and never shown in a later one. The
+// window watches the events (app/updatepasswatch.h); this is the count.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace UpdatePass {
 
@@ -17,14 +19,23 @@ uint64_t current();
 // Ends the pass now running: the next update-UI event begins a new one.
 void end();
 
-// Watches the program's events for as long as one watch lives: each main
-// window holds one, so that its passes end with any other event.
-class Watch {
+// What a window gathers for the pass now running: gathered at the pass's
+// first request, the same record for its others.
+template <typename State>
+class Cache {
  public:
-  Watch();
-  ~Watch();
-  Watch(const Watch&) = delete;
-  Watch& operator=(const Watch&) = delete;
+  const State& get(const std::function<State()>& gather) {
+    const uint64_t pass = current();
+    if (pass != gatheredIn) {
+      state = gather();
+      gatheredIn = pass;
+    }
+    return state;
+  }
+
+ private:
+  State state{};
+  uint64_t gatheredIn = 0;  // 0: never
 };
 
 }  // namespace UpdatePass

@@ -1,6 +1,6 @@
 // The document decisions of the main window against real documents in a
 // scratch folder; the sqlite3 command line reads back what was written.
-#include "app/documentsession.h"
+#include "app/model/documentsession.h"
 #include "core/scopedglobal.h"
 
 #include <optional>
@@ -296,9 +296,9 @@ TEST_F(DocumentSessionTest, OpensSavesAndTheirFailuresAreLoggedWithoutPasswords)
   std::string text = readFile(logPath);
   for (const wxString& line :
        {"Document opened: " + plain, "Document saved: " + plain,
-        "Copy of the document saved: " + scratch.file(wxString("copy.vesk")), "Document password set: " + plain,
-        "Document not saved: the save failed: " + plain, "Document opened: " + guarded,
-        "Document not opened: no password given: " + guarded,
+        "Copy of the document saved: " + scratch.file(wxString("copy.vesk")),
+        "Document password set: " + plain, "Document not saved: the save failed: " + plain,
+        "Document opened: " + guarded, "Document not opened: no password given: " + guarded,
         "Document not opened (s.OpenErrorNotFound): " + scratch.file(wxString("missing.vesk"))})
     EXPECT_NE(text.find((line + "\n").utf8_string()), std::string::npos) << line << "\n" << text;
   EXPECT_EQ(text.find("letmein"), std::string::npos) << text;

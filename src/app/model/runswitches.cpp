@@ -1,4 +1,4 @@
-#include "app/runswitches.h"
+#include "app/model/runswitches.h"
 
 RunSwitches runSwitches;
 

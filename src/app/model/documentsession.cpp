@@ -1,4 +1,4 @@
-#include "app/documentsession.h"
+#include "app/model/documentsession.h"
 
 #include <memory>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "app/savedtabs.h"
+#include "app/model/savedtabs.h"
 
 #include <regex>
 #include <string>

@@ -5,11 +5,13 @@
 // handler owns the record its command carries and deletes it.
 #include <cmath>
 #include <memory>
-#include <mutex>
 
+#include "app/commandinbox.h"
 #include "app/mainframe.h"
-#include "app/postedcommands.h"
+#include "app/model/postedcommands.h"
 #include "app/startupmessage.h"
+#include "app/windowdocument.h"
+#include "app/windowoutline.h"
 #include "core/filepath.h"
 #include "core/inipropsimple.h"
 #include "core/log.h"
@@ -24,6 +26,7 @@
 #include "store/format.h"
 #include "store/node.h"
 #include "tree/groupcontainer.h"
+#include "tree/navigator.h"
 #include "tree/treepanel.h"
 #include "ui/controls/articlepane.h"
 #include "ui/model/opentarget.h"
@@ -69,7 +72,7 @@ void MainFrame::onOpenLocalUrl(wxCommandEvent& event) {
   }
   if (!node) return;  // deleted since it was posted: the new tab stays empty
   page->showNode(node, groupId);
-  labelTab(size_t(book->GetPageIndex(page)), node);
+  outline->labelTab(size_t(book->GetPageIndex(page)), node);
 }
 
 void MainFrame::onOpenLocalUrlInWebWindow(wxCommandEvent& event) {
@@ -101,9 +104,8 @@ void MainFrame::onOpenLink(wxCommandEvent& event) {
     openDocument(plan.target);
     return;
   }
-  Posted::Launcher& launcher = testSeamLauncher ? *testSeamLauncher : Posted::desktopLauncher();
-  const wxString failure = launcher.launch(plan);
-  if (!failure.empty()) message(failure, wxOK | wxICON_ERROR, plan.target);
+  const wxString failure = inbox->launcher().launch(plan);
+  if (!failure.empty()) documentSide->message(failure, wxOK | wxICON_ERROR, plan.target);
 }
 
 void MainFrame::onGotoLink(wxCommandEvent& event) {
@@ -150,10 +152,9 @@ void MainFrame::onInsertDateTime(wxCommandEvent&) { traceLine("insert date and t
 // One prompt at a time; the master-password dialog and the fill come with
 // the saved logins.
 void MainFrame::onFillSavedLogin(wxCommandEvent&) {
-  if (loginPromptOpen) return;
-  loginPromptOpen = true;
+  if (!CommandInbox::beginLoginPrompt()) return;
   traceLine("fill saved login: not available yet");
-  loginPromptOpen = false;
+  CommandInbox::endLoginPrompt();
 }
 
 void MainFrame::onFavouritesChanged(wxCommandEvent&) { rebuildFavouritesMenu(); }
@@ -184,4 +185,26 @@ void MainFrame::onZoomStep(wxCommandEvent& event) {
   const int current = int(std::lround(web->GetTextZoom() * 100));
   if (auto next = Posted::zoomStep(current, Menus::zoomSteps(*settingsIni), event.GetInt()))
     web->SetTextZoom(*next / 100.0);
+}
+
+void MainFrame::onOpenFileEvent(wxCommandEvent& event) {
+  Raise();
+  openDocument(event.GetString());
+  traceLine("handed over " + event.GetString());
+}
+
+// The tree was asked for a node outside its group: the whole document's group shows it.
+void MainFrame::onSelectNodeEvent(wxCommandEvent& event) {
+  outline->selectThroughRoot(int32_t(event.GetExtraLong()));
+}
+
+void MainFrame::onToggleEditMode(wxCommandEvent&) {
+  TabPage* page = currentPage();
+  if (!page || !page->isNodeEditable()) return;
+  page->toggleEditMode();
+  if (page->isEditMode()) page->focusWebControl();
+}
+
+void MainFrame::onToggleNavMode(wxCommandEvent&) {
+  if (db && db->isOpen() && manager.GetPane("tree").IsShown()) nav->toggleNavMode();
 }
