@@ -127,7 +127,9 @@ TEST_F(DiaryTest, AnnualDiaryAgreesWithPythonsCalendar) {
   struct Case {
     int year;
     bool sunday, saturday;
-    const char* zone;  // the clocks of Sao Paulo skipped midnight on 16 October 2016
+    // The clocks of Sao Paulo went back at midnight on 21 February 2016 (a
+    // day of 25 hours) and skipped midnight on 16 October 2016.
+    const char* zone;
   } cases[] = {{2016, true, true, "UTC"},
                {2016, true, false, "America/Sao_Paulo"},
                {1900, true, true, "Europe/Berlin"},
