@@ -314,9 +314,15 @@ TEST_F(WebKitNotices, ADownloadFromATabReachesItsPathAndAPdfIsOfferedForSaving) 
   progressDialog()->Destroy();
   pumpFor(50);
 
+  // A link to a PDF, followed by a click.
   const wxString before = page->getCurrentUrl();
   answer = wxString::FromUTF8(scratch->file("doc.pdf"));
-  page->openUrl(web.url("/doc.pdf"));
+  script("document.getElementById('next').href = '/doc.pdf'");
+  pointer.MouseMove(pageOrigin() + wxPoint(50, 300));
+  pumpFor(50);
+  pointer.MouseMove(pageOrigin() + wxPoint(50, 30));
+  ASSERT_TRUE(pumpUntil([&] { return !tips.empty() && tips.back().EndsWith("/doc.pdf"); }));
+  pointer.MouseClick();
   ASSERT_TRUE(pumpUntil([&] { return progressDialog() && progressDialog()->isFinished(); }));
   EXPECT_EQ(asked.back(), "doc.pdf");
   EXPECT_EQ(page->getCurrentUrl(), before) << "the PDF is not shown";
