@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include <wx/artprov.h>
-#include <wx/regex.h>
 
 #include "tree/igetpanel.h"
 #include "core/nodepageaddress.h"
@@ -36,14 +35,6 @@ wxBitmap nodeIcon(Node* node) {
   return treeIcons->bitmap(node->getAttr(Key::i));
 }
 
-// The host of an http or https address; false for any other address.
-bool webHost(const wxString& url, wxString& host) {
-  static const wxRegEx pattern("^(?:http|https)://([^/]+)", wxRE_ADVANCED);
-  if (!pattern.Matches(url)) return false;
-  host = pattern.GetMatch(url, 1);
-  return true;
-}
-
 // Six upper-case hexadecimal digits RRGGBB.
 wxString colourDigits(const wxColour& colour) {
   return wxString::Format("%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue());
@@ -63,8 +54,7 @@ TabPage::TabPage(wxWindow* notebook, IGetPanel* owner, Database* document, int g
   sizer->Add(pageToolbar, 0, wxEXPAND);
   sizer->Add(web->GetWindow(), 1, wxEXPAND);
   SetSizer(sizer);
-  web->GetWindow()->Bind(WEB_EVT_DOM_CONTENT_LOADED, &TabPage::onDomLoaded, this);
-  web->GetWindow()->Bind(WEB_EVT_LOCATION_CHANGE, &TabPage::onLocationChange, this);
+  bindWebNotifications();
   Bind(wxEVT_TOOL, &TabPage::onTool, this, pagecmd::view, pagecmd::reload);
   history->Bind(wxEVT_COMBOBOX, &TabPage::onHistoryChoice, this);
   history->Bind(wxEVT_TEXT_ENTER, &TabPage::onAddressEnter, this);
@@ -199,14 +189,6 @@ void TabPage::clearPage(bool clearHistory) {
 
 void TabPage::setBrowserCursor(const wxCursor& cursor) { web->GetWindow()->SetCursor(cursor); }
 
-void TabPage::onDomLoaded(WebEvent& event) {
-  setBrowserCursor(*wxSTANDARD_CURSOR);
-  // A load replaces the page's state; in edit mode the new page is put back
-  // into edit mode.
-  if (mode == 1 && ownPage) sendCommand("editMode");
-  event.Skip();
-}
-
 // ---------------------------------------------------------------- modes
 
 void TabPage::toggleEditMode() {
@@ -333,78 +315,6 @@ void TabPage::openLinkUnderMouse(int commandId) {
   wxCommandEvent event(wxEVT_MENU, commandId);
   event.SetClientData(target);
   frame->GetEventHandler()->AddPendingEvent(event);
-}
-
-void TabPage::onLocationChange(WebEvent& event) {
-  event.Skip();
-  const wxString address = event.GetString();
-  if (address.empty() || address == "about:blank") return;
-  if (!serverBaseUrl.empty() && address.StartsWith(serverBaseUrl)) {
-    std::vector<wxString> parts;
-    splitString(address.Mid(serverBaseUrl.length()), '/', parts);
-    const wxString first = parts.empty() ? wxString() : parts[0];
-    if (first == "doc") {
-      // A node page of this document: its entry, found by the numbers it begins with.
-      const std::string text = address.utf8_string();
-      const auto page = splitNodePageUrl(text);
-      if (!page || page->path.node.find('/') != std::string_view::npos || !document ||
-          nodePageNumber(page->path.serial) != document->serial)
-        return;
-      const int32_t group = nodePageNumber(page->path.group), id = nodePageNumber(page->path.node);
-      if (group <= 0 || id <= 0) return;
-      Node* node;
-      {
-        DocumentStoreGuard lock;
-        node = document->isOpen() ? document->getNode(int32_t(id)) : nullptr;
-      }
-      if (!node) return;
-      history->addNode(UrlHistory(address, int(group), node));
-      updateHistoryButtons();
-      siteName.clear();
-      return;
-    }
-    if (first == "appdata") {
-      ownPage = false;
-      siteName.clear();
-      return;
-    }
-    history->addUrl(address);
-    updateHistoryButtons();
-    ownPage = false;
-    if (!siteName.empty()) {
-      icon = wxNullBitmap;
-      siteName.clear();
-    }
-    leaveNodeModes();
-    return;
-  }
-  if (address.StartsWith("view-source:")) {
-    leaveNodeModes();
-    return;
-  }
-  // A web page: the shown node's own when it lies on the base domain of the node's address.
-  wxString nodeUrl, nodeHost, host;
-  if (shownNode) {
-    DocumentStoreGuard lock;
-    nodeUrl = shownNode->getAttr(Key::url);
-  }
-  if (shownNode && webHost(nodeUrl, nodeHost) && webHost(address, host) &&
-      baseDomain(nodeHost) == baseDomain(host)) {
-    history->addNode(UrlHistory(address, groupId, shownNode));
-    ownPage = true;
-  } else {
-    history->addUrl(address);
-    ownPage = false;
-  }
-  updateHistoryButtons();
-  setSite(address);
-  leaveNodeModes();
-}
-
-void TabPage::leaveNodeModes() {
-  pageToolbar->EnableTool(pagecmd::edit, false);
-  mode = 0;
-  updateToolbars();
 }
 
 void TabPage::reloadShownPage() {

@@ -18,6 +18,7 @@
 #include <wx/wx.h>
 
 #include "core/commands.h"
+#include "page/model/savedlogin.h"
 #include "webcontrol/iwebcontrol.h"
 
 class ComboUrlHistory;
@@ -134,7 +135,40 @@ class TabPage : public wxPanel {
   IWebControl* browser() const { return web; }
   const wxBitmap& tabIcon() const { return icon; }
 
+  // ---- the browser's notifications and saved web logins (tabpage_web.cpp)
+  // Offers to save the login typed into the current page's form (the
+  // save-login command): asks for the master password first when the store
+  // is locked, and fills the page when the dialog used the stored login.
+  void captureLogin();
+  // Fills the login saved for the current page's address into its form, only
+  // while logins are remembered; a locked store asks the main window for the
+  // master password (command 1425), which then calls this again.
+  void fillSavedLogin();
+  // Puts a saved value into the input(s) of the page that the field
+  // reference names: '*' and a name, every input of that name; otherwise the
+  // input with that id. Only inputs of the value's kind take it (a password
+  // only password inputs, a user name only user inputs). Returns how many did.
+  static int fillLoginField(const DomDocument& document, const wxString& reference, const wxString& value,
+                            LoginFieldKind kind);
+
  private:
+  // Binds the notifications of the browser control and the shared download
+  // and content-type handlers.
+  void bindWebNotifications();
+  void onLocationChange(WebEvent& event);
+  void onDocumentLoaded(WebEvent& event);
+  void onTitleChange(WebEvent& event);
+  void onFavIcon(WebEvent& event);
+  void onStatusText(WebEvent& event);
+  void onLeftDown(WebEvent& event);
+  // A location that is no page of the shown node: view mode, no Edit tool.
+  void leaveNodeModes();
+  // Scrolls the node's own page to its remembered position.
+  void restoreScrollPosition();
+  // Queues the command on the main window's frame (the event is copied);
+  // false when there is no frame, and the caller keeps its client data.
+  bool postToFrame(wxCommandEvent& command);
+
   void buildPageToolbar();
   void loadArticle(bool busyCursor);
   void applyLockState();
@@ -142,10 +176,6 @@ class TabPage : public wxPanel {
   void updateHistoryButtons();
   void clearPage(bool clearHistory);
   void setBrowserCursor(const wxCursor& cursor);
-  void onDomLoaded(WebEvent& event);
-  void onLocationChange(WebEvent& event);
-  // A location that is no page of the shown node: view mode, no Edit tool.
-  void leaveNodeModes();
   void reloadShownPage();
   void onTool(wxCommandEvent& event);
   void onHistoryChoice(wxCommandEvent& event);
@@ -168,3 +198,4 @@ class TabPage : public wxPanel {
   wxString linkUnderMouse;
   bool navigationEnabled = true;
 };
+
