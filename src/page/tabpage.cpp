@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include <wx/artprov.h>
 #include <wx/regex.h>
 
 #include "tree/igetpanel.h"
@@ -26,7 +25,6 @@
 
 namespace {
 
-constexpr int defaultHistoryCapacity = 20;
 constexpr int queryPolls = 10;
 constexpr int queryPollMs = 20;
 
@@ -66,7 +64,7 @@ TabPage::TabPage(wxWindow* notebook, IGetPanel* owner, Database* document, int g
       owner(owner),
       document(document),
       groupId(groupId) {
-  buildPageToolbar();
+  pageToolbar = createPageToolbar();
   web = makeControl ? makeControl(this, browserId) : new WebControl(this, browserId);
   sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(pageToolbar, 0, wxEXPAND);
@@ -77,31 +75,12 @@ TabPage::TabPage(wxWindow* notebook, IGetPanel* owner, Database* document, int g
   Bind(wxEVT_TOOL, &TabPage::onTool, this, toolView, toolReload);
   history->Bind(wxEVT_COMBOBOX, &TabPage::onHistoryChoice, this);
   history->Bind(wxEVT_TEXT_ENTER, &TabPage::onAddressEnter, this);
+  bindFormatCommands();
   updateToolbars();
   updateHistoryButtons();
 }
 
 TabPage::~TabPage() = default;
-
-void TabPage::buildPageToolbar() {
-  pageToolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_HORZ_LAYOUT);
-  const wxSize size(16, 16);
-  pageToolbar->AddTool(toolView, "View", wxArtProvider::GetBitmap(wxART_FIND, wxART_TOOLBAR, size), "View",
-                       wxITEM_CHECK);
-  pageToolbar->AddTool(toolEdit, "Edit", wxArtProvider::GetBitmap(wxART_EDIT, wxART_TOOLBAR, size), "Edit",
-                       wxITEM_CHECK);
-  pageToolbar->AddTool(toolBack, "Back", wxArtProvider::GetBitmap(wxART_GO_BACK, wxART_TOOLBAR, size),
-                       "Back");
-  pageToolbar->AddTool(toolForward, "Forward",
-                       wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_TOOLBAR, size), "Forward");
-  pageToolbar->AddTool(toolReload, "Reload", wxArtProvider::GetBitmap(wxART_REDO, wxART_TOOLBAR, size),
-                       "Reload");
-  history = new ComboUrlHistory(pageToolbar, historyId, defaultHistoryCapacity);
-  history->SetMinSize(wxSize(300, -1));
-  pageToolbar->AddControl(history);
-  pageToolbar->EnableTool(toolEdit, false);
-  pageToolbar->Realize();
-}
 
 // ---------------------------------------------------------------- showing pages
 
@@ -258,12 +237,6 @@ void TabPage::toggleLock() {
   applyLockState();
 }
 
-void TabPage::updateToolbars() {
-  pageToolbar->ToggleTool(toolView, mode == 0);
-  pageToolbar->ToggleTool(toolEdit, mode == 1);
-  pageToolbar->Refresh();
-}
-
 void TabPage::updateHistoryButtons() {
   const int n = history->count();
   const int c = history->currentIndex();
@@ -410,47 +383,6 @@ void TabPage::leaveNodeModes() {
   pageToolbar->EnableTool(toolEdit, false);
   mode = 0;
   updateToolbars();
-}
-
-void TabPage::reloadShownPage() {
-  saveArticle();
-  if (ownPage && shownNode) {
-    loadArticle(true);
-    return;
-  }
-  setBrowserCursor(*wxHOURGLASS_CURSOR);
-  web->OpenURI(web->GetCurrentURI());
-}
-
-void TabPage::onTool(wxCommandEvent& event) {
-  switch (event.GetId()) {
-    case toolView: switchToView(); break;
-    case toolEdit: switchToEdit(); break;
-    case toolBack:
-      saveArticle();
-      showHistoryEntry(history->older());
-      break;
-    case toolForward:
-      saveArticle();
-      showHistoryEntry(history->newer());
-      break;
-    case toolReload: reloadShownPage(); break;
-    default: event.Skip();
-  }
-  updateToolbars();
-}
-
-void TabPage::onHistoryChoice(wxCommandEvent& event) {
-  saveArticle();
-  showHistoryEntry(history->select(event.GetSelection()));
-}
-
-void TabPage::onAddressEnter(wxCommandEvent&) {
-  const wxString address = history->GetValue().Strip(wxString::both);
-  if (address.empty()) return;
-  ownPage = false;
-  setBrowserCursor(*wxHOURGLASS_CURSOR);
-  web->OpenURI(address);
 }
 
 bool TabPage::isNodeEditable() { return shownNode && shownNode->getInt(Key::ro) == 0; }
