@@ -9,6 +9,7 @@
 
 #include <gdk/gdk.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 
 #include "core/folders.h"
 #include "core/inipropsimple.h"
@@ -501,6 +502,63 @@ TEST_F(FormatPage, EditModeShowsTheFormatToolbarOfTheNodesType) {
   EXPECT_FALSE(page->isEditMode());
   EXPECT_FALSE(page->pageTools()->GetToolEnabled(TabPage::toolEdit));
   EXPECT_EQ(sizer->GetItemCount(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormatPage, DropDownsOpenUnderTheToolLeftOfThePointerAndSendTheirItems) {
+  page->switchToEdit();
+  wxAuiToolBar* bar = page->editTools();
+  ASSERT_NE(bar, nullptr);
+  testFrame()->Raise();
+  pumpUntil([&] { return bar->IsShownOnScreen(); });
+  const wxRect tool = bar->GetToolRect(alignment);
+  ASSERT_FALSE(tool.IsEmpty());
+  wxUIActionSimulator pointer;
+  const wxPoint over = bar->ClientToScreen(tool.GetPosition() + wxPoint(tool.width / 2, tool.height / 2));
+  pointer.MouseMove(over);
+  ASSERT_TRUE(pumpUntil([&] { return wxGetMousePosition() == over; }, 5000));
+  const wxPoint at = page->ClientToScreen(page->dropDownPosition(alignment));
+  EXPECT_EQ(at.x, over.x - 30);
+  EXPECT_EQ(at.y, bar->ClientToScreen(wxPoint(0, tool.y + tool.height - 1)).y);
+
+  // The paragraph menu, in its order, with its two separators.
+  std::unique_ptr<wxMenu> menu(page->makeDropDown(paragraph));
+  std::vector<wxString> items;
+  for (wxMenuItem* item : menu->GetMenuItems())
+    items.push_back(item->IsSeparator() ? wxString("-") : wxString::Format("%d %s", item->GetId(), item->GetItemLabelText()));
+  EXPECT_EQ(items, (std::vector<wxString>{"38 Division", "37 Paragraph", "39 Preformatted text", "40 Heading 1",
+                                          "41 Heading 2", "42 Heading 3", "43 Heading 4", "44 Heading 5", "45 Heading 6",
+                                          "-", "46 Remove the block format", "47 Remove the class", "-",
+                                          "48 Add a class..."}));
+  EXPECT_EQ(page->makeDropDown(bold), nullptr);
+
+  // The tool's click opens the menu; once it is open, the keyboard chooses
+  // its first item.
+  wxTimer keys;
+  int presses = 0;
+  keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    wxUIActionSimulator typing;
+    typing.Char(presses++ == 0 ? WXK_DOWN : WXK_RETURN);
+    if (presses == 2) keys.Stop();
+  });
+  auto opened = [&](wxMenuEvent& event) {
+    event.Skip();
+    if (!keys.IsRunning() && presses == 0) keys.Start(300);
+  };
+  page->Bind(wxEVT_MENU_OPEN, opened);
+  wxTimer fallback;  // should the toolkit not tell: the menu never stays open for ever
+  fallback.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (presses == 0 && !keys.IsRunning()) keys.Start(300);
+  });
+  fallback.StartOnce(10000);
+  command(alignment);
+  page->Unbind(wxEVT_MENU_OPEN, opened);
+  keys.Stop();
+  pumpUntil([&] { return !sent.empty(); }, 5000);
+  EXPECT_EQ(sent, std::vector<wxString>{"alignLeft"});
 }
 
 }  // namespace
