@@ -101,28 +101,23 @@ size_t findBlockEnd(const wxString& text, size_t i) {
   return text.length();
 }
 
-// The text without its comments.
-wxString withoutComments(const wxString& text) {
-  wxString out;
+// The first character after the white space and comments that lead the
+// text; the text's length when there is none.
+size_t firstSignificant(const wxString& text) {
   const size_t n = text.length();
-  for (size_t i = 0; i < n;) {
-    if (text[i] == '/' && i + 1 < n && text[i + 1] == '*') {
+  size_t i = 0;
+  while (i < n) {
+    if (isSpace(text[i]))
+      ++i;
+    else if (text[i] == '/' && i + 1 < n && text[i + 1] == '*')
       i = skipComment(text, i);
-      out += ' ';
-    } else if (text[i] == '"' || text[i] == '\'') {
-      const size_t end = skipString(text, i);
-      out += text.substr(i, end - i);
-      i = end;
-    } else {
-      out += text[i++];
-    }
+    else
+      break;
   }
-  return out;
+  return i;
 }
 
-bool isCommentOnly(const wxString& text) {
-  return !text.empty() && trimmed(withoutComments(text)).empty();
-}
+bool isCommentOnly(const wxString& text) { return !text.empty() && firstSignificant(text) == text.length(); }
 
 // The lines of an at-rule's block, blanks at their ends and empty lines dropped.
 std::vector<wxString> blockLines(const wxString& inner) {
@@ -154,8 +149,8 @@ void addAtRuleBlock(CustomStyleMap& sheet, const wxString& prelude, const wxStri
 }  // namespace
 
 bool isAtRuleKey(const wxString& key) {
-  const wxString bare = trimmed(withoutComments(key));
-  return !bare.empty() && bare[0] == '@';
+  const size_t i = firstSignificant(key);
+  return i < key.length() && key[i] == '@';
 }
 
 void parseCustomStyles(CustomStyleMap& sheet, const wxString& text) {
@@ -197,25 +192,41 @@ void parseCustomStyles(CustomStyleMap& sheet, const wxString& text) {
 }
 
 wxString writeCustomStyles(const CustomStyleMap& sheet) {
-  wxString statements, rules, blocks, comments;
+  enum Kind { statement, rule, block, comment };
+  auto kindOf = [](const wxString& selector, const std::vector<wxString>& declarations) {
+    if (isAtRuleKey(selector)) return declarations.empty() ? statement : block;
+    return declarations.empty() && isCommentOnly(selector) ? comment : rule;
+  };
+  // The text is made in one buffer of its final size: a large sheet is not
+  // copied again at every growth.
+  size_t length = 0;
   for (const auto& [selector, declarations] : sheet) {
-    if (isAtRuleKey(selector)) {
-      if (declarations.empty()) {
-        statements << selector << ";\n";
-      } else {
-        blocks << selector << " {\n";
-        for (const wxString& line : declarations) blocks << line << "\n";
-        blocks << "}\n";
+    length += selector.length() + 4;
+    for (const wxString& declaration : declarations) length += declaration.length() + 2;
+  }
+  wxString out;
+  out.reserve(length);
+  for (Kind pass : {statement, rule, block, comment}) {
+    for (const auto& [selector, declarations] : sheet) {
+      if (kindOf(selector, declarations) != pass) continue;
+      out += selector;
+      switch (pass) {
+        case statement: out += wxS(";\n"); break;
+        case comment: out += wxS("\n"); break;
+        case block:
+          out += wxS(" {\n");
+          for (const wxString& line : declarations) out.append(line).append(wxS("\n"));
+          out += wxS("}\n");
+          break;
+        case rule:
+          out += wxS(" {");
+          for (const wxString& declaration : declarations) out.append(declaration).append(wxS("; "));
+          out += wxS("}\n");
+          break;
       }
-    } else if (declarations.empty() && isCommentOnly(selector)) {
-      comments << selector << "\n";
-    } else {
-      rules << selector << " {";
-      for (const wxString& declaration : declarations) rules << declaration << "; ";
-      rules << "}\n";
     }
   }
-  return statements + rules + blocks + comments;
+  return out;
 }
 
 wxString writeCustomStyles(const CustomStyleSet& set, int i) { return writeCustomStyles(set.sheet(i)); }
