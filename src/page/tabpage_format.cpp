@@ -163,18 +163,19 @@ void TabPage::chooseNodeFont(bool sizeOnly) {
 
 void TabPage::applyProjectFont(bool showInBoxes) {
   if (!document) return;
-  wxString face;
+  wxString face, sizeText;
   int size;
   {
     DocumentStoreGuard lock;
     face = document->getProjectAttr(Key::Fname);
     size = document->getProjectInt(Key::Fsize);
+    sizeText = document->getProjectAttr(Key::Fsize);
   }
   const wxFont font = defaultFont(face, size);
   if (font.IsOk()) setNodeFont(font);
   if (showInBoxes && fontFace && fontSize) {
     fontFace->SetValue(face);
-    fontSize->SetValue(wxString::Format("%d", size));
+    fontSize->SetValue(sizeText);
   }
 }
 
