@@ -919,7 +919,7 @@ TEST_F(MainWindowTest, SavedLoginAsksForTheMasterPasswordOnceAndFillsThePage) {
     Prompt(MainFrame* frame, int* prompts) : frame(frame), prompts(prompts) {}
     int OnInvoked(EnterPasswordDialog* dialog) const override {
       ++*prompts;
-      frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, MainFrame::cmdFillSavedLogin));
+      frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, cmd::fillSavedLogin));
       wxTheApp->ProcessPendingEvents();
       dialog->passwordField->SetValue("Quokka-77");
       logintest::press(dialog, kIdOk);

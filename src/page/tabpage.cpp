@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include <wx/artprov.h>
+#include <wx/regex.h>
 
 #include "tree/igetpanel.h"
 #include "core/nodepageaddress.h"
@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int defaultHistoryCapacity = 20;
 constexpr int queryPolls = 10;
 constexpr int queryPollMs = 20;
 
@@ -48,7 +47,7 @@ TabPage::TabPage(wxWindow* notebook, IGetPanel* owner, Database* document, int g
       owner(owner),
       document(document),
       groupId(groupId) {
-  buildPageToolbar();
+  pageToolbar = createPageToolbar();
   web = makeControl ? makeControl(this, pagecmd::browser) : new WebControl(this, pagecmd::browser);
   sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(pageToolbar, 0, wxEXPAND);
@@ -58,31 +57,12 @@ TabPage::TabPage(wxWindow* notebook, IGetPanel* owner, Database* document, int g
   Bind(wxEVT_TOOL, &TabPage::onTool, this, pagecmd::view, pagecmd::reload);
   history->Bind(wxEVT_COMBOBOX, &TabPage::onHistoryChoice, this);
   history->Bind(wxEVT_TEXT_ENTER, &TabPage::onAddressEnter, this);
+  bindFormatCommands();
   updateToolbars();
   updateHistoryButtons();
 }
 
 TabPage::~TabPage() = default;
-
-void TabPage::buildPageToolbar() {
-  pageToolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_HORZ_LAYOUT);
-  const wxSize size(16, 16);
-  pageToolbar->AddTool(pagecmd::view, "View", wxArtProvider::GetBitmap(wxART_FIND, wxART_TOOLBAR, size),
-                       "View", wxITEM_CHECK);
-  pageToolbar->AddTool(pagecmd::edit, "Edit", wxArtProvider::GetBitmap(wxART_EDIT, wxART_TOOLBAR, size),
-                       "Edit", wxITEM_CHECK);
-  pageToolbar->AddTool(pagecmd::back, "Back", wxArtProvider::GetBitmap(wxART_GO_BACK, wxART_TOOLBAR, size),
-                       "Back");
-  pageToolbar->AddTool(pagecmd::forward, "Forward",
-                       wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_TOOLBAR, size), "Forward");
-  pageToolbar->AddTool(pagecmd::reload, "Reload", wxArtProvider::GetBitmap(wxART_REDO, wxART_TOOLBAR, size),
-                       "Reload");
-  history = new ComboUrlHistory(pageToolbar, pagecmd::history, defaultHistoryCapacity);
-  history->SetMinSize(wxSize(300, -1));
-  pageToolbar->AddControl(history);
-  pageToolbar->EnableTool(pagecmd::edit, false);
-  pageToolbar->Realize();
-}
 
 // ---------------------------------------------------------------- showing pages
 
@@ -231,12 +211,6 @@ void TabPage::toggleLock() {
   applyLockState();
 }
 
-void TabPage::updateToolbars() {
-  pageToolbar->ToggleTool(pagecmd::view, mode == 0);
-  pageToolbar->ToggleTool(pagecmd::edit, mode == 1);
-  pageToolbar->Refresh();
-}
-
 void TabPage::updateHistoryButtons() {
   const int n = history->count();
   const int c = history->currentIndex();
@@ -315,47 +289,6 @@ void TabPage::openLinkUnderMouse(int commandId) {
   wxCommandEvent event(wxEVT_MENU, commandId);
   event.SetClientData(target);
   frame->GetEventHandler()->AddPendingEvent(event);
-}
-
-void TabPage::reloadShownPage() {
-  saveArticle();
-  if (ownPage && shownNode) {
-    loadArticle(true);
-    return;
-  }
-  setBrowserCursor(*wxHOURGLASS_CURSOR);
-  web->OpenURI(web->GetCurrentURI());
-}
-
-void TabPage::onTool(wxCommandEvent& event) {
-  switch (event.GetId()) {
-    case pagecmd::view: switchToView(); break;
-    case pagecmd::edit: switchToEdit(); break;
-    case pagecmd::back:
-      saveArticle();
-      showHistoryEntry(history->older());
-      break;
-    case pagecmd::forward:
-      saveArticle();
-      showHistoryEntry(history->newer());
-      break;
-    case pagecmd::reload: reloadShownPage(); break;
-    default: event.Skip();
-  }
-  updateToolbars();
-}
-
-void TabPage::onHistoryChoice(wxCommandEvent& event) {
-  saveArticle();
-  showHistoryEntry(history->select(event.GetSelection()));
-}
-
-void TabPage::onAddressEnter(wxCommandEvent&) {
-  const wxString address = history->GetValue().Strip(wxString::both);
-  if (address.empty()) return;
-  ownPage = false;
-  setBrowserCursor(*wxHOURGLASS_CURSOR);
-  web->OpenURI(address);
 }
 
 bool TabPage::isNodeEditable() { return shownNode && shownNode->getInt(Key::ro) == 0; }

@@ -23,6 +23,7 @@
 
 class ComboUrlHistory;
 class Database;
+class FontChoice;
 class IGetPanel;
 class Node;
 class WebEvent;
@@ -151,6 +152,27 @@ class TabPage : public wxPanel {
   static int fillLoginField(const DomDocument& document, const wxString& reference, const wxString& value,
                             LoginFieldKind kind);
 
+  // ---- toolbars and formatting commands (tabpage_toolbars.cpp, tabpage_format.cpp)
+  // The page toolbar (View, Edit, Back, Forward, Reload and the address box),
+  // made once with the page; the font toolbar (face and size boxes, colours,
+  // document defaults) and the edit toolbar ("edittoolbar" of the toolbar
+  // builder), made when edit mode first needs them: the edit toolbar for an
+  // HTML node, the font toolbar for any other.
+  wxAuiToolBar* createPageToolbar();
+  wxAuiToolBar* createFontToolbar();
+  wxAuiToolBar* createEditToolbar();
+  wxAuiToolBar* fontTools() const { return fontToolbar; }
+  wxAuiToolBar* editTools() const { return editToolbar; }
+  FontChoice* fontFaceBox() const { return fontFace; }
+  wxComboBox* fontSizeBox() const { return fontSize; }
+  // Where the drop-down menu of a tool opens, in page coordinates: under the
+  // tool's bottom row, 30 pixels left of the mouse pointer.
+  wxPoint dropDownPosition(int toolId);
+  // The drop-down menu of the tool (9, 25, 36, 49, 56, 63); null for another id.
+  wxMenu* makeDropDown(int toolId);
+  // Sends "newTABLE" with the rows and columns.
+  void newTable(int rows, int columns);
+
  private:
   // Binds the notifications of the browser control and the shared download
   // and content-type handlers.
@@ -169,7 +191,27 @@ class TabPage : public wxPanel {
   // false when there is no frame, and the caller keeps its client data.
   bool postToFrame(wxCommandEvent& command);
 
-  void buildPageToolbar();
+  void bindFormatCommands();
+  void onFormatCommand(wxCommandEvent& event);
+  void onFontFaceBox(wxCommandEvent& event);
+  void onFontSizeBox(wxCommandEvent& event);
+  void onUpdateModeTools(wxUpdateUIEvent& event);
+  void showDropDown(int toolId);
+  void chooseSelectionFont();
+  void chooseSelectionFontSize();
+  void chooseNodeFont(bool sizeOnly);
+  void applyProjectFont(bool showInBoxes);
+  void openColourPopup(int answerId, int colourKey);
+  void onColourChosen(int id, wxCommandEvent& event);
+  void chooseCustomStyle(const wxString& command);
+  // A node property read under the document lock.
+  wxString nodeAttr(int key);
+
+  wxAuiToolBar* fontToolbar = nullptr;
+  wxAuiToolBar* editToolbar = nullptr;
+  FontChoice* fontFace = nullptr;
+  wxComboBox* fontSize = nullptr;
+
   void loadArticle(bool busyCursor);
   void applyLockState();
   void updateToolbars();
