@@ -1,0 +1,191 @@
+// One session of the real program under Xvfb whose page commands are sent
+// with curl to its page server, and one whose Ctrl+S and close question
+// are answered with real keys; the file is read back with sqlite3.
+#include "app/endtoend_test.h"
+
+namespace {
+
+// The origin of the run's pages, read from its first "node page loaded" line
+// ("http://localhost:PORT/doc/SERIAL/GROUP/ID"): the server's base address,
+// the document's serial (the "dbid" of the page commands) and the line that
+// tells that a node's page in that group has loaded.
+struct RunPages {
+  explicit RunPages(const std::string& err) {
+    const std::string url = lastPageUrl(err);
+    std::smatch m;
+    if (!std::regex_search(url, m, std::regex("^(http://localhost:(\\d+))/doc/(\\d+)/\\d+/"))) return;
+    base = m[1];
+    port = m[2];
+    serial = m[3];
+    prefix = m[0];
+  }
+  std::string loaded(int32_t id) const {
+    return "quenvel: node page loaded " + prefix + std::to_string(id) + "\n";
+  }
+  std::string base, port, serial, prefix;
+};
+
+// curl on the address, with the request headers given ("Name: value").
+CommandResult curlGet(const std::string& url, const std::vector<std::string>& headers = {}) {
+  std::vector<std::string> argv{"curl", "-s", "--max-time", "60"};
+  for (const std::string& header : headers) argv = argv + std::vector<std::string>{"-H", header};
+  return runCommand(argv + std::vector<std::string>{url});
+}
+
+std::string bodyInFile(const std::string& path, int32_t id) {
+  return sqliteQuery(path, "select cast(body as text) from block where id=" + std::to_string(id));
+}
+
+// The page script's commands, sent with curl to the running program's page
+// server as any local client sends them: "shownode" shows the node in the
+// window, "togglemode" puts its page into edit mode, and "save" writes what
+// was typed there, which the sqlite3 command line then reads in the file.
+// Requests that the server's gate turns away (from another site's page, for
+// another host name or port) are closed without an answer.
+TEST(EndToEndTest, PageCommandsThroughTheServerShowTheNodeAndSaveTheDocument) {
+  PrivateInstall install;
+  std::string path = install.root + "/commands.vesk";
+  Outline o = makeOutline(path, install.data);
+  ProgramRun run(install, {path});
+  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
+  const RunPages pages(run.errorText());
+  ASSERT_FALSE(pages.base.empty()) << run.errorText();
+  unsigned long window = waitForWindow("commands", 20000);
+  ASSERT_NE(window, 0u);
+  xdotool("windowfocus --sync " + std::to_string(window));
+  const std::string app = pages.base + "/app/";
+  const std::string dbid = "?dbid=" + pages.serial;
+  auto showNode = [&](int32_t id) {
+    return app + "shownode" + dbid + "&group=1&block=" + std::to_string(id);
+  };
+
+  struct Refused {
+    const char* name;
+    std::string header;
+  } const refused[] = {
+      {"sent by another site's page", "Sec-Fetch-Site: cross-site"},
+      {"for another host", "Host: example.com:" + pages.port},
+      {"for another port", "Host: localhost:1"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.name);
+    CommandResult answer = curlGet(showNode(o.gamma), {r.header});
+    EXPECT_NE(answer.exitCode, 0) << "answered";
+    EXPECT_EQ(answer.out, "");
+  }
+  EXPECT_EQ(curlGet(app + "save?dbid=999").out, "ERROR") << "no window of that serial";
+
+  // As the program's own pages send it.
+  EXPECT_EQ(curlGet(showNode(o.beta), {"Sec-Fetch-Site: same-origin"}).out, "OK");
+  ASSERT_TRUE(run.waitForText(pages.loaded(o.beta), 60000)) << run.errorText();
+  EXPECT_EQ(curlGet(app + "togglemode" + dbid).out, "OK");
+  const std::string typed = "Saved through the page command";
+  std::string inPage;
+  ASSERT_TRUE(typeIntoPage(
+      typed,
+      [&](int) {
+        // Typing replaces whatever an earlier try left.
+        xdotool("mousemove --window " + std::to_string(window) + " 600 170 click 1");
+        xdotool("key ctrl+a");
+      },
+      inPage))
+      << "the page never held the typed text: " << inPage;
+  EXPECT_EQ(bodyInFile(path, o.beta), "\n") << "saved before the command";
+
+  EXPECT_EQ(curlGet(app + "save" + dbid).out, "OK");
+  ASSERT_TRUE(run.waitForText("quenvel: tip Document saved.", 60000)) << run.errorText();
+  EXPECT_NE(bodyInFile(path, o.beta).find(typed), std::string::npos) << bodyInFile(path, o.beta);
+  EXPECT_EQ(outlineInFile(path), "Alpha\nBeta\nGamma\n");
+  EXPECT_EQ(run.errorText().find(pages.loaded(o.gamma)), std::string::npos) << "a refused request ran";
+
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+}
+
+// Keys and the close question on the real program under a window manager, as
+// a user meets them: with the page in edit mode and the keyboard focus in it,
+// Ctrl+S saves what was typed; closing the window with changes asks, Cancel
+// keeps the window with its document open and unsaved, and Yes at the next
+// close saves the changes and ends the program.
+TEST(EndToEndTest, CtrlSInThePageSavesAndCancelInTheCloseQuestionKeepsTheWindow) {
+  PrivateInstall install;
+  // The tip of the day stays away; a changed document is asked about on close.
+  std::ofstream(install.data + "settings.ini", std::ios::app) << "\ntipOnStartup=no\nsave=1100000000\n";
+  WindowManager manager;
+  ASSERT_TRUE(manager.running());
+  std::string path = install.root + "/keys.vesk";
+  Outline o = makeOutline(path, install.data);
+  ProgramRun run(install, {path}, {}, RunOptions{true, {}, {}});
+  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
+  const RunPages pages(run.errorText());
+  ASSERT_FALSE(pages.base.empty()) << run.errorText();
+  unsigned long window = waitForWindow("keys.vesk", 20000);
+  ASSERT_NE(window, 0u);
+  const std::string windowId = std::to_string(window);
+  xdotool("windowactivate --sync " + windowId);
+  auto showNode = [&](int32_t id) {
+    EXPECT_EQ(
+        curlGet(pages.base + "/app/shownode?dbid=" + pages.serial + "&group=1&block=" + std::to_string(id))
+            .out,
+        "OK");
+    return run.waitForText(pages.loaded(id), 60000);
+  };
+  auto clickIntoPage = [&] { xdotool("mousemove --window " + windowId + " 600 170 click 1"); };
+  auto typeOver = [&](const std::string& text) {
+    std::string inPage;
+    EXPECT_TRUE(typeIntoPage(
+        text,
+        [&](int) {
+          clickIntoPage();
+          xdotool("key ctrl+a");
+        },
+        inPage))
+        << "the page never held the typed text: " << inPage;
+  };
+
+  // F1 in the page: edit mode; the typed text is saved by Ctrl+S from the page.
+  ASSERT_TRUE(showNode(o.beta)) << run.errorText();
+  clickIntoPage();
+  xdotool("key F1");
+  const std::string saved = "Saved with the keys";
+  typeOver(saved);
+  if (HasFailure()) return;
+  xdotool("key ctrl+s");
+  ASSERT_TRUE(run.waitForText("quenvel: tip Document saved.", 60000)) << run.errorText();
+  EXPECT_NE(bodyInFile(path, o.beta).find(saved), std::string::npos) << bodyInFile(path, o.beta);
+
+  // Changes, and the window closed through the window manager (Alt+F4).
+  const std::string changed = "Changed after the save";
+  typeOver(changed);
+  if (HasFailure()) return;
+  const std::string asked = "quenvel: message shown: The document has changed. Save the changes?";
+  auto closeAndAnswer = [&](size_t times, const std::string& key) {
+    xdotool("windowactivate --sync " + windowId);
+    xdotool("key alt+F4");
+    ASSERT_TRUE(run.waitForText(asked, 60000, times)) << run.errorText();
+    unsigned long question = waitForWindow("^Quenvel$", 60000);
+    ASSERT_NE(question, 0u) << "no question on the screen";
+    xdotool("windowactivate --sync " + std::to_string(question));
+    xdotool({"key", key});
+  };
+  closeAndAnswer(1, "Escape");
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < 1200 && !visibleWindows("^Quenvel$").empty(); ++i) usleep(50000);
+  ASSERT_TRUE(visibleWindows("^Quenvel$").empty()) << "the question stays";
+  // Cancelled: the window goes on handling commands, its document unsaved.
+  ASSERT_TRUE(showNode(o.gamma)) << run.errorText();
+  EXPECT_FALSE(run.waitForExit(0)) << run.errorText();
+  EXPECT_FALSE(visibleWindows("keys.vesk").empty()) << "the window went";
+  EXPECT_EQ(bodyInFile(path, o.beta).find(changed), std::string::npos) << "saved although cancelled";
+
+  closeAndAnswer(2, "Return");  // Yes, the question's default
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  const std::string body = bodyInFile(path, o.beta);
+  EXPECT_NE(body.find(changed), std::string::npos) << body;
+  EXPECT_EQ(body.find(saved), std::string::npos) << body;
+}
+
+}  // namespace

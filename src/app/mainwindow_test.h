@@ -1,0 +1,149 @@
+// The fixture of the main window's tests: the window in this test process,
+// with its real outline, groups bar and page view on WebKit against the real
+// page server, and a saved document of three pages to open in it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <functional>
+#include <span>
+
+#include <glib.h>
+#include <gtk/gtk.h>
+#include <wx/filename.h>
+#include <wx/stockitem.h>
+#include <wx/uiaction.h>
+#include <wx/init.h>
+#include <wx/wx.h>
+
+#include "app/mainframe.h"
+#include "app/model/postedcommands.h"
+#include "testsupport/window/program.h"
+#include "app/model/runswitches.h"
+#include "testsupport/command.h"
+#include "testsupport/handler.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/store.h"
+#include "testsupport/window/pump.h"
+#include "testsupport/testserver.h"
+#include "testsupport/window/logindialogs.h"
+#include "store/settings.h"
+#include "core/recentlist.h"
+#include "page/tabtitleupdate.h"
+#include "core/openfilerequest.h"
+#include "ui/model/opentarget.h"
+#include "ui/controls/articlepane.h"
+#include "webcontrol/iwebcontrol.h"
+#include "core/folders.h"
+#include "core/inipropsimple.h"
+#include "page/tabpage.h"
+#include "server/httpserver.h"
+#include "store/database.h"
+#include "store/docmanager.h"
+#include "store/format.h"
+#include "store/node.h"
+#include "tree/groupcontainer.h"
+#include "tree/navigator.h"
+#include "tree/treepanel.h"
+#include "ui/controls/combourlhistory.h"
+#include "ui/controls/treeiconlist.h"
+#include "webcontrol/webengine.h"
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // messages on standard error, no box waits for a click
+    interaction = new ScopedGlobal<bool>(runSwitches.nonInteractive, true);
+    scratch = new ScratchFolder("window");
+    folder = &scratch->path();
+    stores = new Stores;
+    server = new HttpServer(0);
+    ASSERT_TRUE(server->isBound());
+    server->run();
+  }
+  static void TearDownTestSuite() {
+    server->stopConnections();
+    server->stop();
+    delete server;
+    delete stores;
+    delete scratch;
+    delete interaction;
+  }
+
+  void SetUp() override {
+    frame = new MainFrame("window test", wxPoint(0, 0), wxSize(1000, 700));
+    frame->Show();
+  }
+  // The test's windows are deleted before the next test: one left for idle
+  // time stays on the display and goes inside a later test, after the
+  // suite's stores.
+  void TearDown() override { EXPECT_TRUE(destroyTopLevelWindows()) << "a window of the test stays"; }
+
+  // A saved document: the root with the pages A (holding B) and C.
+  wxString makeDocument() {
+    const wxString path = wxString::FromUTF8(*folder + "/outline.vesk");
+    if (wxFileExists(path)) wxRemoveFile(path);
+    Database doc(nullptr);
+    doc.initNew();
+    doc.fileName = path;
+    Node* root = doc.getNode(1);
+    Node* a = doc.getNode(2);
+    a->setAttr(Key::cap, "A");
+    Node* b = doc.newNode(a->id);
+    b->setAttr(Key::cap, "B");
+    a->setIntList(Key::ch, {b->id});
+    Node* c = doc.newNode(root->id);
+    c->setAttr(Key::cap, "C");
+    root->setIntList(Key::ch, {a->id, c->id});
+    idA = a->id, idB = b->id, idC = c->id;
+    EXPECT_TRUE(doc.saveAll());
+    return path;
+  }
+  Node* nodeOf(int32_t id) { return frame->document()->getNode(id); }
+  // The current page shows the node's own page, loaded (the document in
+  // the control is that page, and its script has run).
+  bool pageShows(int32_t id) {
+    TabPage* page = frame->currentPage();
+    if (!page || !page->node() || page->node()->id != id || !page->browser()->IsContentLoaded()) return false;
+    ScriptResult shown = page->browser()->RunScript(
+        "location.pathname + (document.readyState !== 'loading' && "
+        "!!document.getElementById('textmodified'))");
+    return shown.ok && shown.value.EndsWith(wxString::Format("/%dtrue", id));
+  }
+  int32_t groupShown() {
+    Node* group = frame->groupContainer()->currentGroupNode();
+    return group ? group->id : 0;
+  }
+  int32_t treeSelection() {
+    Node* node = frame->treePanel()->getSelectedNode();
+    return node ? node->id : 0;
+  }
+  void tool(int id) {
+    wxCommandEvent click(wxEVT_TOOL, id);
+    frame->currentPage()->GetEventHandler()->ProcessEvent(click);
+  }
+  bool toolEnabled(int id) { return frame->currentPage()->pageTools()->GetToolEnabled(id); }
+  void menu(int id) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(command);
+  }
+
+  // The suite's stores: those of a page view, default project values and the node icons.
+  struct Stores : ProgramStores {
+    IniPropSimple defaults{wxString()};
+    TreeIconList icons{dataFolder, "treeicons.txt"};
+    ScopedGlobal<IniPropSimple*> defaultsSwap{projectIni, &defaults};
+    ScopedGlobal<TreeIconList*> iconsSwap{treeIcons, &icons};
+  };
+  static inline ScopedGlobal<bool>* interaction = nullptr;
+  static inline ScratchFolder* scratch = nullptr;
+  static inline const std::string* folder = nullptr;
+  static inline Stores* stores = nullptr;
+  static inline HttpServer* server = nullptr;
+  MainFrame* frame = nullptr;
+  int32_t idA = 0, idB = 0, idC = 0;
+};
