@@ -115,15 +115,15 @@ ServedBodies servedBodies;  // guarded by documentStoreLock
 }  // namespace
 
 ServedBytes servedNodeBody(Node* node) {
-  if (!node->getAttr(Key::editable).empty()) {
-    auto bytes = std::make_shared<const std::string>(node->body());
-    node->releaseBody();
-    return bytes;
+  const bool external = !node->getAttr(Key::editable).empty();
+  if (!external) {
+    if (ServedBytes kept = servedBodies.find(node->bodyVersion)) return kept;
   }
-  if (ServedBytes kept = servedBodies.find(node->bodyVersion)) return kept;
-  auto bytes = std::make_shared<const std::string>(node->body());
+  const std::string* read = node->readableBody();
+  if (!read) return nullptr;  // kept nowhere: the next request reads again
+  auto bytes = std::make_shared<const std::string>(*read);
   node->releaseBody();
-  servedBodies.keep(node->bodyVersion, bytes);
+  if (!external) servedBodies.keep(node->bodyVersion, bytes);
   return bytes;
 }
 
@@ -192,6 +192,7 @@ void HttpResponse::handleDoc() {
     }
     facts = nodePageFacts(node);
   }
+  if (!facts.body) return bodyUnreadable();
   TemplateValues values = plainText ? textNodePageValues(request, facts, target.serial, target.group)
                                     : htmlNodePageValues(request, facts, target.serial, target.group);
   body = fillNodePage(values);
@@ -248,12 +249,16 @@ std::string fillNodePage(TemplateValues& values) {
 }
 
 void HttpResponse::buildHtmlNodePage(Node* node, long serial, long group) {
-  TemplateValues values = htmlNodePageValues(request, nodePageFacts(node), serial, group);
+  NodePageFacts facts = nodePageFacts(node);
+  if (!facts.body) return bodyUnreadable();
+  TemplateValues values = htmlNodePageValues(request, facts, serial, group);
   body = fillNodePage(values);
 }
 
 void HttpResponse::buildTextNodePage(Node* node, long serial, long group) {
-  TemplateValues values = textNodePageValues(request, nodePageFacts(node), serial, group);
+  NodePageFacts facts = nodePageFacts(node);
+  if (!facts.body) return bodyUnreadable();
+  TemplateValues values = textNodePageValues(request, facts, serial, group);
   body = fillNodePage(values);
 }
 
@@ -269,7 +274,9 @@ void HttpResponse::sendNodeBlob(Node* node) {
     setNotModified(mime);
     return;
   }
-  body = *servedNodeBody(node);
+  ServedBytes bytes = servedNodeBody(node);
+  if (!bytes) return bodyUnreadable();
+  body = *bytes;
   headers["content-length"] = wxString::Format("%zu", body.size());
   headers["content-type"] = mime;
   headers.erase("cache-control");

@@ -114,11 +114,16 @@ class Database {
   // Walk over the stored objects in id order (headers loaded); null at the end.
   Node* firstObject();
   Node* nextObject();
-  // Load a node's header / body from the file (a failed header load leaves
-  // an empty header; a failed body load an empty body). The select
-  // statements stay prepared while the connection is open.
+  // Load a node's header / body from the file. A failed header load leaves
+  // an empty header. readBody is false when the stored body could not be
+  // read (the file locked past the busy time-out, a failed query, no
+  // connection): the node then keeps no body, so the next use reads again
+  // and nothing takes an empty body for the stored one. A node without a
+  // row (new, or its row gone) and an external file that does not open
+  // give an empty body. The select statements stay prepared while the
+  // connection is open.
   void readHead(Node* node);
-  void readBody(Node* node);
+  bool readBody(Node* node);
 
   // One read transaction for a walk over many nodes (a search, every
   // header): the file is locked and checked once for the walk, not for every
