@@ -405,7 +405,6 @@ TEST_F(HandlerPeer, ServedPagesFollowEveryChangeOfTheirBody) {
   EXPECT_TRUE(served("&lt;p&gt;stored two&lt;/p&gt;"));
 }
 
-
 // While another program holds the document file past the busy time-out, a
 // page or object that must be read from it is answered "503 Service
 // Unavailable", and nothing of that is kept: once the lock goes, the same
@@ -428,7 +427,9 @@ TEST_F(HandlerPeer, BodiesOfALockedFileAreServedOnceTheyCanBeRead) {
                              {"/doc/1/1/" + std::to_string(text->id), "stored text"},
                              {"/doc/1/1/" + std::to_string(object->id) + ".png", pngImage()}};
   });
-  auto status = [&](const std::string& path) { return curl({"-o", "/dev/null", "-w", "%{http_code}"}, path); };
+  auto status = [&](const std::string& path) {
+    return curl({"-o", "/dev/null", "-w", "%{http_code}"}, path);
+  };
   {
     SqliteLockHolder holder(world.doc1.fileName, "begin exclusive;");
     ASSERT_TRUE(holder.waitUntilHeld());

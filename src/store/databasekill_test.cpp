@@ -27,7 +27,8 @@ const std::string saveRounds = std::string(QUENVEL_BINARY_DIR) + "/save_rounds";
 
 std::string unhex(const std::string& hex) {
   std::string out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -49,16 +50,20 @@ std::vector<std::string> split(const std::string& text, char at) {
 std::string documentContent(const wxString& file) {
   std::string out = sqliteQuery(file, "pragma integrity_check");
   for (const std::string& line :
-       split(sqliteQuery(file, "select hex(name), hex(value) from project where name <> 's' order by name"), '\n'))
-    if (auto f = split(line, '|'); f.size() == 2) out += "project " + unhex(f[0]) + "=" + unhex(f[1]) + "\n";
-    else out += "project row? " + line + "\n";
+       split(sqliteQuery(file, "select hex(name), hex(value) from project where name <> 's' order by name"),
+             '\n'))
+    if (auto f = split(line, '|'); f.size() == 2)
+      out += "project " + unhex(f[0]) + "=" + unhex(f[1]) + "\n";
+    else
+      out += "project row? " + line + "\n";
   struct Row {
     std::string type, attr, body;
     std::map<std::string, std::string> header;
   };
   std::map<long, Row> rows;
-  for (const std::string& line : split(
-           sqliteQuery(file, "select id, type, attr, hex(hdr), hex(sha3(body)) from block order by id"), '\n')) {
+  for (const std::string& line :
+       split(sqliteQuery(file, "select id, type, attr, hex(hdr), hex(sha3(body)) from block order by id"),
+             '\n')) {
     auto f = split(line, '|');
     if (f.size() != 5) {
       out += "block row? " + line + "\n";
@@ -91,8 +96,8 @@ std::string documentContent(const wxString& file) {
       return;
     }
     const Row& row = it->second;
-    out += indent + describe(row) + (row.header.count("p") && std::stol(row.header.at("p")) == parent ? "" : " p?") +
-           "\n";
+    out += indent + describe(row) +
+           (row.header.count("p") && std::stol(row.header.at("p")) == parent ? "" : " p?") + "\n";
     auto ch = row.header.find("ch");
     if (ch != row.header.end())
       for (const std::string& child : split(ch->second, ','))
@@ -100,7 +105,8 @@ std::string documentContent(const wxString& file) {
   };
   walk(walk, rootNodeId, -1, 0);
   for (const auto& [id, row] : rows)
-    if (!seen.count(id)) out += (row.type == "3" ? "style sheet " : "listed by no parent: ") + describe(row) + "\n";
+    if (!seen.count(id))
+      out += (row.type == "3" ? "style sheet " : "listed by no parent: ") + describe(row) + "\n";
   return out;
 }
 
@@ -141,8 +147,9 @@ class SaveRounds {
         said_.erase(0, end + 1);
         return true;
       }
-      int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                         .count());
+      int left = int(
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+              .count());
       pollfd p{from_, POLLIN, 0};
       if (left <= 0 || poll(&p, 1, left) <= 0) return false;
       char buffer[256];
@@ -190,8 +197,9 @@ TEST(DatabaseKilledSave, EveryKillLeavesTheOldOrTheNewDocument) {
   ASSERT_TRUE(copyFile(path, wholeA));
   const auto onceStart = std::chrono::steady_clock::now();
   ASSERT_EQ(SaveRounds("once", other).wait(), 0);
-  int saveMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - onceStart)
-                       .count());
+  int saveMs =
+      int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - onceStart)
+              .count());
   const std::string stateB = documentContent(other);
   ASSERT_EQ(SaveRounds("once", other).wait(), 0);
   ASSERT_EQ(documentContent(other), stateA);
@@ -223,8 +231,9 @@ TEST(DatabaseKilledSave, EveryKillLeavesTheOldOrTheNewDocument) {
     const int killAt = int(gen() % unsigned(typical * 6 / 5));
     if (loop.nextLine(line, killAt)) {
       EXPECT_EQ(line, "saved 1");
-      saveTimes.push_back(int(
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
+      saveTimes.push_back(
+          int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                  .count()));
       std::this_thread::sleep_until(start + std::chrono::milliseconds(killAt));
     }
     ASSERT_TRUE(loop.killNow()) << "save_rounds ended by itself";
