@@ -29,20 +29,33 @@ namespace {
 constexpr int bigPages = 48;
 constexpr size_t bigPageBytes = 256 * 1024;
 
-// A large page body for the state: text that does not compress, the same
-// every time for the same state and page.
+// Letters in no pattern that compresses, made once: every large body is a
+// window of them (copied, so that a sanitizer build saves as fast as the
+// others apart from the save itself).
+const std::string& noise() {
+  static const std::string letters = [] {
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:!?";
+    std::string out(2 * bigPageBytes, ' ');
+    uint32_t x = 2463534242u;
+    for (char& c : out) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      c = alphabet[x % (sizeof alphabet - 1)];
+    }
+    return out;
+  }();
+  return letters;
+}
+
+// A large page body for the state, the same every time for the same state
+// and page, and different for every other.
 std::string bigBody(char state, int page) {
   std::string body = "<p>state ";
   body += state;
   body += " page " + std::to_string(page) + "</p><p>";
-  uint32_t x = 2463534242u ^ uint32_t(page * 7919 + state);
-  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:!?";
-  while (body.size() < bigPageBytes - 4) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    body += letters[x % (sizeof letters - 1)];
-  }
+  const size_t from = (size_t(page) * 7919 + size_t(state) * 104729) % bigPageBytes;
+  body.append(noise(), from, bigPageBytes - body.size() - 4);
   return body + "</p>";
 }
 

@@ -338,6 +338,11 @@ TEST_F(HandlerPeer, FolderNamesWithPlusAndPercentAreUsedAsTheyAre) {
     world.scratch.write(name + "/Favicon.ico", "icon bytes");
     world.scratch.write(name + "/img/a b.png", "linked bytes");
     ScopedGlobal<wxString> dataSwap{dataFolder, wxString::FromUTF8(folder + "/")};
+    // The program sets the data folder before its server starts; changed
+    // here while it runs, a pass through the server's list lock, which the
+    // accepting thread takes for every connection, orders the change before
+    // the connections that read it.
+    server->connectionCount();
     locked([&] { return world.doc1.fileName = wxString::FromUTF8(folder + "/n.vesk"); });
     EXPECT_EQ(curl({}, "/H/a.css"), "style bytes") << name;
     EXPECT_EQ(curl({}, "/appdata/html/a.css"), "style bytes") << name;

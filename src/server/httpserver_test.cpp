@@ -55,11 +55,12 @@ struct RunningServer {
     return "http://localhost:" + std::to_string(port()) + path;
   }
   uint16_t port() const { return server->port(); }
-  // Waits until the server lists `n` connections (false after 5 s).
-  bool waitForConnections(size_t n) const {
+  // Waits until the server lists `n` connections (false after `timeoutMs`;
+  // hundreds of connection threads take long to start in a sanitizer build).
+  bool waitForConnections(size_t n, long timeoutMs = 5000) const {
     auto start = Clock::now();
     while (server->connectionCount() != n)
-      if (msSince(start) > 5000)
+      if (msSince(start) > timeoutMs)
         return false;
       else
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -433,6 +434,22 @@ std::map<uint16_t, long> unreadByClient(uint16_t serverPort) {
   return unread;
 }
 
+// What arrives on a connection kept open until `ending` has come, the peer
+// closes, or `timeoutMs` pass.
+std::string receiveThrough(int fd, const std::string& ending, long timeoutMs) {
+  std::string bytes;
+  const auto start = Clock::now();
+  while (bytes.find(ending) == std::string::npos && msSince(start) < timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buffer[4096];
+    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    bytes.append(buffer, size_t(n));
+  }
+  return bytes;
+}
+
 uint16_t localPort(int fd) {
   sockaddr_in address{};
   socklen_t size = sizeof address;
@@ -447,26 +464,28 @@ TEST(HttpServer, TheConnectionIdleLongestGivesWayToANewOne) {
   RunningServer s;
   std::vector<int> clients;
   for (size_t i = 0; i < HttpServer::maxConnections; ++i) clients.push_back(connectLoopback(s.port()));
-  ASSERT_TRUE(s.waitForConnections(HttpServer::maxConnections));
+  ASSERT_TRUE(s.waitForConnections(HttpServer::maxConnections, 60000));
   // The first connection asks once: now the second has been idle longest.
   ASSERT_TRUE(sendText(clients[0], "GET /sys/ HTTP/1.0\r\n\r\n"));
-  EXPECT_NE(receiveUntilQuiet(clients[0], 1000).find("404 Not Found"), std::string::npos);
+  EXPECT_NE(receiveThrough(clients[0], "Not found</body></html>", 20000).find("404 Not Found"),
+            std::string::npos);
   // Each newcomer stays open, so every slot is taken again for the next.
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE("new connection " + std::to_string(round));
     int extra = connectLoopback(s.port());
     ASSERT_TRUE(sendText(extra, "GET /sys/ HTTP/1.0\r\n\r\n"));
-    EXPECT_NE(receiveUntilQuiet(extra, 1000).find("404 Not Found"), std::string::npos);
+    EXPECT_NE(receiveThrough(extra, "Not found</body></html>", 20000).find("404 Not Found"),
+              std::string::npos);
     clients.push_back(extra);
     bool closed = false;
-    EXPECT_EQ(receiveUntilQuiet(clients[size_t(round)], 2000, &closed), "");
+    EXPECT_EQ(receiveUntilQuiet(clients[size_t(round)], 5000, &closed), "");
     EXPECT_TRUE(closed) << "the connection idle longest keeps its slot";
   }
   ASSERT_TRUE(sendText(clients[0], "GET /sys/ HTTP/1.0\r\nConnection: close\r\n\r\n"));
-  EXPECT_NE(receiveUntilQuiet(clients[0], 2000).find("404 Not Found"), std::string::npos);
+  EXPECT_NE(receiveUntilQuiet(clients[0], 10000).find("404 Not Found"), std::string::npos);
   ASSERT_TRUE(
       sendText(clients[HttpServer::maxConnections - 1], "GET /sys/ HTTP/1.0\r\nConnection: close\r\n\r\n"));
-  EXPECT_NE(receiveUntilQuiet(clients[HttpServer::maxConnections - 1], 2000).find("404 Not Found"),
+  EXPECT_NE(receiveUntilQuiet(clients[HttpServer::maxConnections - 1], 10000).find("404 Not Found"),
             std::string::npos);
   for (int fd : clients) close(fd);
 }
@@ -478,7 +497,7 @@ TEST(HttpServer, ANewConnectionIsClosedWhileEverySlotServesARequest) {
   RunningServer s;
   std::vector<int> clients;
   for (size_t i = 0; i < HttpServer::maxConnections; ++i) clients.push_back(connectLoopback(s.port()));
-  ASSERT_TRUE(s.waitForConnections(HttpServer::maxConnections));
+  ASSERT_TRUE(s.waitForConnections(HttpServer::maxConnections, 60000));
   std::optional<DocumentStoreGuard> lock;
   lock.emplace();
   for (int fd : clients) ASSERT_TRUE(sendText(fd, "GET /doc/1/1/1 HTTP/1.0\r\nConnection: close\r\n\r\n"));
@@ -494,12 +513,12 @@ TEST(HttpServer, ANewConnectionIsClosedWhileEverySlotServesARequest) {
   ASSERT_TRUE(allRead());
   int extra = connectLoopback(s.port());
   bool closed = false;
-  EXPECT_EQ(receiveUntilQuiet(extra, 2000, &closed), "");
+  EXPECT_EQ(receiveUntilQuiet(extra, 5000, &closed), "");
   EXPECT_TRUE(closed);
   close(extra);
   lock.reset();
   for (int fd : clients) {
-    EXPECT_NE(receiveUntilQuiet(fd, 5000).find("404 Not Found"), std::string::npos);
+    EXPECT_NE(receiveUntilQuiet(fd, 10000).find("404 Not Found"), std::string::npos);
     close(fd);
   }
 }

@@ -211,7 +211,7 @@ TEST(DatabaseKilledSave, EveryKillLeavesTheOldOrTheNewDocument) {
   // Trials until 64 are done or the time is up (a loaded machine saves slowly).
   constexpr int wantedTrials = 64;
   constexpr int leastTrials = 16;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
   std::mt19937 gen(2718);
   bool inA = true;
   int trials = 0, old = 0, saved = 0, mixed = 0;
