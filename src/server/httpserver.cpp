@@ -40,6 +40,13 @@ size_t HttpServer::connectionCount() const {
   return connections_.size();
 }
 
+size_t HttpServer::testSeamIdleCount() const {
+  std::lock_guard<std::mutex> lock(listLock_);
+  int64_t since;
+  return size_t(std::count_if(connections_.begin(), connections_.end(),
+                              [&](HttpConnection* c) { return c->idleSince(since); }));
+}
+
 void HttpServer::stopConnections() {
   for (;;) {
     HttpConnection* connection;

@@ -43,6 +43,8 @@ class HttpServer : public MyThread, public IThreadManager {
   bool isBound() const { return bound_; }
   // How many connections are live now.
   size_t connectionCount() const;
+  // How many of them wait for a request (for tests that need every one busy).
+  size_t testSeamIdleCount() const;
 
   // Stops and deletes every live connection, one after another, each within
   // the thread base's 3000 ms wait; then waits, without a time limit, for

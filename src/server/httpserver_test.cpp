@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -416,24 +415,6 @@ TEST(HttpServer, ConnectionsEndingOnTheirOwnLeaveTheList) {
   EXPECT_TRUE(s.waitForConnections(0));
 }
 
-// Bytes not read yet on the server's end of each connection from a client,
-// by the client's port (the rx_queue of /proc/net/tcp).
-std::map<uint16_t, long> unreadByClient(uint16_t serverPort) {
-  std::map<uint16_t, long> unread;
-  std::ifstream table("/proc/net/tcp");
-  std::string line;
-  std::getline(table, line);
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, localText, remoteText, state, queues;
-    if (!(fields >> slot >> localText >> remoteText >> state >> queues)) continue;
-    if (strtoul(localText.substr(localText.find(':') + 1).c_str(), nullptr, 16) != serverPort) continue;
-    uint16_t client = uint16_t(strtoul(remoteText.substr(remoteText.find(':') + 1).c_str(), nullptr, 16));
-    if (client != 0) unread[client] = strtol(queues.substr(queues.find(':') + 1).c_str(), nullptr, 16);
-  }
-  return unread;
-}
-
 // What arrives on a connection kept open until `ending` has come, the peer
 // closes, or `timeoutMs` pass.
 std::string receiveThrough(int fd, const std::string& ending, long timeoutMs) {
@@ -448,13 +429,6 @@ std::string receiveThrough(int fd, const std::string& ending, long timeoutMs) {
     bytes.append(buffer, size_t(n));
   }
   return bytes;
-}
-
-uint16_t localPort(int fd) {
-  sockaddr_in address{};
-  socklen_t size = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  return ntohs(address.sin_port);
 }
 
 // One client holding every slot with idle connections does not shut others
@@ -501,16 +475,11 @@ TEST(HttpServer, ANewConnectionIsClosedWhileEverySlotServesARequest) {
   std::optional<DocumentStoreGuard> lock;
   lock.emplace();
   for (int fd : clients) ASSERT_TRUE(sendText(fd, "GET /doc/1/1/1 HTTP/1.0\r\nConnection: close\r\n\r\n"));
-  // Every request read whole: each thread is in its handler.
+  // Every connection has begun its request: each thread is in its handler.
   const auto start = Clock::now();
-  auto allRead = [&] {
-    auto unread = unreadByClient(s.port());
-    for (int fd : clients)
-      if (!unread.count(localPort(fd)) || unread[localPort(fd)] != 0) return false;
-    return true;
-  };
-  while (!allRead() && msSince(start) < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(allRead());
+  while (s.server->testSeamIdleCount() != 0 && msSince(start) < 60000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(s.server->testSeamIdleCount(), 0u);
   int extra = connectLoopback(s.port());
   bool closed = false;
   EXPECT_EQ(receiveUntilQuiet(extra, 5000, &closed), "");

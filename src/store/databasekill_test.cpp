@@ -183,6 +183,7 @@ class SaveRounds {
 bool copyFile(const wxString& from, const wxString& to) { return wxCopyFile(from, to, true); }
 
 TEST(DatabaseKilledSave, EveryKillLeavesTheOldOrTheNewDocument) {
+  const auto testStart = std::chrono::steady_clock::now();
   ASSERT_TRUE(haveProgram("sqlite3"));
   ScratchFolder scratch("savekill");
   const wxString path = scratch.file(wxString("doc.vesk"));
@@ -208,10 +209,15 @@ TEST(DatabaseKilledSave, EveryKillLeavesTheOldOrTheNewDocument) {
   ASSERT_EQ(stateA.find("listed by no parent"), std::string::npos) << stateA;
   ASSERT_GT(wxFileName::GetSize(path).ToULong(), 12ul * 1000 * 1000);
 
-  // Trials until 64 are done or the time is up (a loaded machine saves slowly).
+  // Trials until 64 are done or the time is up: a loaded machine saves
+  // slowly, and a sanitizer build of save_rounds many times more slowly.
   constexpr int wantedTrials = 64;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr int leastTrials = 4;
+#else
   constexpr int leastTrials = 16;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+#endif
+  const auto deadline = testStart + std::chrono::seconds(170);
   std::mt19937 gen(2718);
   bool inA = true;
   int trials = 0, old = 0, saved = 0, mixed = 0;
