@@ -556,11 +556,12 @@ TEST_F(WebKitPage, APageThatCouldNotBeReadIsNeverSavedOver) {
     ASSERT_TRUE(holder.waitUntilHeld());
     page->showNode(node, 1);
     const wxString url = page->nodeUrl(node);
+    // The error page's text, not only the address: the blank page before it
+    // also counts as loaded for a moment once the address has changed.
     ASSERT_TRUE(pumpUntil([&] {
       return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
-             script("document.readyState") == "complete";
-    }));
-    EXPECT_NE(script("document.body.innerText").Find("cannot be read now"), wxNOT_FOUND);
+             script("document.body ? document.body.innerText : ''").Find("cannot be read now") != wxNOT_FOUND;
+    })) << script("document.body ? document.body.innerText : ''");
     page->switchToEdit();
     caretToEnd();
     typeText("typed over");
