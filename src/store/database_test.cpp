@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "store/documentlinks.h"
 #include "testsupport/store.h"
 
 namespace {
@@ -236,11 +237,20 @@ TEST_F(DatabaseModel, BodyOfALockedFileIsAFailureNotAnEmptyBody) {
     EXPECT_EQ(page->body(), "");
     EXPECT_FALSE(page->bodyData.has_value());
     EXPECT_EQ(empty->readableBody(), nullptr);
+    // An export asks for the object's bytes: none, not an empty object.
+    wxString mime;
+    std::string exported = "untouched";
+    EXPECT_FALSE(DatabaseLinkExport(&doc).objectData(2, mime, &exported));
+    EXPECT_EQ(exported, "untouched");
     ASSERT_NE(unsaved->readableBody(), nullptr);
     EXPECT_EQ(*unsaved->readableBody(), "");
   }
   ASSERT_NE(page->readableBody(), nullptr);
   EXPECT_EQ(*page->readableBody(), "<p>stored</p>");
+  wxString mime;
+  std::string exported;
+  EXPECT_TRUE(DatabaseLinkExport(&doc).objectData(2, mime, &exported));
+  EXPECT_EQ(exported, "<p>stored</p>");
   ASSERT_NE(empty->readableBody(), nullptr);
   EXPECT_EQ(*empty->readableBody(), "");
 }
