@@ -248,6 +248,18 @@ std::string fillNodePage(TemplateValues& values) {
   return page;
 }
 
+// Defined with the node pages, its only users, so that the request parser's
+// own build (the fuzzing run) needs nothing of the text table.
+void HttpResponse::bodyUnreadable() {
+  body = "<!DOCTYPE html>\r\n<html><body>\r\n" + encodeUtf8(htmlEscape(constantText("s.PageUnreadable"))) +
+         "</body></html>";
+  headers["content-length"] = wxString::Format("%zu", body.size());
+  headers["content-type"] = "text/html";
+  headers["cache-control"] = "no-store";  // a reload asks the document again
+  headers.erase("last-modified");
+  status = "503 Service Unavailable";
+}
+
 void HttpResponse::buildHtmlNodePage(Node* node, long serial, long group) {
   NodePageFacts facts = nodePageFacts(node);
   if (!facts.body) return bodyUnreadable();

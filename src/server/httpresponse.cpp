@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/inipropsimple.h"
-#include "core/strutil.h"
-#include "core/utf8text.h"
 #include "server/httpdate.h"
 
 namespace {
@@ -66,16 +63,6 @@ void HttpResponse::notFound() {
   headers["content-type"] = "text/html";
   headers.erase("cache-control");
   status = "404 Not Found";
-}
-
-void HttpResponse::bodyUnreadable() {
-  body = "<!DOCTYPE html>\r\n<html><body>\r\n" + encodeUtf8(htmlEscape(constantText("s.PageUnreadable"))) +
-         "</body></html>";
-  headers["content-length"] = wxString::Format("%zu", body.size());
-  headers["content-type"] = "text/html";
-  headers["cache-control"] = "no-store";  // a reload asks the document again
-  headers.erase("last-modified");
-  status = "503 Service Unavailable";
 }
 
 void HttpResponse::setNotModified(const wxString& mimeType) {
