@@ -444,4 +444,41 @@ TEST_F(WebKitPage, ViewModeAndForeignPage) {
   EXPECT_EQ(body(), "<p>mine</p>");
 }
 
+// Another program holds the document file while the page is opened: the
+// page cannot be read, so the tab shows the server's error page. What the
+// user does there (edit mode, typing, the save command) never replaces the
+// stored body, which the page shows again once the file is free.
+TEST_F(WebKitPage, APageThatCouldNotBeReadIsNeverSavedOver) {
+  document->setProjectAttr(Key::comp, "0");  // sqlite3 reads the body as text
+  node->setAttr(Key::m, "text/html");
+  node->setBodyBytes("<p>stored body</p>");
+  ASSERT_TRUE(document->saveAll());  // the body is freed: the server reads it from the file
+  const std::string bodySql = "select body from block where id=" + std::to_string(node->id);
+  ASSERT_EQ(sqliteQuery(document->fileName, bodySql), "<p>stored body</p>\n");
+  page->showBlank();
+  ASSERT_TRUE(pumpUntil([&] { return page->browser()->IsContentLoaded(); }));
+  {
+    SqliteLockHolder holder(document->fileName, "begin exclusive;");
+    ASSERT_TRUE(holder.waitUntilHeld());
+    page->showNode(node, 1);
+    const wxString url = page->nodeUrl(node);
+    // The error page's text, not only the address: the blank page before it
+    // also counts as loaded for a moment once the address has changed.
+    ASSERT_TRUE(pumpUntil([&] {
+      return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
+             script("document.body ? document.body.innerText : ''").Find("cannot be read now") != wxNOT_FOUND;
+    })) << script("document.body ? document.body.innerText : ''");
+    page->switchToEdit();
+    caretToEnd();
+    typeText("typed over");
+    pressEnter();
+  }
+  EXPECT_FALSE(page->isTextModified());
+  EXPECT_FALSE(page->saveArticle());
+  ASSERT_TRUE(document->saveAll());
+  EXPECT_EQ(sqliteQuery(document->fileName, bodySql), "<p>stored body</p>\n");
+  reloadPage();
+  EXPECT_EQ(script("document.getElementById('text').innerHTML"), "<p>stored body</p>");
+}
+
 }  // namespace

@@ -131,7 +131,9 @@ int32_t copyObject(long dbid, long sourceSerial, long sourceId, wxString& mime) 
   if (!node) return 0;
   mime = node->getAttr(Key::m);
   const wxString fileName = node->getAttr(Key::fname);
-  const std::string bytes = node->body();
+  const std::string* read = node->readableBody();
+  if (!read) return 0;  // a copy of a body that could not be read would be an empty image
+  const std::string bytes = *read;
   node->releaseBody();
   Node* copy = target->newObject(mime);
   if (!copy) return 0;

@@ -97,15 +97,15 @@ ServedBodies servedBodies;  // guarded by documentStoreLock
 }  // namespace
 
 ServedBytes servedNodeBody(Node* node) {
-  if (!node->getAttr(Key::editable).empty()) {
-    auto bytes = std::make_shared<const std::string>(node->body());
-    node->releaseBody();
-    return bytes;
+  const bool external = !node->getAttr(Key::editable).empty();
+  if (!external) {
+    if (ServedBytes kept = servedBodies.find(node->bodyVersion)) return kept;
   }
-  if (ServedBytes kept = servedBodies.find(node->bodyVersion)) return kept;
-  auto bytes = std::make_shared<const std::string>(node->body());
+  const std::string* read = node->readableBody();
+  if (!read) return nullptr;  // kept nowhere: the next request reads again
+  auto bytes = std::make_shared<const std::string>(*read);
   node->releaseBody();
-  servedBodies.keep(node->bodyVersion, bytes);
+  if (!external) servedBodies.keep(node->bodyVersion, bytes);
   return bytes;
 }
 
@@ -170,6 +170,7 @@ void HttpResponse::handleDoc() {
     }
     facts = nodePageFacts(node);
   }
+  if (!facts.body) return bodyUnreadable();
   TemplateValues values = plainText ? textNodePageValues(request, facts, target.serial, target.group)
                                     : htmlNodePageValues(request, facts, target.serial, target.group);
   body = fillNodePage(values);
@@ -225,13 +226,29 @@ std::string fillNodePage(TemplateValues& values) {
   return page;
 }
 
+// Defined with the node pages, its only users, so that the request parser's
+// own build (the fuzzing run) needs nothing of the text table.
+void HttpResponse::bodyUnreadable() {
+  body = "<!DOCTYPE html>\r\n<html><body>\r\n" + encodeUtf8(htmlEscape(constantText("s.PageUnreadable"))) +
+         "</body></html>";
+  headers["content-length"] = wxString::Format("%zu", body.size());
+  headers["content-type"] = "text/html";
+  headers["cache-control"] = "no-store";  // a reload asks the document again
+  headers.erase("last-modified");
+  status = "503 Service Unavailable";
+}
+
 void HttpResponse::buildHtmlNodePage(Node* node, long serial, long group) {
-  TemplateValues values = htmlNodePageValues(request, nodePageFacts(node), serial, group);
+  NodePageFacts facts = nodePageFacts(node);
+  if (!facts.body) return bodyUnreadable();
+  TemplateValues values = htmlNodePageValues(request, facts, serial, group);
   body = fillNodePage(values);
 }
 
 void HttpResponse::buildTextNodePage(Node* node, long serial, long group) {
-  TemplateValues values = textNodePageValues(request, nodePageFacts(node), serial, group);
+  NodePageFacts facts = nodePageFacts(node);
+  if (!facts.body) return bodyUnreadable();
+  TemplateValues values = textNodePageValues(request, facts, serial, group);
   body = fillNodePage(values);
 }
 
@@ -247,7 +264,9 @@ void HttpResponse::sendNodeBlob(Node* node) {
     setNotModified(mime);
     return;
   }
-  body = *servedNodeBody(node);
+  ServedBytes bytes = servedNodeBody(node);
+  if (!bytes) return bodyUnreadable();
+  body = *bytes;
   headers["content-length"] = wxString::Format("%zu", body.size());
   headers["content-type"] = mime;
   headers.erase("cache-control");

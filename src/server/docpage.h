@@ -32,7 +32,8 @@ bool parseDocTarget(const wxString& rest, DocTarget& target);
 using ServedBytes = std::shared_ptr<const std::string>;
 
 // What a node page shows of its node, copied out of the document so that the
-// page can be built without documentStoreLock.
+// page can be built without documentStoreLock. body is null when the node's
+// body could not be read.
 struct NodePageFacts {
   int32_t id = 0;
   wxString caption, font, fontSize, colour, background, outline;
@@ -61,7 +62,8 @@ std::string toUtf8String(const wxString& text);
 Database* documentBySerial(long serial);
 
 // The node's body bytes for an answer, with the node's loaded body released
-// as after any read. Bodies served before are kept by their version (up to
+// as after any read; null when the body could not be read (nothing is kept
+// then). Bodies served before are kept by their version (up to
 // bodyCacheEntryBytes each and bodyCacheBytes in all, the least recently
 // served going first), so that a page asked for again costs a reference, not
 // a read of the document; a body that changed has a new version and is read

@@ -15,6 +15,7 @@
 #include "testsupport/handler.h"
 #include "server/httpserver.h"
 #include "testsupport/process.h"
+#include "testsupport/store.h"
 #include "store/format.h"
 #include "store/node.h"
 
@@ -337,6 +338,11 @@ TEST_F(HandlerPeer, FolderNamesWithPlusAndPercentAreUsedAsTheyAre) {
     world.scratch.write(name + "/Favicon.ico", "icon bytes");
     world.scratch.write(name + "/img/a b.png", "linked bytes");
     ScopedGlobal<wxString> dataSwap{dataFolder, wxString::FromUTF8(folder + "/")};
+    // The program sets the data folder before its server starts; changed
+    // here while it runs, a pass through the server's list lock, which the
+    // accepting thread takes for every connection, orders the change before
+    // the connections that read it.
+    server->connectionCount();
     locked([&] { return world.doc1.fileName = wxString::FromUTF8(folder + "/n.vesk"); });
     EXPECT_EQ(curl({}, "/H/a.css"), "style bytes") << name;
     EXPECT_EQ(curl({}, "/appdata/html/a.css"), "style bytes") << name;
@@ -402,6 +408,46 @@ TEST_F(HandlerPeer, ServedPagesFollowEveryChangeOfTheirBody) {
   EXPECT_TRUE(served("<p>stored two</p>"));
   change([](Node* page) { page->setMime("text/plain"); });
   EXPECT_TRUE(served("&lt;p&gt;stored two&lt;/p&gt;"));
+}
+
+// While another program holds the document file past the busy time-out, a
+// page or object that must be read from it is answered "503 Service
+// Unavailable", and nothing of that is kept: once the lock goes, the same
+// addresses give the stored bodies.
+TEST_F(HandlerPeer, BodiesOfALockedFileAreServedOnceTheyCanBeRead) {
+  world.scratch.write("docs/.keep", "");
+  struct Case {
+    std::string path, stored;
+  };
+  const std::vector<Case> cases = locked([&] {
+    Node* html = world.doc1.newNode(1);
+    html->setBodyText("<p>stored page</p>");
+    Node* text = world.doc1.newNode(1);
+    text->setMime("text/plain");
+    text->setBodyText("stored text");
+    Node* object = world.doc1.newObject("image/png");
+    object->setObjectData(pngImage(), "one.png");
+    EXPECT_TRUE(world.doc1.saveAll());
+    return std::vector<Case>{{"/doc/1/1/" + std::to_string(html->id), "<p>stored page</p>"},
+                             {"/doc/1/1/" + std::to_string(text->id), "stored text"},
+                             {"/doc/1/1/" + std::to_string(object->id) + ".png", pngImage()}};
+  });
+  auto status = [&](const std::string& path) {
+    return curl({"-o", "/dev/null", "-w", "%{http_code}"}, path);
+  };
+  {
+    SqliteLockHolder holder(world.doc1.fileName, "begin exclusive;");
+    ASSERT_TRUE(holder.waitUntilHeld());
+    for (const Case& c : cases) {
+      EXPECT_EQ(status(c.path), "503") << c.path;
+      EXPECT_NE(curl({}, c.path).find("cannot be read now"), std::string::npos) << c.path;
+    }
+  }
+  for (const Case& c : cases) {
+    const std::string answer = curl({"-D", "-"}, c.path);
+    EXPECT_EQ(answer.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << c.path << "\n" << answer.substr(0, 200);
+    EXPECT_NE(answer.find(c.stored), std::string::npos) << c.path;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "server/httpdispatch.h"
 #include "server/httprequest.h"
 #include "server/httpresponse.h"
@@ -15,10 +17,18 @@ namespace {
 
 constexpr size_t connectionStackSize = 32768;
 
+int64_t steadyNow() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+
 }  // namespace
 
-HttpConnection::HttpConnection(SocketClient* socket, IThreadManager* manager, ThreadCount* live)
-    : MyThread(connectionStackSize, true), socket_(socket), manager_(manager), live_(live) {
+HttpConnection::HttpConnection(SocketClient* socket, IThreadManager* manager, uint16_t serverPort,
+                               ThreadCount* live)
+    : MyThread(connectionStackSize, true),
+      socket_(socket),
+      manager_(manager),
+      live_(live),
+      serverPort_(serverPort),
+      idle_(steadyNow()) {
   if (live_) live_->add();
   // The socket's options are set once for the whole connection: receives
   // wake at the idle time-out (the source waits longer within a request),
@@ -39,17 +49,33 @@ HttpConnection::~HttpConnection() {
 
 void HttpConnection::closeSocket() { socket_->shutdownBoth(); }
 
-bool HttpConnection::peerIsOwnUser() {
-  TcpEndpoint local, peer;
-  if (!socketEndpoints(socket_->handle(), local, peer)) return false;
-  serverPort_ = local.port;
-  return isLoopbackPeer(peer.address) && peerBelongsToUser(peer, local, geteuid());
+bool HttpConnection::idleSince(int64_t& since) const {
+  since = idle_.load();
+  return since >= 0;
+}
+
+bool HttpConnection::takeOffIfIdleSince(int64_t since) {
+  if (since < 0 || !idle_.compare_exchange_strong(since, takenOffMark)) return false;
+  closeSocket();
+  return true;
+}
+
+bool HttpConnection::beginRequest() {
+  int64_t since = idle_.load();
+  while (since != takenOffMark)
+    if (idle_.compare_exchange_weak(since, busyMark)) return true;
+  return false;
 }
 
 bool HttpConnection::serveOneRequest(SocketSource& source, SocketSink& sink) {
   source.setWait(requestTimeoutMs);
+  const int limit = testSeamRequestHeadLimitMs.load();
+  source.setDeadline(std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(limit > 0 ? limit : requestHeadLimitMs));
   HttpRequest request;
-  if (!request.readHead(source)) return false;
+  const bool head = request.readHead(source);
+  source.clearDeadline();  // a body may take as long as each of its pieces comes in time
+  if (!head) return false;
   // The gate decides on the request line and headers alone: a refused
   // request is closed before its body is read (beyond what one receive of
   // the head brought along).
@@ -63,28 +89,29 @@ bool HttpConnection::serveOneRequest(SocketSource& source, SocketSink& sink) {
   if (!response.send(sink)) return false;
   if (request.asksToClose()) return false;
   source.setWait(0);
+  idle_ = steadyNow();
   return true;
 }
 
 int HttpConnection::Entry() {
-  if (peerIsOwnUser()) {
-    // One source for the connection: bytes received past one request are
-    // the start of the next.
-    SocketSource source(*socket_);
-    SocketSink sink(*socket_);
-    while (!testDestroy()) {
-      unsigned char first = 0;
-      if (!source.peekByte(first)) {
-        if (source.state() == httpStreamTimedOut) continue;
-        break;
-      }
-      if (first < '!' || first > '~') {
-        // Stray line ends, blanks and control bytes between requests.
-        source.readByte();
-        continue;
-      }
-      if (!serveOneRequest(source, sink)) break;
+  // The peer was checked before the connection was made (HttpServer::admit).
+  // One source for the connection: bytes received past one request are the
+  // start of the next.
+  SocketSource source(*socket_);
+  SocketSink sink(*socket_);
+  while (!testDestroy()) {
+    unsigned char first = 0;
+    if (!source.peekByte(first)) {
+      if (source.state() == httpStreamTimedOut) continue;
+      break;
     }
+    if (first < '!' || first > '~') {
+      // Stray line ends, blanks and control bytes between requests: the
+      // connection stays as idle as it was.
+      source.readByte();
+      continue;
+    }
+    if (!beginRequest() || !serveOneRequest(source, sink)) break;
   }
   manager_->threadFinished(this);
   return 0;

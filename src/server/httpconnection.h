@@ -4,6 +4,9 @@
 // a stop is requested.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "core/mythread.h"
 #include "core/socketserver.h"
 #include "server/socketstream.h"
@@ -14,12 +17,20 @@ class HttpConnection : public MyThread {
   // Waits on an idle connection, and on each read or write within a request.
   static constexpr int idleTimeoutMs = 100;
   static constexpr int requestTimeoutMs = 2000;
+  // The longest a request head (request line and headers) may take to come
+  // in whole, from its first byte: a peer that sends it slowly, a byte at a
+  // time, loses the connection instead of holding it.
+  static constexpr int requestHeadLimitMs = 10000;
+  // A shorter limit for tests; 0 (the default) means requestHeadLimitMs.
+  static inline std::atomic<int> testSeamRequestHeadLimitMs{0};
 
   // Takes the accepted socket over (blocking mode, no Nagle delay between
-  // the header block and the body); the manager is told when the thread ends
-  // by itself. The connection counts itself in `live` (when given) until it
-  // is deleted. The thread is suspended until run().
-  HttpConnection(SocketClient* socket, IThreadManager* manager, ThreadCount* live = nullptr);
+  // the header block and the body); `serverPort` is the server's own port,
+  // which a "host" header must name. The manager is told when the thread
+  // ends by itself. The connection counts itself in `live` (when given)
+  // until it is deleted. The thread is suspended until run().
+  HttpConnection(SocketClient* socket, IThreadManager* manager, uint16_t serverPort,
+                 ThreadCount* live = nullptr);
   // Closes and deletes the socket; then leaves `live`.
   ~HttpConnection() override;
 
@@ -28,18 +39,33 @@ class HttpConnection : public MyThread {
   // Safe from any thread.
   void closeSocket();
 
+  // Since when the connection has waited for its next request (the steady
+  // clock's count), the accept time before its first one; false while it
+  // serves a request or after it was taken off. Safe from any thread.
+  bool idleSince(int64_t& since) const;
+  // Takes the connection off when it is still idle since `since`: it then
+  // serves no further request, and its socket is shut. False when it began
+  // a request meanwhile. Called with the server's list lock held, while the
+  // connection is still listed.
+  bool takeOffIfIdleSince(int64_t since);
+
  protected:
   int Entry() override;
 
  private:
-  // False when the peer is not this user's process.
-  bool peerIsOwnUser();
   // Serves one request whose first byte is waiting; false when the
   // connection ends after it (unreadable, refused, or asked to close).
   bool serveOneRequest(SocketSource& source, SocketSink& sink);
+  // Marks the connection busy with a request; false when it was taken off.
+  bool beginRequest();
+
+  // Values of idle_ besides an idle time.
+  static constexpr int64_t busyMark = -1;
+  static constexpr int64_t takenOffMark = -2;
 
   SocketClient* socket_;
   IThreadManager* manager_;
   ThreadCount* live_;
-  uint16_t serverPort_ = 0;
+  uint16_t serverPort_;
+  std::atomic<int64_t> idle_;
 };

@@ -44,6 +44,12 @@ class HttpResponse {
   void sendError();
   // "404 Not Found" with its fixed 54-byte HTML body and no "cache-control".
   void notFound();
+  // "503 Service Unavailable" with a short HTML page that says the page cannot
+  // be read now ("s.PageUnreadable"): a node body the document file would
+  // not give (another program holds its lock). "cache-control" "no-store",
+  // so that a reload asks again; no page script, so nothing in it is taken
+  // for the node's body.
+  void bodyUnreadable();
   // "304 Not Modified" with "content-length" "0", the resource's MIME type
   // (for a file, its type by name) as "content-type", and no body.
   void setNotModified(const wxString& mimeType);

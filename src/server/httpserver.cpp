@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/urlutil.h"
 #include "server/httpconnection.h"
@@ -37,6 +38,13 @@ HttpServer::~HttpServer() {
 size_t HttpServer::connectionCount() const {
   std::lock_guard<std::mutex> lock(listLock_);
   return connections_.size();
+}
+
+size_t HttpServer::testSeamIdleCount() const {
+  std::lock_guard<std::mutex> lock(listLock_);
+  int64_t since;
+  return size_t(std::count_if(connections_.begin(), connections_.end(),
+                              [&](HttpConnection* c) { return c->idleSince(since); }));
 }
 
 void HttpServer::stopConnections() {
@@ -73,24 +81,50 @@ void HttpServer::waitForConnection() {
 }
 
 void HttpServer::admit(SocketClient* client) {
-  uint8_t address[4];
-  uint16_t peerPort;
-  client->getPeer(address, peerPort);
-  if (!isLoopbackPeer(address)) {
+  // Who may talk to the server is decided here, before the connection gets
+  // a slot or a thread: a connection of another user, or of another
+  // address, costs one look-up of its own socket and is closed at once.
+  TcpEndpoint local, peer;
+  if (!socketEndpoints(client->handle(), local, peer) || !isLoopbackPeer(peer.address) ||
+      !peerBelongsToUser(peer, local, geteuid())) {
     SocketClient::closeAndDelete(client);
     return;
   }
   std::lock_guard<std::mutex> lock(listLock_);
-  if (closing_ || connections_.size() >= maxConnections) {
+  if (closing_ || (connections_.size() >= maxConnections && !takeOffLongestIdle())) {
     SocketClient::closeAndDelete(client);
     return;
   }
-  HttpConnection* connection = new HttpConnection(client, this, &connectionObjects_);
+  HttpConnection* connection = new HttpConnection(client, this, local.port, &connectionObjects_);
   if (!connection->run()) {
     connection->stop();  // never ran: stop() deletes it, and the socket with it
     return;
   }
   connections_.push_back(connection);
+}
+
+// Under listLock_. A listed connection has not passed its notification, so
+// it still exists while it is looked at here.
+bool HttpServer::takeOffLongestIdle() {
+  for (;;) {
+    auto longest = connections_.end();
+    int64_t longestSince = 0;
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+      int64_t since;
+      if ((*it)->idleSince(since) && (longest == connections_.end() || since < longestSince)) {
+        longest = it;
+        longestSince = since;
+      }
+    }
+    if (longest == connections_.end()) return false;  // every one is serving a request
+    if ((*longest)->takeOffIfIdleSince(longestSince)) {
+      // Its thread ends on its own (its socket is shut) and deletes it;
+      // stopConnections waits for it through connectionObjects_.
+      connections_.erase(longest);
+      return true;
+    }
+    // It began a request meanwhile: look again.
+  }
 }
 
 int HttpServer::Entry() {

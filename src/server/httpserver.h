@@ -24,7 +24,9 @@ extern uint16_t httpPort;
 
 class HttpServer : public MyThread, public IThreadManager {
  public:
-  // Connections served at once; one more is closed at once without an answer.
+  // Connections served at once. When all are taken, a new connection takes
+  // the slot of the one idle longest between requests (that one is closed);
+  // when every one is serving a request, the new one is closed at once.
   static constexpr size_t maxConnections = 256;
   // The longest the accept loop waits for a connection before it looks for a stop request.
   static constexpr int acceptPollMs = 20;
@@ -41,6 +43,8 @@ class HttpServer : public MyThread, public IThreadManager {
   bool isBound() const { return bound_; }
   // How many connections are live now.
   size_t connectionCount() const;
+  // How many of them wait for a request (for tests that need every one busy).
+  size_t testSeamIdleCount() const;
 
   // Stops and deletes every live connection, one after another, each within
   // the thread base's 3000 ms wait; then waits, without a time limit, for
@@ -57,9 +61,13 @@ class HttpServer : public MyThread, public IThreadManager {
   int Entry() override;
 
  private:
-  // Takes one accepted socket: refused peers and connections over the limit
-  // are closed at once, the others get their thread.
+  // Takes one accepted socket: refused peers (another address or another
+  // user) and connections over the limit are closed at once, the others get
+  // their thread.
   void admit(SocketClient* client);
+  // Closes the listed connection idle longest and takes it off the list;
+  // false when none is idle. Under listLock_.
+  bool takeOffLongestIdle();
   // Waits up to acceptPollMs for a pending connection.
   void waitForConnection();
 

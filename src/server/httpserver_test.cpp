@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <memory>
 #include <thread>
@@ -49,11 +54,12 @@ struct RunningServer {
     return "http://localhost:" + std::to_string(port()) + path;
   }
   uint16_t port() const { return server->port(); }
-  // Waits until the server lists `n` connections (false after 5 s).
-  bool waitForConnections(size_t n) const {
+  // Waits until the server lists `n` connections (false after `timeoutMs`;
+  // hundreds of connection threads take long to start in a sanitizer build).
+  bool waitForConnections(size_t n, long timeoutMs = 5000) const {
     auto start = Clock::now();
     while (server->connectionCount() != n)
-      if (msSince(start) > 5000)
+      if (msSince(start) > timeoutMs)
         return false;
       else
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -226,6 +232,97 @@ TEST(HttpServer, ConnectionOfAnotherUserIsRefused) {
   EXPECT_NE(curl({"-i", s.url("/sys/")}).find("404 Not Found"), std::string::npos);
 }
 
+// The resident memory of this process, in KiB.
+long residentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
+}
+
+// A process of uid `uid` that connects to the port again and again, keeping
+// the last `held` connections open and resetting the oldest for each new
+// one, until it is killed. Forked from a process with threads, it calls
+// nothing but system calls. Returns its pid once it runs as that user.
+pid_t floodAsUser(uid_t uid, uint16_t port, int held) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  pid_t pid = fork();
+  if (pid != 0) {
+    close(ready[1]);
+    char byte = 0;
+    bool dropped = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    if (!dropped && pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return -1;
+    }
+    return pid;
+  }
+  close(ready[0]);
+  if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0 || getuid() != uid) _exit(1);
+  if (write(ready[1], "u", 1) != 1) _exit(1);
+  close(ready[1]);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  int ring[1024];
+  for (int& fd : ring) fd = -1;
+  const linger reset{1, 0};  // closed by a reset: no port waits in TIME_WAIT
+  for (int i = 0;; i = (i + 1) % held) {
+    if (ring[i] >= 0) {
+      setsockopt(ring[i], SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      close(ring[i]);
+    }
+    ring[i] = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (ring[i] >= 0) connect(ring[i], reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const timespec pause{0, 200 * 1000};  // about 5000 connections a second
+    nanosleep(&pause, nullptr);
+  }
+}
+
+// Another user's connections cost the owner nothing: while a process of uid
+// nobody floods the server with connections, every request of the owner is
+// answered, no connection of the other user is listed, and the server's
+// memory stays where it was.
+TEST(HttpServer, AnotherUsersFloodCostsTheOwnerNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the flood runs as uid 65534 (nobody)";
+  RunningServer s;
+  const long baseline = residentKiB();
+  std::atomic<bool> flooding{true};
+  std::atomic<size_t> mostListed{0};
+  std::atomic<long> mostResident{baseline};
+  std::thread sampler([&] {
+    while (flooding) {
+      mostListed = std::max(mostListed.load(), s.server->connectionCount());
+      mostResident = std::max(mostResident.load(), residentKiB());
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  const pid_t flood = floodAsUser(65534, s.port(), 400);
+  ASSERT_GT(flood, 0) << "the flood could not run as uid 65534";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  constexpr int asked = 24;
+  int answered = 0;
+  const auto start = Clock::now();
+  for (int i = 0; i < asked; ++i)
+    if (curl({"-i", s.url("/sys/")}).find("404 Not Found") != std::string::npos) ++answered;
+  const long seconds = msSince(start) / 1000;
+  kill(flood, SIGKILL);
+  waitpid(flood, nullptr, 0);
+  flooding = false;
+  sampler.join();
+  std::cout << "[ flood ] owner answered " << answered << " of " << asked << " in " << seconds
+            << " s; resident " << baseline / 1024 << " MiB before, at most " << mostResident / 1024
+            << " MiB during; at most " << mostListed << " connections listed\n";
+  EXPECT_EQ(answered, asked);
+  EXPECT_LE(mostListed.load(), 2u) << "the other user's connections took slots";
+  EXPECT_LT(mostResident - baseline, 64 * 1024) << "KiB grown during the flood";
+}
+
 TEST(HttpServer, StopEndsIdleConnectionsQuickly) {
   RunningServer s;
   std::vector<int> clients;
@@ -318,20 +415,109 @@ TEST(HttpServer, ConnectionsEndingOnTheirOwnLeaveTheList) {
   EXPECT_TRUE(s.waitForConnections(0));
 }
 
-TEST(HttpServer, ConnectionsBeyondTheLimitAreClosed) {
+// What arrives on a connection kept open until `ending` has come, the peer
+// closes, or `timeoutMs` pass.
+std::string receiveThrough(int fd, const std::string& ending, long timeoutMs) {
+  std::string bytes;
+  const auto start = Clock::now();
+  while (bytes.find(ending) == std::string::npos && msSince(start) < timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buffer[4096];
+    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    bytes.append(buffer, size_t(n));
+  }
+  return bytes;
+}
+
+// One client holding every slot with idle connections does not shut others
+// out: a new connection takes the slot of the one idle longest between
+// requests, which is closed; one that was asked recently stays.
+TEST(HttpServer, TheConnectionIdleLongestGivesWayToANewOne) {
   RunningServer s;
   std::vector<int> clients;
   for (size_t i = 0; i < HttpServer::maxConnections; ++i) clients.push_back(connectLoopback(s.port()));
-  ASSERT_TRUE(s.waitForConnections(HttpServer::maxConnections));
+  ASSERT_TRUE(s.waitForConnections(HttpServer::maxConnections, 60000));
+  // The first connection asks once: now the second has been idle longest.
+  ASSERT_TRUE(sendText(clients[0], "GET /sys/ HTTP/1.0\r\n\r\n"));
+  EXPECT_NE(receiveThrough(clients[0], "Not found</body></html>", 20000).find("404 Not Found"),
+            std::string::npos);
+  // Each newcomer stays open, so every slot is taken again for the next.
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("new connection " + std::to_string(round));
+    int extra = connectLoopback(s.port());
+    ASSERT_TRUE(sendText(extra, "GET /sys/ HTTP/1.0\r\n\r\n"));
+    EXPECT_NE(receiveThrough(extra, "Not found</body></html>", 20000).find("404 Not Found"),
+              std::string::npos);
+    clients.push_back(extra);
+    bool closed = false;
+    EXPECT_EQ(receiveUntilQuiet(clients[size_t(round)], 5000, &closed), "");
+    EXPECT_TRUE(closed) << "the connection idle longest keeps its slot";
+  }
+  ASSERT_TRUE(sendText(clients[0], "GET /sys/ HTTP/1.0\r\nConnection: close\r\n\r\n"));
+  EXPECT_NE(receiveUntilQuiet(clients[0], 10000).find("404 Not Found"), std::string::npos);
+  ASSERT_TRUE(
+      sendText(clients[HttpServer::maxConnections - 1], "GET /sys/ HTTP/1.0\r\nConnection: close\r\n\r\n"));
+  EXPECT_NE(receiveUntilQuiet(clients[HttpServer::maxConnections - 1], 10000).find("404 Not Found"),
+            std::string::npos);
+  for (int fd : clients) close(fd);
+}
+
+// No request is cut off for a newcomer: with every slot serving a request
+// (each waits in a "/doc/" handler for the document lock), a new connection
+// is closed at once, and every request is answered once the lock is free.
+TEST(HttpServer, ANewConnectionIsClosedWhileEverySlotServesARequest) {
+  RunningServer s;
+  std::vector<int> clients;
+  for (size_t i = 0; i < HttpServer::maxConnections; ++i) clients.push_back(connectLoopback(s.port()));
+  ASSERT_TRUE(s.waitForConnections(HttpServer::maxConnections, 60000));
+  std::optional<DocumentStoreGuard> lock;
+  lock.emplace();
+  for (int fd : clients) ASSERT_TRUE(sendText(fd, "GET /doc/1/1/1 HTTP/1.0\r\nConnection: close\r\n\r\n"));
+  // Every connection has begun its request: each thread is in its handler.
+  const auto start = Clock::now();
+  while (s.server->testSeamIdleCount() != 0 && msSince(start) < 60000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(s.server->testSeamIdleCount(), 0u);
   int extra = connectLoopback(s.port());
   bool closed = false;
-  EXPECT_EQ(receiveUntilQuiet(extra, 2000, &closed), "");
+  EXPECT_EQ(receiveUntilQuiet(extra, 5000, &closed), "");
   EXPECT_TRUE(closed);
   close(extra);
-  // The ones admitted are still served.
-  ASSERT_TRUE(sendText(clients.front(), "GET /sys/ HTTP/1.0\r\nConnection: close\r\n\r\n"));
-  EXPECT_NE(receiveUntilQuiet(clients.front(), 2000).find("404 Not Found"), std::string::npos);
-  for (int fd : clients) close(fd);
+  lock.reset();
+  for (int fd : clients) {
+    EXPECT_NE(receiveUntilQuiet(fd, 10000).find("404 Not Found"), std::string::npos);
+    close(fd);
+  }
+}
+
+// A request head must come in whole within the bound: a peer sending a byte
+// every 1.5 s (never silent as long as one receive waits) is dropped once
+// the bound has passed, before its head is complete, without an answer.
+TEST(HttpServer, ARequestHeadSentSlowlyIsDroppedAtTheBound) {
+  HttpConnection::testSeamRequestHeadLimitMs = 3000;
+  struct Restore {
+    ~Restore() { HttpConnection::testSeamRequestHeadLimitMs = 0; }
+  } restore;
+  RunningServer s;
+  int fd = connectLoopback(s.port());
+  const std::string head = "GET /sys/ HTTP/1.0\r\nConnection: close\r\n\r\n";
+  const auto start = Clock::now();
+  size_t sent = 0;
+  bool closed = false;
+  std::string answer;
+  while (sent < head.size() && !closed && msSince(start) < 15000) {
+    sendText(fd, head.substr(sent++, 1));
+    answer += receiveUntilQuiet(fd, 1500, &closed);
+  }
+  const long took = msSince(start);
+  EXPECT_TRUE(closed) << "still open after " << took << " ms and " << sent << " bytes";
+  EXPECT_EQ(answer, "");
+  EXPECT_LT(sent, head.size());
+  EXPECT_GE(took, 2900);
+  EXPECT_LT(took, 8000);
+  close(fd);
 }
 
 }  // namespace

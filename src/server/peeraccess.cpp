@@ -1,56 +1,29 @@
 #include "server/peeraccess.h"
 
 #include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 #include "server/httprequest.h"
 #include "server/httptext.h"
 
 namespace {
 
-// An address as the socket tables print it: each 32-bit word of the address,
-// as it lies in memory, in "%08X".
-std::string tableAddress(const uint8_t* bytes, size_t count) {
-  std::string out;
-  char word[9];
-  for (size_t i = 0; i < count; i += 4) {
-    uint32_t value;
-    memcpy(&value, bytes + i, 4);
-    snprintf(word, sizeof word, "%08X", value);
-    out += word;
-  }
-  return out;
-}
-
-std::string tableEndpoint(const TcpEndpoint& endpoint, bool ipv6) {
-  uint8_t bytes[16] = {0};
-  size_t count = 4;
-  if (ipv6) {  // ::ffff:a.b.c.d
-    bytes[10] = bytes[11] = 0xff;
-    memcpy(bytes + 12, endpoint.address, 4);
-    count = 16;
-  } else {
-    memcpy(bytes, endpoint.address, 4);
-  }
-  char port[6];
-  snprintf(port, sizeof port, "%04X", endpoint.port);
-  return tableAddress(bytes, count) + ":" + port;
-}
-
-std::string readWholeFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::string();
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// Whether an address of a diagnostics answer is the IPv4 address: as it is
+// (an IPv4 socket) or IPv4-mapped (an IPv6 socket).
+bool sameAddress(uint8_t family, const __be32 words[4], const uint8_t address[4]) {
+  uint32_t want;
+  memcpy(&want, address, 4);
+  if (family == AF_INET) return words[0] == want;
+  return family == AF_INET6 && words[0] == 0 && words[1] == 0 && words[2] == htonl(0xffff) &&
+         words[3] == want;
 }
 
 }  // namespace
@@ -59,30 +32,56 @@ bool isLoopbackPeer(const uint8_t address[4]) {
   return address[0] == 127 && address[1] == 0 && address[2] == 0 && address[3] == 1;
 }
 
-long socketOwnerInTable(const std::string& table, bool ipv6Table, const TcpEndpoint& local,
-                        const TcpEndpoint& remote) {
-  const std::string wantLocal = tableEndpoint(local, ipv6Table);
-  const std::string wantRemote = tableEndpoint(remote, ipv6Table);
-  std::istringstream lines(table);
-  std::string line;
-  std::getline(lines, line);  // the column titles
-  while (std::getline(lines, line)) {
-    // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid ...
-    std::istringstream fields(line);
-    std::string slot, localText, remoteText, state, queues, timer, retransmits;
-    long uid = -1;
-    if (!(fields >> slot >> localText >> remoteText >> state >> queues >> timer >> retransmits >> uid))
-      continue;
-    if (localText == wantLocal && remoteText == wantRemote) return uid;
+long socketOwner(const TcpEndpoint& local, const TcpEndpoint& remote) {
+  int fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+  if (fd < 0) return -1;
+  // The kernel answers while it takes the request; the time-out only makes
+  // sure that a kernel that does not answer never holds the caller.
+  const timeval wait{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  // A request without NLM_F_DUMP looks up one socket by its four values.
+  struct {
+    nlmsghdr header;
+    inet_diag_req_v2 request;
+  } message{};
+  message.header.nlmsg_len = sizeof message;
+  message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  message.header.nlmsg_flags = NLM_F_REQUEST;
+  message.header.nlmsg_seq = 1;
+  message.request.sdiag_family = AF_INET;
+  message.request.sdiag_protocol = IPPROTO_TCP;
+  message.request.idiag_states = ~0u;
+  message.request.id.idiag_sport = htons(local.port);
+  message.request.id.idiag_dport = htons(remote.port);
+  memcpy(&message.request.id.idiag_src[0], local.address, 4);
+  memcpy(&message.request.id.idiag_dst[0], remote.address, 4);
+  message.request.id.idiag_if = 0;
+  message.request.id.idiag_cookie[0] = message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  long uid = -1;
+  if (sendto(fd, &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
+      ssize_t(sizeof message)) {
+    alignas(nlmsghdr) char answer[4096];
+    ssize_t n = recv(fd, answer, sizeof answer, 0);
+    for (auto* h = reinterpret_cast<nlmsghdr*>(answer); n > 0 && NLMSG_OK(h, size_t(n));
+         h = NLMSG_NEXT(h, n)) {
+      if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY || h->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) break;
+      const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
+      // Where no connected socket has these ends the lookup may give a
+      // listener on the local port instead: only the exact two ends count.
+      if (found->id.idiag_sport == htons(local.port) && found->id.idiag_dport == htons(remote.port) &&
+          sameAddress(found->idiag_family, found->id.idiag_src, local.address) &&
+          sameAddress(found->idiag_family, found->id.idiag_dst, remote.address))
+        uid = long(found->idiag_uid);
+      break;  // one socket was asked for; an error answer ends here too
+    }
   }
-  return -1;
-}
-
-long peerSocketOwner(const TcpEndpoint& peer, const TcpEndpoint& server) {
-  long uid = socketOwnerInTable(readWholeFile("/proc/net/tcp"), false, peer, server);
-  if (uid < 0) uid = socketOwnerInTable(readWholeFile("/proc/net/tcp6"), true, peer, server);
+  close(fd);
   return uid;
 }
+
+long peerSocketOwner(const TcpEndpoint& peer, const TcpEndpoint& server) { return socketOwner(peer, server); }
 
 bool peerBelongsToUser(const TcpEndpoint& peer, const TcpEndpoint& server, uid_t uid) {
   return peerSocketOwner(peer, server) == long(uid);

@@ -8,7 +8,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <string>
 
 #include <wx/string.h>
 
@@ -24,15 +23,17 @@ struct TcpEndpoint {
 // True for exactly 127.0.0.1.
 bool isLoopbackPeer(const uint8_t address[4]);
 
-// The uid that owns the socket whose local end is `local` and remote end is
-// `remote`, read from the text of /proc/net/tcp (IPv4 rows) or /proc/net/tcp6
-// (the same endpoints as IPv4-mapped addresses); -1 when no row matches.
-long socketOwnerInTable(const std::string& table, bool ipv6Table, const TcpEndpoint& local,
-                        const TcpEndpoint& remote);
+// The uid that owns the socket whose local end is `local` and whose remote
+// end is `remote`, asked of the kernel's socket diagnostics (NETLINK_SOCK_DIAG)
+// for that one socket: a TCP socket of either family (an IPv6 one connected to
+// an IPv4 address shows it IPv4-mapped), taken only when its answer names
+// exactly these two ends. -1 when there is no such socket (the peer left) or
+// the kernel does not tell. No table of connections is read or copied.
+long socketOwner(const TcpEndpoint& local, const TcpEndpoint& remote);
 
-// The uid that owns the peer's end of an accepted connection: the row of the
-// system's socket tables whose local end is the peer and whose remote end is
-// the server; -1 when there is none (the peer left, or the tables cannot be read).
+// The uid that owns the peer's end of an accepted connection: the socket
+// whose local end is the peer and whose remote end is the server; -1 when
+// there is none.
 long peerSocketOwner(const TcpEndpoint& peer, const TcpEndpoint& server);
 
 // True when the peer's end of the connection is owned by `uid`.

@@ -21,37 +21,50 @@ TcpEndpoint endpoint(uint8_t a, uint8_t b, uint8_t c, uint8_t d, uint16_t port) 
   return e;
 }
 
-// Rows as the kernel prints them on a little-endian machine: the client end
-// 127.0.0.1:40000 (0x9C40) of a connection to 127.0.0.1:20001 (0x4E21) owned
-// by uid 1000, the server's end of it owned by uid 0, a listener and a
-// TIME_WAIT row (uid 0) of an older client on another port.
-const char tcpTable[] =
-    "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
-    "   0: 0100007F:4E21 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 2076 1 0 100 "
-    "0 0 10 0\n"
-    "   1: 0100007F:4E21 0100007F:9C40 01 00000000:00000000 00:00000000 00000000     0        0 2080 1 0 20 "
-    "4 30 10 -1\n"
-    "   2: 0100007F:9C40 0100007F:4E21 01 00000000:00000000 00:00000000 00000000  1000        0 2079 1 0 20 "
-    "4 30 10 -1\n"
-    "   3: 0100007F:9C41 0100007F:4E21 06 00000000:00000000 03:00000DAD 00000000     0        0 0 3 0\n";
+// A socket listening on 127.0.0.1 at a port the system picks.
+int loopbackListener(sockaddr_in& address) {
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  address = sockaddr_in{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener, 4) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    close(listener);
+    return -1;
+  }
+  return listener;
+}
 
-const char tcp6Table[] =
-    "  sl  local_address                         remote_address                        st tx_queue rx_queue "
-    "tr tm->when retrnsmt   uid  timeout inode\n"
-    "   0: 0000000000000000FFFF00000100007F:9C42 0000000000000000FFFF00000100007F:4E21 01 00000000:00000000 "
-    "00:00000000 00000000  1001        0 3001 1 0 20 4 30 10 -1\n";
-
-TEST(PeerAccess, OwnerOfThePeersEndInTheSocketTable) {
-  if (htonl(1) == 1) GTEST_SKIP() << "the fixture rows are those of a little-endian machine";
-  const TcpEndpoint server = endpoint(127, 0, 0, 1, 20001);
-  EXPECT_EQ(socketOwnerInTable(tcpTable, false, endpoint(127, 0, 0, 1, 40000), server), 1000);
-  // The server's own end has the ends the other way round and is not taken.
-  EXPECT_EQ(socketOwnerInTable(tcpTable, false, server, endpoint(127, 0, 0, 1, 40000)), 0);
-  EXPECT_EQ(socketOwnerInTable(tcpTable, false, endpoint(127, 0, 0, 1, 40001), server), 0);
-  EXPECT_EQ(socketOwnerInTable(tcpTable, false, endpoint(127, 0, 0, 1, 40002), server), -1);
-  EXPECT_EQ(socketOwnerInTable(tcpTable, false, endpoint(127, 0, 0, 2, 40000), server), -1);
-  EXPECT_EQ(socketOwnerInTable(tcp6Table, true, endpoint(127, 0, 0, 1, 40002), server), 1001);
-  EXPECT_EQ(socketOwnerInTable("", false, endpoint(127, 0, 0, 1, 40000), server), -1);
+// The kernel is asked for one socket by its two ends, and only a socket with
+// exactly those ends counts: ends that name no connection give none, also
+// where the lookup would fall back on the listener of the port. A client's
+// IPv6 socket connected to the IPv4-mapped address is found as well.
+TEST(PeerAccess, OwnerOfTheOneSocketWithBothEnds) {
+  sockaddr_in address;
+  int listener = loopbackListener(address);
+  ASSERT_GE(listener, 0);
+  const uint16_t port = ntohs(address.sin_port);
+  int client = socket(AF_INET6, SOCK_STREAM, 0);
+  if (client < 0) GTEST_SKIP() << "no IPv6 sockets here";
+  sockaddr_in6 mapped{};
+  mapped.sin6_family = AF_INET6;
+  mapped.sin6_port = htons(port);
+  ASSERT_EQ(inet_pton(AF_INET6, "::ffff:127.0.0.1", &mapped.sin6_addr), 1);
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&mapped), sizeof mapped), 0);
+  int accepted = accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+  TcpEndpoint server, peer;
+  ASSERT_TRUE(socketEndpoints(accepted, server, peer));
+  EXPECT_EQ(peerSocketOwner(peer, server), long(geteuid()));
+  // Another client port, another server address: no such connection.
+  EXPECT_EQ(socketOwner(endpoint(127, 0, 0, 1, uint16_t(peer.port ^ 1)), server), -1);
+  EXPECT_EQ(socketOwner(peer, endpoint(127, 0, 0, 2, server.port)), -1);
+  // The listener's own port as the local end of a connection that does not exist.
+  EXPECT_EQ(socketOwner(endpoint(127, 0, 0, 1, port), endpoint(127, 0, 0, 1, 9)), -1);
+  close(client);
+  close(accepted);
+  close(listener);
 }
 
 // A real loopback connection of this process is found as this user's.

@@ -26,11 +26,23 @@ class SocketSource : public HttpByteSource {
   // How long a receive goes on waiting for bytes that do not come, in
   // milliseconds; 0 gives up at the socket's first time-out.
   void setWait(int milliseconds) { waitMs_ = milliseconds; }
+  // From this moment on no receive waits (or starts): it fails as timed
+  // out, however steadily bytes come in. Checked at each of the socket's
+  // time-outs, so it holds to within the idle time-out.
+  void setDeadline(std::chrono::steady_clock::time_point when) {
+    deadline_ = when;
+    hasDeadline_ = true;
+  }
+  void clearDeadline() { hasDeadline_ = false; }
 
  protected:
   size_t receiveSome(void* buffer, size_t n) override {
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
+      if (hasDeadline_ && std::chrono::steady_clock::now() >= deadline_) {
+        state_ = httpStreamTimedOut;
+        return 0;
+      }
       size_t got = socket_.receiveSome(buffer, n);
       state_ = socketStreamState(socket_.state());
       if (got > 0 || state_ != httpStreamTimedOut) return got;
@@ -41,6 +53,8 @@ class SocketSource : public HttpByteSource {
  private:
   SocketBase& socket_;
   int waitMs_ = 0;
+  bool hasDeadline_ = false;
+  std::chrono::steady_clock::time_point deadline_;
 };
 
 class SocketSink : public HttpByteSink {

@@ -349,20 +349,28 @@ void Database::readHead(Node* node) {
   }
 }
 
-void Database::readBody(Node* node) {
+bool Database::readBody(Node* node) {
   if (!node->header) readHead(node);
   std::string body;
   if (!node->getAttr(Key::editable).empty()) {
     wxString path = localPathOfUrl(node);
     if (!path.empty() && !readBodyFile(path, node->getAttr(Key::charset) == "utf8", body)) body.clear();
-  } else if (db) {
+  } else if (node->state & Node::New) {
+    // No row yet: an empty body.
+  } else if (!db) {
+    wxLogMessage("Database::readBody %d", node->id);
+    return false;
+  } else {
     int rc;
     bool unpacked = true;
     size_t expected = node->getSize();
     if (!readRowBlob(DocSql::selectBody, node->id, rc, [&](std::string_view blob) {
           unpacked = unpackBodyBytes(blob, node->compressed, crypt.get(), body, expected);
-        }))
+        })) {
       wxLogMessage("Database::readBody %d", rc);
+      // No row is an empty body; a busy file or a failed query is no body at all.
+      if (rc != SQLITE_DONE) return false;
+    }
     if (!unpacked) {
       // Keep the stored blob: a later save must not replace it by the
       // shortened text that did inflate.
@@ -372,6 +380,7 @@ void Database::readBody(Node* node) {
   }
   node->bodyData = std::move(body);
   node->bodyLength = int32_t(node->bodyData->size());
+  return true;
 }
 
 // ---------------------------------------------------------------- walks

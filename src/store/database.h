@@ -10,7 +10,7 @@
 // cipher, bit 2 = a carried flag. Packing: zlib for bodies of 150 bytes or
 // more when "comp" is set, then the optional byte reversal and RC4.
 //
-// Crash safety: an in-place save runs in SQLite transactions; every write
+// Crash safety: an in-place save is one SQLite transaction; every write
 // that makes a whole file (first save, save-a-copy, password change) builds
 // the file beside its target, syncs it and renames it over the target.
 //
@@ -114,11 +114,16 @@ class Database {
   // Walk over the stored objects in id order (headers loaded); null at the end.
   Node* firstObject();
   Node* nextObject();
-  // Load a node's header / body from the file (a failed header load leaves
-  // an empty header; a failed body load an empty body). The select
-  // statements stay prepared while the connection is open.
+  // Load a node's header / body from the file. A failed header load leaves
+  // an empty header. readBody is false when the stored body could not be
+  // read (the file locked past the busy time-out, a failed query, no
+  // connection): the node then keeps no body, so the next use reads again
+  // and nothing takes an empty body for the stored one. A node without a
+  // row (new, or its row gone) and an external file that does not open
+  // give an empty body. The select statements stay prepared while the
+  // connection is open.
   void readHead(Node* node);
-  void readBody(Node* node);
+  bool readBody(Node* node);
 
   // One read transaction for a walk over many nodes (a search, every
   // header): the file is locked and checked once for the walk, not for every
@@ -166,9 +171,9 @@ class Database {
   void copyNodeData(Node* source, Node* dest, Database* destDb);
 
   // ---- saving
-  // Writes the project, the deletions and the changed nodes (creating the
-  // file of a new document). False when there is no file to save into or a
-  // stage failed; then nothing that failed is marked saved.
+  // Writes the project, the deletions and the changed nodes in one
+  // transaction (creating the file of a new document). False when there is
+  // no file to save into or a write failed; then nothing is marked saved.
   bool saveAll();
   // Saves, then writes a whole copy of the file to `path` and closes the
   // connection; true only when the copy is complete and in place. On failure
@@ -196,11 +201,11 @@ class Database {
   // A new document file with its two tables (a file already there, and any
   // journal beside it, is deleted first); null on failure.
   sqlite3* createFile(const wxString& path);
-  // Rewrites the project table in one transaction; false (rolled back, the
-  // project still flagged as changed) on failure.
+  // Rewrites the project table in a transaction of its own; false (rolled
+  // back, the project still flagged as changed) on failure.
   bool saveProject();
-  // Deletes the rows of the deleted nodes in one transaction; false (rolled
-  // back, the list kept) on failure.
+  // Deletes the rows of the deleted nodes in a transaction of its own; false
+  // (rolled back, the list kept) on failure.
   bool exec_delete_blocks();
 
  private:
@@ -248,7 +253,11 @@ class Database {
   bool writeNodeRow(sqlite3* conn, Node* node, const Crypt* cipher, const StoredRow* stored,
                     StatementCache& cache);
   void finishWrites(const Crypt* cipher);
-  bool writeBlocks();
+  // The three steps of a save inside the open transaction; each logs its
+  // failure and leaves the state in memory as it was.
+  bool writeProject();
+  bool deleteRows();
+  bool writeChangedBlocks();
   static int writeProjectRows(sqlite3* conn, const std::map<int32_t, wxString>& values);
   bool copyNodesInto(sqlite3* copy, const Crypt* cipher, StatementCache& cache);
   bool buildCopy(const wxString& temp, const Crypt* cipher, const std::map<int32_t, wxString>* values);

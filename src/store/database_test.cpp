@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "store/documentlinks.h"
 #include "testsupport/store.h"
 
 namespace {
@@ -209,6 +210,49 @@ TEST_F(DatabaseModel, HeaderThatFailsToLoadIsEmptyNotMissing) {
   EXPECT_TRUE(page->header->empty());
   EXPECT_EQ(page->getAttr(Key::bg), "123456");
   EXPECT_EQ(page->body(), "");
+}
+
+// A body the file will not give (another process holds it past the busy
+// time-out) is no body at all, never an empty one; an empty stored body and
+// a node without a row yet read as empty.
+TEST_F(DatabaseModel, BodyOfALockedFileIsAFailureNotAnEmptyBody) {
+  wxString path = scratch.file("locked.vesk");
+  {
+    auto doc = newSavedDocument(path);
+    doc->getNode(2)->setBodyText("<p>stored</p>");
+    doc->newNode(1);  // 4: an empty stored body
+    ASSERT_TRUE(doc->saveAll());
+  }
+  Database doc(defaults.get());
+  ASSERT_EQ(doc.open(path), 0);
+  Node* page = doc.getNode(2);
+  Node* empty = doc.getNode(4);
+  Node* unsaved = doc.newNode(1);
+  unsaved->dropBody();  // a new node whose body was never given
+  {
+    SqliteLockHolder holder(path, "begin exclusive;");
+    ASSERT_TRUE(holder.waitUntilHeld());
+    EXPECT_EQ(page->readableBody(), nullptr);
+    EXPECT_FALSE(page->bodyData.has_value());
+    EXPECT_EQ(page->body(), "");
+    EXPECT_FALSE(page->bodyData.has_value());
+    EXPECT_EQ(empty->readableBody(), nullptr);
+    // An export asks for the object's bytes: none, not an empty object.
+    wxString mime;
+    std::string exported = "untouched";
+    EXPECT_FALSE(DatabaseLinkExport(&doc).objectData(2, mime, &exported));
+    EXPECT_EQ(exported, "untouched");
+    ASSERT_NE(unsaved->readableBody(), nullptr);
+    EXPECT_EQ(*unsaved->readableBody(), "");
+  }
+  ASSERT_NE(page->readableBody(), nullptr);
+  EXPECT_EQ(*page->readableBody(), "<p>stored</p>");
+  wxString mime;
+  std::string exported;
+  EXPECT_TRUE(DatabaseLinkExport(&doc).objectData(2, mime, &exported));
+  EXPECT_EQ(exported, "<p>stored</p>");
+  ASSERT_NE(empty->readableBody(), nullptr);
+  EXPECT_EQ(*empty->readableBody(), "");
 }
 
 TEST_F(DatabaseModel, DeletingNewAndSavedNodes) {

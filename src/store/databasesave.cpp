@@ -1,9 +1,9 @@
 // Saving a document in place, writing whole copies of it (first save,
 // save-a-copy, password change) and reopening it.
 //
-// An in-place save runs three SQLite transactions (project, deletions,
-// blocks). A block that cannot be written rolls the block transaction back:
-// no node is marked saved and every edit stays in memory. Node state
+// An in-place save is one SQLite transaction (project, deletions, blocks, in
+// that order). A row that cannot be written rolls all of it back: nothing is
+// marked saved and every edit stays in memory. Node state
 // (state 0, the compressed flag, freed bodies) is applied only after commit,
 // so the flags in memory always describe the rows on disk.
 //
@@ -183,29 +183,27 @@ void Database::finishWrites(const Crypt* cipher) {
 bool Database::saveAll() {
   if ((!isNew && !db) || fileName.empty()) return false;
   if (isNew) return saveNewDocument();
-  if (projectDirty && !saveProject()) return false;
-  if (!exec_delete_blocks()) return false;
-  return writeBlocks();
-}
-
-bool Database::writeBlocks() {
+  // The project values, the deletions and the changed blocks commit
+  // together: a crash between them would leave a mix (a page moved out of a
+  // group that the same save deletes would be listed by no parent).
   if (!exec(db, DocSql::beginTransaction)) return false;
-  bool ok = true;
-  {
-    StatementCache cache(db);
-    for (auto& [id, node] : nodes)
-      if (node->state != 0 && !writeNodeRow(db, node.get(), crypt.get(), nullptr, cache)) {
-        ok = false;
-        break;
-      }
-  }
+  bool ok = (!projectDirty || writeProject()) && deleteRows() && writeChangedBlocks();
   if (ok) ok = exec(db, DocSql::commit);
   if (!ok) {
     exec(db, DocSql::rollback);
     pendingWrites.clear();
     return false;
   }
+  projectDirty = false;
+  deleted.clear();
   finishWrites(crypt.get());
+  return true;
+}
+
+bool Database::writeChangedBlocks() {
+  StatementCache cache(db);
+  for (auto& [id, node] : nodes)
+    if (node->state != 0 && !writeNodeRow(db, node.get(), crypt.get(), nullptr, cache)) return false;
   return true;
 }
 
@@ -223,38 +221,46 @@ int Database::writeProjectRows(sqlite3* conn, const std::map<int32_t, wxString>&
   return 0;
 }
 
-bool Database::saveProject() {
+bool Database::writeProject() {
   project[Key::s] = utcNowText();
-  if (!exec(db, DocSql::beginTransaction)) return false;
   int rc = writeProjectRows(db, project);
-  if (rc == 0 && exec(db, DocSql::commit)) {
+  if (rc == 0) return true;
+  wxLogMessage("Database::saveProject %d", rc);
+  return false;
+}
+
+bool Database::deleteRows() {
+  StatementCache cache(db);
+  for (const auto& node : deleted) {
+    sqlite3_stmt* stmt = cache.get(DocSql::deleteBlock);
+    if (stmt) sqlite3_bind_int(stmt, 1, node->id);
+    int rc;
+    if (!stepDone(stmt, rc)) {
+      wxLogMessage("Database::exec_delete_blocks %d", rc);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Database::saveProject() {
+  if (!exec(db, DocSql::beginTransaction)) return false;
+  if (writeProject() && exec(db, DocSql::commit)) {
     projectDirty = false;
     return true;
   }
   exec(db, DocSql::rollback);
-  wxLogMessage("Database::saveProject %d", rc ? rc : sqlite3_errcode(db));
   return false;
 }
 
 bool Database::exec_delete_blocks() {
   if (deleted.empty()) return true;
   if (!exec(db, DocSql::beginTransaction)) return false;
-  int rc = 0;
-  {
-    StatementCache cache(db);
-    for (const auto& node : deleted) {
-      sqlite3_stmt* stmt = cache.get(DocSql::deleteBlock);
-      if (stmt) sqlite3_bind_int(stmt, 1, node->id);
-      if (!stepDone(stmt, rc)) break;
-      rc = 0;
-    }
-  }
-  if (rc == 0 && exec(db, DocSql::commit)) {
+  if (deleteRows() && exec(db, DocSql::commit)) {
     deleted.clear();
     return true;
   }
   exec(db, DocSql::rollback);
-  wxLogMessage("Database::exec_delete_blocks %d", rc ? rc : sqlite3_errcode(db));
   return false;
 }
 

@@ -31,7 +31,10 @@ bool DatabaseLinkExport::objectData(int32_t id, wxString& mimeType, std::string*
   if (!node) return false;
   mimeType = node->getAttr(Key::m);
   if (body) {
-    *body = node->body();
+    // An object whose body cannot be read now is not exported as an empty one.
+    const std::string* bytes = node->readableBody();
+    if (!bytes) return false;
+    *body = *bytes;
     node->releaseBody();
   }
   return true;

@@ -39,6 +39,7 @@ class DatabaseLinkExport : public LinkExport {
   explicit DatabaseLinkExport(Database* document) : document(document) {}
   std::string documentFolder() const override;
   // The node's "m" and body; the body is released again after reading.
+  // False when there is no such node or its body cannot be read.
   bool objectData(int32_t id, wxString& mimeType, std::string* body) override;
 
  private:

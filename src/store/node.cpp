@@ -93,10 +93,16 @@ void Node::setParent(int32_t id) { setAttr(Key::p, wxString::Format("%d", id)); 
 
 // ---------------------------------------------------------------- bodies
 
-const std::string& Node::body() {
-  if (!bodyData) owner->readBody(this);
+const std::string* Node::readableBody() {
+  if (!bodyData && !owner->readBody(this)) return nullptr;
   if (!bodyData) bodyData.emplace();
-  return *bodyData;
+  return &*bodyData;
+}
+
+const std::string& Node::body() {
+  static const std::string none;
+  const std::string* bytes = readableBody();
+  return bytes ? *bytes : none;
 }
 
 void Node::bodyReplaced() {

@@ -85,7 +85,13 @@ class Node {
   void setParent(int32_t id);
 
   // ---- bodies
-  // The body bytes, loaded by the owner when absent.
+  // The body bytes, loaded by the owner when absent; null when the stored
+  // body could not be read (see Database::readBody): nothing is kept then,
+  // and the next call reads again.
+  const std::string* readableBody();
+  // The same, with an empty body for one that could not be read: for
+  // callers that only show or search the text. A caller that serves, copies
+  // or stores the bytes uses readableBody.
   const std::string& body();
   // Replace the body with a copy; mark it changed, set "sz" and "s".
   void setBodyBytes(const std::string& bytes);
