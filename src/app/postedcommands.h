@@ -41,10 +41,12 @@ std::optional<NodeAddress> parseNodePageUrl(const wxString& url);
 // The node number of a "/doc/S/G/N" address (the third number), if it is one.
 std::optional<int32_t> nodeOfPageUrl(const wxString& url);
 
-// A "/file/" or "file:///" address whose path is relative made absolute
-// against the document's folder ("~./" read as "../"), written with "/";
-// any other address unchanged. `prefix` and `path` receive the two parts of
-// a file address (both empty for any other).
+// The address the browser loads for a stored "/file/" or "file:///" link
+// (also one of the page server's "/file/" addresses), read as every reader
+// reads a stored link (resolveFileLink): the page server's address of the
+// resolved path, or the file's standard URL ("file:///home/u/a.pdf"); any
+// other address unchanged. `prefix` and `path` receive the prefix and the
+// resolved path of a file address (both untouched for any other).
 wxString resolveFileUrl(const wxString& url, const std::string& documentFolder, wxString* prefix = nullptr,
                         wxString* path = nullptr);
 
@@ -64,7 +66,8 @@ struct OpenPlan {
   wxString folder;             // run: the working folder
   wxString errorKey;           // fail: the message to show
 };
-OpenPlan planOpenLink(const OpenFileRequest& request);
+// `documentFolder` is the folder a relative file link is read against.
+OpenPlan planOpenLink(const OpenFileRequest& request, const std::string& documentFolder);
 
 // What actually opens things; tests give one that records.
 class Launcher {
