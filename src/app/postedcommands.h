@@ -32,15 +32,6 @@ std::optional<GotoTarget> parseGotoLink(const wxString& text);
 // defaults 5000 for an empty text and 60000 for any other) stays.
 int tipDuration(const wxString& text, int duration, const PropSimple* settings);
 
-// A local page address "http://localhost:N/doc/S/G/N..." as its group and node.
-struct NodeAddress {
-  int32_t groupId = 0;
-  int32_t nodeId = 0;
-};
-std::optional<NodeAddress> parseNodePageUrl(const wxString& url);
-// The node number of a "/doc/S/G/N" address (the third number), if it is one.
-std::optional<int32_t> nodeOfPageUrl(const wxString& url);
-
 // The address the browser loads for a stored "/file/" or "file:///" link
 // (also one of the page server's "/file/" addresses), read as every reader
 // reads a stored link (resolveFileLink): the page server's address of the

@@ -6,6 +6,7 @@
 #include <wx/regex.h>
 
 #include "tree/igetpanel.h"
+#include "core/nodepageaddress.h"
 #include "core/strutil.h"
 #include "core/filepath.h"
 #include "core/urlutil.h"
@@ -22,7 +23,7 @@
 #include "tree/treepanel.h"
 #include "ui/controls/combourlhistory.h"
 #include "ui/controls/treeiconlist.h"
-#include "ui/dialogs/opentarget.h"
+#include "ui/model/opentarget.h"
 #include "webcontrol/webcontrol.h"
 #include "webcontrol/webevents.h"
 
@@ -40,16 +41,6 @@ wxBitmap nodeIcon(Node* node) {
     name = node->getAttr(Key::i);
   }
   return treeIcons->bitmap(name);
-}
-
-// The number the text begins with; 0 when it begins with no digit.
-long leadingNumber(const wxString& text) {
-  long value = 0;
-  for (wxUniChar c : text) {
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-  }
-  return value;
 }
 
 // The host of an http or https address; false for any other address.
@@ -74,14 +65,14 @@ TabPage::TabPage(wxWindow* notebook, IGetPanel* owner, Database* document, int g
       document(document),
       groupId(groupId) {
   buildPageToolbar();
-  web = makeControl ? makeControl(this, browserId) : new WebControl(this, browserId);
+  web = makeControl ? makeControl(this, pagecmd::browser) : new WebControl(this, pagecmd::browser);
   sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(pageToolbar, 0, wxEXPAND);
   sizer->Add(web->GetWindow(), 1, wxEXPAND);
   SetSizer(sizer);
   web->GetWindow()->Bind(WEB_EVT_DOM_CONTENT_LOADED, &TabPage::onDomLoaded, this);
   web->GetWindow()->Bind(WEB_EVT_LOCATION_CHANGE, &TabPage::onLocationChange, this);
-  Bind(wxEVT_TOOL, &TabPage::onTool, this, toolView, toolReload);
+  Bind(wxEVT_TOOL, &TabPage::onTool, this, pagecmd::view, pagecmd::reload);
   history->Bind(wxEVT_COMBOBOX, &TabPage::onHistoryChoice, this);
   history->Bind(wxEVT_TEXT_ENTER, &TabPage::onAddressEnter, this);
   updateToolbars();
@@ -93,20 +84,20 @@ TabPage::~TabPage() = default;
 void TabPage::buildPageToolbar() {
   pageToolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_HORZ_LAYOUT);
   const wxSize size(16, 16);
-  pageToolbar->AddTool(toolView, "View", wxArtProvider::GetBitmap(wxART_FIND, wxART_TOOLBAR, size), "View",
-                       wxITEM_CHECK);
-  pageToolbar->AddTool(toolEdit, "Edit", wxArtProvider::GetBitmap(wxART_EDIT, wxART_TOOLBAR, size), "Edit",
-                       wxITEM_CHECK);
-  pageToolbar->AddTool(toolBack, "Back", wxArtProvider::GetBitmap(wxART_GO_BACK, wxART_TOOLBAR, size),
+  pageToolbar->AddTool(pagecmd::view, "View", wxArtProvider::GetBitmap(wxART_FIND, wxART_TOOLBAR, size),
+                       "View", wxITEM_CHECK);
+  pageToolbar->AddTool(pagecmd::edit, "Edit", wxArtProvider::GetBitmap(wxART_EDIT, wxART_TOOLBAR, size),
+                       "Edit", wxITEM_CHECK);
+  pageToolbar->AddTool(pagecmd::back, "Back", wxArtProvider::GetBitmap(wxART_GO_BACK, wxART_TOOLBAR, size),
                        "Back");
-  pageToolbar->AddTool(toolForward, "Forward",
+  pageToolbar->AddTool(pagecmd::forward, "Forward",
                        wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_TOOLBAR, size), "Forward");
-  pageToolbar->AddTool(toolReload, "Reload", wxArtProvider::GetBitmap(wxART_REDO, wxART_TOOLBAR, size),
+  pageToolbar->AddTool(pagecmd::reload, "Reload", wxArtProvider::GetBitmap(wxART_REDO, wxART_TOOLBAR, size),
                        "Reload");
-  history = new ComboUrlHistory(pageToolbar, historyId, defaultHistoryCapacity);
+  history = new ComboUrlHistory(pageToolbar, pagecmd::history, defaultHistoryCapacity);
   history->SetMinSize(wxSize(300, -1));
   pageToolbar->AddControl(history);
-  pageToolbar->EnableTool(toolEdit, false);
+  pageToolbar->EnableTool(pagecmd::edit, false);
   pageToolbar->Realize();
 }
 
@@ -209,7 +200,7 @@ void TabPage::clearPage(bool clearHistory) {
     history->clear();
     updateHistoryButtons();
   }
-  pageToolbar->EnableTool(toolEdit, false);
+  pageToolbar->EnableTool(pagecmd::edit, false);
   updateToolbars();
 }
 
@@ -248,7 +239,7 @@ void TabPage::switchToView() {
 
 void TabPage::applyLockState() {
   const bool readOnly = shownNode && !isNodeEditable();
-  pageToolbar->EnableTool(toolEdit, shownNode && !readOnly);
+  pageToolbar->EnableTool(pagecmd::edit, shownNode && !readOnly);
   if (readOnly) {
     if (mode == 1) sendCommand("viewMode");
     mode = 0;
@@ -266,23 +257,23 @@ void TabPage::toggleLock() {
 }
 
 void TabPage::updateToolbars() {
-  pageToolbar->ToggleTool(toolView, mode == 0);
-  pageToolbar->ToggleTool(toolEdit, mode == 1);
+  pageToolbar->ToggleTool(pagecmd::view, mode == 0);
+  pageToolbar->ToggleTool(pagecmd::edit, mode == 1);
   pageToolbar->Refresh();
 }
 
 void TabPage::updateHistoryButtons() {
   const int n = history->count();
   const int c = history->currentIndex();
-  pageToolbar->EnableTool(toolBack, navigationEnabled && n > 0 && c < n - 1);
-  pageToolbar->EnableTool(toolForward, navigationEnabled && n > 0 && c > 0);
+  pageToolbar->EnableTool(pagecmd::back, navigationEnabled && n > 0 && c < n - 1);
+  pageToolbar->EnableTool(pagecmd::forward, navigationEnabled && n > 0 && c > 0);
   pageToolbar->Refresh();
 }
 
 void TabPage::enableNavigation(bool on) {
   navigationEnabled = on;
   history->Enable(on);
-  pageToolbar->EnableTool(toolReload, on);
+  pageToolbar->EnableTool(pagecmd::reload, on);
   updateHistoryButtons();
 }
 
@@ -363,9 +354,13 @@ void TabPage::onLocationChange(WebEvent& event) {
     const wxString first = parts.empty() ? wxString() : parts[0];
     if (first == "doc") {
       // A node page of this document: its entry, found by the numbers it begins with.
-      if (parts.size() != 4 || !document || leadingNumber(parts[1]) != document->serial) return;
-      const long group = leadingNumber(parts[2]), id = leadingNumber(parts[3]);
-      if (group <= 0 || id <= 0 || group > INT32_MAX || id > INT32_MAX) return;
+      const std::string text = address.utf8_string();
+      const auto page = splitNodePageUrl(text);
+      if (!page || page->path.node.find('/') != std::string_view::npos || !document ||
+          nodePageNumber(page->path.serial) != document->serial)
+        return;
+      const int32_t group = nodePageNumber(page->path.group), id = nodePageNumber(page->path.node);
+      if (group <= 0 || id <= 0) return;
       Node* node;
       {
         DocumentStoreGuard lock;
@@ -416,7 +411,7 @@ void TabPage::onLocationChange(WebEvent& event) {
 }
 
 void TabPage::leaveNodeModes() {
-  pageToolbar->EnableTool(toolEdit, false);
+  pageToolbar->EnableTool(pagecmd::edit, false);
   mode = 0;
   updateToolbars();
 }
@@ -433,17 +428,17 @@ void TabPage::reloadShownPage() {
 
 void TabPage::onTool(wxCommandEvent& event) {
   switch (event.GetId()) {
-    case toolView: switchToView(); break;
-    case toolEdit: switchToEdit(); break;
-    case toolBack:
+    case pagecmd::view: switchToView(); break;
+    case pagecmd::edit: switchToEdit(); break;
+    case pagecmd::back:
       saveArticle();
       showHistoryEntry(history->older());
       break;
-    case toolForward:
+    case pagecmd::forward:
       saveArticle();
       showHistoryEntry(history->newer());
       break;
-    case toolReload: reloadShownPage(); break;
+    case pagecmd::reload: reloadShownPage(); break;
     default: event.Skip();
   }
   updateToolbars();

@@ -17,6 +17,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/wx.h>
 
+#include "core/commands.h"
 #include "webcontrol/iwebcontrol.h"
 
 class ComboUrlHistory;
@@ -28,16 +29,7 @@ struct UrlHistory;
 
 class TabPage : public wxPanel {
  public:
-  enum {
-    browserId = 67,
-    toolView = 1,
-    toolEdit = 2,
-    toolBack = 3,
-    toolForward = 4,
-    toolReload = 5,
-    historyId = 6
-  };
-  // Makes the page's browser control as a child of the page with the id 67.
+  // Makes the page's browser control as a child of the page with the id pagecmd::browser.
   using ControlFactory = std::function<IWebControl*(wxWindow* parent, wxWindowID id)>;
 
   // The page in the notebook, for the main window `owner` (not owned) and its

@@ -205,13 +205,13 @@ void WebWindow::onOpenLinkInNewWindow(wxCommandEvent&) {
   const bool fromOutside = !isLocalPage(webControl->GetCurrentURI()) && !contextLink.StartsWith("file:///*");
   const wxString link =
       fromOutside ? wxString::FromUTF8(storedFormOfEnteredLink(encodeUtf8(contextLink))) : contextLink;
-  queueToOwner(ownerWindow, openInWebWindowCommandId, new OpenTarget(webLinkTarget(link, docSerial)));
+  queueToOwner(ownerWindow, cmd::openLocalUrlInWebWindow, new OpenTarget(webLinkTarget(link, docSerial)));
 }
 
 void WebWindow::onOpenLinkInBrowser(wxCommandEvent&) {
   // Only web pages go to the system, whatever asked for it.
   if (!isExternalWebUrl(contextLink)) return;
-  queueToOwner(ownerWindow, openFileCommandId, new OpenFileRequest(contextLink, wxString(), wxString()));
+  queueToOwner(ownerWindow, cmd::openLink, new OpenFileRequest(contextLink, wxString(), wxString()));
 }
 
 void WebWindow::onCopyUrl(wxCommandEvent&) {

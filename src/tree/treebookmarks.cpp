@@ -176,14 +176,13 @@ OpenTarget* TreePanel::linkLocation(Node* node) {
 void TreePanel::onOpenLinkInNewTab(wxCommandEvent&) {
   Node* node = nodeOf(takeTarget(true));
   if (!node || !database || !frameHandler()) return;
-  postToFrame(openInNewTabCommandId,
-              new OpenTarget(wxString(), database->serial, currentGroupId(), node->id));
+  postToFrame(cmd::openLocalUrl, new OpenTarget(wxString(), database->serial, currentGroupId(), node->id));
 }
 
 void TreePanel::onOpenLinkInNewWindow(wxCommandEvent&) {
   Node* node = nodeOf(takeTarget(true));
   if (!node || !database || !frameHandler()) return;
-  postToFrame(openInWebWindowCommandId, linkLocation(node));
+  postToFrame(cmd::openLocalUrlInWebWindow, linkLocation(node));
 }
 
 void TreePanel::onOpenLinkInBrowser(wxCommandEvent&) {
@@ -194,7 +193,7 @@ void TreePanel::onOpenLinkInBrowser(wxCommandEvent&) {
     DocumentStoreGuard guard;
     url = node->getAttr(Key::url);
   }
-  postToFrame(openFileCommandId, new OpenFileRequest(url, wxString(), wxString()));
+  postToFrame(cmd::openLink, new OpenFileRequest(url, wxString(), wxString()));
 }
 
 // ---------------------------------------------------------------- properties

@@ -34,7 +34,7 @@ struct DomTree {
 };
 
 // What a page gives the wrappers; implemented by WebControl on the live page
-// and by FakeWebControl on an in-memory document.
+// and by the tests' FakeWebControl on an in-memory document.
 class DomBackend {
  public:
   virtual ~DomBackend() = default;
