@@ -37,6 +37,11 @@ class DocumentLockTest : public StoreTest {
           leaves.push_back(child->id);
         }
       }
+      // Where the user adds pages during the run: the newest ids, next to
+      // those the server adds, so a level load meets the node map's inserts.
+      Node* inbox = made->newNode(1);
+      root->editChildren(inbox->id, ChildEdit::append, 0);
+      inboxId = inbox->id;
       made->setProjectIntList(Key::grps, {1, pages[0], pages[1]});
       ASSERT_TRUE(made->saveAll());
     }
@@ -55,6 +60,7 @@ class DocumentLockTest : public StoreTest {
   std::unique_ptr<Database> doc;
   int32_t serial = 0;
   std::vector<int32_t> pages, leaves;
+  int32_t inboxId = 0;
   wxEvtHandler window;
   DocManager registry;
   ScopedGlobal<DocManager*> registrySwap{docManager, &registry};
@@ -85,16 +91,24 @@ TEST_F(DocumentLockTest, ServerThreadAddsObjectsWhileTheTreeAndTheGroupsBarWork)
 
   const RgbColour system(255, 255, 255);
   Database* db = doc.get();
-  Node* root;
+  Node *root, *inbox;
   {
     DocumentStoreGuard guard;
     root = db->getNode(1);
+    inbox = db->getNode(inboxId);
   }
   for (int round = 0; round < 40; ++round) {
-    // The tree: the root's level, one branch's, a path, the looks.
+    // The tree: a page added as the new-node command adds it, the levels of
+    // its parent, of the root and of one branch, a path, the looks.
+    {
+      DocumentStoreGuard guard;
+      Node* added = db->newNode(inboxId);
+      inbox->editChildren(added->id, ChildEdit::append, 0);
+    }
+    EXPECT_EQ(outlineLevel(db, inbox).size(), size_t(round + 1));
     std::vector<OutlineEntry> top = outlineLevel(db, root);
-    ASSERT_EQ(top.size(), pages.size());
-    Node* branch = top[size_t(round) % top.size()].node;
+    ASSERT_EQ(top.size(), pages.size() + 1);
+    Node* branch = top[size_t(round) % pages.size()].node;
     std::vector<OutlineEntry> level = outlineLevel(db, branch);
     ASSERT_EQ(level.size(), 4u);
     Node* leaf = level[size_t(round) % 4].node;
@@ -136,7 +150,8 @@ TEST_F(DocumentLockTest, ServerThreadAddsObjectsWhileTheTreeAndTheGroupsBarWork)
     for (auto& [id, node] : db->nodes) objects += node->type == kBlockObject;
   }
   EXPECT_EQ(objects, added.load());
-  EXPECT_EQ(outlineLevel(db, root).size(), pages.size());
+  EXPECT_EQ(outlineLevel(db, root).size(), pages.size() + 1);
+  EXPECT_EQ(outlineLevel(db, inbox).size(), 40u);
   ASSERT_TRUE(db->saveAll());
   EXPECT_EQ(sqliteQuery(db->fileName, "select count(*) from block where type=2"),
             std::to_string(added.load()) + "\n");
