@@ -23,9 +23,11 @@
 #include "store/docmanager.h"
 #include "store/format.h"
 #include "store/node.h"
+#include "store/settings.h"
 #include "tree/groupcontainer.h"
 #include "tree/treepanel.h"
 #include "ui/controls/articlepane.h"
+#include "ui/dialogs/userpwddialogs.h"
 #include "ui/model/opentarget.h"
 #include "webcontrol/iwebcontrol.h"
 
@@ -150,10 +152,18 @@ void MainFrame::onInsertDateTime(wxCommandEvent&) { traceLine("insert date and t
 // One prompt at a time; the master-password dialog and the fill come with
 // the saved logins.
 void MainFrame::onFillSavedLogin(wxCommandEvent&) {
-  if (loginPromptOpen) return;
-  loginPromptOpen = true;
-  traceLine("fill saved login: not available yet");
-  loginPromptOpen = false;
+  if (loginPromptOpen || !settingsDb) return;
+  // Several pages of one load can ask: once the store is unlocked, the
+  // later ones fill without a second prompt.
+  bool unlocked = !settingsDb->isLocked();
+  if (!unlocked) {
+    loginPromptOpen = true;
+    EnterPasswordDialog prompt(this);
+    unlocked = prompt.ShowModal() == kResultOk;
+    loginPromptOpen = false;
+  }
+  // The page is looked up after the prompt: tabs may have changed meanwhile.
+  if (TabPage* page = unlocked ? currentPage() : nullptr) page->fillSavedLogin();
 }
 
 void MainFrame::onFavouritesChanged(wxCommandEvent&) { rebuildFavouritesMenu(); }

@@ -27,6 +27,9 @@
 #include "testsupport/scratchfolder.h"
 #include "testsupport/store.h"
 #include "testsupport/window/pump.h"
+#include "testsupport/testserver.h"
+#include "testsupport/window/logindialogs.h"
+#include "store/settings.h"
 #include "core/recentlist.h"
 #include "page/tabtitleupdate.h"
 #include "core/openfilerequest.h"
@@ -944,4 +947,58 @@ TEST_F(MainWindowTest, WindowKeysWorkInThePage) {
                             " and instr(hdr, cast('Saved by the keys' as blob)) > 0";
   EXPECT_TRUE(pumpUntil([&] { return sqliteQuery(path, query) == "1\n"; }, 30000))
       << sqliteQuery(path, query);
+}
+
+// A page whose saved login waits for the master password: its load asks
+// the window, which prompts once (a second request meanwhile is ignored)
+// and, once unlocked, fills the current page.
+TEST_F(MainWindowTest, SavedLoginAsksForTheMasterPasswordOnceAndFillsThePage) {
+  ASSERT_TRUE(frame->openFile(makeDocument()));
+  TestHttpServer web;
+  web.route("/login", "<html><body><form><input id=\"user\"><input type=\"password\" id=\"pw\"></form></body></html>");
+  const wxString file = wxString::FromUTF8(*folder + "/Settings.sql");
+  if (wxFileExists(file)) wxRemoveFile(file);
+  const wxString salt = "Kq8v!Zr3#Lw6pT2m9x";
+  {
+    Settings setup(file, salt);
+    setup.setRememberPwds(true);
+    ASSERT_TRUE(setup.saveUserPwd(web.url("/login"), "user", "ann", "pw", "S3cret"));
+    setup.changeMasterPwd("", "Quokka-77");
+  }
+  Settings store(file, salt);
+  ASSERT_TRUE(store.isLocked());
+  ScopedGlobal<Settings*> storeSwap(settingsDb, &store);
+
+  // The prompt as the user answers it, with a second request arriving while it is open.
+  struct Prompt : wxExpectModalBase<EnterPasswordDialog, Prompt> {
+    MainFrame* frame;
+    int* prompts;
+    Prompt(MainFrame* frame, int* prompts) : frame(frame), prompts(prompts) {}
+    int OnInvoked(EnterPasswordDialog* dialog) const override {
+      ++*prompts;
+      frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, cmd::fillSavedLogin));
+      wxTheApp->ProcessPendingEvents();
+      dialog->passwordField->SetValue("Quokka-77");
+      logintest::press(dialog, kIdOk);
+      return logintest::endedWith(dialog);
+    }
+  };
+  int prompts = 0;
+  TabPage* page = frame->currentPage();
+  ASSERT_NE(page, nullptr);
+  auto filled = [&] {
+    ScriptResult r = page->browser()->RunScript(
+        "document.getElementById('user') ? document.getElementById('user').value + '|' + "
+        "document.getElementById('pw').value : ''");
+    return r.ok ? r.value : wxString();
+  };
+  wxTEST_DIALOG(
+      {
+        page->openUrl(web.url("/login"));
+        EXPECT_TRUE(pumpUntil([&] { return filled() == "ann|S3cret"; })) << filled();
+        settle();
+      },
+      Prompt(frame, &prompts));
+  EXPECT_EQ(prompts, 1);
+  EXPECT_FALSE(store.isLocked());
 }

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include <wx/artprov.h>
 #include <wx/regex.h>
 
 #include "tree/igetpanel.h"
@@ -29,7 +28,6 @@
 
 namespace {
 
-constexpr int defaultHistoryCapacity = 20;
 constexpr int queryPolls = 10;
 constexpr int queryPollMs = 20;
 
@@ -41,14 +39,6 @@ wxBitmap nodeIcon(Node* node) {
     name = node->getAttr(Key::i);
   }
   return treeIcons->bitmap(name);
-}
-
-// The host of an http or https address; false for any other address.
-bool webHost(const wxString& url, wxString& host) {
-  static const wxRegEx pattern("^(?:http|https)://([^/]+)", wxRE_ADVANCED);
-  if (!pattern.Matches(url)) return false;
-  host = pattern.GetMatch(url, 1);
-  return true;
 }
 
 // Six upper-case hexadecimal digits RRGGBB.
@@ -64,42 +54,22 @@ TabPage::TabPage(wxWindow* notebook, IGetPanel* owner, Database* document, int g
       owner(owner),
       document(document),
       groupId(groupId) {
-  buildPageToolbar();
+  pageToolbar = createPageToolbar();
   web = makeControl ? makeControl(this, pagecmd::browser) : new WebControl(this, pagecmd::browser);
   sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(pageToolbar, 0, wxEXPAND);
   sizer->Add(web->GetWindow(), 1, wxEXPAND);
   SetSizer(sizer);
-  web->GetWindow()->Bind(WEB_EVT_DOM_CONTENT_LOADED, &TabPage::onDomLoaded, this);
-  web->GetWindow()->Bind(WEB_EVT_LOCATION_CHANGE, &TabPage::onLocationChange, this);
+  bindWebNotifications();
   Bind(wxEVT_TOOL, &TabPage::onTool, this, pagecmd::view, pagecmd::reload);
   history->Bind(wxEVT_COMBOBOX, &TabPage::onHistoryChoice, this);
   history->Bind(wxEVT_TEXT_ENTER, &TabPage::onAddressEnter, this);
+  bindFormatCommands();
   updateToolbars();
   updateHistoryButtons();
 }
 
 TabPage::~TabPage() = default;
-
-void TabPage::buildPageToolbar() {
-  pageToolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_HORZ_LAYOUT);
-  const wxSize size(16, 16);
-  pageToolbar->AddTool(pagecmd::view, "View", wxArtProvider::GetBitmap(wxART_FIND, wxART_TOOLBAR, size),
-                       "View", wxITEM_CHECK);
-  pageToolbar->AddTool(pagecmd::edit, "Edit", wxArtProvider::GetBitmap(wxART_EDIT, wxART_TOOLBAR, size),
-                       "Edit", wxITEM_CHECK);
-  pageToolbar->AddTool(pagecmd::back, "Back", wxArtProvider::GetBitmap(wxART_GO_BACK, wxART_TOOLBAR, size),
-                       "Back");
-  pageToolbar->AddTool(pagecmd::forward, "Forward",
-                       wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_TOOLBAR, size), "Forward");
-  pageToolbar->AddTool(pagecmd::reload, "Reload", wxArtProvider::GetBitmap(wxART_REDO, wxART_TOOLBAR, size),
-                       "Reload");
-  history = new ComboUrlHistory(pageToolbar, pagecmd::history, defaultHistoryCapacity);
-  history->SetMinSize(wxSize(300, -1));
-  pageToolbar->AddControl(history);
-  pageToolbar->EnableTool(pagecmd::edit, false);
-  pageToolbar->Realize();
-}
 
 // ---------------------------------------------------------------- showing pages
 
@@ -206,14 +176,6 @@ void TabPage::clearPage(bool clearHistory) {
 
 void TabPage::setBrowserCursor(const wxCursor& cursor) { web->GetWindow()->SetCursor(cursor); }
 
-void TabPage::onDomLoaded(WebEvent& event) {
-  setBrowserCursor(*wxSTANDARD_CURSOR);
-  // A load replaces the page's state; in edit mode the new page is put back
-  // into edit mode.
-  if (mode == 1 && ownPage) sendCommand("editMode");
-  event.Skip();
-}
-
 // ---------------------------------------------------------------- modes
 
 void TabPage::toggleEditMode() {
@@ -254,12 +216,6 @@ void TabPage::toggleLock() {
     shownNode->setInt(Key::ro, shownNode->getInt(Key::ro) != 0 ? 0 : 1);
   }
   applyLockState();
-}
-
-void TabPage::updateToolbars() {
-  pageToolbar->ToggleTool(pagecmd::view, mode == 0);
-  pageToolbar->ToggleTool(pagecmd::edit, mode == 1);
-  pageToolbar->Refresh();
 }
 
 void TabPage::updateHistoryButtons() {
@@ -342,119 +298,6 @@ void TabPage::openLinkUnderMouse(int commandId) {
   wxCommandEvent event(wxEVT_MENU, commandId);
   event.SetClientData(target);
   frame->GetEventHandler()->AddPendingEvent(event);
-}
-
-void TabPage::onLocationChange(WebEvent& event) {
-  event.Skip();
-  const wxString address = event.GetString();
-  if (address.empty() || address == "about:blank") return;
-  if (!serverBaseUrl.empty() && address.StartsWith(serverBaseUrl)) {
-    std::vector<wxString> parts;
-    splitString(address.Mid(serverBaseUrl.length()), '/', parts);
-    const wxString first = parts.empty() ? wxString() : parts[0];
-    if (first == "doc") {
-      // A node page of this document: its entry, found by the numbers it begins with.
-      const std::string text = address.utf8_string();
-      const auto page = splitNodePageUrl(text);
-      if (!page || page->path.node.find('/') != std::string_view::npos || !document ||
-          nodePageNumber(page->path.serial) != document->serial)
-        return;
-      const int32_t group = nodePageNumber(page->path.group), id = nodePageNumber(page->path.node);
-      if (group <= 0 || id <= 0) return;
-      Node* node;
-      {
-        DocumentStoreGuard lock;
-        node = document->isOpen() ? document->getNode(int32_t(id)) : nullptr;
-      }
-      if (!node) return;
-      history->addNode(UrlHistory(address, int(group), node));
-      updateHistoryButtons();
-      siteName.clear();
-      return;
-    }
-    if (first == "appdata") {
-      ownPage = false;
-      siteName.clear();
-      return;
-    }
-    history->addUrl(address);
-    updateHistoryButtons();
-    ownPage = false;
-    if (!siteName.empty()) {
-      icon = wxNullBitmap;
-      siteName.clear();
-    }
-    leaveNodeModes();
-    return;
-  }
-  if (address.StartsWith("view-source:")) {
-    leaveNodeModes();
-    return;
-  }
-  // A web page: the shown node's own when it lies on the base domain of the node's address.
-  wxString nodeUrl, nodeHost, host;
-  if (shownNode) {
-    DocumentStoreGuard lock;
-    nodeUrl = shownNode->getAttr(Key::url);
-  }
-  if (shownNode && webHost(nodeUrl, nodeHost) && webHost(address, host) &&
-      baseDomain(nodeHost) == baseDomain(host)) {
-    history->addNode(UrlHistory(address, groupId, shownNode));
-    ownPage = true;
-  } else {
-    history->addUrl(address);
-    ownPage = false;
-  }
-  updateHistoryButtons();
-  setSite(address);
-  leaveNodeModes();
-}
-
-void TabPage::leaveNodeModes() {
-  pageToolbar->EnableTool(pagecmd::edit, false);
-  mode = 0;
-  updateToolbars();
-}
-
-void TabPage::reloadShownPage() {
-  saveArticle();
-  if (ownPage && shownNode) {
-    loadArticle(true);
-    return;
-  }
-  setBrowserCursor(*wxHOURGLASS_CURSOR);
-  web->OpenURI(web->GetCurrentURI());
-}
-
-void TabPage::onTool(wxCommandEvent& event) {
-  switch (event.GetId()) {
-    case pagecmd::view: switchToView(); break;
-    case pagecmd::edit: switchToEdit(); break;
-    case pagecmd::back:
-      saveArticle();
-      showHistoryEntry(history->older());
-      break;
-    case pagecmd::forward:
-      saveArticle();
-      showHistoryEntry(history->newer());
-      break;
-    case pagecmd::reload: reloadShownPage(); break;
-    default: event.Skip();
-  }
-  updateToolbars();
-}
-
-void TabPage::onHistoryChoice(wxCommandEvent& event) {
-  saveArticle();
-  showHistoryEntry(history->select(event.GetSelection()));
-}
-
-void TabPage::onAddressEnter(wxCommandEvent&) {
-  const wxString address = history->GetValue().Strip(wxString::both);
-  if (address.empty()) return;
-  ownPage = false;
-  setBrowserCursor(*wxHOURGLASS_CURSOR);
-  web->OpenURI(address);
 }
 
 bool TabPage::isNodeEditable() {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "core/folders.h"
 #include "core/scopedglobal.h"
 #include "core/urlutil.h"
 #include "testsupport/window/panelstandin.h"
@@ -79,6 +80,7 @@ class FakePage : public ::testing::Test {
   }
   std::string body() { return node->bodyText().utf8_string(); }
 
+  ScopedGlobal<wxString> dataSwap{dataFolder, QUENVEL_BINARY_DIR "/Data/"};  // the toolbar images
   ScopedGlobal<uint16_t> portSwap{httpPort, 2345};
   ScopedGlobal<wxString> baseSwap{serverBaseUrl, "http://localhost:2345/"};
   FakeOwner owner;

@@ -120,6 +120,8 @@ class DomHTMLInputElement : public DomHTMLElement {
  public:
   DomHTMLInputElement() = default;
   DomHTMLInputElement(const DomNode& from) : DomHTMLElement(from, DOM_KIND_INPUT) {}
+  // The type property: lower case, "text" for an input without a known type.
+  wxString GetType() const { return property("type"); }
   bool Click() const;
 };
 
