@@ -46,16 +46,16 @@ configure_and_build() {   # build folder, extra cmake arguments...
 
 # The window tests that free what a page or a dialog may still point at
 # (deleting a branch that another tab shows, cancelling a download whose
-# dialog has closed), built with AddressSanitizer into build-address/ and run
+# dialog has closed, a tree reloaded while a node command's box is up), built with AddressSanitizer into build-address/ and run
 # under Xvfb. Only our code is instrumented; the toolkit, GTK and WebKitGTK
 # (its web process included) are the system's, and what they keep until exit
 # is no leak of ours: leak checking is off.
-asan_window_filter='^quenvel_app\.MainWindowTest\.DeletingABranchThatASecondTabShows$|^quenvel_page\.WebKitWindow\.CancelMidWayStopsTheTransferAndNothingReachesTheClosedDialog$'
+asan_window_filter='^quenvel_app\.MainWindowTest\.DeletingABranchThatASecondTabShows$|^quenvel_page\.WebKitWindow\.CancelMidWayStopsTheTransferAndNothingReachesTheClosedDialog$|^quenvel_tree\.ModalLoopTest\.'
 asan_window_tests() {   # CTest regular expression
   local dir="$top/build-address"
   cmake -S "$top" -B "$dir" -G Ninja -DQUENVEL_SANITIZE=address -DQUENVEL_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  cmake --build "$dir" -j "$jobs" --target quenvel_data quenvel_app_tests quenvel_page_tests
+  cmake --build "$dir" -j "$jobs" --target quenvel_data quenvel_app_tests quenvel_page_tests quenvel_tree_tests
   ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R "$1"
 }

@@ -101,7 +101,7 @@ void MainFrame::onOpenLocalUrlInWebWindow(wxCommandEvent& event) {
 void MainFrame::onOpenLink(wxCommandEvent& event) {
   std::unique_ptr<OpenFileRequest> request = takeRecord<OpenFileRequest>(event);
   if (!request) return;
-  const Posted::OpenPlan plan = Posted::planOpenLink(*request);
+  const Posted::OpenPlan plan = Posted::planOpenLink(*request, documentFolder());
   if (plan.op == Posted::OpenPlan::Op::document) {
     openDocument(plan.target);
     return;

@@ -3,6 +3,13 @@
 // saved login waiting for the master password prompts once.
 #include "app/mainwindow_test.h"
 
+#include <fstream>
+
+#include "core/urlutil.h"
+#include "tree/model/treemenu.h"
+#include "ui/dialogs/bookmarkdialog.h"
+#include "ui/model/dialoglayout.h"
+
 namespace {
 
 // What a launcher was asked to do.
@@ -95,8 +102,9 @@ TEST_F(MainWindowTest, PostedCommandsReachTheirTargets) {
   ASSERT_TRUE(frame->articlePane()->tipLine());
   EXPECT_EQ(frame->articlePane()->tipLine()->GetLabel(), "Found 3 times");
 
-  // 1415 through a recording launcher: what is opened how, names with
-  // blanks, "#" and "%" decoded once; a failure is told, not hidden.
+  // 1415 through a recording launcher: what is opened how, a stored file
+  // link read as every reader reads it (absolute after "file:///", names
+  // with blanks and "#" as they are); a failure is told, not hidden.
   RecordingLauncher launcher;
   frame->setTestSeamLauncher(&launcher);
   const wxString here = wxString::FromUTF8(folder->c_str());
@@ -107,7 +115,7 @@ TEST_F(MainWindowTest, PostedCommandsReachTheirTargets) {
     wxString target;
   } links[] = {
       {"https://example.org/a%20b", "", "", Posted::OpenPlan::Op::browse, "https://example.org/a%20b"},
-      {"file://" + here + "/a%20folder%20%232", "", "", Posted::OpenPlan::Op::explore, here + "/a folder #2"},
+      {"file:///" + here + "/a folder #2", "", "", Posted::OpenPlan::Op::explore, here + "/a folder #2"},
       {here + "/outline.vesk", "", "", Posted::OpenPlan::Op::open, ""},
   };
   for (const LinkRow& row : std::span(links, 2)) {
@@ -124,6 +132,58 @@ TEST_F(MainWindowTest, PostedCommandsReachTheirTargets) {
   EXPECT_EQ(launcher.plans.size(), asked) << "no launcher for a document";
   frame->setTestSeamLauncher(nullptr);
 }
+
+// A file link typed into the bookmark dialog as the standard URL of a file
+// is stored as the absolute path it names, and the bookmark opened in the
+// system (the tree's command, which posts 1415) hands the launcher that file,
+// the one the page view and the export read from the same link.
+TEST_F(MainWindowTest, ABookmarkedStandardFileUrlOpensTheFileItNames) {
+  ASSERT_TRUE(frame->openFile(makeDocument()));
+  const std::string file = *folder + "/linked files/report #1.pdf";
+  wxMkdir(wxString::FromUTF8(*folder + "/linked files"));
+  std::ofstream(file) << "%PDF-1.4\n";
+  TreePanel* tree = frame->treePanel();
+  tree->SelectItem(tree->findItem(idC, false));
+  bool answered = false;
+  wxTimer dialogWatch;
+  dialogWatch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<BookmarkDialog*>(window);
+          dialog && !answered && dialog->IsModal() && dialog->IsShownOnScreen()) {
+        answered = true;
+        dialog->urlBox->SetValue(wxString::FromUTF8("file://" + percentEncodePath(file)));
+        dialog->labelBox->SetValue("Report");
+        wxCommandEvent ok(wxEVT_BUTTON, kIdOk);
+        ok.SetEventObject(dialog->FindWindow(kIdOk));
+        dialog->FindWindow(kIdOk)->GetEventHandler()->ProcessEvent(ok);
+      }
+  });
+  dialogWatch.Start(20);
+  wxCommandEvent newBookmark(wxEVT_MENU, treecmd::newBookmark);
+  tree->GetEventHandler()->ProcessEvent(newBookmark);
+  dialogWatch.Stop();
+  ASSERT_TRUE(answered);
+  Node* mark = nullptr;
+  {
+    DocumentStoreGuard guard;
+    mark = nodeOf(frame->document()->getNode(1)->getIntList(Key::ch).back());
+  }
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->getAttr(Key::cap), "Report");
+  EXPECT_EQ(mark->getAttr(Key::url), wxString::FromUTF8("file:///" + file)) << "the stored form";
+  EXPECT_EQ(frame->document()->localPathOfUrl(mark), wxString::FromUTF8(file));
+
+  RecordingLauncher launcher;
+  frame->setTestSeamLauncher(&launcher);
+  tree->contextItem = tree->findItem(mark->id, false);
+  wxCommandEvent open(wxEVT_MENU, treecmd::openInBrowser);
+  tree->GetEventHandler()->ProcessEvent(open);
+  ASSERT_TRUE(pumpUntil([&] { return !launcher.plans.empty(); }));
+  EXPECT_EQ(int(launcher.plans.back().op), int(Posted::OpenPlan::Op::open));
+  EXPECT_EQ(launcher.plans.back().target, wxString::FromUTF8(file));
+  frame->setTestSeamLauncher(nullptr);
+}
+
 
 // Ctrl+S, F1 and F5 pressed while the page's browser control has the focus
 // reach the window; other keys go to the page.

@@ -142,10 +142,7 @@ std::string withSlashes(std::string path) {
 
 std::string pathToFileUrl(const std::string& path, const std::string& baseFolder) {
   auto [bare, anchor] = splitAnchor(path);
-  std::string full = absolutePath(expandHomeFolder(withSlashes(bare)), withSlashes(baseFolder));
-  if (full.size() >= 2 && full[1] == ':')  // a drive path: its ":" stays
-    return "file:///" + full.substr(0, 2) + percentEncodePath(full.substr(2)) + anchor;
-  return "file://" + percentEncodePath(full) + anchor;
+  return fileUrlOf(resolveLinkPath(bare, withSlashes(baseFolder))) + anchor;
 }
 
 namespace {

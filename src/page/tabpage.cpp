@@ -7,7 +7,9 @@
 #include "tree/igetpanel.h"
 #include "core/nodepageaddress.h"
 #include "core/strutil.h"
+#include "core/filepath.h"
 #include "core/urlutil.h"
+#include "core/utf8text.h"
 #include "page/model/pageaddress.h"
 #include "page/model/pageserializer.h"
 #include "page/model/savedecision.h"
@@ -31,7 +33,12 @@ constexpr int queryPollMs = 20;
 
 wxBitmap nodeIcon(Node* node) {
   if (!node || !treeIcons) return wxNullBitmap;
-  return treeIcons->bitmap(node->getAttr(Key::i));
+  wxString name;
+  {
+    DocumentStoreGuard lock;
+    name = node->getAttr(Key::i);
+  }
+  return treeIcons->bitmap(name);
 }
 
 // Six upper-case hexadecimal digits RRGGBB.
@@ -193,7 +200,7 @@ void TabPage::switchToView() {
 }
 
 void TabPage::applyLockState() {
-  const bool readOnly = shownNode && shownNode->getInt(Key::ro) != 0;
+  const bool readOnly = shownNode && !isNodeEditable();
   pageToolbar->EnableTool(pagecmd::edit, shownNode && !readOnly);
   if (readOnly) {
     if (mode == 1) sendCommand("viewMode");
@@ -284,24 +291,34 @@ void TabPage::openLinkUnderMouse(int commandId) {
   if (!rest.empty() && rest.find_first_not_of("0123456789") == wxString::npos && rest.ToLong(&nodeId) &&
       nodeId > 0 && nodeId <= INT32_MAX)
     target = new OpenTarget(wxString(), document ? int32_t(document->serial) : 0, groupId, int32_t(nodeId));
-  else
+  else if (ownPage)
     target = new OpenTarget(linkUnderMouse, 0, 0, 0);
+  else  // a web page's file link is a standard URL: it names an absolute path
+    target = new OpenTarget(wxString::FromUTF8(storedFormOfEnteredLink(encodeUtf8(linkUnderMouse))), 0, 0, 0);
   wxCommandEvent event(wxEVT_MENU, commandId);
   event.SetClientData(target);
   frame->GetEventHandler()->AddPendingEvent(event);
 }
 
-bool TabPage::isNodeEditable() { return shownNode && shownNode->getInt(Key::ro) == 0; }
+bool TabPage::isNodeEditable() {
+  if (!shownNode) return false;
+  DocumentStoreGuard lock;
+  return shownNode->getInt(Key::ro) == 0;
+}
 
 bool TabPage::isWebPageShown() {
-  if (ownPage && shownNode && shownNode->getAttr(Key::url).empty()) return false;
+  if (ownPage && shownNode) {
+    DocumentStoreGuard lock;
+    if (shownNode->getAttr(Key::url).empty()) return false;
+  }
   const wxString uri = web->GetCurrentURI();
   return uri != "about:blank" && !uri.StartsWith(serverBaseUrl);
 }
 
 bool TabPage::isPlainDocument() {
-  return ownPage && shownNode &&
-         (shownNode->getAttr(Key::url).empty() || shownNode->getAttr(Key::editable) == "1");
+  if (!ownPage || !shownNode) return false;
+  DocumentStoreGuard lock;
+  return shownNode->getAttr(Key::url).empty() || shownNode->getAttr(Key::editable) == "1";
 }
 
 wxString TabPage::getCurrentUrl() const { return web->GetCurrentURI(); }

@@ -4,7 +4,9 @@
 #include <wx/filedlg.h>
 
 #include "core/inipropsimple.h"
+#include "core/filepath.h"
 #include "core/urlutil.h"
+#include "core/utf8text.h"
 #include "page/downloadprogress.h"
 #include "page/model/webwindowmodel.h"
 #include "core/openfilerequest.h"
@@ -197,8 +199,13 @@ static void queueToOwner(wxWindow* owner, int id, Record* record) {
 
 void WebWindow::onOpenLinkInNewWindow(wxCommandEvent&) {
   if (contextLink.empty()) return;
-  queueToOwner(ownerWindow, cmd::openLocalUrlInWebWindow,
-               new OpenTarget(webLinkTarget(contextLink, docSerial)));
+  // A web page's file link is a standard URL, naming an absolute path: it
+  // travels in the stored form, which the receiver reads like any stored
+  // link. (A node link, "file:///*" and an id, names a node wherever it is.)
+  const bool fromOutside = !isLocalPage(webControl->GetCurrentURI()) && !contextLink.StartsWith("file:///*");
+  const wxString link =
+      fromOutside ? wxString::FromUTF8(storedFormOfEnteredLink(encodeUtf8(contextLink))) : contextLink;
+  queueToOwner(ownerWindow, cmd::openLocalUrlInWebWindow, new OpenTarget(webLinkTarget(link, docSerial)));
 }
 
 void WebWindow::onOpenLinkInBrowser(wxCommandEvent&) {

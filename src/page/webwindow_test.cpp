@@ -198,6 +198,7 @@ TEST_F(FakeWebWindow, ContextMenuEntriesAndTheCommandsTheySend) {
   EXPECT_EQ(posted.targets[1].docSerial, 7);
   EXPECT_EQ(posted.targets[1].groupId, 1);
   EXPECT_EQ(posted.targets[1].nodeId, 42);
+
   choose(5);
   EXPECT_EQ(posted.requests.size(), 1u) << "only web pages go to the system";
 
@@ -228,6 +229,22 @@ TEST_F(FakeWebWindow, ContextMenuEntriesAndTheCommandsTheySend) {
     choose(c.id);
     EXPECT_EQ(fake->calls, std::vector<wxString>{c.call}) << c.id;
   }
+
+  // A web page's file link is a standard URL: it travels in the stored form
+  // of the absolute path it names. On the program's own pages links are
+  // stored links already.
+  fake->currentUri = "https://example.org/page";
+  contextMenu("file:///home/u/a%20b.pdf");
+  size_t before = posted.targets.size();
+  choose(4);
+  ASSERT_EQ(posted.targets.size(), before + 1);
+  EXPECT_EQ(posted.targets.back().url, "file:////home/u/a b.pdf");
+  fake->currentUri = serverBaseUrl + "doc/7/1/5";
+  contextMenu("file:///notes/a.pdf");
+  before = posted.targets.size();
+  choose(4);
+  ASSERT_EQ(posted.targets.size(), before + 1);
+  EXPECT_EQ(posted.targets.back().url, "file:///notes/a.pdf");
 }
 
 TEST_F(FakeWebWindow, TitleFallsBackToTheProgramsAndFaviconsBecome16By16) {

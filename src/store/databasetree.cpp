@@ -74,11 +74,11 @@ static wxString relativeTo(const wxString& target, const wxString& folder) {
 }
 
 wxString Database::localPathOfUrl(Node* node) {
-  wxString rest;
-  if (!node->getAttr(Key::url).StartsWith("file:///", &rest)) return wxString();
-  if (isAbsolutePath(rest)) return rest;
-  restoreParentPathMarker(rest);
-  return resolveAgainst(rest, documentFolder(this));
+  const wxString url = node->getAttr(Key::url);
+  if (!url.StartsWith("file:///")) return wxString();
+  // As every reader of a stored link reads it.
+  const std::optional<FileLinkTarget> target = resolveFileLink(encodeUtf8(url), encodeUtf8(documentFolder(this)));
+  return target ? wxString::FromUTF8(target->path) : wxString();
 }
 
 // ---------------------------------------------------------------- copies

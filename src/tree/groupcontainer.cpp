@@ -8,6 +8,7 @@
 #include "store/format.h"
 #include "store/node.h"
 #include "tree/groupdroptarget.h"
+#include "tree/model/groupstate.h"
 #include "tree/treehost.h"
 #include "tree/treepanel.h"
 #include "ui/dialogs/messagebox.h"
@@ -42,37 +43,17 @@ GroupContainer::GroupContainer(wxWindow* parent, wxWindowID id, IGetPanel* getPa
 // ---------------------------------------------------------------- look and loading
 
 void GroupContainer::loadStyle() {
-  bool open = db && db->isOpen();
-  if (open && !db->getProjectAttr(Key::Gsize).empty()) {
-    std::vector<int32_t> size = db->getProjectIntList(Key::Gsize);
-    if (size.size() < 2) {
-      size = {-1, 25};
-      db->setProjectIntList(Key::Gsize, size);
-    }
-    GroupStyle defaults;
-    style.width = size[0];
-    style.height = size[1];
-    style.fontFace = db->getProjectAttr(Key::GFname);
-    style.fontSize = db->getProjectInt(Key::GFsize);
-    style.textColour = toColour(db->getProjectColour(Key::Gfc), defaults.textColour);
-    style.backColour = toColour(db->getProjectColour(Key::Ghi), defaults.backColour);
-    style.selTextColour = toColour(db->getProjectColour(Key::Gsfc), defaults.selTextColour);
-    style.selBackColour = toColour(db->getProjectColour(Key::Gshi), defaults.selBackColour);
-    background = toColour(db->getProjectColour(Key::Gbg), wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-  } else {
-    style = GroupStyle();
-    background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-    if (open) {
-      db->setProjectAttr(Key::Gsize, wxString::Format("%d,%d", style.width, style.height));
-      db->setProjectAttr(Key::GFname, style.fontFace);
-      db->setProjectInt(Key::GFsize, style.fontSize);
-      db->setProjectColour(Key::Gfc, toRgb(style.textColour));
-      db->setProjectColour(Key::Ghi, toRgb(style.backColour));
-      db->setProjectColour(Key::Gsfc, toRgb(style.selTextColour));
-      db->setProjectColour(Key::Gshi, toRgb(style.selBackColour));
-      db->setProjectColour(Key::Gbg, toRgb(background));
-    }
-  }
+  const wxColour system = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+  const GroupLook look = loadGroupLook(db, toRgb(system));
+  style.width = look.width;
+  style.height = look.height;
+  style.fontFace = look.fontFace;
+  style.fontSize = look.fontSize;
+  style.textColour = toColour(look.text, GroupStyle().textColour);
+  style.backColour = toColour(look.back, GroupStyle().backColour);
+  style.selTextColour = toColour(look.selText, GroupStyle().selTextColour);
+  style.selBackColour = toColour(look.selBack, GroupStyle().selBackColour);
+  background = toColour(look.background, system);
   if (container) {
     container->window()->SetBackgroundColour(background);
     if (!container->isHorizontal())
@@ -83,7 +64,7 @@ void GroupContainer::loadStyle() {
 }
 
 void GroupContainer::rebuild() {
-  bool horizontal = db && db->isOpen() && db->getProjectInt(Key::Glay) == 1;
+  bool horizontal = groupsBarIsHorizontal(db);
   if (container && container->isHorizontal() != horizontal) {
     // The old form goes with its panels; the caller marks the selected group again.
     selected = nullptr;
@@ -234,10 +215,9 @@ bool GroupContainer::addGroup(int32_t nodeId, int index) {
     if (warn) warn("m.SameGroupExists");
     return false;
   }
-  Node* node = db->getNode(nodeId);
+  Node* node = groupNodeById(db, nodeId);
   if (!node) return false;
-  node->setInt(Key::grpsel, nodeId);
-  node->setAttr(Key::grpexp, wxString());
+  startGroupState(node);
   GroupPanel* panel = container->createPanel(node, &style, this);
   if (index < 0 || index > container->count()) {
     index = container->count();
@@ -292,8 +272,7 @@ void GroupContainer::removeGroup(GroupPanel* panel) {
       tree->clear();
     }
   }
-  panel->node->removeAttr(Key::grpsel);
-  panel->node->removeAttr(Key::grpexp);
+  dropGroupState(panel->node);
   container->detachPanel(panel);
   panel->Destroy();
   container->adjustCount(-1);
@@ -318,15 +297,8 @@ void GroupContainer::removeDeletedGroups(const std::vector<int32_t>& deletedIds)
       removed = true;
       continue;
     }
-    if (deleted(node->getInt(Key::grpsel))) node->setInt(Key::grpsel, node->id);
+    forgetDeletedInGroup(node, deletedIds);
     if (deleted(panel->selectedNodeId)) panel->selectedNodeId = node->id;
-    std::vector<int32_t> expanded = node->getIntList(Key::grpexp);
-    size_t before = expanded.size();
-    for (int32_t id : deletedIds) {
-      auto found = std::find(expanded.begin(), expanded.end(), id);
-      if (found != expanded.end()) expanded.erase(found);
-    }
-    if (expanded.size() != before) node->setIntList(Key::grpexp, expanded);
     panel->expandedIds.erase(std::remove_if(panel->expandedIds.begin(), panel->expandedIds.end(), deleted),
                              panel->expandedIds.end());
   }
@@ -342,18 +314,12 @@ void GroupContainer::save() {
   if (!keepsGroupState()) return;
   for (GroupPanel* panel : panels()) {
     if (panel == selected) panel->storeTreeState(getPanel ? getPanel->treePanel() : nullptr);
-    Node* node = panel->node;
-    if (node->getInt(Key::grpsel) != panel->selectedNodeId) node->setInt(Key::grpsel, panel->selectedNodeId);
-    if (node->getIntList(Key::grpexp) != panel->expandedIds)
-      node->setIntList(Key::grpexp, panel->expandedIds);
+    storeGroupState(panel->node, {panel->selectedNodeId, panel->expandedIds});
   }
 }
 
 bool GroupContainer::saveOrder() {
-  if (!db || !db->isOpen()) return false;
   std::vector<int32_t> order;
   for (GroupPanel* panel : panels()) order.push_back(panel->node->id);
-  if (order == db->getProjectIntList(Key::grps)) return false;
-  db->setProjectIntList(Key::grps, order);
-  return true;
+  return storeGroupOrder(db, order);
 }

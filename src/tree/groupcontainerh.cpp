@@ -6,6 +6,7 @@
 #include "store/format.h"
 #include "store/node.h"
 #include "tree/grouppanel.h"
+#include "tree/model/groupstate.h"
 #include "ui/controls/imagearchive.h"
 #include "ui/controls/imagebutton.h"
 
@@ -63,13 +64,9 @@ ImageButton* GroupContainerH::button(int id) const {
 
 int GroupContainerH::loadGroups(Database* db, GroupStyle* style, IGroup* bar) {
   panelCount = 0;
-  if (db && db->isOpen()) {
-    for (int32_t id : db->getProjectIntList(Key::grps)) {
-      Node* node = db->getNode(id);
-      if (!node) continue;
-      appendPanel(createPanel(node, style, bar));
-      ++panelCount;
-    }
+  for (Node* node : groupNodesOf(db)) {
+    appendPanel(createPanel(node, style, bar));
+    ++panelCount;
   }
   first = 0;
   visible = columnsFor(innerPanel->GetClientSize().GetWidth());
@@ -201,9 +198,14 @@ void GroupContainerH::onButton(wxCommandEvent& event) {
 wxMenu* GroupContainerH::listMenu() {
   auto* menu = new wxMenu;
   int entries = std::min(panelCount, cmdLastEntry - cmdFirstEntry + 1);
+  listEntryIds.assign(size_t(entries), 0);
   for (int i = 0; i < entries; ++i) {
     GroupPanel* panel = panelAt(i);
-    wxString caption = panel && panel->node ? panel->node->getAttr(Key::cap) : wxString();
+    wxString caption;
+    if (panel && panel->node) {
+      caption = groupLabelOf(panel->node).caption;
+      listEntryIds[size_t(i)] = panel->node->id;
+    }
     // The caption as it stands: "&" is no mnemonic here, and the toolkit
     // takes an empty label for a stock item.
     caption.Replace("&", "&&");
@@ -219,9 +221,18 @@ void GroupContainerH::showListMenu() {
 }
 
 void GroupContainerH::onListEntry(wxCommandEvent& event) {
-  int i = event.GetId() - cmdFirstEntry;
-  GroupPanel* panel = panelAt(i);
-  if (!panel || i >= panelCount) return;
+  const int entry = event.GetId() - cmdFirstEntry;
+  if (entry < 0 || size_t(entry) >= listEntryIds.size()) return;
+  // The group the entry was made for, wherever it stands now.
+  const int32_t id = listEntryIds[size_t(entry)];
+  GroupPanel* panel = nullptr;
+  int i = 0;
+  for (; i < panelCount; ++i)
+    if (GroupPanel* p = panelAt(i); p && p->node && p->node->id == id) {
+      panel = p;
+      break;
+    }
+  if (!panel) return;
   if (i < first || i >= first + visible) {
     first = i < first ? i : i - visible + 1;
     applyVisibleRange(true);

@@ -7,6 +7,7 @@
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
+#include "tree/model/groupstate.h"
 #include "tree/model/nodetransfer.h"
 #include "tree/nodedataobject.h"
 #include "tree/treedrag.h"
@@ -19,10 +20,12 @@ GroupPanel::GroupPanel(wxWindow* parent, Node* node, GroupStyle* style, IGroup* 
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(style->width, style->height),
               wxBORDER_THEME | wxTAB_TRAVERSAL),
       node(node),
-      selectedNodeId(node ? node->getInt(Key::grpsel) : 0),
-      expandedIds(node ? node->getIntList(Key::grpexp) : std::vector<int32_t>()),
+      selectedNodeId(0),
       style(style),
       group(group) {
+  RememberedTree remembered = rememberedTreeOf(node);
+  selectedNodeId = remembered.selectedNodeId;
+  expandedIds = std::move(remembered.expandedIds);
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetMinSize(wxSize(style->width, style->height));
   Bind(wxEVT_PAINT, &GroupPanel::onPaint, this);
@@ -61,9 +64,10 @@ void GroupPanel::onPaint(wxPaintEvent&) {
   wxFont font(wxFontInfo(style->fontSize).Bold(selected).FaceName(style->fontFace));
   if (font.IsOk()) dc.SetFont(font);
   dc.SetTextForeground(text);
-  wxBitmap icon = treeIcons ? treeIcons->bitmap(node->getAttr(Key::i)) : wxBitmap();
+  const GroupLabel label = groupLabelOf(node);
+  wxBitmap icon = treeIcons ? treeIcons->bitmap(label.iconName) : wxBitmap();
   area.Deflate(3, 0);
-  dc.DrawLabel(" " + node->getAttr(Key::cap), icon, area, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+  dc.DrawLabel(" " + label.caption, icon, area, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
 }
 
 void GroupPanel::onLeftDown(wxMouseEvent& event) {
@@ -114,13 +118,9 @@ GroupContainerV::GroupContainerV(wxWindow* parent, const wxSize& size)
 
 int GroupContainerV::loadGroups(Database* db, GroupStyle* style, IGroup* group) {
   panelCount = 0;
-  if (db && db->isOpen()) {
-    for (int32_t id : db->getProjectIntList(Key::grps)) {
-      Node* node = db->getNode(id);
-      if (!node) continue;
-      appendPanel(createPanel(node, style, group));
-      ++panelCount;
-    }
+  for (Node* node : groupNodesOf(db)) {
+    appendPanel(createPanel(node, style, group));
+    ++panelCount;
   }
   layoutPanels(true);
   return panelCount;

@@ -183,4 +183,7 @@ class GroupContainerH : public wxPanel, public IGroupContainer {
   int panelCount = 0;
   wxColour colour;
   IGroup* group = nullptr;  // the bar, told when a group is chosen from the list
+  // The group node ids of the list menu's entries, as it was built: the
+  // menu's loop may change the panels, so a choice names its group by id.
+  std::vector<int32_t> listEntryIds;
 };

@@ -28,7 +28,8 @@ TEST(NodeDataObject, CarriesTheRecordInTheQuenvelNodeFormat) {
 // The drop target reads through a composite of text and a node object: the
 // composite hands each format's bytes to its own object, whatever their length.
 TEST(NodeDataObject, ReceivedThroughACompositeWithText) {
-  const std::string full("\x09\0\0\0\0\0\0\0\x2a\0\0\0\0\0\0\0", 16);
+  std::string full(16, '\0');
+  NodeTransfer::node(9, 42).writeTo(full.data());
   struct Case {
     const char* what;
     std::string bytes;

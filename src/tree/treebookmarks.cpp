@@ -50,12 +50,17 @@ void TreePanel::addBookmark(const wxString& title, const wxString& url) {
 
 void TreePanel::onNewBookmark(wxCommandEvent&) {
   wxTreeItemId target = takeTarget(false);
-  if (!nodeOf(target) || !database) return;
+  Node* targetNode = nodeOf(target);
+  if (!targetNode || !database) return;
+  // Only the id outlives the dialog's loop; the item is found again after it.
+  const int32_t targetId = targetNode->id;
   BookmarkPreset preset = bookmarkPresetFromClipboard(getClipboardText());
   BookmarkDialog dialog(this, preset.url, preset.title, false, "utf8", database);
   if (dialog.ShowModal() != kResultOk) return;
   wxString url = dialog.getUrl();
   if (url.empty()) return;
+  target = itemOfNodeId(targetId);
+  if (!target.IsOk()) return;
   auto [item, node] = target == GetRootItem() ? newChildAtTop(target) : newSiblingBelow(target);
   if (!node) return;
   wxString label = dialog.getLabel();
@@ -78,20 +83,46 @@ void TreePanel::onEditBookmark(wxCommandEvent&) {
   wxTreeItemId item = takeTarget(true);
   Node* node = nodeOf(item);
   if (!node || !database) return;
-  wxString oldUrl = node->getAttr(Key::url);
+  // The question and the dialog run modal loops: only the id is kept across
+  // them, and the item and the node are found again after each.
+  const int32_t id = node->id;
+  wxString oldUrl;
+  {
+    DocumentStoreGuard guard;
+    oldUrl = node->getAttr(Key::url);
+  }
   if (oldUrl.empty()) {
     // A page becomes a bookmark: its edited text is stored first, and a
     // body it has is given up only when the user agrees.
     if (host) host->saveCurrentArticle();
-    if (node->getSize() != 0 && message(constantText("s.hasBody"), wxYES_NO | wxICON_QUESTION) != kResultYes)
-      return;
+    uint32_t size;
+    {
+      DocumentStoreGuard guard;
+      size = node->getSize();
+    }
+    if (size != 0) {
+      if (message(constantText("s.hasBody"), wxYES_NO | wxICON_QUESTION) != kResultYes) return;
+      item = itemOfNodeId(id);
+      node = nodeOf(item);
+      if (!node) return;
+    }
   }
-  wxString caption = node->getAttr(Key::cap);
-  BookmarkDialog dialog(this, oldUrl, caption, !node->getAttr(Key::editable).empty(),
-                        node->getAttr(Key::charset), database);
+  wxString caption, charset;
+  bool editable;
+  {
+    DocumentStoreGuard guard;
+    oldUrl = node->getAttr(Key::url);
+    caption = node->getAttr(Key::cap);
+    charset = node->getAttr(Key::charset);
+    editable = !node->getAttr(Key::editable).empty();
+  }
+  BookmarkDialog dialog(this, oldUrl, caption, editable, charset, database);
   if (dialog.ShowModal() != kResultOk) return;
   wxString url = dialog.getUrl();
   wxString label = dialog.getLabel();
+  item = itemOfNodeId(id);
+  node = nodeOf(item);
+  if (!node) return;
   {
     DocumentStoreGuard guard;
     if (url != oldUrl) node->dropBody();
@@ -132,7 +163,12 @@ int32_t TreePanel::currentGroupId() {
 }
 
 OpenTarget* TreePanel::linkLocation(Node* node) {
-  NodeLink link = nodeLinkOf(node->getAttr(Key::url), node->id);
+  wxString url;
+  {
+    DocumentStoreGuard guard;
+    url = node->getAttr(Key::url);
+  }
+  NodeLink link = nodeLinkOf(url, node->id);
   if (link.inDocument)
     return new OpenTarget(wxString(), database ? database->serial : 0, currentGroupId(), link.nodeId);
   return new OpenTarget(link.url, 0, 0, 0);
@@ -153,7 +189,12 @@ void TreePanel::onOpenLinkInNewWindow(wxCommandEvent&) {
 void TreePanel::onOpenLinkInBrowser(wxCommandEvent&) {
   Node* node = nodeOf(takeTarget(true));
   if (!node || !frameHandler()) return;
-  postToFrame(cmd::openLink, new OpenFileRequest(node->getAttr(Key::url), wxString(), wxString()));
+  wxString url;
+  {
+    DocumentStoreGuard guard;
+    url = node->getAttr(Key::url);
+  }
+  postToFrame(cmd::openLink, new OpenFileRequest(url, wxString(), wxString()));
 }
 
 // ---------------------------------------------------------------- properties
@@ -163,8 +204,10 @@ void TreePanel::onProperties(wxCommandEvent&) {
   if (!node) return;
   bool modified = host && host->saveCurrentArticleIfModified();
   NodeProperties properties;
+  wxString caption;
   {
     DocumentStoreGuard guard;
+    caption = node->getAttr(Key::cap);
     if (!modified) modified = (node->state & Node::BodyChanged) != 0;
     properties.id = node->id;
     properties.url = node->getAttr(Key::url);
@@ -173,5 +216,5 @@ void TreePanel::onProperties(wxCommandEvent&) {
     properties.size = node->getSize();
     properties.modified = modified;
   }
-  message(node->getAttr(Key::cap) + "\n\n" + nodePropertiesText(properties), wxOK | wxICON_INFORMATION);
+  message(caption + "\n\n" + nodePropertiesText(properties), wxOK | wxICON_INFORMATION);
 }

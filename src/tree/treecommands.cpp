@@ -16,6 +16,7 @@
 #include "tree/treehost.h"
 #include "tree/treepanel.h"
 #include "ui/controls/clipboardreader.h"
+#include "ui/controls/treeiconlist.h"
 
 namespace {
 
@@ -59,10 +60,12 @@ bool TreePanel::isSelfOrBelow(const wxTreeItemId& item, const wxTreeItemId& ance
 }
 
 wxTreeItemId TreePanel::insertNewItem(const wxTreeItemId& parent, const wxTreeItemId& previous, Node* node) {
-  auto [title, image] = nodeTitleAndIcon(node);
-  wxTreeItemId item = previous.IsOk() ? InsertItem(parent, previous, title, image, -1, new TreeItem(node))
-                                      : InsertItem(parent, 0, title, image, -1, new TreeItem(node));
-  applyNodeLook(item, node);
+  const OutlineEntry entry = outlineEntryOf(node);
+  const int image = treeIcons ? treeIcons->indexOf(entry.iconName) : 0;
+  wxTreeItemId item = previous.IsOk()
+                          ? InsertItem(parent, previous, entry.caption, image, -1, new TreeItem(node))
+                          : InsertItem(parent, 0, entry.caption, image, -1, new TreeItem(node));
+  showLook(item, entry.look);
   return item;
 }
 
@@ -205,11 +208,19 @@ void TreePanel::onDeleteNode(wxCommandEvent&) {
   wxTreeItemId item = takeTarget(false);
   Node* node = nodeOf(item);
   if (!node || item == GetRootItem() || !database) return;
-  wxString question = node->getAttr(Key::cap) + "\n\n" + constantText("s.DeleteNode?");
-  if (!node->getIntList(Key::ch).empty()) question += constantText("s.DeleteNodeNB");
+  const int32_t id = node->id;
+  wxString question;
+  {
+    DocumentStoreGuard guard;
+    question = node->getAttr(Key::cap) + "\n\n" + constantText("s.DeleteNode?");
+    if (!node->getIntList(Key::ch).empty()) question += constantText("s.DeleteNodeNB");
+  }
   if (message(question, wxYES_NO | wxICON_QUESTION) != wxYES) return;
-  // The question may have let the item go (a collapse, another group).
-  if (!item.IsOk() || nodeOf(item) != node || !isSelfOrBelow(item, GetRootItem())) return;
+  // The question's loop may have freed the item (a queued reload, a
+  // collapse, another group): only the node's id is kept across it.
+  item = itemOfNodeId(id);
+  node = nodeOf(item);
+  if (!node || item == GetRootItem()) return;
   if (navigationMode) {
     navigationMode = false;
     setNavigatorMode(false);
@@ -363,6 +374,11 @@ void TreePanel::onMoveRight(wxCommandEvent&) {
     replaceMovedItem(state, sibling, wxTreeItemId(), true);
     SetItemHasChildren(sibling, true);
   } else {
+    // A collapsed sibling may still hold the children an outdent loaded with
+    // it: they were loaded before the node joined its list, so they go, and
+    // the expansion loads them afresh from "ch" with the node among them.
+    if (GetChildrenCount(sibling, false) > 0) DeleteChildren(sibling);
+    SetItemHasChildren(sibling, true);
     // Loads the sibling's children (the node now among them) and opens the node.
     wxTreeItemId moved = findItem(id, true);
     if (moved.IsOk()) SelectItem(moved);

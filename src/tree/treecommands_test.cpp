@@ -5,6 +5,9 @@
 
 #include "testsupport/window/treecommands.h"
 #include "testsupport/window/clipboard.h"
+#include "tree/model/treemenu.h"
+#include "ui/dialogs/bookmarkdialog.h"
+#include "ui/dialogs/messagebox.h"
 
 namespace {
 
@@ -284,6 +287,140 @@ TEST_F(TreeCommandsTest, LabelEditedInPlaceIsStoredAsCaption) {
                         "select cast(hdr as text) from block where id=" + std::to_string(nodes["c"]->id))
                     .find("cap=Renamed\n") != std::string::npos,
             true);
+}
+
+
+// Outdenting a collapsed last child that has children leaves its item
+// collapsed but holding them; indenting its next sibling under it then must
+// still show the moved node. With real keys, as a user does it: a1 moved
+// down twice, Ctrl+Left on a1, then Shift+Right on b.
+TEST_F(TreeCommandsTest, IndentUnderAnOutdentedCollapsedNodeKeepsTheMovedItem) {
+  tree->SelectItem(item("a1"));
+  tree->SetFocus();
+  wxUIActionSimulator pointer;
+  pointer.MouseMove(tree->GetScreenRect().GetLeftTop() + wxPoint(4, 4));
+  ASSERT_TRUE(guitest::pumpUntil([&] { return tree->HasFocus(); }));
+  KeyArrivals keys;
+  auto press = [&](int key, int modifiers, const char* expected) {
+    ASSERT_TRUE(keys.press(key, modifiers)) << expected;
+    ASSERT_TRUE(guitest::pumpUntil([&] { return outline() == expected; }, 10000)) << outline();
+  };
+  press(WXK_DOWN, wxMOD_CONTROL, "root(a(a2 a1(x) a3) b(b1) c)");
+  press(WXK_DOWN, wxMOD_CONTROL, "root(a(a2 a3 a1(x)) b(b1) c)");
+  press(WXK_LEFT, wxMOD_CONTROL, "root(a(a2 a3) a1(x) b(b1) c)");
+  ASSERT_FALSE(tree->IsExpanded(item("a1")));
+  tree->SelectItem(item("b"));
+  press(WXK_RIGHT, wxMOD_SHIFT, "root(a(a2 a3) a1(x b(b1)) c)");
+
+  const wxTreeItemId moved = item("b");
+  ASSERT_TRUE(moved.IsOk()) << "the moved node has an item";
+  EXPECT_EQ(tree->GetSelection(), moved) << "and it is selected";
+  EXPECT_EQ(tree->GetItemParent(moved), item("a1"));
+  EXPECT_EQ(tree->findItem(nodes["b"]->id, false), moved) << "found by id as well";
+  EXPECT_TRUE(tree->IsVisible(moved));
+  expectInvariants();
+  expectSavedStructure();
+}
+
+// A modal loop of a node command runs what is queued meanwhile. Here a
+// queued command reloads the tree while the command's box or dialog is up,
+// which frees every item the command found before; the test then answers the
+// box as a user does (its button), from inside the same loop. The command
+// must act on the node it asked about, through the item found again (under
+// AddressSanitizer any use of a freed item fails the test).
+class ModalLoopTest : public TreeCommandsTest {
+ protected:
+  void SetUp() override {
+    TreeCommandsTest::SetUp();
+    poll.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { answerShownModal(); });
+  }
+  void TearDown() override {
+    poll.Stop();
+    TreeCommandsTest::TearDown();
+  }
+  // Makes the next modal box or dialog that opens meet a reload of the tree
+  // (as from a command queued while it is up), then get `answer`: both from
+  // inside the dialog's own loop, which runs the timer that checks for it.
+  void reloadThenAnswer(std::function<void(wxDialog*)> answer) {
+    answers.push_back(std::move(answer));
+    if (!poll.IsRunning()) poll.Start(20);
+  }
+  void useTheRealMessageBox() {
+    tree->message = [this](const wxString& text, long style) {
+      messages.push_back(text);
+      return myMessageBox(text, constantText("s.Title"), style, tree);
+    };
+  }
+
+ private:
+  void answerShownModal() {
+    if (answers.empty()) return poll.Stop();
+    wxDialog* shown = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) shown = dialog;
+    if (!shown || !shown->IsShownOnScreen()) return;
+    std::function<void(wxDialog*)> answer = std::move(answers.front());
+    answers.erase(answers.begin());
+    tree->loadTree(root);  // every item is made anew
+    answer(shown);
+  }
+
+  wxTimer poll;
+  std::vector<std::function<void(wxDialog*)>> answers;
+};
+
+TEST_F(ModalLoopTest, DeleteConfirmedAfterAReloadDeletesTheNodeAskedAbout) {
+  useTheRealMessageBox();
+  const int32_t a2 = nodes["a2"]->id;  // the node itself goes
+  tree->SelectItem(item("a2"));
+  reloadThenAnswer([](wxDialog* box) { guitest::clickButton(box, kIdYes); });
+  guitest::typeKey(tree, WXK_DELETE);
+  ASSERT_TRUE(guitest::pumpUntil([&] { return outline() == "root(a(a1(x) a3) b(b1) c)"; }, 20000))
+      << outline();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].StartsWith("a2\n\n")) << messages[0];
+  EXPECT_EQ(main->toldDeleted, (std::vector<std::vector<int32_t>>{{a2}}));
+  EXPECT_EQ(db.getNode(a2), nullptr);
+  expectInvariants();
+  expectSavedStructure();
+}
+
+TEST_F(ModalLoopTest, BookmarkDialogsEndedAfterAReloadChangeTheNodeTheyWereOpenedFor) {
+  // A new bookmark below a3, made after the dialog's OK.
+  tree->SelectItem(item("a3"));
+  reloadThenAnswer([](wxDialog* dialog) {
+    auto* bookmark = dynamic_cast<BookmarkDialog*>(dialog);
+    ASSERT_NE(bookmark, nullptr);
+    bookmark->urlBox->SetValue("https://example.org/");
+    bookmark->labelBox->SetValue("Example");
+    guitest::clickButton(bookmark, kIdOk);
+  });
+  send(treecmd::newBookmark);
+  EXPECT_EQ(outline(), "root(a(a1(x) a2 a3 Example) b(b1) c)");
+
+  // A page with a body turned into a bookmark: the question, then the dialog,
+  // each with a reload in its loop.
+  useTheRealMessageBox();
+  nodes["c"]->setBodyBytes("<p>text</p>");
+  db.fileName = scratch.file("tree.vesk");
+  ASSERT_TRUE(db.saveAll());  // the stored body gives the page its size
+  ASSERT_NE(nodes["c"]->getSize(), 0u);
+  tree->contextItem = item("c");
+  reloadThenAnswer([](wxDialog* box) { guitest::clickButton(box, kIdYes); });
+  reloadThenAnswer([](wxDialog* dialog) {
+    auto* bookmark = dynamic_cast<BookmarkDialog*>(dialog);
+    ASSERT_NE(bookmark, nullptr);
+    bookmark->urlBox->SetValue("https://example.net/");
+    bookmark->labelBox->SetValue("Net");
+    guitest::clickButton(bookmark, kIdOk);
+  });
+  send(treecmd::editBookmark);
+  EXPECT_EQ(messages, std::vector<wxString>{constantText("s.hasBody")});
+  EXPECT_EQ(nodes["c"]->getAttr(Key::url), "https://example.net/");
+  EXPECT_EQ(outline(), "root(a(a1(x) a2 a3 Example) b(b1) Net)");
+  EXPECT_EQ(tree->GetItemText(item("c")), "Net") << "the item shown now carries the label";
+  expectInvariants();
+  expectSavedStructure();
 }
 
 }  // namespace

@@ -345,8 +345,10 @@ TEST_F(TreeMenuTest, BookmarkFromTheClipboardToAFileLinkAndBackToAPage) {
   nodes["mark"] = mark;
   EXPECT_EQ(tree->GetItemText(item("mark")), "example.org");
 
-  // "m.EditBookmark": a file whose body the page is.
-  const wxString fileUrl = "file:///" + wxString(scratch.file("notes.html")).Mid(1);
+  // "m.EditBookmark": a file whose body the page is, typed as its standard
+  // URL and stored in the stored form of its absolute path.
+  const wxString fileUrl = "file://" + wxString(scratch.file("notes.html"));
+  const wxString storedUrl = "file:///" + wxString(scratch.file("notes.html"));
   {
     OnModal<BookmarkDialog> dialog([&](BookmarkDialog& d) {
       d.urlBox->SetValue(fileUrl);
@@ -373,10 +375,11 @@ TEST_F(TreeMenuTest, BookmarkFromTheClipboardToAFileLinkAndBackToAPage) {
   ASSERT_TRUE(db.saveAll());
   std::string header = storedHeader(path, mark->id);
   for (const std::string& line :
-       {"url=" + fileUrl.ToStdString(), std::string("editable=1"), std::string("charset=default"),
+       {"url=" + storedUrl.ToStdString(), std::string("editable=1"), std::string("charset=default"),
         std::string("ro=1"), std::string("m=text/html"), std::string("cap=notes"), std::string("NFattr=B"),
         std::string("Nfc=123456"), std::string("Nhi=FEDCBA")})
     EXPECT_TRUE(hasLine(header, line)) << line << " in\n" << header;
+  EXPECT_EQ(db.localPathOfUrl(mark), scratch.file("notes.html")) << "the link names the typed file";
 
   // Back to a page: the address emptied; the default colours dropped.
   {

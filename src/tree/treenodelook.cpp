@@ -47,14 +47,18 @@ void TreePanel::onUnderline(wxCommandEvent&) { toggleStyleLetterOfTarget('U'); }
 
 void TreePanel::onFont(wxCommandEvent&) {
   wxTreeItemId item = takeTarget(true);
-  if (!nodeOf(item)) return;
+  Node* node = nodeOf(item);
+  if (!node) return;
+  const int32_t id = node->id;
   wxFontData data;
   wxFont shown = GetItemFont(item);
   data.SetInitialFont(shown.IsOk() ? shown : GetFont());
   wxFontDialog chooser(this, data);
   chooser.SetTitle(wxString());
   if (chooser.ShowModal() != wxID_OK) return;
-  applyChosenFont(item, chooser.GetFontData().GetChosenFont());
+  // The item is found again: the chooser's loop may have let it go.
+  item = itemOfNodeId(id);
+  if (item.IsOk()) applyChosenFont(item, chooser.GetFontData().GetChosenFont());
 }
 
 void TreePanel::applyChosenFont(const wxTreeItemId& item, const wxFont& font) {
@@ -77,7 +81,11 @@ void TreePanel::openColourPopup(int answerId, int32_t documentKey) {
   // the context now and kept for the answer alone: a later key or tool acts
   // on the selection, not on the item that was right-clicked.
   colourItem = takeTarget(true);
-  wxColour initial = database ? colourOf(database->getProjectColour(documentKey)) : wxNullColour;
+  wxColour initial;
+  if (database) {
+    DocumentStoreGuard guard;
+    initial = colourOf(database->getProjectColour(documentKey));
+  }
   new ColourPopupMenu(this, answerId, initial, this, wxDefaultPosition);
 }
 
@@ -133,6 +141,7 @@ void TreePanel::onIcon(wxCommandEvent&) {
   wxTreeItemId item = takeTarget(false);
   Node* node = nodeOf(item);
   if (!node || !treeIcons) return;
+  const int32_t id = node->id;
   int place[4] = {0, 0, 0, 0};
   if (settingsIni) settingsIni->getInts("iconselector", place, 4);
   wxSize size(place[2], place[3]);
@@ -142,13 +151,18 @@ void TreePanel::onIcon(wxCommandEvent&) {
   if (chooser.ShowModal() == wxID_OK) {
     int index = chooser.container()->highlighted();
     if (index < 0) return;
-    SetItemImage(item, index);
-    {
-      DocumentStoreGuard guard;
-      node->setAttr(Key::i, treeIcons->nameOf(index));
+    // The item is found again: the chooser's loop may have let it go.
+    item = itemOfNodeId(id);
+    node = nodeOf(item);
+    if (node) {
+      SetItemImage(item, index);
+      {
+        DocumentStoreGuard guard;
+        node->setAttr(Key::i, treeIcons->nameOf(index));
+      }
+      if (getPanel) getPanel->refreshTabsOfNode(node);
+      if (getPanel && getPanel->groupContainer()) getPanel->groupContainer()->refreshGroup(node);
     }
-    if (getPanel) getPanel->refreshTabsOfNode(node);
-    if (getPanel && getPanel->groupContainer()) getPanel->groupContainer()->refreshGroup(node);
   }
   // The place in tree coordinates and the grid's size, as the next chooser takes them.
   wxPoint at = ScreenToClient(chooser.GetPosition());

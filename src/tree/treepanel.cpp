@@ -5,6 +5,7 @@
 #include "core/inipropsimple.h"
 #include "tree/igetpanel.h"
 #include "store/database.h"
+#include "store/documentlock.h"
 #include "store/format.h"
 #include "store/node.h"
 #include "tree/groupcontainer.h"
@@ -30,7 +31,8 @@ wxFont fontOf(const OutlineLook& look) {
 
 std::pair<wxString, int> nodeTitleAndIcon(Node* node) {
   if (!node) return {wxString(), 0};
-  return {node->getAttr(Key::cap), treeIcons ? treeIcons->indexOf(node->getAttr(Key::i)) : 0};
+  const OutlineEntry entry = outlineEntryOf(node);
+  return {entry.caption, treeIcons ? treeIcons->indexOf(entry.iconName) : 0};
 }
 
 // clang-format off
@@ -99,11 +101,11 @@ Node* TreePanel::nodeOf(const wxTreeItemId& item) const {
   return data ? data->node : nullptr;
 }
 
-wxTreeItemId TreePanel::appendItem(const wxTreeItemId& parent, Node* node, bool hasChildren) {
-  auto [title, image] = nodeTitleAndIcon(node);
-  wxTreeItemId item = AppendItem(parent, title, image, -1, new TreeItem(node));
-  applyNodeLook(item, node);
-  if (hasChildren) SetItemHasChildren(item, true);
+wxTreeItemId TreePanel::appendItem(const wxTreeItemId& parent, const OutlineEntry& entry) {
+  const int image = treeIcons ? treeIcons->indexOf(entry.iconName) : 0;
+  wxTreeItemId item = AppendItem(parent, entry.caption, image, -1, new TreeItem(entry.node));
+  showLook(item, entry.look);
+  if (entry.hasChildren) SetItemHasChildren(item, true);
   return item;
 }
 
@@ -112,9 +114,10 @@ void TreePanel::loadTree(Node* groupRoot) {
   Freeze();
   if (GetRootItem().IsOk()) DeleteAllItems();
   if (groupRoot) {
-    auto [title, image] = nodeTitleAndIcon(groupRoot);
-    wxTreeItemId root = AddRoot(title, image, -1, new TreeItem(groupRoot));
-    applyNodeLook(root, groupRoot);
+    const OutlineEntry entry = outlineEntryOf(groupRoot);
+    wxTreeItemId root = AddRoot(entry.caption, treeIcons ? treeIcons->indexOf(entry.iconName) : 0, -1,
+                                new TreeItem(groupRoot));
+    showLook(root, entry.look);
     int count = loadChildren(root);
     SetItemHasChildren(root, count > 0);
     if (count > 0) Expand(root);
@@ -134,7 +137,7 @@ int TreePanel::loadChildren(const wxTreeItemId& item) {
     if (Node* n = nodeOf(up)) ancestors.push_back(n->id);
   int count = 0;
   for (const OutlineEntry& entry : outlineLevel(database, node, ancestors)) {
-    appendItem(item, entry.node, entry.hasChildren);
+    appendItem(item, entry);
     ++count;
   }
   return count;
@@ -179,6 +182,25 @@ wxTreeItemId TreePanel::findItem(int32_t id, bool expand) {
   return current;
 }
 
+wxTreeItemId TreePanel::itemOfNodeId(int32_t id) {
+  if (!database || !GetRootItem().IsOk()) return wxTreeItemId();
+  // Depth first over the loaded items, without recursion.
+  std::vector<wxTreeItemId> todo{GetRootItem()};
+  while (!todo.empty()) {
+    wxTreeItemId item = todo.back();
+    todo.pop_back();
+    if (Node* node = nodeOf(item); node && node->id == id) return item;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+      todo.push_back(child);
+  }
+  {
+    DocumentStoreGuard guard;
+    if (!database->getNode(id)) return wxTreeItemId();
+  }
+  return findItem(id, false);
+}
+
 wxTreeItemId TreePanel::findItemOfNode(const wxTreeItemId& start, Node* node) {
   if (!start.IsOk()) return wxTreeItemId();
   if (nodeOf(start) == node) return start;
@@ -202,7 +224,12 @@ void TreePanel::selectNode(Node* node, bool postWhenMissing) {
     GroupContainer* bar = groupsBar();
     id = bar ? bar->currentGroupSelection() : 0;
     Node* root = nodeOf(GetRootItem());
-    if ((!database || !database->getNode(id)) && root) id = root->id;
+    bool known = false;
+    if (database) {
+      DocumentStoreGuard guard;
+      known = database->getNode(id) != nullptr;
+    }
+    if (!known && root) id = root->id;
   }
   wxTreeItemId item = findItem(id, false);
   // A remembered node that is no longer under the group: the group's root.
@@ -273,15 +300,16 @@ void TreePanel::onItemActivated(wxTreeEvent& event) {
 }
 
 StyleFlags TreePanel::styleFlags(Node* node) {
-  return node ? styleFlagsOf(node->getAttr(Key::NFattr)) : StyleFlags{};
+  return node ? nodeLook(node).style : StyleFlags{};
 }
 
 bool TreePanel::sameFont(const OutlineLook& a, const OutlineLook& b) {
   return a.style == b.style && a.pointSize == b.pointSize && a.faceName == b.faceName;
 }
 
-void TreePanel::applyNodeLook(const wxTreeItemId& item, Node* node) {
-  OutlineLook look = nodeLook(node);
+void TreePanel::applyNodeLook(const wxTreeItemId& item, Node* node) { showLook(item, nodeLook(node)); }
+
+void TreePanel::showLook(const wxTreeItemId& item, const OutlineLook& look) {
   if (controlFontSet && sameFont(look, controlLook)) {
     // The control's own font is this font: the item shows it without a font of its
     // own, which spares the control measuring the item's text again (large levels).
@@ -330,7 +358,10 @@ void TreePanel::reapplyLook() {
 }
 
 void TreePanel::setTreeBackgroundColour(const wxColour& colour) {
-  if (database) database->setProjectColour(Key::Tbg, RgbColour(colour.Red(), colour.Green(), colour.Blue()));
+  if (database) {
+    DocumentStoreGuard guard;
+    database->setProjectColour(Key::Tbg, RgbColour(colour.Red(), colour.Green(), colour.Blue()));
+  }
   SetBackgroundColour(colour);
   Refresh(true);
 }
@@ -339,12 +370,13 @@ Node* TreePanel::setItemTitleAndIcon(const wxTreeItemId& item, const wxString& t
                                      const wxString& iconName) {
   Node* node = nodeOf(item);
   if (!node) return nullptr;
-  node->setAttr(Key::cap, title);
-  SetItemText(item, title);
-  if (!iconName.empty()) {
-    node->setAttr(Key::i, iconName);
-    SetItemImage(item, treeIcons ? treeIcons->indexOf(iconName) : 0);
+  {
+    DocumentStoreGuard guard;
+    node->setAttr(Key::cap, title);
+    if (!iconName.empty()) node->setAttr(Key::i, iconName);
   }
+  SetItemText(item, title);
+  if (!iconName.empty()) SetItemImage(item, treeIcons ? treeIcons->indexOf(iconName) : 0);
   if (item == GetSelection() && getPanel) getPanel->showNodeInCurrentTab(node);
   return node;
 }

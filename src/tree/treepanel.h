@@ -82,6 +82,12 @@ class TreePanel : public wxTreeCtrl {
   Node* getSelectedNode();
   // The node of an item; null for an invalid item or one without data.
   Node* nodeOf(const wxTreeItemId& item) const;
+  // The item of the node with that id, found afresh: among the loaded items,
+  // else in the shown group (findItem, loading its ancestors); invalid when
+  // the node is gone or outside the group. A command that ran a modal loop
+  // (a message box, a dialog, a popup menu), in which queued commands may
+  // reload or collapse the tree, finds its item again with it.
+  wxTreeItemId itemOfNodeId(int32_t id);
   // Ids of the expanded items (depth first, root first) and the selected id
   // (left unchanged when nothing is selected).
   void collectExpandedIds(std::vector<int32_t>& ids, int32_t& selectedId);
@@ -226,7 +232,9 @@ class TreePanel : public wxTreeCtrl {
   void onItemActivated(wxTreeEvent& event);
 
  private:
-  wxTreeItemId appendItem(const wxTreeItemId& parent, Node* node, bool hasChildren);
+  wxTreeItemId appendItem(const wxTreeItemId& parent, const OutlineEntry& entry);
+  // Font and colours of one item from a look read before.
+  void showLook(const wxTreeItemId& item, const OutlineLook& look);
   // Loads the children when the item holds none and expands it when it has some.
   void openItem(const wxTreeItemId& item);
   void restyle(const wxTreeItemId& item);

@@ -164,12 +164,14 @@ struct MovedNode {
 // Clears the expand button of the old parent's item when its list is empty
 // now: the item noted before the move, else the one the loaded items hold.
 static void clearEmptiedParent(TreePanel& tree, Node* oldParent, const wxTreeItemId& noted) {
+  DocumentStoreGuard guard;
   if (!oldParent || !oldParent->getIntList(Key::ch).empty()) return;
   wxTreeItemId item = noted.IsOk() ? noted : tree.findItemOfNode(tree.GetRootItem(), oldParent);
   if (item.IsOk()) tree.SetItemHasChildren(item, false);
 }
 
 static MovedNode movedNodeOf(TreePanel& tree, Database* db, const NodeTransfer& record) {
+  DocumentStoreGuard guard;
   MovedNode m;
   m.node = db->getNode(static_cast<int32_t>(record.nodeId));
   if (!m.node) return m;
@@ -186,7 +188,12 @@ static MovedNode movedNodeOf(TreePanel& tree, Database* db, const NodeTransfer& 
 // over and the old item removed.
 static void finishMovedItem(TreePanel& tree, const MovedNode& m, const wxTreeItemId& moved) {
   if (!moved.IsOk()) return;
-  if (!m.node->getIntList(Key::ch).empty()) tree.SetItemHasChildren(moved, true);
+  bool hasChildren;
+  {
+    DocumentStoreGuard guard;
+    hasChildren = !m.node->getIntList(Key::ch).empty();
+  }
+  if (hasChildren) tree.SetItemHasChildren(moved, true);
   if (m.wasSelected) tree.SelectItem(moved);
 }
 
@@ -247,7 +254,10 @@ void TreePanel::pasteMoveAsChild(const NodeTransfer& record, const wxTreeItemId&
   Node* targetNode = nodeOf(target);
   if (!m.node || !targetNode || targetNode == m.node) return;
   if (isMoveToDescendant(m.node->id, target)) return;
-  if (m.node->getParent() == targetNode->id) return;
+  {
+    DocumentStoreGuard guard;
+    if (m.node->getParent() == targetNode->id) return;
+  }
   {
     DocumentStoreGuard guard;
     if (m.oldParent) m.oldParent->editChildren(m.node->id, ChildEdit::remove, 0);
@@ -290,6 +300,7 @@ Node* copyNodeInto(Database* sourceDb, Node* source, Database* target, int32_t p
 }  // namespace
 
 bool TreePanel::copySubtreeFrom(Database* sourceDb, Node* source, Database* targetDb, Node* copy) {
+  DocumentStoreGuard guard;
   // Depth first without recursion, so that a deep outline cannot exhaust the
   // stack; a node met again (a "ch" cycle) is not copied twice.
   struct Level {
@@ -320,6 +331,7 @@ bool TreePanel::copySubtreeFrom(Database* sourceDb, Node* source, Database* targ
 }
 
 void TreePanel::pasteCopyBelow(const NodeTransfer& record, const wxTreeItemId& target) {
+  DocumentStoreGuard guard;
   TransferSource source = resolveTransfer(record, database, docManager);
   Node* targetNode = nodeOf(target);
   if (!source.node || !targetNode || target == GetRootItem()) return;
@@ -334,6 +346,7 @@ void TreePanel::pasteCopyBelow(const NodeTransfer& record, const wxTreeItemId& t
 }
 
 void TreePanel::pasteCopyAbove(const NodeTransfer& record, const wxTreeItemId& target) {
+  DocumentStoreGuard guard;
   TransferSource source = resolveTransfer(record, database, docManager);
   if (!source.node || !nodeOf(target) || target == GetRootItem()) return;
   wxTreeItemId parentItem = GetItemParent(target);
@@ -355,6 +368,7 @@ void TreePanel::pasteCopyAbove(const NodeTransfer& record, const wxTreeItemId& t
 }
 
 void TreePanel::pasteCopyAsChild(const NodeTransfer& record, const wxTreeItemId& target) {
+  DocumentStoreGuard guard;
   TransferSource source = resolveTransfer(record, database, docManager);
   Node* targetNode = nodeOf(target);
   if (!source.node || !targetNode) return;

@@ -140,6 +140,43 @@ TEST_F(TreeTransferTest, ForeignClipboardRecordsChangeNothing) {
   expectInvariants();
 }
 
+// Whole records offered by another program that name nodes of this very
+// document: the style sheet, a stored object and a page no list holds (with
+// this process's token, as a program that read an earlier offer could forge
+// them), and a page of the outline under another process's token. None is
+// pasted, and the saved file lists none of them anywhere.
+TEST_F(TreeTransferTest, ForgedRecordsNamingNoPageOfTheOutlineArePastedNowhere) {
+  Node* object = db.newObject("image/png");
+  Node* styleSheet = db.getStyleNode();
+  Node* loose = db.newNode(root->id);  // in no "ch"
+  const NodeTransfer page = NodeTransfer::node(db.serial, nodes["a2"]->id);
+  struct Forged {
+    const char* what;
+    NodeTransfer record;
+  } forged[] = {
+      {"the style sheet", NodeTransfer::node(db.serial, styleSheet->id)},
+      {"a stored object", NodeTransfer::node(db.serial, object->id)},
+      {"a page no list holds", NodeTransfer::node(db.serial, loose->id)},
+      {"another process's page", {page.sourceDocument, page.kind, page.nodeId, page.item ^ 0x5A5A5A5Au}},
+  };
+  for (const Forged& f : forged) {
+    std::string bytes(16, '\0');
+    f.record.writeTo(bytes.data());
+    ClipboardOffer offer(bytes, "QuenvelNode");
+    ASSERT_TRUE(offer.ready) << f.what;
+    for (int command : {treecmd::pasteBelow, treecmd::pasteAbove, treecmd::pasteChild})
+      pasteOn("c", command);
+    EXPECT_EQ(outline(), kStart) << f.what;
+  }
+  expectInvariants();
+  expectSavedStructure();
+  // The saved lists are those in memory (checked above), and no list holds them.
+  for (auto& [id, node] : db.nodes)
+    for (int32_t child : node->getIntList(Key::ch))
+      EXPECT_TRUE(child != object->id && child != styleSheet->id && child != loose->id)
+          << "node " << child << " listed by " << id;
+}
+
 TEST_F(TreeTransferTest, AMoveOfANodeWithoutAnItemFindsItByItsId) {
   // b is collapsed: b1 has no item, as for a record kept while its item went.
   ASSERT_FALSE(item("b1").IsOk());

@@ -10,6 +10,7 @@
 #include "core/propsimple.h"
 #include "core/strutil.h"
 #include "core/urlutil.h"
+#include "core/utf8text.h"
 #include "core/openfilerequest.h"
 
 namespace Posted {
@@ -45,19 +46,20 @@ int tipDuration(const wxString& text, int duration, const PropSimple* settings) 
 
 wxString resolveFileUrl(const wxString& url, const std::string& documentFolder, wxString* prefixOut,
                         wxString* pathOut) {
-  const wxRegEx file("(^http://localhost:[0-9]+/file/|^file:///)((.{1,2}).*)", wxRE_ADVANCED);
-  if (!file.Matches(url)) return url;
-  const wxString prefix = file.GetMatch(url, 1);
-  wxString path = file.GetMatch(url, 2);
-  if (!isAbsolutePath(path)) {
-    path.Replace("~./", "../");
-    path = wxString::FromUTF8(
-        absolutePath(expandHomeFolder(std::string(path.utf8_str())), documentFolder).c_str());
-  }
-  path.Replace("\\", "/");
+  // A file of the page server ("http://localhost:N/file/...") or of the system.
+  const wxRegEx served("^(http://localhost:[0-9]+)/file/", wxRE_ADVANCED);
+  wxString server;
+  if (served.Matches(url)) server = served.GetMatch(url, 1);
+  const std::optional<FileLinkTarget> target = resolveFileLink(encodeUtf8(url.Mid(server.length())), documentFolder);
+  if (!target) return url;
+  const wxString prefix = server + wxString::FromUTF8(target->prefix);
+  const wxString path = wxString::FromUTF8(target->path);
   if (prefixOut) *prefixOut = prefix;
   if (pathOut) *pathOut = path;
-  return prefix + path;
+  // What the browser loads: the page server's address of the path, or the
+  // file's standard URL.
+  if (!server.empty()) return prefix + path + wxString::FromUTF8(target->anchor + target->query);
+  return wxString::FromUTF8(fileUrlOf(target->path) + target->anchor);
 }
 
 wxString webWindowUrl(const wxString& url, const std::string& documentFolder, unsigned port) {
@@ -69,7 +71,7 @@ wxString webWindowUrl(const wxString& url, const std::string& documentFolder, un
   return resolved;
 }
 
-OpenPlan planOpenLink(const OpenFileRequest& request) {
+OpenPlan planOpenLink(const OpenFileRequest& request, const std::string& documentFolder) {
   OpenPlan plan;
   const wxString& path = request.path;
   if (path.EndsWith(".vesk") || path.EndsWith(".r7db")) {
@@ -82,12 +84,15 @@ OpenPlan planOpenLink(const OpenFileRequest& request) {
     plan.target = path;
     return plan;
   }
-  wxString target = urlDecode(path);
-  if (target.StartsWith("file://")) {
-    target = target.Mid(7);
-    // "file:///home/a" and the stored form "file:////home/a" both name /home/a.
-    while (target.StartsWith("//")) target = target.Mid(1);
-  }
+  // A file link is read as every reader reads a stored link ("file:///a.pdf"
+  // beside the document, "file:////home/u/a.pdf" absolute); a path from the
+  // page server's "/open/" is still percent-encoded.
+  wxString target;
+  if (const auto link = path.StartsWith("file:///") ? resolveFileLink(encodeUtf8(path), documentFolder)
+                                                     : std::nullopt)
+    target = wxString::FromUTF8(link->path);
+  else
+    target = urlDecode(path);
   target.Replace("\\", "/");
   plan.target = target;
   if (wxDirExists(target)) {

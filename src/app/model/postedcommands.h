@@ -32,10 +32,12 @@ std::optional<GotoTarget> parseGotoLink(const wxString& text);
 // defaults 5000 for an empty text and 60000 for any other) stays.
 int tipDuration(const wxString& text, int duration, const PropSimple* settings);
 
-// A "/file/" or "file:///" address whose path is relative made absolute
-// against the document's folder ("~./" read as "../"), written with "/";
-// any other address unchanged. `prefix` and `path` receive the two parts of
-// a file address (both empty for any other).
+// The address the browser loads for a stored "/file/" or "file:///" link
+// (also one of the page server's "/file/" addresses), read as every reader
+// reads a stored link (resolveFileLink): the page server's address of the
+// resolved path, or the file's standard URL ("file:///home/u/a.pdf"); any
+// other address unchanged. `prefix` and `path` receive the prefix and the
+// resolved path of a file address (both untouched for any other).
 wxString resolveFileUrl(const wxString& url, const std::string& documentFolder, wxString* prefix = nullptr,
                         wxString* path = nullptr);
 
@@ -55,7 +57,8 @@ struct OpenPlan {
   wxString folder;             // run: the working folder
   wxString errorKey;           // fail: the message to show
 };
-OpenPlan planOpenLink(const OpenFileRequest& request);
+// `documentFolder` is the folder a relative file link is read against.
+OpenPlan planOpenLink(const OpenFileRequest& request, const std::string& documentFolder);
 
 // What actually opens things: the desktop's (app/desktoplauncher.h) in the
 // program; tests give one that records.

@@ -9,6 +9,7 @@
 
 #include <wx/filename.h>
 
+#include "core/filepath.h"
 #include "core/inipropsimple.h"
 #include "core/openfilerequest.h"
 #include "testsupport/scratchfolder.h"
@@ -84,8 +85,11 @@ TEST(PostedCommandsTest, AddressesOfFiles) {
     const char* expected;
   } rows[] = {
       {"http://localhost:8080/file/images/a.png", "http://localhost:8080/file//docs/notes/images/a.png"},
-      {"file:///~./pics/b c.png", "file:////docs/pics/b c.png"},
-      {"file:////home/u/a.pdf", "file:////home/u/a.pdf"},
+      // The browser gets the standard URL of the file the stored link names.
+      {"file:///~./pics/b c.png", "file:///docs/pics/b%20c.png"},
+      {"file:////home/u/a.pdf", "file:///home/u/a.pdf"},
+      {"file:///home/u/a.pdf", "file:///docs/notes/home/u/a.pdf"},  // a stored link: relative
+      {"file:///a.html::top", "file:///docs/notes/a.html::top"},
       {"file:///C:/d/a.pdf", "file:///C:/d/a.pdf"},
       {"http://localhost:8080/file/sub\\x.png", "http://localhost:8080/file//docs/notes/sub/x.png"},
       {"https://example.org/a", "https://example.org/a"},
@@ -96,7 +100,7 @@ TEST(PostedCommandsTest, AddressesOfFiles) {
   // A local text file is shown through the page server, its path encoded.
   EXPECT_EQ(Posted::webWindowUrl("file:///notes/READ ME#1.TXT", "/docs", 8080),
             "http://localhost:8080/file//docs/notes/READ%20ME%231.TXT");
-  EXPECT_EQ(Posted::webWindowUrl("file:///notes/a.pdf", "/docs", 8080), "file:////docs/notes/a.pdf");
+  EXPECT_EQ(Posted::webWindowUrl("file:///notes/a.pdf", "/docs", 8080), "file:///docs/notes/a.pdf");
 }
 
 class OpenLinkPlanTest : public ::testing::Test {
@@ -109,7 +113,7 @@ class OpenLinkPlanTest : public ::testing::Test {
   }
   std::string path(const std::string& name) const { return folder + "/" + name; }
   Posted::OpenPlan plan(const wxString& target, const wxString& args = {}, const wxString& wdir = {}) {
-    return Posted::planOpenLink(OpenFileRequest(target, args, wdir));
+    return Posted::planOpenLink(OpenFileRequest(target, args, wdir), folder);
   }
   ScratchFolder scratch{"openlink"};
   const std::string folder = scratch.path();
@@ -127,8 +131,15 @@ TEST_F(OpenLinkPlanTest, EachKindOfTargetGoesItsOwnWay) {
       {"https://example.org/a%20b?q=1#x", Op::browse, "https://example.org/a%20b?q=1#x"},
       {"http://example.org/", Op::browse, "http://example.org/"},
       {base + "/a%20b%231%25.txt", Op::open, base + "/a b#1%.txt"},
-      {"file://" + base + "/a%20b%231%25.txt", Op::open, base + "/a b#1%.txt"},
-      {"file:///" + base + "/sub%20folder", Op::explore, base + "/sub folder"},
+      // File links are stored links, as every reader reads them: absolute
+      // with the path after "file:///", else beside the document.
+      {"file:///" + base + "/a b#1%.txt", Op::open, base + "/a b#1%.txt"},
+      {"file:///a b#1%.txt", Op::open, base + "/a b#1%.txt"},
+      {"file:///~./" + wxString::FromUTF8(scratch.path().substr(scratch.path().rfind('/') + 1)) + "/sub folder",
+       Op::explore, base + "/sub folder"},
+      // A standard URL from outside, once it is in the stored form.
+      {wxString::FromUTF8(storedFormOfEnteredLink("file://" + folder + "/a%20b%231%25.txt")), Op::open,
+       base + "/a b#1%.txt"},
       {base + "/missing.txt", Op::fail, base + "/missing.txt"},
   };
   for (const Row& row : rows) {

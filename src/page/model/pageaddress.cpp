@@ -1,40 +1,26 @@
 #include "page/model/pageaddress.h"
 
-#include <wx/filename.h>
-#include <wx/regex.h>
 
+#include "core/filepath.h"
 #include "core/strutil.h"
-
-namespace {
-
-// A "file:///" or "/file/" link's path, absolute and with '/' separators;
-// false when url is neither.
-bool localFilePath(const wxString& url, const wxString& documentFile, wxString& path) {
-  static const wxRegEx pattern("(^file:///|^/file/)((.{1,2}).*)", wxRE_ADVANCED);
-  if (!pattern.IsValid() || !pattern.Matches(url)) return false;
-  path = pattern.GetMatch(url, 2);
-  const wxString head = pattern.GetMatch(url, 3);
-  if (head.length() < 2 || (head[1] != ':' && head != "//")) {
-    restoreParentPathMarker(path);
-    wxFileName name(path);
-    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE,
-                   wxFileName(documentFile).GetPath());
-    path = name.GetFullPath();
-  }
-  path.Replace("\\", "/");
-  return true;
-}
-
-}  // namespace
+#include "core/urlutil.h"
+#include "core/utf8text.h"
 
 wxString articleUrl(const ArticleAddress& a) {
   if (a.url.empty() || !a.editable.empty()) return nodePageUrl(a.port, a.serial, a.group, a.node) + a.anchor;
   if (a.url.StartsWith("node:")) return nodePageFolderUrl(a.port, a.serial, a.group) + a.url.AfterFirst(':');
   if (a.url.StartsWith("/")) return wxString::Format("http://localhost:%hu", a.port) + a.url;
-  wxString path;
-  if (localFilePath(a.url, a.documentFile, path)) {
-    if (path.Lower().EndsWith(".txt")) return wxString::Format("http://localhost:%hu/file/", a.port) + path;
-    return "file:///" + path;
+  if (const auto target = resolveFileLink(encodeUtf8(a.url), documentFolderOf(a.documentFile))) {
+    // A text file shows in the page server's text page, any other file as the
+    // browser shows it: both from the standard address of its path.
+    const std::string& path = target->path;
+    if (wxString::FromUTF8(path).Lower().EndsWith(".txt")) {
+      // A drive path keeps its ":", which tells the server the path is absolute.
+      const size_t drive = isAbsolutePath(path) && path[0] != '/' ? 2 : 0;
+      return wxString::Format("http://localhost:%hu/file/", a.port) +
+             wxString::FromUTF8(path.substr(0, drive) + percentEncodePath(path.substr(drive)));
+    }
+    return wxString::FromUTF8(fileUrlOf(path));
   }
   return a.url;
 }

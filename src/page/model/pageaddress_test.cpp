@@ -21,7 +21,9 @@ TEST(ArticleUrl, EveryForm) {
       {"file:////srv/share/a.txt", "", "http://localhost:2345/file//srv/share/a.txt"},  // absolute here
       {"file:///notes/readme.txt", "", "http://localhost:2345/file//home/u/docs/notes/readme.txt"},
       {"file:///~./other/b.txt", "", "http://localhost:2345/file//home/u/other/b.txt"},
-      {"file:///pic.png", "", "file:////home/u/docs/pic.png"},
+      {"file:///pic.png", "", "file:///home/u/docs/pic.png"},  // handed to the browser as a standard URL
+      {"file:////home/u/a b#1.pdf", "", "file:///home/u/a%20b%231.pdf"},
+      {"file:////home/u/x%y.txt", "", "http://localhost:2345/file//home/u/x%25y.txt"},
       {"https://example.org/x?y=1", "", "https://example.org/x?y=1"},
   };
   for (const auto& c : cases) {

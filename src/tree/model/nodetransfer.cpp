@@ -1,7 +1,11 @@
 #include "tree/model/nodetransfer.h"
 
+#include <random>
+
 #include "store/database.h"
 #include "store/docmanager.h"
+#include "store/documentlock.h"
+#include "tree/model/outline.h"
 
 namespace {
 
@@ -18,12 +22,22 @@ uint32_t getLe32(const unsigned char* in) {
 
 }  // namespace
 
+uint32_t NodeTransfer::processToken() {
+  static const uint32_t token = [] {
+    std::random_device source;  // the system's random source
+    uint32_t value = 0;
+    while (value == 0) value = static_cast<uint32_t>(source());
+    return value;
+  }();
+  return token;
+}
+
 NodeTransfer NodeTransfer::node(int32_t documentSerial, int32_t nodeId) {
-  return {static_cast<uint32_t>(documentSerial), kindNode, static_cast<uint32_t>(nodeId), 0};
+  return {static_cast<uint32_t>(documentSerial), kindNode, static_cast<uint32_t>(nodeId), processToken()};
 }
 
 NodeTransfer NodeTransfer::group(int32_t documentSerial, int32_t nodeId) {
-  return {static_cast<uint32_t>(documentSerial), kindGroup, static_cast<uint32_t>(nodeId), 0};
+  return {static_cast<uint32_t>(documentSerial), kindGroup, static_cast<uint32_t>(nodeId), processToken()};
 }
 
 void NodeTransfer::writeTo(void* buffer) const {
@@ -42,7 +56,10 @@ NodeTransfer NodeTransfer::readFrom(const void* buffer, size_t length) {
 
 TransferSource resolveTransfer(const NodeTransfer& record, Database* own, const DocManager* registry) {
   TransferSource out;
-  if (record.isEmpty() || record.sourceDocument > uint32_t(INT32_MAX)) return out;
+  if (record.isEmpty() || record.item != NodeTransfer::processToken() ||
+      record.sourceDocument > uint32_t(INT32_MAX))
+    return out;
+  DocumentStoreGuard guard;
   const auto serial = static_cast<int32_t>(record.sourceDocument);
   Database* doc = nullptr;
   if (own && own->serial == serial) {
@@ -53,7 +70,7 @@ TransferSource resolveTransfer(const NodeTransfer& record, Database* own, const 
   }
   if (!doc || !doc->isOpen() || record.nodeId > uint32_t(INT32_MAX)) return {};
   Node* node = doc->getNode(static_cast<int32_t>(record.nodeId));
-  if (!node) return {};
+  if (!node || !isOutlinePage(doc, node)) return {};
   out.document = doc;
   out.node = node;
   return out;

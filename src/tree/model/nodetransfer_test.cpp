@@ -4,6 +4,8 @@
 #include <string>
 
 #include "store/docmanager.h"
+#include "store/format.h"
+#include "store/node.h"
 #include "testsupport/store.h"
 
 namespace {
@@ -36,10 +38,18 @@ TEST(NodeTransferRecord, BuffersOfOtherLengths) {
   EXPECT_TRUE(NodeTransfer::readFrom(nullptr, 16).isEmpty());
 }
 
-TEST(NodeTransferRecord, MadeRecordsCarryNoItemHandle) {
-  EXPECT_EQ(NodeTransfer::node(3, 17), (NodeTransfer{3, NodeTransfer::kindNode, 17, 0}));
-  EXPECT_EQ(NodeTransfer::group(3, 17), (NodeTransfer{3, NodeTransfer::kindGroup, 17, 0}));
+// The fourth value is this process's token, never an item handle: the same
+// for every record of the run, and not 0 (which an empty or hand-made record has).
+TEST(NodeTransferRecord, MadeRecordsCarryTheProcessToken) {
+  const uint32_t token = NodeTransfer::processToken();
+  EXPECT_NE(token, 0u);
+  EXPECT_EQ(NodeTransfer::node(3, 17), (NodeTransfer{3, NodeTransfer::kindNode, 17, token}));
+  EXPECT_EQ(NodeTransfer::group(3, 17), (NodeTransfer{3, NodeTransfer::kindGroup, 17, token}));
+  std::array<unsigned char, 16> bytes{};
+  NodeTransfer::node(3, 17).writeTo(bytes.data());
+  EXPECT_EQ(NodeTransfer::readFrom(bytes.data(), bytes.size()).item, token);
 }
+
 
 // Two open documents, each shown by a registered window.
 class TransferSourceTest : public StoreTest {
@@ -72,21 +82,48 @@ TEST_F(TransferSourceTest, OwnDocumentMovesAnotherCopies) {
 
 TEST_F(TransferSourceTest, RecordsNamingNothing) {
   const int32_t unknownSerial = std::max(own->serial, other->serial) + 100;
+  const uint32_t token = NodeTransfer::processToken();
+  // Nodes of `other` that are no page of its outline.
+  Node* object = other->newObject("image/png");
+  Node* loose = other->newNode(1);  // its parent's list does not hold it
+  Node* styleSheet = other->getStyleNode();
+  Node* listedElsewhere = other->newNode(loose->id);  // listed by the root, its "p" names `loose`
+  other->getNode(1)->editChildren(listedElsewhere->id, ChildEdit::append, 0);
+  Node* cycleA = other->newNode(0);
+  Node* cycleB = other->newNode(cycleA->id);
+  cycleA->setParent(cycleB->id);
+  cycleA->editChildren(cycleB->id, ChildEdit::append, 0);
+  cycleB->editChildren(cycleA->id, ChildEdit::append, 0);
+  auto of = [&](Node* n) { return NodeTransfer::node(other->serial, n->id); };
   struct Case {
     const char* what;
     NodeTransfer record;
   } cases[] = {
       {"empty record", {}},
       {"no open document has the serial", NodeTransfer::node(unknownSerial, 2)},
-      {"serial beyond the signed range", {0x80000001u, 0, 2, 0}},
+      {"serial beyond the signed range", {0x80000001u, 0, 2, token}},
       {"no node with the id", NodeTransfer::node(other->serial, 999)},
-      {"node id beyond the signed range", {uint32_t(other->serial), 0, 0xFFFFFFFFu, 0}},
+      {"node id beyond the signed range", {uint32_t(other->serial), 0, 0xFFFFFFFFu, token}},
+      // Another process's record with serial and id that are good here.
+      {"another process's token", {uint32_t(other->serial), 0, 2, token + 1}},
+      {"a record without a token", {uint32_t(other->serial), 0, 2, 0}},
+      {"the style sheet", of(styleSheet)},
+      {"a stored object", of(object)},
+      {"a page no list holds", of(loose)},
+      {"a page its parent does not list", of(listedElsewhere)},
+      {"a parent cycle off the root", of(cycleA)},
   };
   for (const Case& c : cases) {
     const TransferSource s = resolveTransfer(c.record, own.get(), &registry);
     EXPECT_EQ(s.document, nullptr) << c.what;
     EXPECT_EQ(s.node, nullptr) << c.what;
   }
+  // A page below the root by its lists and parents is a page of the outline.
+  Node* page = other->newNode(2);
+  other->getNode(2)->editChildren(page->id, ChildEdit::append, 0);
+  EXPECT_EQ(resolveTransfer(of(page), own.get(), &registry).node, page);
+  EXPECT_EQ(resolveTransfer(NodeTransfer::node(other->serial, 1), own.get(), &registry).node,
+            other->getNode(1));
   // A document registered by no window is unknown to a receiver without it.
   EXPECT_EQ(resolveTransfer(NodeTransfer::node(other->serial, 2), own.get(), nullptr).document, nullptr);
   // A closed document names nothing, even while a window still lists it.

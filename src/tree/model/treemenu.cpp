@@ -3,6 +3,7 @@
 #include <wx/defs.h>
 
 #include "core/urlutil.h"
+#include "store/documentlock.h"
 #include "store/format.h"
 #include "store/node.h"
 
@@ -90,6 +91,7 @@ TreeMenuContext treeMenuContextOf(Node* node, bool isRoot) {
   TreeMenuContext context;
   context.isRoot = isRoot;
   if (node) {
+    DocumentStoreGuard guard;
     context.externalUrl = isExternalWebUrl(node->getAttr(Key::url));
     context.style = styleFlagsOf(node->getAttr(Key::NFattr));
   }

@@ -1,6 +1,7 @@
 #include "ui/controls/combourlhistory.h"
 
 #include "core/urlutil.h"
+#include "store/documentlock.h"
 #include "store/node.h"
 #include "ui/controls/treeiconlist.h"
 
@@ -11,9 +12,14 @@ class ComboUrlHistory::Shown : public UrlHistoryContext, public UrlHistoryView {
   explicit Shown(wxBitmapComboBox& combo) : combo(combo) {}
 
   int nodeId(const Node* node) const override { return node->id; }
-  wxString nodeCaption(const Node* node) const override { return const_cast<Node*>(node)->getAttr(Key::cap); }
+  wxString nodeCaption(const Node* node) const override {
+    DocumentStoreGuard guard;
+    return const_cast<Node*>(node)->getAttr(Key::cap);
+  }
   wxString nodeIconName(const Node* node) const override {
-    return node ? const_cast<Node*>(node)->getAttr(Key::i) : wxString();
+    if (!node) return wxString();
+    DocumentStoreGuard guard;
+    return const_cast<Node*>(node)->getAttr(Key::i);
   }
   wxString decodeUrl(const wxString& url) const override { return urlDecode(url); }
   wxString baseUrl() const override { return serverBaseUrl; }

@@ -42,6 +42,7 @@ BookmarkDialog::BookmarkDialog(wxWindow* parent, const wxString& url, const wxSt
                wxDEFAULT_DIALOG_STYLE, "dialog"),
       document(document) {
   const wxString shown = bookmarkDisplayUrl(url);
+  setUrl = shown;
   auto* grid = new wxFlexGridSizer(2, 5, 5);
   {
     ImageArchive archive(toolbarArchivePath());
@@ -99,8 +100,10 @@ BookmarkDialog::BookmarkDialog(wxWindow* parent, const wxString& url, const wxSt
   CentreOnParent();
 }
 
+wxString BookmarkDialog::enteredUrl() const { return bookmarkEnteredUrl(urlBox->GetValue(), setUrl); }
+
 wxString BookmarkDialog::getUrl() {
-  const wxString shown = urlBox->GetValue();
+  const wxString shown = enteredUrl();
   if (!bookmarkMayBeEditable(shown)) editableBox->SetValue(false);
   return bookmarkStoredUrl(shown);
 }
@@ -111,6 +114,7 @@ wxString BookmarkDialog::documentFolder() const {
 
 void BookmarkDialog::onClear(wxCommandEvent&) {
   urlBox->Clear();
+  setUrl.clear();
   labelBox->Clear();
   urlBox->SetFocus();
 }
@@ -129,6 +133,7 @@ void BookmarkDialog::onBrowseFile(wxCommandEvent&) {
   BookmarkFileChoice choice =
       bookmarkFileChoice(chooser.GetPath(), documentFolder(), relativeBox->GetValue());
   urlBox->SetValue(choice.url);
+  setUrl = choice.url;
   labelBox->SetValue(choice.label);
 }
 
@@ -143,7 +148,11 @@ void BookmarkDialog::onToggleEdit(wxCommandEvent&) {
 void BookmarkDialog::onRelativeAddress(wxCommandEvent&) {
   const wxString folder = documentFolder();
   if (folder.empty()) return;
-  toggleRelativeFileUrl(relativeBox->GetValue(), urlBox->GetValue(), folder, urlBox);
+  // A typed or pasted standard file URL is converted as the absolute path it names.
+  const wxString entered = enteredUrl();
+  if (entered != urlBox->GetValue()) urlBox->SetValue(entered);
+  toggleRelativeFileUrl(relativeBox->GetValue(), entered, folder, urlBox);
+  setUrl = urlBox->GetValue();
 }
 
 void BookmarkDialog::onButton(wxCommandEvent& event) { onButtonEndModal(event); }

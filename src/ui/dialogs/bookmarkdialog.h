@@ -24,8 +24,9 @@ class BookmarkDialog : public wxDialog, public IGetTextbox {
   BookmarkDialog(wxWindow* parent, const wxString& url, const wxString& label, bool editable,
                  const wxString& charset, Database* document);
 
-  // The address box's text in the stored form ("../" written "~./"); an
-  // address that is no "file:///" link also unticks editableBox.
+  // The address box's text in the stored form ("../" written "~./"; a
+  // standard file URL the user typed or pasted stored as the absolute path
+  // it names); an address that is no "file:///" link also unticks editableBox.
   wxString getUrl();
   // The label box's text.
   wxString getLabel() const { return labelBox->GetValue(); }
@@ -50,5 +51,11 @@ class BookmarkDialog : public wxDialog, public IGetTextbox {
   void onToggleEdit(wxCommandEvent& event);
   void onRelativeAddress(wxCommandEvent& event);
   void onButton(wxCommandEvent& event);
+  // The address box's text read as entered (bookmarkEnteredUrl).
+  wxString enteredUrl() const;
+
+  // What the dialog itself last put into the address box; any other text
+  // there was typed or pasted.
+  wxString setUrl;
   wxDECLARE_EVENT_TABLE();
 };

@@ -116,6 +116,44 @@ TEST_F(BookmarkDialogTest, OnlyAFileLinkComesBackEditable) {
   EXPECT_FALSE(dialog.editableBox->GetValue());
 }
 
+// An address typed as the standard URL of a file names that absolute path,
+// as it does everywhere else: it comes back in the stored form of the path,
+// and the relative box makes it relative to the document's folder. An
+// address the dialog itself showed stays as it is.
+TEST_F(BookmarkDialogTest, TypedStandardFileUrlNamesItsAbsolutePath) {
+  auto typeInto = [](BookmarkDialog& dialog, const char* text) {
+    dialog.urlBox->SetFocus();
+    dialog.urlBox->SelectAll();
+    wxUIActionSimulator sim;
+    sim.Text(text);
+    return guitest::pumpUntil([&] { return dialog.urlBox->GetValue() == text; }, 10000);
+  };
+  BookmarkDialog typed(nullptr, "", "x", false, "", &document);
+  int code = runModal(typed, [&] {
+    EXPECT_TRUE(typeInto(typed, "file:///home/u/a.pdf"));
+    realClick(typed.FindWindow(kIdOk), middle(typed.FindWindow(kIdOk)));
+  });
+  EXPECT_EQ(code, kResultOk);
+  EXPECT_EQ(typed.getUrl(), "file:////home/u/a.pdf");
+
+  BookmarkDialog relative(nullptr, "", "x", false, "", &document);
+  wxString shown;
+  code = runModal(relative, [&] {
+    EXPECT_TRUE(typeInto(relative, "file:///home/u/docs/pics/a.png"));
+    tick(relative.relativeBox);
+    guitest::pumpUntil([&] { return relative.relativeBox->GetValue(); });
+    shown = relative.urlBox->GetValue();
+    realClick(relative.FindWindow(kIdOk), middle(relative.FindWindow(kIdOk)));
+  });
+  EXPECT_EQ(code, kResultOk);
+  EXPECT_EQ(shown, "file:///pics/a.png");
+  EXPECT_EQ(relative.getUrl(), "file:///pics/a.png") << "made relative by the dialog, kept relative";
+
+  // The node's own relative link, shown and confirmed untouched.
+  BookmarkDialog untouched(nullptr, "file:///pics/a.png", "x", false, "", &document);
+  EXPECT_EQ(untouched.getUrl(), "file:///pics/a.png");
+}
+
 TEST_F(BookmarkDialogTest, ClipboardFillsAnEmptyDialogAndThePasteButton) {
   {
     // Opened empty while another program offers a web address: the dialog is

@@ -2,6 +2,7 @@
 
 #include "core/inipropsimple.h"
 #include "store/database.h"
+#include "store/documentlock.h"
 #include "ui/controls/imagearchive.h"
 #include "ui/controls/imagebutton.h"
 #include "ui/dialogs/messagebox.h"
@@ -73,7 +74,14 @@ PasswordDialog::PasswordDialog(wxWindow* parent, int mode, Database* document)
 }
 
 bool PasswordDialog::checkPassword(const wxString& entry) const {
-  return document && passwordMatches(entry, document->dbid(), document->getProjectAttr(Key::pwd));
+  if (!document) return false;
+  wxString dbid, check;
+  {
+    DocumentStoreGuard guard;
+    dbid = document->dbid();
+    check = document->getProjectAttr(Key::pwd);
+  }
+  return passwordMatches(entry, dbid, check);
 }
 
 void PasswordDialog::onTextEnter(wxCommandEvent& event) {

@@ -1,6 +1,8 @@
 #include "ui/model/bookmarkform.h"
 
+#include "core/filepath.h"
 #include "core/strutil.h"
+#include "core/utf8text.h"
 #include "ui/model/linktarget.h"
 
 wxString bookmarkDisplayUrl(const wxString& stored) {
@@ -13,6 +15,11 @@ wxString bookmarkStoredUrl(const wxString& shown) {
   wxString stored = shown;
   stored.Replace("../", "~./");
   return stored;
+}
+
+wxString bookmarkEnteredUrl(const wxString& shown, const wxString& setByDialog) {
+  if (shown == setByDialog) return shown;
+  return bookmarkDisplayUrl(wxString::FromUTF8(storedFormOfEnteredLink(encodeUtf8(shown))));
 }
 
 bool bookmarkMayBeEditable(const wxString& shown) { return shown.StartsWith("file:///"); }

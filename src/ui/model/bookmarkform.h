@@ -8,6 +8,14 @@
 wxString bookmarkDisplayUrl(const wxString& stored);
 // The stored form of the address box's text: every "../" becomes "~./".
 wxString bookmarkStoredUrl(const wxString& shown);
+// The address box's text read as the dialog must store it. An address the
+// dialog put there itself (`setByDialog`: the node's own, the file chooser's,
+// the relative box's) is in the display form already. One the user typed or
+// pasted enters from outside: a standard file URL in it names an absolute
+// path ("file:///home/u/a.pdf" becomes "file:////home/u/a.pdf", the display
+// and stored form of /home/u/a.pdf; storedFormOfEnteredLink). The result is
+// in the display form; bookmarkStoredUrl gives the stored one.
+wxString bookmarkEnteredUrl(const wxString& shown, const wxString& setByDialog);
 // Only a file link ("file:///") can keep its body in the linked file.
 bool bookmarkMayBeEditable(const wxString& shown);
 

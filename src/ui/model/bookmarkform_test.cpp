@@ -16,6 +16,26 @@ TEST(BookmarkForm, StoredAndShownAddresses) {
   EXPECT_EQ(bookmarkCharsetIndex("UTF8"), 1);
 }
 
+// What the user typed or pasted enters from outside; what the dialog put
+// into the box itself is in the display form already.
+TEST(BookmarkForm, EnteredAddresses) {
+  struct Case {
+    const char *shown, *setByDialog, *entered;
+  } cases[] = {
+      {"file:///home/u/a.pdf", "", "file:////home/u/a.pdf"},
+      {"file:///home/u/a%20b.pdf", "file:///a.pdf", "file:////home/u/a b.pdf"},
+      {"file:///sub/a.pdf", "file:///sub/a.pdf", "file:///sub/a.pdf"},  // the node's own relative link
+      {"file:///../x.html", "", "file:///../x.html"},                   // typed in the relative form
+      {"file:///~./x.html", "", "file:///../x.html"},
+      {"https://example.org/", "", "https://example.org/"},
+      {"/file/pics/a.png", "", "/file/pics/a.png"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bookmarkEnteredUrl(c.shown, c.setByDialog), c.entered) << c.shown;
+  }
+  EXPECT_EQ(bookmarkStoredUrl(bookmarkEnteredUrl("file:///../x.html", "")), "file:///~./x.html");
+}
+
 TEST(BookmarkForm, ChosenFile) {
   struct Case {
     const char *path, *folder;

@@ -1,6 +1,7 @@
 #include "ui/model/linktarget.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -79,13 +80,6 @@ bool startsWithNoCase(const wxString& text, const char* prefix) {
   return true;
 }
 
-bool allDigits(const wxString& text) {
-  if (text.empty()) return false;
-  for (wxUniChar c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 wxString fromUtf8(const std::string& bytes) { return wxString::FromUTF8(bytes.data(), bytes.size()); }
 
 }  // namespace
@@ -144,7 +138,8 @@ wxString relativePosixPath(const wxString& path, const wxString& folder) {
 }
 
 wxString resolvePosixPath(const wxString& relative, const wxString& folder) {
-  std::string resolved = absolutePath(slashed(relative), slashed(folder));
+  // As every reader of a stored link resolves its path (resolveLinkPath).
+  std::string resolved = resolveLinkPath(slashed(relative), slashed(folder));
   if (endsWithSeparator(relative) && resolved != "/") resolved += "/";
   return wxString::FromUTF8(resolved);
 }
@@ -203,11 +198,58 @@ bool isAddressText(const wxString& text) {
   return false;
 }
 
-bool isAcceptedLinkAddress(const wxString& address) {
-  return isAddressText(address) ||
-         (address.StartsWith(kServedPrefix) && address.length() > kServedPrefix.length()) ||
-         allDigits(address);
+namespace {
+
+// The address as a browser's address parser reads its scheme: character
+// references decoded (the address comes out of an HTML attribute), blanks
+// and control characters dropped (the parser strips them at the ends and
+// drops tabs and line ends inside), ASCII letters in lower case. Only the
+// part up to the first ":" matters, and a little after it for "data:".
+std::string schemeView(const wxString& address) {
+  std::string bytes = encodeUtf8(address);
+  std::string out;
+  for (size_t i = 0; i < bytes.size() && out.size() < 40; ++i) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '&') {
+      // "&#NN;", "&#xNN;" and the names a scheme could hide behind.
+      size_t end = bytes.find(';', i);
+      if (end != std::string::npos && end - i <= 10) {
+        const std::string name = bytes.substr(i + 1, end - i - 1);
+        long code = -1;
+        if (name.size() > 1 && name[0] == '#') {
+          const bool hex = name[1] == 'x' || name[1] == 'X';
+          char* stop = nullptr;
+          const std::string digits = name.substr(hex ? 2 : 1);
+          code = digits.empty() ? -1 : std::strtol(digits.c_str(), &stop, hex ? 16 : 10);
+          if (stop && *stop) code = -1;
+        } else {
+          std::string lowered;
+          for (char n : name) lowered += lower(n);
+          if (lowered == "colon") code = ':';
+          if (lowered == "tab") code = '\t';
+          if (lowered == "newline") code = '\n';
+        }
+        if (code >= 0 && code < 128) {
+          c = static_cast<unsigned char>(code);
+          i = end;
+        }
+      }
+    }
+    if (c <= ' ' || c == 0x7F) continue;
+    out += lower(char(c));
+  }
+  return out;
 }
+
+}  // namespace
+
+bool isScriptAddress(const wxString& address) {
+  const std::string scheme = schemeView(address);
+  auto starts = [&](const char* prefix) { return scheme.rfind(prefix, 0) == 0; };
+  return starts("javascript:") || starts("vbscript:") || (starts("data:") && !starts("data:image/"));
+}
+
+bool isAcceptedLinkAddress(const wxString& address) { return !address.empty() && !isScriptAddress(address); }
 
 ClipboardLinkFill clipboardLinkFill(const ClipboardLinkInput& in) {
   ClipboardLinkFill fill;

@@ -86,9 +86,14 @@ std::optional<std::string> ownPageNodePart(std::string_view address);
 // "ftp://" (any case) and has more after it.
 bool isAddressText(const wxString& text);
 
-// True for an address a link field may take from clipboard HTML: a web, ftp
-// or "file:///" address (isAddressText), a "/file/" path, or a node id
-// (decimal digits only). Anything else ("javascript:", "data:", ...) is refused.
+// True for an address whose scheme runs script: "javascript:", "vbscript:"
+// and "data:" other than "data:image/", in any case, with blanks, control
+// characters and character references ("&#58;") read as a browser reads them.
+bool isScriptAddress(const wxString& address);
+
+// True for an address a link field may take from clipboard HTML: any
+// address that is not empty and does not run script (web and file
+// addresses, "mailto:", "#anchor", node ids and relative links all stay).
 bool isAcceptedLinkAddress(const wxString& address);
 
 // What the clipboard holds and what the dialog shows when its paste runs.

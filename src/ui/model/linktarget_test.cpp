@@ -107,6 +107,8 @@ TEST(FileUrl, DocumentFolder) {
   EXPECT_EQ(linkFolderOf("", false), "");
 }
 
+// Only addresses that run script are refused, however a browser would still
+// read their scheme; every other link a user may want stays.
 TEST(ClipboardLink, AcceptedAddresses) {
   struct Case {
     const char* address;
@@ -119,17 +121,29 @@ TEST(ClipboardLink, AcceptedAddresses) {
       {"file:///../a.html", true},
       {"/file/pics/a.png", true},
       {"1234", true},
+      {"mailto:a@b.example", true},
+      {"#top", true},
+      {"notes/a.html", true},
+      {"../up.html", true},
+      {"12a", true},
+      {"javascript", true},  // a relative link of that name
+      {"data:image/png;base64,iVBORw0KGgo=", true},
+      {" DATA:Image/gif;base64,R0lGOD=", true},
       {"javascript:alert(1)", false},
       {" javascript:x", false},
       {"JavaScript:x", false},
-      {"data:text/html,x", false},
-      {"mailto:a@b", false},
-      {"http://", false},
-      {"/file/", false},
-      {"12a", false},
-      {"", false},
+      {"java\tscript:x", false},
+      {"\n jav\rascript:x", false},
+      {"\x01javascript:x", false},
+      {"&#106;avascript:x", false},
+      {"javascript&colon;x", false},
+      {"javascript&#x3A;x", false},
       {"vbscript:x", false},
-      {"#top", false},
+      {"VBScript:msgbox", false},
+      {"data:text/html,<script>x</script>", false},
+      {"Data:text/html;base64,PHNjcmlwdD4=", false},
+      {"data:", false},
+      {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isAcceptedLinkAddress(c.address), c.accepted) << c.address;
 }
@@ -172,6 +186,11 @@ TEST(ClipboardLink, WhatAPasteFills) {
       {"source not UTF-8", html("<b>x</b>", "http://src.example/\xFF"), true, true, "-", "-"},
       {"node link", html("<a href=\"17\">Seventeen</a>"), true, false, "17", "Seventeen"},
       {"served file link", html("<a href=\"/file/~./a.png\">pic</a>"), true, false, "/file/~./a.png", "pic"},
+      {"mail link", html("<a href=\"mailto:x@y.example\">write</a>"), true, false, "mailto:x@y.example",
+       "write"},
+      {"anchor", html("<a href=\"#part2\">Part 2</a>"), true, false, "#part2", "Part 2"},
+      {"relative link", html("<a href=\"notes/b.html\">b</a>"), true, false, "notes/b.html", "b"},
+      {"script hidden by a tab", html("<a href=\"java&#9;script:alert(1)\">x</a>"), true, false, "-", "-"},
       {"web text in any case", text("HTTPS://example.org/x"), true, false, "HTTPS://example.org/x",
        "HTTPS://example.org/x"},
       {"web text, hidden text box", text("ftp://example.org/x"), false, false, "ftp://example.org/x", "-"},
