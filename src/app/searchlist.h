@@ -44,7 +44,7 @@ class VirtualList : public wxListCtrl {
 
 class SearchList : public wxMiniFrame {
  public:
-  enum { listId = 300, jumpId = 301, clearId = 5034, closeId = 5001, pendingTimerId = 302 };
+  enum { listId = 300, jumpId = 301, clearId = wxID_CLEAR, closeId = wxID_CLOSE, pendingTimerId = 302 };
 
   // The window (not shown) over the main window `parent`; `panel` is that
   // window (not owned), `ownerField` its pointer to this window, which is

@@ -12,6 +12,7 @@
 #include "app/mainframe.h"
 #include "app/runswitches.h"
 #include "app/searchlist.h"
+#include "core/commands.h"
 #include "core/inipropsimple.h"
 #include "page/tabpage.h"
 #include "server/httpserver.h"
@@ -295,7 +296,7 @@ TEST_F(SearchListTest, ARowWhoseNodeWasDeletedIsPassedOver) {
   auto deleteNode = [&](int32_t id) {
     frame->treePanel()->selectNode(nodeOf(id), false);
     ASSERT_TRUE(pumpUntil([&] { return treeSelection() == id; }));
-    wxCommandEvent remove(wxEVT_MENU, TreePanel::cmdDeleteNode);
+    wxCommandEvent remove(wxEVT_MENU, treecmd::deleteNode);
     frame->treePanel()->GetEventHandler()->ProcessEvent(remove);
     ASSERT_EQ(nodeOf(id), nullptr);
     ASSERT_TRUE(frame->save()) << "the save frees the deleted record";

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/filepath.h"
+#include "core/nodepageaddress.h"
 #include "core/strutil.h"
 #include "core/urlutil.h"
 
@@ -108,8 +109,10 @@ std::string linkifyText(const std::string& html) {
 bool exportLinksAbsolute = true;
 
 int32_t nodeIdOfLink(std::string_view link) {
-  if (link.rfind("http://localhost:", 0) == 0 && link.find("/doc/") != std::string_view::npos)
+  if (const auto page = splitNodePageUrl(link)) {
+    link = page->path.node;
     link.remove_prefix(link.rfind('/') + 1);
+  }
   int32_t value = 0;
   for (char c : link) {
     if (c == '.') return value;

@@ -75,7 +75,8 @@ TEST(LinkForms, NodeIdOfLink) {
       {".png", 0},
       {"http://localhost:20001/doc/3/1/45.html", 45},
       {"http://localhost:20001/doc/3/1/45", 45},
-      {"http://localhost:20001/file/45.png", -1},  // a local address outside "/doc/"
+      {"http://localhost:20001/file/45.png", -1},      // a local address outside "/doc/"
+      {"http://localhost:20001/file/doc/45.png", -1},  // a file in a folder named "doc"
       {"http://localhost:20001/doc/3/1/45#top", -1},
       {"2147483647", 2147483647},
       {"2147483648", -1},  // too large for an id: no node, never a wrapped number

@@ -17,7 +17,7 @@
 #include "testsupport/window/pump.h"
 #include "testsupport/window/replacequestion.h"
 #include "ui/dialogs/finddialogs.h"
-#include "webcontrol/fakewebcontrol.h"
+#include "testsupport/window/fakewebcontrol.h"
 
 namespace {
 
