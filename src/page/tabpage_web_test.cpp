@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "core/folders.h"
 #include "core/scopedglobal.h"
 #include "core/urlutil.h"
 #include "core/commands.h"
@@ -105,6 +106,8 @@ class WebNotices : public ::testing::Test {
   }
   bool editTool() { return page->pageTools()->GetToolEnabled(pagecmd::edit); }
 
+  // The page toolbar's images come from the data folder's "toolbar.zip".
+  ScopedGlobal<wxString> dataSwap{dataFolder, QUENVEL_BINARY_DIR "/Data/"};
   ScopedGlobal<uint16_t> portSwap{httpPort, 2345};
   ScopedGlobal<wxString> baseSwap{serverBaseUrl, "http://localhost:2345/"};
   FakeOwner owner;

@@ -32,8 +32,11 @@ LocationClass classifyLocation(const wxString& address, const wxString& base) {
       // "doc/SERIAL/GROUP/NODE" with nothing after the node's own part.
       const std::string text = address.utf8_string();
       const auto page = splitNodePageUrl(text);
-      if (!page || page->path.node.find('/') != std::string_view::npos) return result;
-      const long group = nodePageNumber(page->path.group), node = nodePageNumber(page->path.node);
+      if (!page) return result;
+      std::string_view nodePart = page->path.node;
+      if (nodePart.size() > 1 && nodePart.back() == '/') nodePart.remove_suffix(1);  // a final '/' adds no part
+      if (nodePart.find('/') != std::string_view::npos) return result;
+      const long group = nodePageNumber(page->path.group), node = nodePageNumber(nodePart);
       if (group <= 0 || node <= 0) return result;
       result.kind = PageLocation::nodePage;
       result.serial = nodePageNumber(page->path.serial);
