@@ -3,7 +3,8 @@
 //  - an article holding 5,000 hits: replace-all (the replace question
 //    answered "Go" at the first hit) and TabPage::findNth to the last hit,
 //    against WebKit's own count of the same matches (its find controller);
-//  - a document whose pages hold 10,000 hits: Database::search from the root
+//  - a document whose pages hold 10,000 hits: Database::search from their
+//    parent node (not the root: the article above holds hits of its own)
 //    handed to the results window (SearchList::setResults, the first rows
 //    drawn), against grep -c over the same plain texts written out as files
 //    (one hit a line, so grep's line count is the hit count).
@@ -12,7 +13,7 @@
 // A plain driver, not a Google Benchmark loop: every call waits for the
 // engine inside the application's own main loop.
 //
-//   xvfb-run -a ./bench_find [rounds=5]
+//   xvfb-run -a ./bench_find [rounds=5] [search: the document search alone]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,7 @@ using pagebench::pumpFor;
 using pagebench::pumpUntil;
 
 int rounds = 5;
+bool searchOnly = false;  // the document search alone (the page rounds take minutes)
 constexpr int articleHits = 5000;
 constexpr int documentHits = 10000;
 constexpr int documentPages = 1000;
@@ -196,7 +198,7 @@ int pageRounds(TabPage* page, Node* node) {
 
 // ---------------------------------------------------------------- the document search
 
-int documentRounds(BenchFrame* frame, Database* document, const std::string& textFolder) {
+int documentRounds(BenchFrame* frame, Database* document, int32_t pagesId, const std::string& textFolder) {
   SearchList* results = nullptr;
   results = new SearchList(frame, wxID_ANY, wxPoint(100, 100), wxSize(500, 400), frame, &results);
   results->Show();
@@ -209,7 +211,7 @@ int documentRounds(BenchFrame* frame, Database* document, const std::string& tex
       std::vector<SearchHit> found;
       {
         DocumentStoreGuard lock;
-        found = document->search(document->getNode(1), "needle", false);
+        found = document->search(document->getNode(pagesId), "needle", false);
       }
       hits = found.size();
       results->setResults(std::move(found), "needle", 0);
@@ -287,8 +289,8 @@ int run() {
   auto* frame = new BenchFrame(document);
   pumpUntil([&] { return frame->page->browser()->IsContentLoaded(); }, 5000);
   pumpFor(300);
-  const int pageResult = pageRounds(frame->page, articleNode);
-  const int searchResult = documentRounds(frame, document, textFolder);
+  const int pageResult = searchOnly ? 0 : pageRounds(frame->page, articleNode);
+  const int searchResult = documentRounds(frame, document, pages->id, textFolder);
   std::printf("\nload at end %.2f\n", loadAverage());
   frame->Destroy();
   pumpFor(100);
@@ -299,5 +301,6 @@ int run() {
 
 int main(int argc, char** argv) {
   if (argc > 1) rounds = std::max(1, std::atoi(argv[1]));
+  if (argc > 2) searchOnly = std::string(argv[2]) == "search";
   return pagebench::runInMainLoop(argc, argv, "bench-find-profile", run);
 }
