@@ -114,6 +114,29 @@
     setDefaultBGColor() {
       document.body.style.backgroundColor = "#" + value("curBgcolor");
     },
+    // The caret to the start of the article, where a new search begins.
+    positionToTop() {
+      const a = article();
+      if (!a) return;
+      const range = document.createRange();
+      range.setStart(a, 0);
+      range.collapse(true);
+      const selection = getSelection();
+      selection.removeAllRanges();
+      selection.addRange(range);
+    },
+    // Only a selection is deleted: with a bare caret the editor's delete
+    // would take the character before it.
+    deleteSelection() {
+      const selection = getSelection();
+      if (!isEditing() || !selection.rangeCount || selection.isCollapsed) return;
+      document.execCommand("delete");
+    },
+    // The HTML of param1 replaces the selection, or goes in at the caret.
+    insertHTML(p) {
+      if (!isEditing()) return;
+      document.execCommand("insertHTML", false, p(1));
+    },
   };
 
   function runCommand() {

@@ -18,6 +18,7 @@
 #include <wx/wx.h>
 
 #include "core/commands.h"
+#include "page/model/pageservices.h"
 #include "page/model/savedlogin.h"
 #include "webcontrol/iwebcontrol.h"
 
@@ -131,6 +132,40 @@ class TabPage : public wxPanel {
   // true when the node now reflects the page (and the page is clean again).
   bool saveArticle();
 
+  // ---- find, replace, zoom, print and clipboard (tabpage_find.cpp)
+  // The main window's command that shows a tip line: the text and the
+  // duration in milliseconds (0 for the window's default).
+  static constexpr int showTipCommandId = cmd::showTip;
+  // A new search from the top of the article (the caret goes there on the
+  // program's own page); shows "s.NotFound" when nothing is found.
+  bool findText(const wxString& text, bool matchCase);
+  // The next or previous hit of the last search ("s.NoMore" when there is
+  // none); false at once without a search.
+  bool findNext();
+  bool findPrevious();
+  // A new search, then on to the n-th hit; false while the page loads.
+  bool findNth(const wxString& text, bool matchCase, int n);
+  // Asks at each hit after the caret (no wrap) whether to replace it;
+  // true when at least one hit was replaced.
+  bool replaceText(const wxString& findText, const wxString& replacement, bool matchCase);
+  // Asks the main window to show a tip line.
+  void showTip(const wxString& text, int milliseconds);
+  // The text zoom in percent, rounded; setting takes percent / 100.
+  int getTextZoom();
+  bool setTextZoom(int percent);
+  // Prints with the stored page set-up ("printPage"), through the print dialog.
+  void print();
+  bool canCopySelection();
+  bool canCutSelection();
+  bool canPaste();
+  void copySelection();
+  void cutSelection();
+  // Deletes the selection of the program's own page; nothing elsewhere.
+  void deleteSelection();
+  void clearCache();
+  // Title and address of a web page; empty while the program's own page is shown.
+  PageInfo getPageInfo();
+
   Node* node() const { return shownNode; }
   int group() const { return groupId; }
   IWebControl* browser() const { return web; }
@@ -235,6 +270,7 @@ class TabPage : public wxPanel {
   bool ownPage = false;
   wxBitmap icon;
   wxString searchText;
+  unsigned findFlags = 0;  // of the last find (WebFindFlags)
   wxString pendingAnchor;
   wxString siteName;
   wxString linkUnderMouse;

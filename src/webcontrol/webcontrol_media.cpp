@@ -105,16 +105,17 @@ void WebControl::SetPageSettings(double width, double height, double left, doubl
   page = PageSettings{true, width, height, left, right, top, bottom};
 }
 
+// A page wider than high is a paper of that shape, upright: WebKitGTK lays
+// out a landscape-oriented page with its margins turned (the text width
+// loses the top and bottom margins, the right one is dropped, the height
+// comes out wrong), so the printed text would run over the margins.
 static GtkPageSetup* makePageSetup(double width, double height, double left, double right, double top,
                                    double bottom) {
-  bool landscape = width > height;
   GtkPageSetup* setup = gtk_page_setup_new();
-  GtkPaperSize* paper = gtk_paper_size_new_custom("quenvel-page", "Page", landscape ? height : width,
-                                                  landscape ? width : height, GTK_UNIT_INCH);
+  GtkPaperSize* paper = gtk_paper_size_new_custom("quenvel-page", "Page", width, height, GTK_UNIT_INCH);
   gtk_page_setup_set_paper_size(setup, paper);
   gtk_paper_size_free(paper);
-  gtk_page_setup_set_orientation(setup,
-                                 landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
+  gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_PORTRAIT);
   gtk_page_setup_set_left_margin(setup, left, GTK_UNIT_INCH);
   gtk_page_setup_set_right_margin(setup, right, GTK_UNIT_INCH);
   gtk_page_setup_set_top_margin(setup, top, GTK_UNIT_INCH);

@@ -1,0 +1,158 @@
+// TabPage: find and replace in the page, the tip line, text zoom, printing,
+// the clipboard commands, the engine's cache and the page information.
+#include <cmath>
+
+#include <wx/weakref.h>
+
+#include "core/inipropsimple.h"
+#include "core/strutil.h"
+#include "core/urlutil.h"
+#include "page/tabpage.h"
+#include "server/httpserver.h"
+#include "tree/igetpanel.h"
+#include "ui/dialogs/finddialogs.h"
+#include "webcontrol/webtypes.h"
+
+namespace {
+
+constexpr int tipMs = 5000;
+// Lets the page settle after the caret moved to the top, before the search.
+constexpr int topWaitMs = 100;
+
+// The text of the first "title" element among the children of the head
+// (the document element's first child).
+wxString headTitle(const DomDocument& document) {
+  const DomNode head = document.GetDocumentElement().GetFirstChild();
+  for (DomNode child = head.GetFirstChild(); child.IsOk(); child = child.GetNextSibling()) {
+    if (child.GetNodeType() != DOM_ELEMENT_NODE || !child.GetNodeName().IsSameAs("title", false)) continue;
+    wxString text;
+    for (DomNode part = child.GetFirstChild(); part.IsOk(); part = part.GetNextSibling())
+      if (part.GetNodeType() == DOM_TEXT_NODE) text += part.GetNodeValue();
+    return text;
+  }
+  return wxString();
+}
+
+// Replaces the selection of the page by `html` (escaped text), or deletes
+// it for an empty one: one protocol call, so the value is written before the
+// command runs. A page without the protocol is left alone.
+void replaceSelection(TabPage& page, const wxString& html) {
+  if (!page.speaksProtocol()) return;
+  PageCall call;
+  if (html.empty()) {
+    call.command = "deleteSelection";
+  } else {
+    call.writes.emplace_back("param1", html);
+    call.command = "insertHTML";
+  }
+  page.browser()->CallPage(call);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- find
+
+bool TabPage::findText(const wxString& text, bool matchCase) {
+  searchText = text;
+  findFlags = WEB_FIND_WRAP | WEB_FIND_SEARCH_FRAMES | (matchCase ? WEB_FIND_MATCH_CASE : 0);
+  sendCommand("positionToTop");
+  wxMilliSleep(topWaitMs);
+  const bool found = web->Find(searchText, findFlags);
+  if (!found) showTip(constantText("s.NotFound"), tipMs);
+  return found;
+}
+
+bool TabPage::findNext() {
+  if (searchText.empty()) return false;
+  const bool found = web->Find(searchText, findFlags);
+  if (!found) showTip(constantText("s.NoMore"), tipMs);
+  return found;
+}
+
+bool TabPage::findPrevious() {
+  if (searchText.empty()) return false;
+  const bool found = web->Find(searchText, findFlags | WEB_FIND_BACKWARDS);
+  if (!found) showTip(constantText("s.NoMore"), tipMs);
+  return found;
+}
+
+bool TabPage::findNth(const wxString& text, bool matchCase, int n) {
+  if (!web->IsContentLoaded()) return false;
+  bool found = findText(text, matchCase);
+  for (int i = 1; i < n && found; ++i) found = findNext();
+  return found;
+}
+
+bool TabPage::replaceText(const wxString& find, const wxString& replacement, bool matchCase) {
+  searchText = find;
+  findFlags = WEB_FIND_SEARCH_FRAMES | (matchCase ? WEB_FIND_MATCH_CASE : 0);
+  const wxString html = htmlEscape(replacement, kEscapeAngles);
+  ReplaceActionDialog question(wxGetTopLevelParent(this), wxID_ANY, find, replacement);
+  ReplaceLoop loop;
+  // The question's modal loop runs queued commands, which may close this
+  // page or show another one in it: the run ends there.
+  wxWeakRef<TabPage> self(this);
+  IWebControl* control = web;
+  const wxString address = control->GetCurrentURI();
+  while (control->Find(find, findFlags)) {
+    ReplaceLoop::Step step;
+    if (loop.asking()) {
+      const int answer = question.ShowModal();
+      if (!self || control->GetCurrentURI() != address) break;
+      step = loop.answer(answer);
+    } else {
+      step = loop.unasked();
+    }
+    if (step.replace) replaceSelection(*this, html);
+    if (step.stop) break;
+  }
+  return loop.replacedAny();
+}
+
+void TabPage::showTip(const wxString& text, int milliseconds) {
+  wxFrame* frame = owner ? owner->getFrame() : nullptr;
+  if (!frame) return;
+  wxCommandEvent event(wxEVT_MENU, showTipCommandId);
+  event.SetString(text);
+  event.SetInt(milliseconds);
+  frame->GetEventHandler()->AddPendingEvent(event);
+}
+
+// ---------------------------------------------------------------- zoom and printing
+
+int TabPage::getTextZoom() { return int(std::lround(web->GetTextZoom() * 100)); }
+
+bool TabPage::setTextZoom(int percent) { return web->SetTextZoom(percent / 100.0); }
+
+void TabPage::print() {
+  const PrintPageSetup page = pageSetupFromSetting(settingsIni ? settingsIni->get("printPage") : wxString());
+  web->SetPageSettings(page.width, page.height, page.left, page.right, page.top, page.bottom);
+  web->Print(false);
+}
+
+// ---------------------------------------------------------------- clipboard and cache
+
+bool TabPage::canCopySelection() { return web->CanCopySelection(); }
+
+bool TabPage::canCutSelection() { return web->CanCutSelection(); }
+
+bool TabPage::canPaste() { return web->CanPaste(); }
+
+void TabPage::copySelection() { web->CopySelection(); }
+
+void TabPage::cutSelection() { web->CutSelection(); }
+
+void TabPage::deleteSelection() {
+  if (ownPage) sendCommand("deleteSelection");
+}
+
+void TabPage::clearCache() { web->ClearCache(); }
+
+// ---------------------------------------------------------------- page information
+
+PageInfo TabPage::getPageInfo() {
+  if (ownPage) return PageInfo();
+  const wxString uri = web->GetCurrentURI();
+  const bool local = !serverBaseUrl.empty() && uri.StartsWith(serverBaseUrl);
+  return pageInfoFor(uri, serverBaseUrl, local ? wxString() : headTitle(web->GetDOMDocument()));
+}

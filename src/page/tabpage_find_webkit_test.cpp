@@ -1,0 +1,304 @@
+// Find, replace, zoom and print of the tab page with the real browser
+// engine on node pages of the running page server: where each find puts the
+// selection, what each answer of the replace question leaves in the saved
+// document (read back with sqlite3), and the printed PDF's page and margins
+// (read back with pdfinfo and pdftotext).
+#include <gtest/gtest.h>
+
+#include <wx/testing.h>
+
+#include "core/folders.h"
+#include "core/inipropsimple.h"
+#include "core/socketbase.h"
+#include "page/tabpage.h"
+#include "server/httpserver.h"
+#include "store/database.h"
+#include "store/docmanager.h"
+#include "store/format.h"
+#include "store/node.h"
+#include "testsupport/command.h"
+#include "testsupport/handler.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/store.h"
+#include "testsupport/window/panelstandin.h"
+#include "testsupport/window/pump.h"
+#include "testsupport/window/replacequestion.h"
+#include "ui/dialogs/finddialogs.h"
+#include "webcontrol/webcontrol.h"
+
+namespace {
+
+// The browser control whose print dialog prints into a PDF file instead.
+class PdfPrintingControl : public WebControl {
+ public:
+  PdfPrintingControl(wxWindow* parent, wxWindowID id, const wxString& path) : WebControl(parent, id), path(path) {}
+  void Print(bool silent) override {
+    withDialog = !silent;
+    printed = PrintToFile(path);
+  }
+  wxString path;
+  bool withDialog = false, printed = false;
+};
+
+class Owner : public PanelStandIn {
+ public:
+  wxFrame* getFrame() override { return testFrame(); }
+};
+
+class FindOnPage : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch = new ScratchFolder("find");
+    scratch->write("settings.ini", "keepAlive=0,0,0\n");
+    stores = new ProgramStores(scratch->file(wxString("settings.ini")));
+    window = new wxEvtHandler;
+    document = new Database(nullptr);
+    document->initNew();
+    document->serial = 1;
+    document->fileName = scratch->file(wxString("notes.vesk"));
+    document->setProjectAttr(Key::comp, "0");  // sqlite3 reads the body as text
+    ASSERT_TRUE(document->saveAll());
+    docManager->addWindow(window);
+    docManager->setDocument(window, document);
+    server = new HttpServer(0);
+    ASSERT_TRUE(server->isBound());
+    server->run();
+  }
+  static void TearDownTestSuite() {
+    server->stopConnections();
+    server->stop();
+    delete server;
+    docManager->removeWindow(window);
+    delete document;
+    delete stores;
+    delete window;
+    delete scratch;
+  }
+
+  void SetUp() override {
+    pdfPath = scratch->file(wxString("page.pdf"));
+    page = new TabPage(testFrame(), &owner, document, 1, [this](wxWindow* parent, wxWindowID id) {
+      control = new PdfPrintingControl(parent, id, pdfPath);
+      return control;
+    });
+    testFrame()->SetSizer(new wxBoxSizer(wxVERTICAL));
+    testFrame()->GetSizer()->Add(page, 1, wxEXPAND);
+    testFrame()->Layout();
+    node = document->getNode(2);
+    testFrame()->Bind(wxEVT_MENU, &FindOnPage::onTip, this, TabPage::showTipCommandId);
+  }
+  void TearDown() override {
+    testFrame()->Unbind(wxEVT_MENU, &FindOnPage::onTip, this, TabPage::showTipCommandId);
+    testFrame()->SetSizer(nullptr);
+    page->Destroy();
+    pumpFor(50);
+  }
+  void onTip(wxCommandEvent& event) { tips.push_back(event.GetString()); }
+
+  // Shows the node with the body and waits until its script runs.
+  void load(const std::string& body) {
+    node->setAttr(Key::m, "text/html");
+    node->setBodyBytes(body);
+    page->showBlank();
+    ASSERT_TRUE(pumpUntil([&] { return page->browser()->IsContentLoaded(); }));
+    page->showNode(node, 1);
+    const wxString url = page->nodeUrl(node);
+    ASSERT_TRUE(pumpUntil([&] {
+      return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
+             script("document.readyState !== 'loading' && !!document.getElementById('textmodified')") ==
+                 "true";
+    }));
+  }
+  wxString script(const wxString& code) {
+    ScriptResult r = page->browser()->RunScript(code);
+    return r.ok ? r.value : "error: " + r.error;
+  }
+  // Where the selection is in the article: "<characters before it>:<selected text>".
+  wxString selection() {
+    return script(
+        "(() => { const s = getSelection(); if (!s.rangeCount) return 'none';"
+        " const r = document.createRange(); r.setStart(document.getElementById('text'), 0);"
+        " r.setEnd(s.getRangeAt(0).startContainer, s.getRangeAt(0).startOffset);"
+        " return r.toString().length + ':' + s; })()");
+  }
+  std::string storedBody() {
+    return sqliteQuery(document->fileName, "select cast(body as text) from block where id=2");
+  }
+
+  static ScratchFolder* scratch;
+  static ProgramStores* stores;
+  static wxEvtHandler* window;
+  static Database* document;
+  static HttpServer* server;
+  Owner owner;
+  wxString pdfPath;
+  TabPage* page = nullptr;
+  PdfPrintingControl* control = nullptr;
+  Node* node = nullptr;
+  std::vector<wxString> tips;
+};
+
+ScratchFolder* FindOnPage::scratch = nullptr;
+ProgramStores* FindOnPage::stores = nullptr;
+wxEvtHandler* FindOnPage::window = nullptr;
+Database* FindOnPage::document = nullptr;
+HttpServer* FindOnPage::server = nullptr;
+
+// "apple" without case: at 0, 14, 28 and 45 (in "pineapple"); with case: 14 and 45.
+const char article[] = "<p>Apple pie and apple tart.</p><p>An APPLE a day, pineapple.</p>";
+
+TEST_F(FindOnPage, FindNextPreviousAndNthSelectEachHit) {
+  load(article);
+  // The selection elsewhere first: a new search starts at the top anyway.
+  script("getSelection().selectAllChildren(document.getElementById('text').lastChild)");
+  ASSERT_TRUE(page->findText("apple", false));
+  EXPECT_EQ(selection(), "0:Apple") << "a hit right at the top";
+  ASSERT_TRUE(page->findNext());
+  EXPECT_EQ(selection(), "14:apple");
+  ASSERT_TRUE(page->findNext());
+  EXPECT_EQ(selection(), "28:APPLE");
+  ASSERT_TRUE(page->findPrevious());
+  EXPECT_EQ(selection(), "14:apple");
+
+  struct Nth {
+    bool matchCase;
+    int n;
+    const char* at;
+  } nths[] = {{false, 1, "0:Apple"}, {false, 4, "45:apple"}, {false, 5, "0:Apple"},  // wraps
+              {true, 1, "14:apple"}, {true, 2, "45:apple"}};
+  for (const Nth& c : nths) {
+    SCOPED_TRACE(testing::Message() << c.matchCase << " " << c.n);
+    ASSERT_TRUE(page->findNth("apple", c.matchCase, c.n));
+    EXPECT_EQ(selection(), c.at);
+  }
+  EXPECT_TRUE(tips.empty());
+
+  EXPECT_FALSE(page->findText("cherry", false));
+  EXPECT_TRUE(pumpUntil([&] { return tips.size() == 1; }));
+  settle();
+  EXPECT_EQ(tips, std::vector<wxString>{constantText("s.NotFound")}) << "once";
+
+  page->reload();
+  EXPECT_FALSE(page->findNth("apple", false, 1)) << "the page is loading";
+}
+
+TEST_F(FindOnPage, EachAnswerOfTheReplaceQuestionLeavesItsText) {
+  const std::string original = "<p>one cat, two cat, three cat.</p>";
+  struct Case {
+    const char* name;
+    const char* replacement;
+    std::vector<int> answers;
+    bool replaced;
+    const char* stored;
+  } cases[] = {
+      {"Yes at every hit", "dog", {5103, 5103, 5103}, true, "<p>one dog, two dog, three dog.</p>"},
+      {"No at every hit", "dog", {5104, 5104, 5104}, false, "<p>one cat, two cat, three cat.</p>"},
+      {"Last", "dog", {5104, 3}, true, "<p>one cat, two dog, three cat.</p>"},
+      {"Go", "dog", {5104, 4}, true, "<p>one cat, two dog, three dog.</p>"},
+      {"Quit", "dog", {5103, 5101}, true, "<p>one dog, two cat, three cat.</p>"},
+      {"markup is text", "<b>&amp;", {4}, true,
+       "<p>one &lt;b&gt;&amp;amp;, two &lt;b&gt;&amp;amp;, three &lt;b&gt;&amp;amp;.</p>"},
+      {"an empty replacement deletes", "", {5103, 5104, 5103}, true, "<p>one , two cat, three .</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(original);
+    page->switchToEdit();
+    page->sendCommand("positionToTop");
+    std::vector<wxExpectModal<ReplaceActionDialog>> expected;
+    expected.reserve(c.answers.size());
+    bool replaced = false;
+    {
+      wxTestingModalHook hook(__FILE__, __LINE__);
+      for (int answer : c.answers) {
+        expected.emplace_back(answer);
+        hook.AddExpectation(expected.back());
+      }
+      replaced = page->replaceText("cat", wxString::FromUTF8(c.replacement), false);
+      hook.CheckUnmetExpectations();
+    }
+    EXPECT_EQ(replaced, c.replaced);
+    page->saveArticle();
+    ASSERT_TRUE(document->saveAll());
+    EXPECT_EQ(storedBody(), std::string(c.stored) + "\n");
+    page->switchToView();
+  }
+}
+
+TEST_F(FindOnPage, ZoomReadsBackInPercent) {
+  load(article);
+  EXPECT_EQ(page->getTextZoom(), 100);
+  ASSERT_TRUE(page->setTextZoom(125));
+  EXPECT_EQ(page->getTextZoom(), 125);
+  EXPECT_DOUBLE_EQ(page->browser()->GetTextZoom(), 1.25);
+  ASSERT_TRUE(page->setTextZoom(90));
+  EXPECT_EQ(page->getTextZoom(), 90);
+  page->setTextZoom(100);
+}
+
+// The words of a PDF page as pdftotext -bbox gives them: each word's box in points.
+struct Word {
+  double xMin, yMin, xMax, yMax;
+  std::string text;
+};
+std::vector<Word> pdfWords(const std::string& path) {
+  CommandResult r = runCommand({"pdftotext", "-bbox", "-f", "1", "-l", "1", path, "-"});
+  std::vector<Word> words;
+  size_t at = 0;
+  while ((at = r.out.find("<word ", at)) != std::string::npos) {
+    Word w;
+    const size_t end = r.out.find("</word>", at);
+    if (std::sscanf(r.out.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.xMin,
+                    &w.yMin, &w.xMax, &w.yMax) == 4) {
+      const size_t open = r.out.find('>', at) + 1;
+      w.text = r.out.substr(open, end - open);
+      words.push_back(w);
+    }
+    at = end;
+  }
+  return words;
+}
+
+TEST_F(FindOnPage, PrintUsesTheStoredPageAndMargins) {
+  // A5 landscape (210 x 148 mm), margins left 10, right 40, top 25, bottom 5 mm.
+  stores->settings.set("printPage", "11,210,148,10,40,25,5");
+  // One long paragraph: its lines run to the right margin, and on past the first page.
+  std::string body = "<p>";
+  for (int i = 0; i < 600; ++i) body += "word" + std::to_string(i) + " fills ";
+  body += "</p>";
+  load(body);
+  page->print();
+  ASSERT_TRUE(control->printed);
+  EXPECT_TRUE(control->withDialog) << "printing asks with the print dialog";
+
+  const std::string path = pdfPath.utf8_string();
+  CommandResult info = runCommand({"pdfinfo", path});
+  const double mm = 72 / 25.4;
+  double width = 0, height = 0;
+  const size_t size = info.out.find("Page size:");
+  ASSERT_NE(size, std::string::npos) << info.out << info.err;
+  ASSERT_EQ(std::sscanf(info.out.c_str() + size, "Page size: %lf x %lf", &width, &height), 2) << info.out;
+  EXPECT_NEAR(width, 210 * mm, 1);
+  EXPECT_NEAR(height, 148 * mm, 1);
+  EXPECT_NE(info.out.find("Pages:"), std::string::npos);
+
+  std::vector<Word> words = pdfWords(path);
+  ASSERT_GT(words.size(), 20u);
+  double left = 1e9, right = 0, top = 1e9, bottom = 0;
+  for (const Word& w : words) {
+    left = std::min(left, w.xMin), right = std::max(right, w.xMax);
+    top = std::min(top, w.yMin), bottom = std::max(bottom, w.yMax);
+  }
+  // Inside the margins, and the text reaches close to the left and top ones.
+  EXPECT_GE(left, 10 * mm - 1);
+  EXPECT_LE(left, 10 * mm + 15);
+  EXPECT_LE(right, width - 40 * mm + 1);
+  EXPECT_GE(right, width - 40 * mm - 40);
+  EXPECT_GE(top, 25 * mm - 1);
+  EXPECT_LE(top, 25 * mm + 25);
+  EXPECT_LE(bottom, height - 5 * mm + 1);
+  EXPECT_GE(bottom, height - 5 * mm - 40);
+  stores->settings.remove("printPage");
+}
+
+}  // namespace
