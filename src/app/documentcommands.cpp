@@ -30,6 +30,7 @@
 #include "store/format.h"
 #include "ui/controls/articlepane.h"
 #include "ui/dialogs/messagebox.h"
+#include "ui/dialogs/objectviewer.h"
 #include "ui/dialogs/passworddialog.h"
 #include "ui/model/opentarget.h"
 
@@ -357,6 +358,7 @@ int MainFrame::askSaveChanges() {
 
 void MainFrame::resetToEmpty() {
   documentClosing();
+  ObjectViewer::closeViewersOf(db);
   {
     DocumentStoreGuard guard;
     if (docManager) docManager->clearWindow(this);

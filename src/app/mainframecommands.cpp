@@ -145,7 +145,14 @@ void MainFrame::onForward(wxCommandEvent&) {
 }
 
 // The page's insert-date command comes with the editor's commands.
-void MainFrame::onInsertDateTime(wxCommandEvent&) { traceLine("insert date and time: not available yet"); }
+// The page script asked for the date: the current page runs its insert-date command.
+void MainFrame::onInsertDateTime(wxCommandEvent&) {
+  TabPage* page = currentPage();
+  if (!page) return;
+  wxCommandEvent insertDate(wxEVT_MENU, TabPage::cmdInsertDate);
+  insertDate.SetEventObject(page);
+  page->GetEventHandler()->ProcessEvent(insertDate);
+}
 
 // One prompt at a time; the master-password dialog and the fill come with
 // the saved logins.

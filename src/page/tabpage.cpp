@@ -77,6 +77,7 @@ TabPage::TabPage(wxWindow* notebook, IGetPanel* owner, Database* document, int g
   Bind(wxEVT_TOOL, &TabPage::onTool, this, toolView, toolReload);
   history->Bind(wxEVT_COMBOBOX, &TabPage::onHistoryChoice, this);
   history->Bind(wxEVT_TEXT_ENTER, &TabPage::onAddressEnter, this);
+  bindLinkCommands();
   updateToolbars();
   updateHistoryButtons();
 }
