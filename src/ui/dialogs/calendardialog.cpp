@@ -70,7 +70,7 @@ CalendarDialog::CalendarDialog(wxWindow* parent)
     dayPanels[size_t(k)] = new DayPanel(this, kIdFirstDay + k);
     grid->Add(dayPanels[size_t(k)]);
   }
-  sizer->Add(grid, 0, wxEXPAND | wxALIGN_CENTER | wxALL, 10);
+  sizer->Add(grid, 0, wxEXPAND | wxALL, 10);
   date = wxDateTime::Now();
   updateMonth();
 

@@ -14,6 +14,8 @@
 #include "ui/model/linkaddress.h"
 #include "ui/model/linktarget.h"
 
+std::function<wxString(wxWindow* parent)> UrlLinkDialog::testSeamChooseFolder;
+
 namespace {
 
 ImageButton* imageButton(wxWindow* parent, int id, ImageArchive& archive, const char* image, const char* tipKey) {
@@ -162,10 +164,16 @@ void UrlLinkDialog::onBrowseFile(wxCommandEvent&) {
 }
 
 void UrlLinkDialog::onBrowseFolder(wxCommandEvent&) {
-  wxDirDialog chooser(this, constantText("url.SelDir"), wxString());
-  if (chooser.ShowModal() != wxID_OK || chooser.GetPath().empty()) return;
-  wxString path = chooser.GetPath();
-  const wxString name = wxFileName::DirName(path).GetDirs().empty() ? path : wxFileName::DirName(path).GetDirs().Last();
+  wxString path;
+  if (testSeamChooseFolder) {
+    path = testSeamChooseFolder(this);
+  } else {
+    wxDirDialog chooser(this, constantText("url.SelDir"), wxString());
+    if (chooser.ShowModal() == wxID_OK) path = chooser.GetPath();
+  }
+  if (path.empty()) return;
+  const wxFileName folder = wxFileName::DirName(path);
+  const wxString name = folder.GetDirs().empty() ? path : folder.GetDirs().Last();
   makeRelativeFileUrl(path);
   urlBox->SetValue("file:///" + path);
   if (shownTextBox->IsShownOnScreen()) shownTextBox->SetValue(name);

@@ -8,6 +8,8 @@
 // alone comes back exactly as it came. GUI thread only.
 #pragma once
 
+#include <functional>
+
 #include <wx/wx.h>
 
 #include "ui/dialogs/linkboxes.h"
@@ -44,6 +46,11 @@ class UrlLinkDialog : public wxDialog, public IGetTextbox {
   // The chosen path with "/" separators, made relative to the folder of a
   // saved document while the relative box is ticked.
   void makeRelativeFileUrl(wxString& path) const;
+
+  // Stands in for the folder chooser in tests (the toolkit's GTK chooser
+  // gives its folder only from a real run): returns the chosen folder, empty
+  // for none.
+  static std::function<wxString(wxWindow* parent)> testSeamChooseFolder;
 
   wxWindow* getWindowHandle() override { return this; }
   wxTextCtrl* getUrlBox() override { return urlBox; }
