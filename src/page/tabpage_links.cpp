@@ -268,10 +268,10 @@ wxString TabPage::getPageHtml() {
     url = shownNode->getAttr(Key::url);
   }
   if (!ownPage || !shownNode || !url.empty()) {
-    const wxString body = getBodyHtml();
+    const wxString body = innerPart(getBodyHtml());
     if (body.empty()) return "<br>";
     // A page from the web comes in without what would run as script.
-    return wxString::FromUTF8(sanitizePastedHtml(encodeUtf8(innerPart(body))));
+    return wxString::FromUTF8(sanitizePastedHtml(encodeUtf8(body)));
   }
   saveArticle();
   DocumentStoreGuard lock;
