@@ -48,9 +48,10 @@ configure_and_build() {   # build folder, extra cmake arguments...
 # The window tests that free what a page or a dialog may still point at
 # (deleting a branch that another tab shows, cancelling a download whose
 # dialog has closed, removing a stored object that a tab shows), built with
-# AddressSanitizer into build-address/ and run under Xvfb. Only our code is instrumented; the toolkit, GTK and WebKitGTK
-# (its web process included) are the system's, and what they keep until exit
-# is no leak of ours: leak checking is off.
+# AddressSanitizer into build-address/ and run under Xvfb. Only our code is
+# instrumented; the toolkit, GTK and WebKitGTK (its web process included) are
+# the system's, and what they keep until exit is no leak of ours: leak
+# checking is off.
 asan_window_filter='^quenvel_app\.MainWindowTest\.DeletingABranchThatASecondTabShows$|^quenvel_page\.WebKitWindow\.CancelMidWayStopsTheTransferAndNothingReachesTheClosedDialog$|^quenvel_page\.PageCommands\.RemovingAnObjectATabShowsFreesNothingItReads$'
 asan_window_tests() {   # CTest regular expression
   local dir="$top/build-address"
