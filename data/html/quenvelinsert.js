@@ -68,16 +68,20 @@
     return holder.innerHTML;
   }
 
-  function sourceMarker() {
-    const address = location.href.split("#")[0].replace(/--/g, "%2D%2D");
-    return "<!--quenvel-source:" + address + "-->";
+  // The copy is wrapped in an element that names this page: WebKit keeps an
+  // element's attributes in the clipboard's HTML (comments it drops).
+  function withSource(html) {
+    const holder = document.createElement("div");
+    holder.setAttribute("data-quenvel-source", location.href.split("#")[0]);
+    holder.innerHTML = html;
+    return holder.outerHTML;
   }
 
   function onCopy(event) {
     if (isPlainText || !event.clipboardData) return;
     const range = articleRange();
     if (!range || range.collapsed) return;
-    event.clipboardData.setData("text/html", sourceMarker() + selectionHtml(range));
+    event.clipboardData.setData("text/html", withSource(selectionHtml(range)));
     event.clipboardData.setData("text/plain", window.getSelection().toString());
     event.preventDefault();
     if (event.type === "cut" && article().isContentEditable) {

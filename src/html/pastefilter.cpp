@@ -142,8 +142,8 @@ std::string addressAsRead(std::string_view value) {
       i = j - 1;
       continue;
     }
-    static const std::pair<const char*, char> named[] = {{"colon;", ':'}, {"tab;", '\t'}, {"newline;", '\n'},
-                                                         {"amp;", '&'}};
+    static const std::pair<const char*, char> named[] = {
+        {"colon;", ':'}, {"tab;", '\t'}, {"newline;", '\n'}, {"amp;", '&'}};
     bool found = false;
     for (const auto& [entity, c] : named) {
       const size_t n = strlen(entity);
@@ -163,8 +163,8 @@ std::string addressAsRead(std::string_view value) {
 }
 
 bool isAddressAttribute(const std::string& name) {
-  static const char* names[] = {"href", "src", "action", "formaction", "xlink:href", "data", "poster",
-                                "background", "cite", "codebase", "lowsrc", "dynsrc"};
+  static const char* names[] = {"href",   "src",        "action", "formaction", "xlink:href", "data",
+                                "poster", "background", "cite",   "codebase",   "lowsrc",     "dynsrc"};
   for (const char* n : names)
     if (name == n) return true;
   return false;

@@ -22,7 +22,8 @@ TEST(PasteFilter, ScriptsHandlersAndScriptAddressesGo) {
       // What is no script stays byte for byte.
       {"<a href=\"http://a.org/?q=javascript:\" title='on'>x</a><!-- <script> -->",
        "<a href=\"http://a.org/?q=javascript:\" title='on'>x</a><!-- <script> -->"},
-      {"<img alt=\"javascript: the book\" src=\"b.png\">", "<img alt=\"javascript: the book\" src=\"b.png\">"},
+      {"<img alt=\"javascript: the book\" src=\"b.png\">",
+       "<img alt=\"javascript: the book\" src=\"b.png\">"},
       {"a < b and <3", "a < b and <3"},
   };
   for (const Case& c : cases) EXPECT_EQ(sanitizePastedHtml(c.html), c.clean) << c.html;
@@ -34,18 +35,21 @@ TEST(PasteFilter, OwnAddressesBecomeStoredForms) {
   } cases[] = {
       {"<img src=\"http://localhost:2345/doc/3/1/12.png\">", "<img src=\"12.png\">"},
       {"<a href=\"http://127.0.0.1:2345/doc/3/7/5\">n</a>", "<a href=\"5\">n</a>"},
-      {"<a href=\"http://localhost:2345/doc/4/1/5\">other</a>", "<a href=\"http://localhost:2345/doc/4/1/5\">other</a>"},
+      {"<a href=\"http://localhost:2345/doc/4/1/5\">other</a>",
+       "<a href=\"http://localhost:2345/doc/4/1/5\">other</a>"},
       {"<img src=\"http://127.0.0.1:2345/file/pics/a.png?dbid=3\">",
        "<img src=\"http://localhost:2345/file/pics/a.png?dbid=3\">"},
       {"<img _src=\"/file/~./a.png\" src=\"http://localhost:2345/file/~./a.png?dbid=3\" alt=\"A\">",
        "<img _src=\"/file/~./a.png\" alt=\"A\">"},
-      {"<img src=\"http://localhost:2346/doc/3/1/12.png\">", "<img src=\"http://localhost:2346/doc/3/1/12.png\">"},
-      {"<img src=\"http://localhost:23456/doc/3/1/12.png\">", "<img src=\"http://localhost:23456/doc/3/1/12.png\">"},
+      {"<img src=\"http://localhost:2346/doc/3/1/12.png\">",
+       "<img src=\"http://localhost:2346/doc/3/1/12.png\">"},
+      {"<img src=\"http://localhost:23456/doc/3/1/12.png\">",
+       "<img src=\"http://localhost:23456/doc/3/1/12.png\">"},
       {"<p title=\"http://127.0.0.1:2345/\">t</p>", "<p title=\"http://127.0.0.1:2345/\">t</p>"},
   };
   for (const Case& c : cases) EXPECT_EQ(localizeOwnAddresses(c.html, 2345, 3), c.result) << c.html;
-  EXPECT_EQ(firstOwnDocumentAddress("<a href=\"http://x.org/\">a</a><IMG SRC=\"http://127.0.0.1:2345/doc/9/1/3.png\">",
-                                    2345),
+  EXPECT_EQ(firstOwnDocumentAddress(
+                "<a href=\"http://x.org/\">a</a><IMG SRC=\"http://127.0.0.1:2345/doc/9/1/3.png\">", 2345),
             "http://127.0.0.1:2345/doc/9/1/3.png");
   EXPECT_EQ(firstOwnDocumentAddress("<a href=\"http://localhost:2345/file/a\">a</a>", 2345), "");
 }

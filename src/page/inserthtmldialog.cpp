@@ -20,7 +20,8 @@ const char* const InsertHTMLDialog::templateFileName = "templates/template.html"
 
 namespace {
 
-ImageButton* imageButton(wxWindow* parent, int id, ImageArchive& archive, const char* image, const char* tipKey) {
+ImageButton* imageButton(wxWindow* parent, int id, ImageArchive& archive, const char* image,
+                         const char* tipKey) {
   auto* button = new ImageButton(parent, id, archive.getBitmap(image), constantText(tipKey), nullptr);
   button->setActive(true);
   return button;
@@ -57,8 +58,10 @@ InsertHTMLDialog::InsertHTMLDialog(wxWindow* parent, const wxString& html, int32
   top->AddStretchSpacer(1);
   {
     ImageArchive archive(toolbarArchivePath());
-    top->Add(imageButton(this, kIdPasteText, archive, "toolbar/PasteText.png", "htm.PasteText"), 0, wxRIGHT, 5);
-    top->Add(imageButton(this, kIdPasteHtml, archive, "toolbar/PasteHTML.png", "htm.PasteHTML"), 0, wxRIGHT, 5);
+    top->Add(imageButton(this, kIdPasteText, archive, "toolbar/PasteText.png", "htm.PasteText"), 0, wxRIGHT,
+             5);
+    top->Add(imageButton(this, kIdPasteHtml, archive, "toolbar/PasteHTML.png", "htm.PasteHTML"), 0, wxRIGHT,
+             5);
     top->Add(imageButton(this, kIdReadFile, archive, "toolbar/BrowseFile.png", "htm.Read"), 0, wxLEFT, 5);
     top->Add(imageButton(this, kIdSaveFile, archive, "toolbar/SaveDoc.png", "htm.Save"), 0, wxLEFT, 5);
   }
@@ -118,7 +121,8 @@ void InsertHTMLDialog::onPasteHtml(wxCommandEvent&) {
 void InsertHTMLDialog::onReadFile(wxCommandEvent&) {
   wxString folder, name;
   templateLocation(folder, name);
-  wxFileDialog chooser(this, constantText("s.EnterFilename"), folder, name, "*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  wxFileDialog chooser(this, constantText("s.EnterFilename"), folder, name, "*.*",
+                       wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (chooser.ShowModal() != wxID_OK || chooser.GetPath().empty()) return;
   wxFile file;
   if (!file.Open(chooser.GetPath(), wxFile::read)) return;  // the toolkit has logged why
@@ -134,7 +138,8 @@ void InsertHTMLDialog::onReadFile(wxCommandEvent&) {
 void InsertHTMLDialog::onSaveFile(wxCommandEvent&) {
   wxString folder, name;
   templateLocation(folder, name);
-  wxFileDialog chooser(this, constantText("s.EnterFilename"), folder, name, "*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  wxFileDialog chooser(this, constantText("s.EnterFilename"), folder, name, "*.*",
+                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (chooser.ShowModal() != wxID_OK || chooser.GetPath().empty()) return;
   const std::string bytes = encodeUtf8(editBox->GetValue());
   wxFile file;

@@ -47,8 +47,10 @@ TEST_F(InsertHtml, FilesOfEachEncodingAreAppended) {
     folder.write("in.html", c.mark + converted.out);
     InsertHTMLDialog dialog(nullptr, "start\n", 3);
     const wxString path = wxString::FromUTF8(folder.file("in.html"));
-    for (int i = 0; i < 2; ++i) wxTEST_DIALOG({ press(&dialog, InsertHTMLDialog::kIdReadFile); }, ChooseFile(path));
-    EXPECT_EQ(dialog.getHtml().utf8_string(), "start\n" + *c.source + *c.source) << "read twice, appended twice";
+    for (int i = 0; i < 2; ++i)
+      wxTEST_DIALOG({ press(&dialog, InsertHTMLDialog::kIdReadFile); }, ChooseFile(path));
+    EXPECT_EQ(dialog.getHtml().utf8_string(), "start\n" + *c.source + *c.source)
+        << "read twice, appended twice";
   }
 }
 
@@ -79,9 +81,10 @@ TEST_F(InsertHtml, PastesReplaceTheSelection) {
     press(&dialog, InsertHTMLDialog::kIdPasteHtml);
     EXPECT_EQ(dialog.getHtml(), "<b>x</b> & y three");
   }
-  ClipboardOffer html("<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
-                      "<p onclick=\"steal()\">pasted</p><script>run()</script>",
-                      "text/html");
+  ClipboardOffer html(
+      "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
+      "<p onclick=\"steal()\">pasted</p><script>run()</script>",
+      "text/html");
   ASSERT_TRUE(html.ready);
   dialog.editBox->SetInsertionPointEnd();
   press(&dialog, InsertHTMLDialog::kIdPasteHtml);

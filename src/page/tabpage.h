@@ -171,8 +171,9 @@ class TabPage : public wxPanel {
   // `reader` or a reader of its own. HTML copied from a page of an open
   // document has its links and images rewritten for this document and names
   // that document's file as its source; HTML from elsewhere loses what would
-  // run as script. Addresses of this server become stored forms. False, the
-  // outputs unchanged, when the clipboard holds no HTML.
+  // run as script. Addresses of this server become stored forms. Only a
+  // caller that asks for the HTML has images copied into the document. False,
+  // the outputs unchanged, when the clipboard holds no HTML.
   bool readClipboardHtml(wxString* sourceUrl, wxString* html, ClipboardReader* reader);
   // Stores the clipboard's bitmap as a new object of the document (named
   // `fileName`, or "clip-ID." and the type of "imgPaste"); its address, or

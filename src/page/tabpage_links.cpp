@@ -89,7 +89,9 @@ void TabPage::selectAll() {
     web->SelectAll();
 }
 
-wxString TabPage::absoluteUrl(const wxString& link) const { return ::absoluteUrl(web->GetCurrentURI(), link); }
+wxString TabPage::absoluteUrl(const wxString& link) const {
+  return ::absoluteUrl(web->GetCurrentURI(), link);
+}
 
 // ---------------------------------------------------------------- links and images
 
@@ -163,8 +165,8 @@ void TabPage::onImageCommand(wxCommandEvent&) {
     stylesChanged = dialog.stylesChanged;
   }
   if (result == kResultOk) {
-    ImageValues image{chosen.url, alignNameOf(chosen.align), chosen.width, chosen.height, chosen.cssClass,
-                      chosen.alt};
+    ImageValues image{chosen.url,    alignNameOf(chosen.align), chosen.width,
+                      chosen.height, chosen.cssClass,           chosen.alt};
     if (given.url.StartsWith("data:image/")) {
       for (const auto& [attribute, value] : embeddedImageChanges(image)) {
         setElementValue("param1", attribute);
@@ -294,24 +296,30 @@ bool TabPage::readClipboardHtml(wxString* sourceUrl, wxString* html, ClipboardRe
   Database* from = documentOfLocalUrl(wxString::FromUTF8(source));
   if (from && (!from->isOpen() || !document || !document->isOpen())) from = nullptr;
   if (from) {
-    fragment = localizeOwnAddresses(fragment, httpPort, from->serial);
-    IdMap nodes, objects;
-    rewriteLinksBetweenDocuments(fragment.data(), fragment.data() + fragment.size(), nodes, objects, from,
-                                 document, result);
     wxString path = from->fileName;
     path.Replace("\\", "/");
     address = "file:///" + path;
-  } else {
-    result = localizeOwnAddresses(sanitizePastedHtml(fragment), httpPort, 0);
-    if (document && document->isOpen()) {
-      // Addresses of this server become the stored forms its pages use.
-      std::string stored;
+    // The rewriting copies the images it names into this document: only for
+    // the HTML itself, not for a question after its source alone.
+    if (html) {
+      fragment = localizeOwnAddresses(fragment, httpPort, from->serial);
       IdMap nodes, objects;
-      rewriteLinksBetweenDocuments(result.data(), result.data() + result.size(), nodes, objects, document,
-                                   document, stored);
-      result.swap(stored);
+      rewriteLinksBetweenDocuments(fragment.data(), fragment.data() + fragment.size(), nodes, objects, from,
+                                   document, result);
     }
+  } else {
     address = decodeUtf8Lossy(source);
+    if (html) {
+      result = localizeOwnAddresses(sanitizePastedHtml(fragment), httpPort, 0);
+      if (document && document->isOpen()) {
+        // Addresses of this server become the stored forms its pages use.
+        std::string stored;
+        IdMap nodes, objects;
+        rewriteLinksBetweenDocuments(result.data(), result.data() + result.size(), nodes, objects, document,
+                                     document, stored);
+        result.swap(stored);
+      }
+    }
   }
   if (html) *html = decodeUtf8Lossy(result);
   if (sourceUrl) *sourceUrl = address;
@@ -333,7 +341,8 @@ wxString TabPage::storeClipboardImage(ClipboardReader& reader, const wxString& f
     wxImage image(in, wxBITMAP_TYPE_BMP);
     wxMemoryOutputStream out;
     if (!image.IsOk() ||
-        !image.SaveFile(out, plan.conversion == ClipboardImagePlan::toJpeg ? wxBITMAP_TYPE_JPEG : wxBITMAP_TYPE_PNG)) {
+        !image.SaveFile(
+            out, plan.conversion == ClipboardImagePlan::toJpeg ? wxBITMAP_TYPE_JPEG : wxBITMAP_TYPE_PNG)) {
       document->deleteNode(object->id);
       return wxString();
     }

@@ -107,7 +107,8 @@ class PageCommands : public ::testing::Test {
     fake->newDocument();
     fake->addElement("input", {{"id", "cmd"}, {"value", ""}});
     fake->addElement("input", {{"id", "btnCmd"}, {"type", "button"}});
-    for (int i = 1; i <= 5; ++i) fake->addElement("input", {{"id", wxString::Format("param%d", i)}, {"value", ""}});
+    for (int i = 1; i <= 5; ++i)
+      fake->addElement("input", {{"id", wxString::Format("param%d", i)}, {"value", ""}});
     fake->addElement("input", {{"id", "textmodified"}, {"value", "..."}});
     selection = fake->addElement("div", {{"id", "_selection_"}});
     fake->addElement("div", {{"id", "text"}});
@@ -161,18 +162,41 @@ TEST_F(PageCommands, TheThreeLinkCases) {
     const char *offered, *typedUrl, *typedAnchor, *typedText;
     std::vector<wxString> commands;
   } cases[] = {
-      {"a plain word", {{1, "false"}, {2, "word"}}, "", "http://a.org/x y", "", "",
+      {"a plain word",
+       {{1, "false"}, {2, "word"}},
+       "",
+       "http://a.org/x y",
+       "",
+       "",
        {"surroundWith 1=A 2=href=http://a.org/x%20y"}},
-      {"an address selected", {{1, "false"}, {2, "http://b.org/"}}, "http://b.org/", "http://b.org/", "top", "",
+      {"an address selected",
+       {{1, "false"}, {2, "http://b.org/"}},
+       "http://b.org/",
+       "http://b.org/",
+       "top",
+       "",
        {"surroundWith 1=A 2=href=http://b.org/ 3=id=top"}},
-      {"the caret in a link", {{1, "true"}, {3, "http://c.org/%FF"}, {4, "old"}}, "http://c.org/%FF",
-       "http://c.org/%FF", "", "",
+      {"the caret in a link",
+       {{1, "true"}, {3, "http://c.org/%FF"}, {4, "old"}},
+       "http://c.org/%FF",
+       "http://c.org/%FF",
+       "",
+       "",
        {"setTagAttr 1=A 2=href 3=http://c.org/%FF 4=old", "setTagAttr 1=A 2=id 4=old"}},
-      {"nothing selected", {{1, "false"}}, "", "http://d.org/a%20b", "", "",
+      {"nothing selected",
+       {{1, "false"}},
+       "",
+       "http://d.org/a%20b",
+       "",
+       "",
        {"insertHTML 1=<a href=\"http://d.org/a%20b\">http://d.org/a b</a>"}},
-      {"only an anchor", {{1, "false"}}, "", "", "here", "",
-       {"insertHTML 1=<a id=\"here\">here</a>"}},
-      {"an escaped text", {{1, "false"}}, "", "12", "", "A <b> & \"c\"",
+      {"only an anchor", {{1, "false"}}, "", "", "here", "", {"insertHTML 1=<a id=\"here\">here</a>"}},
+      {"an escaped text",
+       {{1, "false"}},
+       "",
+       "12",
+       "",
+       "A <b> & \"c\"",
        {"insertHTML 1=<a href=\"12\">A &lt;b&gt; &amp; &quot;c&quot;</a>"}},
   };
   for (const Case& c : cases) {
@@ -183,10 +207,12 @@ TEST_F(PageCommands, TheThreeLinkCases) {
     wxString offered;
     wxTEST_DIALOG({ command(TabPage::cmdLink); }, Answer<UrlLinkDialog>([&](UrlLinkDialog* dialog) {
                     offered = dialog->urlBox->GetValue();
-                    if (dialog->getUrl() != c.typedUrl) dialog->urlBox->SetValue(wxString::FromUTF8(c.typedUrl));
+                    if (dialog->getUrl() != c.typedUrl)
+                      dialog->urlBox->SetValue(wxString::FromUTF8(c.typedUrl));
                     dialog->anchorBox->SetValue(c.typedAnchor);
                     dialog->mode = 3;
-                    if (dialog->shownTextBox->IsEnabled()) dialog->shownTextBox->SetValue(wxString::FromUTF8(c.typedText));
+                    if (dialog->shownTextBox->IsEnabled())
+                      dialog->shownTextBox->SetValue(wxString::FromUTF8(c.typedText));
                     return int(kResultOk);
                   }));
     EXPECT_EQ(offered, linkDisplayUrl(c.offered));
@@ -222,8 +248,8 @@ TEST_F(PageCommands, EmbeddedImagesChangeInPlaceOthersAreReplaced) {
                   return int(kResultOk);
                 }));
   EXPECT_EQ(shownAlign, 0);
-  EXPECT_EQ(after("getImgSrc"),
-            (std::vector<wxString>{"setAttr 1=align 2=middle 4=old alt", "setAttr 1=alt 2=a <new> & alt 4=old alt"}));
+  EXPECT_EQ(after("getImgSrc"), (std::vector<wxString>{"setAttr 1=align 2=middle 4=old alt",
+                                                       "setAttr 1=alt 2=a <new> & alt 4=old alt"}));
 
   sent.clear();
   answers("getImgSrc", {{1, "/file/pics/a.png?dbid=3"}, {2, "right"}, {3, "20,30"}, {4, "A"}, {5, "k"}});
@@ -235,16 +261,18 @@ TEST_F(PageCommands, EmbeddedImagesChangeInPlaceOthersAreReplaced) {
   EXPECT_EQ(shown.url, "/file/pics/a.png?dbid=7") << "the current document's serial";
   EXPECT_EQ(shown.cssClass + "|" + shown.alt, "k|A") << "class and alternative text keep their places";
   EXPECT_EQ(after("getImgSrc"),
-            (std::vector<wxString>{"insertHTML 1=<img src=\"/file/pics/a.png?dbid=7\" align=\"right\" class=\"k\" "
-                                   "name=\"_rel_\" alt=\"A\" style=\"width:20;height:30;\"> 2=right 3=20,30 4=A 5=k"}));
+            (std::vector<wxString>{
+                "insertHTML 1=<img src=\"/file/pics/a.png?dbid=7\" align=\"right\" class=\"k\" "
+                "name=\"_rel_\" alt=\"A\" style=\"width:20;height:30;\"> 2=right 3=20,30 4=A 5=k"}));
 }
 
 TEST_F(PageCommands, AChangedStyleSheetReloadsThePageWhateverTheResult) {
-  ScopedGlobal<ImageLinkDialog::ClassChooser> chooser(ImageLinkDialog::classChooser(), [](wxWindow*, Database*) {
-    ImageLinkDialog::ClassChoice choice;
-    choice.stylesChanged = true;
-    return choice;
-  });
+  ScopedGlobal<ImageLinkDialog::ClassChooser> chooser(ImageLinkDialog::classChooser(),
+                                                      [](wxWindow*, Database*) {
+                                                        ImageLinkDialog::ClassChoice choice;
+                                                        choice.stylesChanged = true;
+                                                        return choice;
+                                                      });
   showOwnPage("text/html");
   fake->calls.clear();
   wxTEST_DIALOG({ command(TabPage::cmdImage); }, Answer<ImageLinkDialog>([](ImageLinkDialog* dialog) {
@@ -266,8 +294,7 @@ TEST_F(PageCommands, RemovingAnObjectATabShowsFreesNothingItReads) {
   fake->currentUri = wxString::Format("http://localhost:2345/doc/7/1/%d", int(id));
   fake->emit(WEB_EVT_LOCATION_CHANGE, fake->currentUri);
   ASSERT_EQ(page->historyBox()->count(), 2);
-  wxTEST_DIALOG({ command(TabPage::cmdImage); },
-                Answer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
+  wxTEST_DIALOG({ command(TabPage::cmdImage); }, Answer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
                   pressButton(dialog, ImageLinkDialog::kIdChooseImported);
                   return int(kResultCancel);
                 }),
@@ -319,7 +346,8 @@ TEST_F(PageCommands, RawHtmlTakesTheSelectionOutOnlyAfterOk) {
 TEST_F(PageCommands, TheDateGoesInAsText) {
   showOwnPage("text/html");
   for (const auto& [answer, time, expected] :
-       {std::tuple<int, const char*, const char*>{kResultOk, "<b>9:30</b>", "insertHTML 1=DATE &lt;b&gt;9:30&lt;/b&gt;"},
+       {std::tuple<int, const char*, const char*>{kResultOk, "<b>9:30</b>",
+                                                  "insertHTML 1=DATE &lt;b&gt;9:30&lt;/b&gt;"},
         {kResultCancel, "", ""}}) {
     sent.clear();
     wxTEST_DIALOG({ command(TabPage::cmdInsertDate); }, Answer<CalendarDialog>([&](CalendarDialog* dialog) {
@@ -342,7 +370,8 @@ TEST_F(PageCommands, PastedTextByTheNodesType) {
   showOwnPage("text/plain");
   command(wxID_PASTE);
   command(TabPage::cmdPasteText);
-  EXPECT_EQ(sent, (std::vector<wxString>{"insertHTML 1=a &lt; b<br>c &amp; d", "insertHTML 1=a &lt; b<br>c &amp; d"}));
+  EXPECT_EQ(sent, (std::vector<wxString>{"insertHTML 1=a &lt; b<br>c &amp; d",
+                                         "insertHTML 1=a &lt; b<br>c &amp; d"}));
   sent.clear();
   command(TabPage::cmdPasteWithSource);
   EXPECT_EQ(sent, (std::vector<wxString>{"insertHTML 1=about:blank<br><br>a &lt; b<br>c &amp; d"}));
@@ -360,7 +389,8 @@ TEST_F(PageCommands, PastedTextByTheNodesType) {
 TEST_F(PageCommands, HtmlFromAnotherProgramComesInWithoutScript) {
   ClipboardOffer offer(
       "<div id=\"text\"><p onmouseover=\"steal()\">Hello <a href=\"javascript:alert(1)\">x</a></p>"
-      "<script>alert(2)</script><img src=\"http://127.0.0.1:2345/file/pics/a.png?dbid=3\" name=\"_rel_\"></div>",
+      "<script>alert(2)</script><img src=\"http://127.0.0.1:2345/file/pics/a.png?dbid=3\" "
+      "name=\"_rel_\"></div>",
       "text/html");
   ASSERT_TRUE(offer.ready);
   showOwnPage("text/html");
@@ -370,9 +400,10 @@ TEST_F(PageCommands, HtmlFromAnotherProgramComesInWithoutScript) {
                                          "<img name=\"_rel_\" src=\"/file/pics/a.png?dbid=7\">"}));
   sent.clear();
   command(TabPage::cmdPasteWithSource);
-  EXPECT_EQ(sent, (std::vector<wxString>{"insertHTML 1=<div class=\"sourceUrl\"><a href=\"about:blank\">about:blank"
-                                         "</a></div><p>Hello <a>x</a></p><img name=\"_rel_\" "
-                                         "src=\"/file/pics/a.png?dbid=7\"><br>"}));
+  EXPECT_EQ(sent,
+            (std::vector<wxString>{"insertHTML 1=<div class=\"sourceUrl\"><a href=\"about:blank\">about:blank"
+                                   "</a></div><p>Hello <a>x</a></p><img name=\"_rel_\" "
+                                   "src=\"/file/pics/a.png?dbid=7\"><br>"}));
 }
 
 TEST_F(PageCommands, APastedBitmapBecomesAStoredImage) {

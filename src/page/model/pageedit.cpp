@@ -47,7 +47,9 @@ UrlParts splitUrl(const wxString& url) {
   // A scheme: a letter, then letters, digits, "+", "-", "." up to ":".
   if (!url.empty() && isAsciiLetter(url[0])) {
     size_t j = 1;
-    while (j < url.length() && (isAsciiLetter(url[j]) || isDigit(url[j]) || url[j] == '+' || url[j] == '-' || url[j] == '.')) ++j;
+    while (j < url.length() &&
+           (isAsciiLetter(url[j]) || isDigit(url[j]) || url[j] == '+' || url[j] == '-' || url[j] == '.'))
+      ++j;
     if (j < url.length() && url[j] == ':') {
       p.hasScheme = true;
       p.scheme = url.substr(0, j);
@@ -328,42 +330,104 @@ int32_t documentSerialOfLocalUrl(const wxString& address, uint16_t port) {
     return 0;
   long number = 0;
   const size_t portStart = i;
-  while (i < address.length() && isDigit(address[i]) && number <= 65535) number = number * 10 + (address[i++] - '0');
+  while (i < address.length() && isDigit(address[i]) && number <= 65535)
+    number = number * 10 + (address[i++] - '0');
   if (i == portStart || (port != 0 && number != port)) return 0;
   if (address.compare(i, 5, "/doc/") != 0) return 0;
   i += 5;
   long serial = 0;
   const size_t serialStart = i;
-  while (i < address.length() && isDigit(address[i]) && serial <= INT32_MAX / 10) serial = serial * 10 + (address[i++] - '0');
+  while (i < address.length() && isDigit(address[i]) && serial <= INT32_MAX / 10)
+    serial = serial * 10 + (address[i++] - '0');
   if (i == serialStart || i >= address.length() || address[i] != '/' || serial > INT32_MAX) return 0;
   return int32_t(serial);
 }
 
+namespace {
+
+const char sourceAttribute[] = "data-quenvel-source";
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// The start tag at `at` (after its "<"): its lower-case name, its attributes
+// (double- or single-quoted values, or unquoted), and the position after its
+// ">"; false when the text ends first.
+bool readStartTag(const std::string& text, size_t at, std::string& name,
+                  std::vector<std::pair<std::string, std::string>>& attributes, size_t& after) {
+  size_t i = at;
+  while (i < text.size() && !isSpace(text[i]) && text[i] != '>' && text[i] != '/')
+    name += lowerAscii(text[i++]);
+  while (i < text.size()) {
+    while (i < text.size() && (isSpace(text[i]) || text[i] == '/')) ++i;
+    if (i >= text.size()) return false;
+    if (text[i] == '>') {
+      after = i + 1;
+      return true;
+    }
+    std::string key, value;
+    while (i < text.size() && !isSpace(text[i]) && text[i] != '>' && text[i] != '=' && text[i] != '/')
+      key += lowerAscii(text[i++]);
+    if (i < text.size() && text[i] == '=') {
+      ++i;
+      if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
+        const size_t close = text.find(text[i], i + 1);
+        if (close == std::string::npos) return false;
+        value = text.substr(i + 1, close - i - 1);
+        i = close + 1;
+      } else {
+        while (i < text.size() && !isSpace(text[i]) && text[i] != '>') value += text[i++];
+      }
+    }
+    attributes.emplace_back(key, value);
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string sourceMarkerFor(const std::string& pageAddress) {
   std::string address = pageAddress;
-  replaceAll(address, "--", "%2D%2D");  // never ends the comment
-  return "<!--quenvel-source:" + address + "-->";
+  replaceAll(address, "&", "&amp;");
+  replaceAll(address, "\"", "&quot;");
+  replaceAll(address, "<", "&lt;");
+  return std::string("<div ") + sourceAttribute + "=\"" + address + "\">";
 }
 
 std::string takeSourceMarker(std::string& fragment) {
   // WebKit puts a content-type meta tag in front of the markup it puts on
-  // the clipboard: it goes, and a marker right after it is taken.
+  // the clipboard: it goes, and a marker container right after it is taken.
   size_t at = 0;
-  while (at < fragment.size() && std::isspace(static_cast<unsigned char>(fragment[at]))) ++at;
-  if (fragment.size() - at >= 5 && wxString::FromUTF8(fragment.substr(at, 5)).Lower() == "<meta") {
+  while (at < fragment.size() && isSpace(fragment[at])) ++at;
+  if (fragment.compare(at, 5, "<meta") == 0 || fragment.compare(at, 5, "<META") == 0) {
     const size_t gt = fragment.find('>', at);
     if (gt != std::string::npos &&
         wxString::FromUTF8(fragment.substr(at, gt - at)).Lower().Find("content-type") != wxNOT_FOUND) {
       fragment.erase(0, gt + 1);
       at = 0;
+      while (at < fragment.size() && isSpace(fragment[at])) ++at;
     }
   }
-  const std::string head = "<!--quenvel-source:";
-  if (fragment.compare(at, head.size(), head) != 0) return std::string();
-  const size_t end = fragment.find("-->", at + head.size());
-  if (end == std::string::npos) return std::string();
-  std::string address = fragment.substr(at + head.size(), end - at - head.size());
-  fragment.erase(0, end + 3);
+  if (fragment.compare(at, 1, "<") != 0) return std::string();
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  size_t after = 0;
+  if (!readStartTag(fragment, at + 1, name, attributes, after) || name != "div") return std::string();
+  std::string address;
+  bool found = false;
+  for (const auto& [key, value] : attributes)
+    if (key == sourceAttribute) address = value, found = true;
+  if (!found) return std::string();
+  size_t end = fragment.size();
+  while (end > after && isSpace(fragment[end - 1])) --end;
+  if (end < after + 6 || wxString::FromUTF8(fragment.substr(end - 6, 6)).Lower() != "</div>")
+    return std::string();
+  replaceAll(address, "&quot;", "\"");
+  replaceAll(address, "&lt;", "<");
+  replaceAll(address, "&gt;", ">");
+  replaceAll(address, "&amp;", "&");
+  fragment = fragment.substr(after, end - 6 - after);
   return address;
 }
 

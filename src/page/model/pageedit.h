@@ -87,12 +87,14 @@ wxString servedFileImageHtml(const wxString& html, const wxString& fileUrl);
 // must be `port` unless it is 0); 0 for any other address.
 int32_t documentSerialOfLocalUrl(const wxString& address, uint16_t port);
 
-// Where copied page HTML came from: our pages put a marker comment with their
-// address in front of what they copy, since the X clipboard's "text/html"
-// carries no source address. takeSourceMarker removes the content-type meta
-// tag WebKit puts in front of copied markup and a marker right after it (or
-// at the very start), and returns the marker's address (empty when there is
-// none).
+// Where copied page HTML came from: our pages wrap what they copy in a div
+// whose "data-quenvel-source" names their address, since the X clipboard's
+// "text/html" carries no source address (and WebKit keeps an element's
+// attributes where it drops comments). sourceMarkerFor gives that start tag.
+// takeSourceMarker removes the content-type meta tag WebKit puts in front of
+// copied markup, unwraps a marker container that holds the whole fragment,
+// and returns its address (empty when there is none; the fragment is then
+// unchanged but for the meta tag).
 std::string sourceMarkerFor(const std::string& pageAddress);
 std::string takeSourceMarker(std::string& fragment);
 

@@ -14,7 +14,8 @@ TEST(PageEdit, LinkCasesAndTheSurroundArguments) {
   EXPECT_EQ(offeredLinkAddress(LinkCase::selection, "http://a.org/", ""), "http://a.org/");
   EXPECT_EQ(offeredLinkAddress(LinkCase::selection, "ftp://f/", ""), "ftp://f/");
   EXPECT_EQ(offeredLinkAddress(LinkCase::existing, "http://a.org/", "x"), "x");
-  EXPECT_EQ(surroundWithArguments("http://a/", "top"), (std::vector<wxString>{"href=http://a/", "id=top", ""}));
+  EXPECT_EQ(surroundWithArguments("http://a/", "top"),
+            (std::vector<wxString>{"href=http://a/", "id=top", ""}));
   EXPECT_EQ(surroundWithArguments("http://a/", ""), (std::vector<wxString>{"href=http://a/", ""}));
   EXPECT_EQ(surroundWithArguments("", "top"), (std::vector<wxString>{"id=top", ""}));
   EXPECT_TRUE(surroundWithArguments("", "").empty());
@@ -79,14 +80,49 @@ TEST(PageEdit, PastedTextAndTheSourceBlock) {
 TEST(PageEdit, AbsoluteUrlAgreesWithPythonsUrljoin) {
   const char* bases[] = {"http://a/b/c/d;p?q", "http://localhost:20345/doc/3/1/5", "file:///home/u/page.html",
                          "https://example.org"};
-  const char* links[] = {"g", "./g", "g/", "/g", "//g", "?y", "g?y", "#s", "g#s", "g?y#s", ";x", "g;x",
-                         "", ".", "./", "..", "../", "../g", "../..", "../../", "../../g", "../../../g",
-                         "/./g", "/../g", "g.", ".g", "g..", "..g", "./../g", "./g/.", "g/./h", "g/../h",
-                         "12.png", "/H/o.gif", "http://x.org/a", "https://x.org/../a", "file:///tmp/a.txt",
-                         "mailto:a@b.org", "ftp://f.org/x"};
-  std::string script = "import sys\nfrom urllib.parse import urljoin\n"
-                       "for line in sys.stdin.read().split('\\n')[:-1]:\n"
-                       "  b, l = line.split('\\t')\n  print(urljoin(b, l))\n";
+  const char* links[] = {"g",
+                         "./g",
+                         "g/",
+                         "/g",
+                         "//g",
+                         "?y",
+                         "g?y",
+                         "#s",
+                         "g#s",
+                         "g?y#s",
+                         ";x",
+                         "g;x",
+                         "",
+                         ".",
+                         "./",
+                         "..",
+                         "../",
+                         "../g",
+                         "../..",
+                         "../../",
+                         "../../g",
+                         "../../../g",
+                         "/./g",
+                         "/../g",
+                         "g.",
+                         ".g",
+                         "g..",
+                         "..g",
+                         "./../g",
+                         "./g/.",
+                         "g/./h",
+                         "g/../h",
+                         "12.png",
+                         "/H/o.gif",
+                         "http://x.org/a",
+                         "https://x.org/../a",
+                         "file:///tmp/a.txt",
+                         "mailto:a@b.org",
+                         "ftp://f.org/x"};
+  std::string script =
+      "import sys\nfrom urllib.parse import urljoin\n"
+      "for line in sys.stdin.read().split('\\n')[:-1]:\n"
+      "  b, l = line.split('\\t')\n  print(urljoin(b, l))\n";
   std::string input;
   std::vector<std::pair<wxString, wxString>> cases;
   for (const char* base : bases)
@@ -130,8 +166,9 @@ TEST(PageEdit, SingleImagesAndServedFileImages) {
   EXPECT_FALSE(singleImageSource("<img src=\"a.png\"><p>text that would be lost</p>", src));
   EXPECT_FALSE(singleImageSource("<p><img src=\"a.png\"></p>", src));
   EXPECT_FALSE(singleImageSource("<img alt=\"no source\">", src));
-  EXPECT_EQ(servedFileImageHtml("<img src=\"file:///home/u/a.png\" alt=\"A\" width=\"3\">", "file:///home/u/a.png"),
-            "<img src=\"/file//home/u/a.png\" alt=\"A\" width=\"3\">");
+  EXPECT_EQ(
+      servedFileImageHtml("<img src=\"file:///home/u/a.png\" alt=\"A\" width=\"3\">", "file:///home/u/a.png"),
+      "<img src=\"/file//home/u/a.png\" alt=\"A\" width=\"3\">");
   EXPECT_EQ(servedFileImageHtml("<img src=\"file:///C:/x.png\">", "file:///C:/x.png"),
             "<img src=\"/file/C:/x.png\">");
 }
@@ -157,21 +194,30 @@ TEST(PageEdit, DocumentPagesOfThisServer) {
 }
 
 TEST(PageEdit, SourceMarkers) {
-  std::string fragment = "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">" +
-                         sourceMarkerFor("http://localhost:1/doc/3/1/5") + "<p>a</p>";
-  EXPECT_EQ(takeSourceMarker(fragment), "http://localhost:1/doc/3/1/5");
-  EXPECT_EQ(fragment, "<p>a</p>");
-  std::string later = "<p>a</p>" + sourceMarkerFor("http://localhost:1/doc/3/1/5");
-  EXPECT_EQ(takeSourceMarker(later), "");  // only a leading marker counts
-  std::string plain = "<META http-equiv=\"Content-Type\" content=\"text/html\"><b>x</b>";
-  EXPECT_EQ(takeSourceMarker(plain), "");
-  EXPECT_EQ(plain, "<b>x</b>");
-  std::string other = "<meta name=\"x\"><b>x</b>";
-  EXPECT_EQ(takeSourceMarker(other), "");
-  EXPECT_EQ(other, "<meta name=\"x\"><b>x</b>");
-  std::string dashes = sourceMarkerFor("a-->b") + "x";
-  EXPECT_EQ(takeSourceMarker(dashes), "a%2D%2D>b");
-  EXPECT_EQ(dashes, "x");
+  const std::string meta = "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">";
+  struct Case {
+    std::string fragment, address, rest;
+  } cases[] = {
+      {meta + sourceMarkerFor("http://localhost:1/doc/3/1/5") + "<p>a</p></div>",
+       "http://localhost:1/doc/3/1/5", "<p>a</p>"},
+      // As WebKit writes it back: the container's style added, blanks after it.
+      {meta + "<div style=\"color: rgb(0, 0, 0);\" "
+              "data-quenvel-source=\"http://x/?a=1&amp;b=2\"><b>x</b></DIV>\n",
+       "http://x/?a=1&b=2", "<b>x</b>"},
+      {sourceMarkerFor("a\"b<c") + "x</div>", "a\"b<c", "x"},
+      {"<p>a</p>" + sourceMarkerFor("http://x/") + "</div>", "",
+       "<p>a</p>" + sourceMarkerFor("http://x/") + "</div>"},
+      {sourceMarkerFor("http://x/") + "<p>not closed</p>", "",
+       sourceMarkerFor("http://x/") + "<p>not closed</p>"},
+      {"<META http-equiv=\"Content-Type\" content=\"text/html\"><b>x</b>", "", "<b>x</b>"},
+      {"<meta name=\"x\"><b>x</b>", "", "<meta name=\"x\"><b>x</b>"},
+      {"<div class=\"k\">x</div>", "", "<div class=\"k\">x</div>"},
+  };
+  for (Case& c : cases) {
+    std::string fragment = c.fragment;
+    EXPECT_EQ(takeSourceMarker(fragment), c.address) << c.fragment;
+    EXPECT_EQ(fragment, c.rest) << c.fragment;
+  }
 }
 
 TEST(PageEdit, PastedBitmapNamesAndTypes) {

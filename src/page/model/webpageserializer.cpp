@@ -14,8 +14,8 @@ void appendWebHtml(wxString& out, const DomTree& element, const wxString& pageUr
   out << '<' << name;
   for (const auto& [attribute, value] : element.attributes) {
     const wxString lowerName = attribute.Lower();
-    const bool linked = (name == "a" && lowerName == "href") ||
-                        ((name == "img" || name == "script") && lowerName == "src");
+    const bool linked =
+        (name == "a" && lowerName == "href") || ((name == "img" || name == "script") && lowerName == "src");
     out << ' ' << lowerName << "=\"";
     appendHtmlEscaped(out, linked ? absoluteUrl(pageUrl, value) : value, kEscapeAttribute);
     out << '"';

@@ -65,7 +65,8 @@ CalendarDialog::CalendarDialog(wxWindow* parent)
     sizer->Add(header, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
   }
   auto* grid = new wxGridSizer(7, 7, 5, 5);
-  for (int weekday : weekdayHeader(firstWeekday)) grid->Add(new wxStaticText(this, wxID_ANY, weekdayName(weekday)));
+  for (int weekday : weekdayHeader(firstWeekday))
+    grid->Add(new wxStaticText(this, wxID_ANY, weekdayName(weekday)));
   for (int k = 0; k < 42; ++k) {
     dayPanels[size_t(k)] = new DayPanel(this, kIdFirstDay + k);
     grid->Add(dayPanels[size_t(k)]);
@@ -75,8 +76,8 @@ CalendarDialog::CalendarDialog(wxWindow* parent)
   updateMonth();
 
   auto* timeRow = new wxBoxSizer(wxHORIZONTAL);
-  addTimeBox = new wxCheckBox(this, kIdAddTime, constantText("cal.AddTime"), wxDefaultPosition, wxDefaultSize, 0,
-                              wxDefaultValidator, "check");
+  addTimeBox = new wxCheckBox(this, kIdAddTime, constantText("cal.AddTime"), wxDefaultPosition, wxDefaultSize,
+                              0, wxDefaultValidator, "check");
   addTimeBox->SetValue(addTimeChecked);
   timeText = new wxTextCtrl(this, wxID_ANY, date.Format(constantText("formatTime"), wxDateTime::Local),
                             wxDefaultPosition, wxSize(50, -1), 0, wxDefaultValidator, "text");

@@ -16,9 +16,10 @@ wxPoint middle(wxWindow* w) { return wxPoint(w->GetSize().x / 2, w->GetSize().y 
 class CalendarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* names[][2] = {{"sun", "Sun"}, {"mon", "Mon"}, {"tue", "Tue"}, {"wed", "Wed"}, {"thu", "Thu"},
-                              {"fri", "Fri"}, {"sat", "Sat"}, {"janF", "January"}, {"febF", "February"},
-                              {"marF", "March"}, {"augF", "August"}, {"sepF", "September"}};
+    const char* names[][2] = {{"sun", "Sun"},    {"mon", "Mon"},      {"tue", "Tue"},
+                              {"wed", "Wed"},    {"thu", "Thu"},      {"fri", "Fri"},
+                              {"sat", "Sat"},    {"janF", "January"}, {"febF", "February"},
+                              {"marF", "March"}, {"augF", "August"},  {"sepF", "September"}};
     for (auto& [key, text] : names) stores.texts.set(key, text);
     stores.texts.set("formatYM", "%B %Y");
     stores.texts.set("formatDate", "%Y-%M-%D");

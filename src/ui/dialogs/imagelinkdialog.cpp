@@ -52,7 +52,8 @@ ImageLinkDialog::ImageLinkDialog(wxWindow* parent, const ImageLinkValues& values
   first->Add(label(this, "img.URLTypes"));
   first->Add(label(this, "img.URL"), 0, wxALIGN_CENTER_VERTICAL);
   auto* address = new wxBoxSizer(wxHORIZONTAL);
-  urlBox = new wxTextCtrl(this, wxID_ANY, shown, wxDefaultPosition, wxSize(250, -1), 0, wxDefaultValidator, "url");
+  urlBox =
+      new wxTextCtrl(this, wxID_ANY, shown, wxDefaultPosition, wxSize(250, -1), 0, wxDefaultValidator, "url");
   address->Add(urlBox, 1);
   ImageButton* browse;
   ImageButton* imported;
@@ -89,7 +90,8 @@ ImageLinkDialog::ImageLinkDialog(wxWindow* parent, const ImageLinkValues& values
   }
 
   auto* details = new wxFlexGridSizer(2, 2, 5);
-  details->Add(new ClickableLabel(this, kIdChooseClass, constantText("img.Class")), 0, wxALIGN_CENTER_VERTICAL);
+  details->Add(new ClickableLabel(this, kIdChooseClass, constantText("img.Class")), 0,
+               wxALIGN_CENTER_VERTICAL);
   classBox = new wxTextCtrl(this, wxID_ANY, values.cssClass, wxDefaultPosition, wxSize(100, -1), 0,
                             wxDefaultValidator, "class");
   details->Add(classBox);
@@ -105,8 +107,8 @@ ImageLinkDialog::ImageLinkDialog(wxWindow* parent, const ImageLinkValues& values
   sizeRow->Add(heightBox, 0, wxLEFT, 5);
   details->Add(sizeRow);
   details->Add(label(this, "img.Alt"), 0, wxALIGN_CENTER_VERTICAL);
-  altBox = new wxTextCtrl(this, wxID_ANY, values.alt, wxDefaultPosition, wxSize(200, -1), 0, wxDefaultValidator,
-                          "alt");
+  altBox = new wxTextCtrl(this, wxID_ANY, values.alt, wxDefaultPosition, wxSize(200, -1), 0,
+                          wxDefaultValidator, "alt");
   details->Add(altBox);
 
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -146,7 +148,8 @@ void ImageLinkDialog::onMoreLess(wxCommandEvent& event) {
 
 void ImageLinkDialog::onBrowseFile(wxCommandEvent&) {
   wxFileDialog chooser(this, constantText("s.SelectFile"), wxString(), wxString(),
-                       "Files (*.jpg, *.png, *.gif, *.bmp, *.ico)|*.jpg;*.jpeg;*.png;*.gif;*.bmp;*.ico", wxFD_OPEN);
+                       "Files (*.jpg, *.png, *.gif, *.bmp, *.ico)|*.jpg;*.jpeg;*.png;*.gif;*.bmp;*.ico",
+                       wxFD_OPEN);
   if (chooser.ShowModal() != wxID_OK || chooser.GetPath().empty()) return;
   const wxString path = linkPathOf(chooser.GetPath(), documentFolder(), relativeBox->GetValue());
   urlBox->SetValue("/file/" + path);

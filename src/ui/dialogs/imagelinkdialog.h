@@ -24,7 +24,13 @@ struct ImageLinkValues {
 
 class ImageLinkDialog : public wxDialog {
  public:
-  enum : int { kIdBrowseFile = 1, kIdChooseImported = 4, kIdMoreLess = 13, kIdChooseClass = 14, kIdRelative = 16 };
+  enum : int {
+    kIdBrowseFile = 1,
+    kIdChooseImported = 4,
+    kIdMoreLess = 13,
+    kIdChooseClass = 14,
+    kIdRelative = 16
+  };
 
   // What the style-class chooser gives back.
   struct ClassChoice {

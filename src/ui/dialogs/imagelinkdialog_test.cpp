@@ -161,16 +161,16 @@ TEST_F(ImageLinkTest, ChosenFilesAndStoredObjectsFillTheAltOnlyWhenEmpty) {
 
 TEST_F(ImageLinkTest, AChangedStyleSheetIsReportedEvenWhenCancelled) {
   int asked = 0;
-  ScopedGlobal<ImageLinkDialog::ClassChooser> chooser(
-      ImageLinkDialog::classChooser(), [&](wxWindow*, Database* doc) {
-        EXPECT_EQ(doc, &document);
-        ++asked;
-        ImageLinkDialog::ClassChoice choice;
-        choice.chosen = asked == 1;
-        choice.cssClass = "chosen";
-        choice.stylesChanged = asked == 1;
-        return choice;
-      });
+  ScopedGlobal<ImageLinkDialog::ClassChooser> chooser(ImageLinkDialog::classChooser(),
+                                                      [&](wxWindow*, Database* doc) {
+                                                        EXPECT_EQ(doc, &document);
+                                                        ++asked;
+                                                        ImageLinkDialog::ClassChoice choice;
+                                                        choice.chosen = asked == 1;
+                                                        choice.cssClass = "chosen";
+                                                        choice.stylesChanged = asked == 1;
+                                                        return choice;
+                                                      });
   stores.texts.set("img.Class", "Class:");
   ImageLinkDialog::showDetails = true;
   ImageLinkDialog dialog(nullptr, values("12.png"), &document);

@@ -23,7 +23,8 @@
 
 namespace {
 
-const wxString imageWildcard = "Image files (*.jpg *.bmp *.gif *.png *.ico)|*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.ico";
+const wxString imageWildcard =
+    "Image files (*.jpg *.bmp *.gif *.png *.ico)|*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.ico";
 
 std::vector<ObjectViewer*>& openViewers() {
   static std::vector<ObjectViewer*> viewers;
@@ -94,20 +95,23 @@ void ImagePanel::onPaint(wxPaintEvent&) {
 // ---------------------------------------------------------------- ObjectList
 
 ObjectList::ObjectList(wxWindow* parent, wxWindowID id, Database* document)
-    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL), document(document) {
+    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL),
+      document(document) {
   const struct {
     const char* key;
     int width;
     wxListColumnFormat align;
-  } columns[kObjectColumns] = {{"obj.ID", 100, wxLIST_FORMAT_LEFT},       {"obj.orgname", 100, wxLIST_FORMAT_LEFT},
-                               {"obj.mimetype", 80, wxLIST_FORMAT_LEFT},  {"obj.datetime", 140, wxLIST_FORMAT_LEFT},
-                               {"obj.bytes", 70, wxLIST_FORMAT_RIGHT},    {"obj.size", 100, wxLIST_FORMAT_RIGHT}};
+  } columns[kObjectColumns] = {
+      {"obj.ID", 100, wxLIST_FORMAT_LEFT},      {"obj.orgname", 100, wxLIST_FORMAT_LEFT},
+      {"obj.mimetype", 80, wxLIST_FORMAT_LEFT}, {"obj.datetime", 140, wxLIST_FORMAT_LEFT},
+      {"obj.bytes", 70, wxLIST_FORMAT_RIGHT},   {"obj.size", 100, wxLIST_FORMAT_RIGHT}};
   for (int c = 0; c < kObjectColumns; ++c)
     AppendColumn(constantText(columns[c].key), columns[c].align, columns[c].width);
   if (document) {
     DocumentStoreGuard lock;
     if (document->isOpen())
-      for (Node* node = document->firstObject(); node; node = document->nextObject()) rows.push_back({node->id});
+      for (Node* node = document->firstObject(); node; node = document->nextObject())
+        rows.push_back({node->id});
   }
   SetItemCount(long(rows.size()));
 }
@@ -333,7 +337,8 @@ void ObjectViewer::onImport(wxCommandEvent&) {
       return;
     }
     wxDateTime modified;
-    if (wxFileName(path).GetTimes(nullptr, &modified, nullptr)) node->setAttr(Key::mtime, utcTimeText(modified));
+    if (wxFileName(path).GetTimes(nullptr, &modified, nullptr))
+      node->setAttr(Key::mtime, utcTimeText(modified));
   }
   list->addRow(node);
 }
@@ -417,8 +422,8 @@ void ObjectViewer::onRename(wxCommandEvent&) {
 void ObjectViewer::onRemove(wxCommandEvent&) {
   const std::vector<long> selected = selectedRows();
   if (selected.empty()) return;
-  if (myMessageBox(constantText("obj.removeOK?"), constantText("s.Title"), kStyleYes | kStyleNo | kStyleQuestion,
-                   this) != kResultYes)
+  if (myMessageBox(constantText("obj.removeOK?"), constantText("s.Title"),
+                   kStyleYes | kStyleNo | kStyleQuestion, this) != kResultYes)
     return;
   std::vector<int32_t> ids;
   for (long row : selected)

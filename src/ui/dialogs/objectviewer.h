@@ -65,7 +65,14 @@ class ObjectList : public wxListCtrl {
 
 class ObjectViewer : public wxDialog {
  public:
-  enum : int { kIdList = 100, kIdSelect = 101, kIdImport = 103, kIdRename = 104, kIdExport = 105, kIdRemove = 106 };
+  enum : int {
+    kIdList = 100,
+    kIdSelect = 101,
+    kIdImport = 103,
+    kIdRename = 104,
+    kIdExport = 105,
+    kIdRemove = 106
+  };
 
   ObjectViewer(wxWindow* parent, const wxPoint& position, const wxSize& size, Database* document);
   ~ObjectViewer() override;

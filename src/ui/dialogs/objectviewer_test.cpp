@@ -107,7 +107,8 @@ TEST_F(ObjectViewerTest, ImportPreviewExportRenameAndRemove) {
 
   // Export: the same type copies the bytes, another image type converts, a
   // type that holds no image is refused.
-  const std::string same = folder.file("out.png"), jpeg = folder.file("out.jpg"), text = folder.file("out.txt");
+  const std::string same = folder.file("out.png"), jpeg = folder.file("out.jpg"),
+                    text = folder.file("out.txt");
   wxTEST_DIALOG({ menu(viewer, ObjectViewer::kIdExport); }, ChooseFile(wxString::FromUTF8(same)));
   EXPECT_EQ(runCommand({"cmp", png.utf8_string(), same}).exitCode, 0);
   EXPECT_EQ(runCommand({"stat", "-c", "%Y", same}).out, std::to_string(fileTime.GetTicks()) + "\n");
@@ -179,8 +180,11 @@ TEST_F(ObjectViewerTest, SortingKeepsTheSelectionOnItsObjects) {
   struct Case {
     int column;
     std::vector<int32_t> rows;
-  } cases[] = {{1, {ids[1], ids[2], ids[0]}}, {3, {ids[1], ids[2], ids[0]}}, {4, {ids[2], ids[0], ids[1]}},
-               {5, {ids[2], ids[0], ids[1]}}, {0, {ids[0], ids[1], ids[2]}}};
+  } cases[] = {{1, {ids[1], ids[2], ids[0]}},
+               {3, {ids[1], ids[2], ids[0]}},
+               {4, {ids[2], ids[0], ids[1]}},
+               {5, {ids[2], ids[0], ids[1]}},
+               {0, {ids[0], ids[1], ids[2]}}};
   for (const Case& c : cases) {
     wxListEvent click(wxEVT_LIST_COL_CLICK, ObjectViewer::kIdList);
     click.m_col = c.column;

@@ -18,7 +18,8 @@ std::function<wxString(wxWindow* parent)> UrlLinkDialog::testSeamChooseFolder;
 
 namespace {
 
-ImageButton* imageButton(wxWindow* parent, int id, ImageArchive& archive, const char* image, const char* tipKey) {
+ImageButton* imageButton(wxWindow* parent, int id, ImageArchive& archive, const char* image,
+                         const char* tipKey) {
   auto* button = new ImageButton(parent, id, archive.getBitmap(image), constantText(tipKey), nullptr);
   button->setActive(true);
   return button;
@@ -78,8 +79,8 @@ UrlLinkDialog::UrlLinkDialog(wxWindow* parent, const wxString& url, const wxStri
   fileRow->Add(imageButton(this, kIdBrowseNode, archive, "toolbar/BrowseNode.png", "url.Node"), 0, wxLEFT, 2);
   grid->Add(fileRow, 0, wxEXPAND);
   grid->Add(label(this, "url.Anchor"), 0, wxALIGN_CENTER_VERTICAL);
-  anchorBox = new wxTextCtrl(this, wxID_ANY, anchor, wxDefaultPosition, wxSize(250, -1), 0, wxDefaultValidator,
-                             "anchor");
+  anchorBox = new wxTextCtrl(this, wxID_ANY, anchor, wxDefaultPosition, wxSize(250, -1), 0,
+                             wxDefaultValidator, "anchor");
   grid->Add(anchorBox);
   grid->Add(label(this, "url.Show"), 0, wxALIGN_CENTER_VERTICAL);
   shownTextBox = new wxTextCtrl(this, wxID_ANY, shownText, wxDefaultPosition, wxSize(250, -1), 0,

@@ -93,7 +93,8 @@ TEST_F(UrlLinkTest, ModesFollowTheLinkAndTheSwitchCyclesThem) {
     click(dialog, UrlLinkDialog::kIdSwitch);
     const int expected = (i + 1) % 3 + 1;
     ASSERT_TRUE(pumpUntil([&] { return dialog.mode == expected; })) << i;
-    seen.push_back(rows(dialog) + " " + dialog.getUrl().utf8_string() + " " + dialog.getAnchor().utf8_string());
+    seen.push_back(rows(dialog) + " " + dialog.getUrl().utf8_string() + " " +
+                   dialog.getAnchor().utf8_string());
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"-A-  part", "UAP http://a.org/ part", "U-P http://a.org/ "}));
 }
@@ -148,7 +149,8 @@ TEST_F(UrlLinkTest, ChosenFilesFoldersAndNodes) {
   EXPECT_EQ(dialog.urlBox->GetValue(), "file:///report.pdf");
   {
     ScopedGlobal<std::function<wxString(wxWindow*)>> chooser(
-        UrlLinkDialog::testSeamChooseFolder, [&](wxWindow*) { return wxString::FromUTF8(folder.file("sub")); });
+        UrlLinkDialog::testSeamChooseFolder,
+        [&](wxWindow*) { return wxString::FromUTF8(folder.file("sub")); });
     click(dialog, UrlLinkDialog::kIdBrowseFolder);
     ASSERT_TRUE(pumpUntil([&] { return dialog.urlBox->GetValue() == "file:///sub"; }));
   }

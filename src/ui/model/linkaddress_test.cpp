@@ -17,7 +17,7 @@ TEST(LinkAddress, StoredAddressesPassTheDialogUnchanged) {
       {"mailto:someone@example.org", "mailto:someone@example.org"},
       {"http://user@example.org/%FF%FE", "http://user@example.org/%FF%FE"},  // no UTF-8: as it came
       {"http://example.org/caf%c3%a9", "http://example.org/café"},
-      {"http://example.org/a b", "http://example.org/a b"},  // a blank would come back encoded
+      {"http://example.org/a b", "http://example.org/a b"},      // a blank would come back encoded
       {"http://example.org/%2541", "http://example.org/%2541"},  // "%41" would read as an escape
       {"12", "12"},
       {"", ""},

@@ -33,12 +33,10 @@ TEST(ObjectRows, SortingByEachColumn) {
     int column;
     std::vector<size_t> order;
   } cases[] = {
-      {kColumnId, {1, 0, 2}},    // as numbers, not texts
-      {kColumnName, {1, 2, 0}},  // code units: "B" before "a"
-      {kColumnType, {1, 2, 0}},
-      {kColumnTime, {1, 2, 0}},  // the creation time, whatever the column shows
-      {kColumnBytes, {2, 0, 1}},
-      {kColumnSize, {0, 1, 2}},
+      {kColumnId, {1, 0, 2}},                               // as numbers, not texts
+      {kColumnName, {1, 2, 0}},                             // code units: "B" before "a"
+      {kColumnType, {1, 2, 0}},  {kColumnTime, {1, 2, 0}},  // the creation time, whatever the column shows
+      {kColumnBytes, {2, 0, 1}}, {kColumnSize, {0, 1, 2}},
   };
   for (const Case& c : cases) EXPECT_EQ(sortedRowOrder(rows, c.column), c.order) << c.column;
 }
@@ -52,7 +50,7 @@ TEST(ObjectRows, ExportCopiesOrConverts) {
       {"image/png", "image/png", true, ImageBitmapType::PNG},
       {"image/jpeg", "image/png", false, ImageBitmapType::JPEG},
       {"image/jpeg", "application/jpg", true, ImageBitmapType::JPEG},  // one image kind
-      {"text/plain", "image/png", false, ImageBitmapType::Invalid},   // "obj.typeErr" once it decodes
+      {"text/plain", "image/png", false, ImageBitmapType::Invalid},    // "obj.typeErr" once it decodes
       {"text/plain", "application/pdf", true, ImageBitmapType::Invalid},
       {"image/png", "application/pdf", false, ImageBitmapType::PNG},  // nothing when it does not decode
   };

@@ -15,8 +15,12 @@ TEST(TextDecode, FilesWrittenByIconv) {
     const std::string* source;
     const char* mark;  // a byte-order mark put in front, when iconv writes none
   } cases[] = {
-      {"UTF-8", &text, ""},          {"UTF-16LE", &text, "\xFF\xFE"}, {"UTF-16BE", &text, "\xFE\xFF"},
-      {"UTF-16", &text, ""},         {"UTF-32", &text, ""},           {"UTF-32BE", &text, ""},
+      {"UTF-8", &text, ""},
+      {"UTF-16LE", &text, "\xFF\xFE"},
+      {"UTF-16BE", &text, "\xFE\xFF"},
+      {"UTF-16", &text, ""},
+      {"UTF-32", &text, ""},
+      {"UTF-32BE", &text, ""},
       {"ISO-8859-1", &latin1Text, ""},
   };
   for (const Case& c : cases) {
@@ -30,9 +34,20 @@ TEST(TextDecode, FilesWrittenByIconv) {
 }
 
 TEST(TextDecode, BrokenUnitsBecomeReplacementCharacters) {
-  EXPECT_EQ(decodeTextBytes(std::string("\xFF\xFE" "a\0\x00\xD8", 6)).utf8_string(), "a\xEF\xBF\xBD");
-  EXPECT_EQ(decodeTextBytes(std::string("\xFF\xFE" "a\0b", 5)).utf8_string(), "a\xEF\xBF\xBD");
-  EXPECT_EQ(decodeTextBytes("\xEF\xBB\xBF" "a\xFF").utf8_string(), "a\xEF\xBF\xBD");
+  EXPECT_EQ(decodeTextBytes(std::string("\xFF\xFE"
+                                        "a\0\x00\xD8",
+                                        6))
+                .utf8_string(),
+            "a\xEF\xBF\xBD");
+  EXPECT_EQ(decodeTextBytes(std::string("\xFF\xFE"
+                                        "a\0b",
+                                        5))
+                .utf8_string(),
+            "a\xEF\xBF\xBD");
+  EXPECT_EQ(decodeTextBytes("\xEF\xBB\xBF"
+                            "a\xFF")
+                .utf8_string(),
+            "a\xEF\xBF\xBD");
   EXPECT_EQ(decodeTextBytes("").utf8_string(), "");
 }
 
