@@ -343,48 +343,54 @@ void ObjectViewer::onImport(wxCommandEvent&) {
   list->addRow(node);
 }
 
-bool ObjectViewer::exportObject(long row) {
-  Node* node = list->rowNode(row);
-  if (!node) return true;
-  wxString fileName, mimeType, fileTime, created;
+ExportOutcome exportObjectFile(Node* node, const wxString& target) {
+  if (!node) return ExportOutcome::notWritten;
+  wxString mimeType, fileTime;
   {
     DocumentStoreGuard lock;
-    fileName = node->getAttr(Key::fname);
     mimeType = node->getAttr(Key::m);
     fileTime = node->getAttr(Key::mtime);
-    created = node->getAttr(Key::c);
+    if (fileTime.empty()) fileTime = node->getAttr(Key::c);
   }
-  wxFileDialog chooser(this, constantText("s.EnterFilename"), wxString(), fileName, imageWildcard,
-                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  if (chooser.ShowModal() != wxID_OK || chooser.GetPath().empty()) return false;
-  const wxString target = chooser.GetPath();
-  // The object may have gone while the chooser was open.
-  node = list->rowNode(row);
-  if (!node) return true;
-  std::optional<wxBusyCursor> busy;
-  busy.emplace();
   const ExportPlan plan = exportPlanFor(mimeTypeOfFile(target), mimeType);
   bool written = false;
   if (plan.copyBytes) {
     DocumentStoreGuard lock;
     const std::string& bytes = node->body();
     wxFile out;
-    if (out.Create(target, true) && out.Write(bytes.data(), bytes.size()) == bytes.size() && out.Close())
-      written = true;
+    written =
+        out.Create(target, true) && out.Write(bytes.data(), bytes.size()) == bytes.size() && out.Close();
     node->releaseBody();
   } else {
     const wxImage image = decodeBody(node);
-    if (image.IsOk() && plan.targetImage != ImageBitmapType::Invalid) {
-      written = image.SaveFile(target, static_cast<wxBitmapType>(int(plan.targetImage)));
-    } else if (image.IsOk()) {
-      busy.reset();
-      myMessageBox(constantText("obj.typeErr"), constantText("s.Title"), kStyleOk | kStyleError, this);
-      busy.emplace();
-    }
+    if (!image.IsOk()) return ExportOutcome::notWritten;
+    if (plan.targetImage == ImageBitmapType::Invalid) return ExportOutcome::typeError;
+    written = image.SaveFile(target, static_cast<wxBitmapType>(int(plan.targetImage)));
   }
+  if (!written) return ExportOutcome::notWritten;
   wxDateTime when;
-  if (written && parseUtcTimeText(fileTime.empty() ? created : fileTime, when))
-    wxFileName(target).SetTimes(nullptr, &when, nullptr);
+  if (parseUtcTimeText(fileTime, when)) wxFileName(target).SetTimes(nullptr, &when, nullptr);
+  return ExportOutcome::written;
+}
+
+bool ObjectViewer::exportObject(long row) {
+  Node* node = list->rowNode(row);
+  if (!node) return true;
+  wxString fileName;
+  {
+    DocumentStoreGuard lock;
+    fileName = node->getAttr(Key::fname);
+  }
+  wxFileDialog chooser(this, constantText("s.EnterFilename"), wxString(), fileName, imageWildcard,
+                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (chooser.ShowModal() != wxID_OK || chooser.GetPath().empty()) return false;
+  std::optional<wxBusyCursor> busy;
+  busy.emplace();
+  // The object may have gone while the chooser was open.
+  if (exportObjectFile(list->rowNode(row), chooser.GetPath()) == ExportOutcome::typeError) {
+    busy.reset();
+    myMessageBox(constantText("obj.typeErr"), constantText("s.Title"), kStyleOk | kStyleError, this);
+  }
   return true;
 }
 

@@ -20,6 +20,15 @@ class Database;
 class Node;
 struct ObjectFields;
 
+// What writing a stored object to a file came to.
+enum class ExportOutcome { written, notWritten, typeError };
+// Writes the object's body to `target`: its bytes as they are when the
+// file's type and the object's agree (exportPlanFor), else decoded and saved
+// in the file's image type; typeError (nothing written) when the file's type
+// holds no image. A written file gets the object's file time ("mtime", else
+// "c") as its modification time.
+ExportOutcome exportObjectFile(Node* node, const wxString& target);
+
 // The preview: the image drawn centred, scaled down to fit.
 class ImagePanel : public wxPanel {
  public:
