@@ -143,7 +143,7 @@ int run() {
         seen.push_back(std::atoi(event.GetString().AfterFirst('/').mb_str()));
         event.Skip();
       },
-      MainFrame::cmdGotoLink);
+      cmd::gotoLink);
   wxEvtHandler empty;
   int emptySeen = 0;
   empty.Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++emptySeen; });
@@ -156,7 +156,7 @@ int run() {
     std::thread poster([&] {
       for (int i = 0; i < commandCount; ++i) {
         WindowCommand command;
-        command.id = MainFrame::cmdGotoLink;
+        command.id = cmd::gotoLink;
         command.text = wxString::Format("1/%d", 1000000 + i);
         postWindowCommand(window, command);
       }

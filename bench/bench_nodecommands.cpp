@@ -52,12 +52,12 @@ Sample throughCommands(wxFrame* frame, int count) {
   wxTreeItemIdValue cookie;
   wxTreeItemId parent = tree->GetFirstChild(tree->GetRootItem(), cookie);
   tree->SelectItem(parent);
-  wxCommandEvent newChild(wxEVT_MENU, TreePanel::cmdNewChild);
+  wxCommandEvent newChild(wxEVT_MENU, treecmd::newChild);
   double start = nowMs();
   for (int i = 0; i < count; ++i) tree->GetEventHandler()->ProcessEvent(newChild);
   double created = nowMs();
   if (int(tree->GetChildrenCount(parent, false)) != count) std::abort();
-  wxCommandEvent remove(wxEVT_MENU, TreePanel::cmdDeleteNode);
+  wxCommandEvent remove(wxEVT_MENU, treecmd::deleteNode);
   tree->GetEventHandler()->ProcessEvent(remove);
   double removed = nowMs();
   if (tree->GetCount() != 1) std::abort();

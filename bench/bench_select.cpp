@@ -208,9 +208,9 @@ struct Sample {
 class OursSide {
  public:
   explicit OursSide(BenchFrame* frame) : frame(frame) {
-    frame->Bind(WEB_EVT_DOM_CONTENT_LOADED, &OursSide::onLoaded, this, TabPage::browserId);
+    frame->Bind(WEB_EVT_DOM_CONTENT_LOADED, &OursSide::onLoaded, this, pagecmd::browser);
   }
-  ~OursSide() { frame->Unbind(WEB_EVT_DOM_CONTENT_LOADED, &OursSide::onLoaded, this, TabPage::browserId); }
+  ~OursSide() { frame->Unbind(WEB_EVT_DOM_CONTENT_LOADED, &OursSide::onLoaded, this, pagecmd::browser); }
 
   bool select(Node* node, Sample& s) {
     expected = frame->page->nodeUrl(node);

@@ -91,7 +91,7 @@ Sample throughPaste(wxFrame* sourceFrame, wxFrame* targetFrame, const std::strin
   tree->loadTree(target.getNode(1));
   const NodeTransfer record = NodeTransfer::node(source.serial, pages[0]->id);
   double start = nowMs();
-  tree->paste(record, tree->GetRootItem(), TreePanel::cmdPasteAsChild);
+  tree->paste(record, tree->GetRootItem(), treecmd::pasteChild);
   double pasted = nowMs();
   if (!target.saveAll()) std::abort();
   double saved = nowMs();

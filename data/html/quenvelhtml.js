@@ -90,6 +90,11 @@
     viewMode() {
       setEditable(false);
     },
+    // The position the program remembers for the node: param1 is "x,y".
+    setScroll(p) {
+      const [x, y] = p(1).split(",").map((n) => parseInt(n, 10) || 0);
+      window.scrollTo(x, y);
+    },
     // In the outliner modes the whole article is kept in "_esc_"; an outliner
     // that shows only a part of it writes the whole back there.
     saveHoistedNode() {

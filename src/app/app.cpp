@@ -311,7 +311,7 @@ void MyApp::startTipOfDay(wxWindow* window) {
     settingsIni->setInt("tipOfDay", 3);
     return;
   }
-  wxQueueEvent(window->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, MainFrame::cmdTipOfDay));
+  wxQueueEvent(window->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, cmd::tipOfDay));
 }
 
 bool MyApp::sendToRunningInstance(const wxString& path) {

@@ -485,10 +485,10 @@ void MainFrame::dropCommand(wxEvent& event) {
   if (!command) return;
   // The records that travel with commands belong to their handler.
   switch (command->GetId()) {
-    case cmdOpenLink: delete static_cast<OpenFileRequest*>(command->GetClientData()); break;
-    case cmdSetTabInfo: delete static_cast<TabTitleUpdate*>(command->GetClientData()); break;
-    case cmdOpenLocalUrl:
-    case cmdOpenLocalUrlInWebWindow: delete static_cast<OpenTarget*>(command->GetClientData()); break;
+    case cmd::openLink: delete static_cast<OpenFileRequest*>(command->GetClientData()); break;
+    case cmd::setTabInfo: delete static_cast<TabTitleUpdate*>(command->GetClientData()); break;
+    case cmd::openLocalUrl:
+    case cmd::openLocalUrlInWebWindow: delete static_cast<OpenTarget*>(command->GetClientData()); break;
     default: break;
   }
   command->SetClientData(nullptr);

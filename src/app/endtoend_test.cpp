@@ -169,11 +169,12 @@ TEST(EndToEndTest, TypedTextInAProtectedDocumentIsSavedIntoItsNodeOnly) {
       [](int attempt) {
         if (attempt > 0) xdotool("key ctrl+a Delete");
         xdotool("mousemove 243 100 click 1");
-        xdotool("mousemove 600 146 click 1");
+        // Into the article, below the edit toolbar that edit mode shows.
+        xdotool("mousemove 600 170 click 1");
       },
       inPage))
       << "the page never held the typed text: " << inPage;
-  xdotool("mousemove 600 146 click 1");  // the selection goes; the text stays
+  xdotool("mousemove 600 170 click 1");  // the selection goes; the text stays
 
   // Tree and page on the screen: mostly the white page, with text and icons.
   long white = 0;
@@ -448,7 +449,7 @@ TEST(EndToEndTest, PageCommandsThroughTheServerShowTheNodeAndSaveTheDocument) {
       typed,
       [&](int) {
         // Typing replaces whatever an earlier try left.
-        xdotool("mousemove --window " + std::to_string(window) + " 600 146 click 1");
+        xdotool("mousemove --window " + std::to_string(window) + " 600 170 click 1");
         xdotool("key ctrl+a");
       },
       inPage))
@@ -494,7 +495,7 @@ TEST(EndToEndTest, CtrlSInThePageSavesAndCancelInTheCloseQuestionKeepsTheWindow)
         "OK");
     return run.waitForText(pages.loaded(id), 60000);
   };
-  auto clickIntoPage = [&] { xdotool("mousemove --window " + windowId + " 600 146 click 1"); };
+  auto clickIntoPage = [&] { xdotool("mousemove --window " + windowId + " 600 170 click 1"); };
   auto typeOver = [&](const std::string& text) {
     std::string inPage;
     EXPECT_TRUE(typeIntoPage(

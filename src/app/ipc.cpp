@@ -46,7 +46,7 @@ wxString ipcServicePath(const wxString& serviceName) {
 bool DDEConnection::OnExec(const wxString& topic, const wxString& data) {
   wxFrame* frame = dynamic_cast<wxFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
   if (frame) {
-    auto* event = new wxCommandEvent(wxEVT_MENU, cmdOpenHandedOver);
+    auto* event = new wxCommandEvent(wxEVT_MENU, cmd::openDocument);
     event->SetString(data);
     wxQueueEvent(frame->GetEventHandler(), event);
   }

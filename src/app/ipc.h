@@ -8,8 +8,8 @@
 #include <wx/ipc.h>
 #include <wx/string.h>
 
-// The command queued to the top window with the handed-over path.
-constexpr int cmdOpenHandedOver = 1426;
+#include "core/commands.h"
+
 // The only topic of the service.
 extern const wxString ipcTopic;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/menutables.h"
+#include "core/commands.h"
 #include "app/postedcommands.h"
 #include "app/updatepass.h"
 #include "tree/igetpanel.h"
@@ -25,76 +26,6 @@ class SearchList;
 
 class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
  public:
-  // Window ids of the notebook, the tip timer and the timer that keeps the
-  // title's mark of unsaved changes up to date.
-  enum { notebookId = 1, tipTimerId = 1434, titleTimerId = 1440 };
-  // Menu commands this window answers (the toolkit's stock ids where it has them).
-  enum {
-    cmdImportPage = 2,
-    cmdClearCache = 3,
-    cmdResetLayout = 4,
-    cmdFavouritesMenu = 1000,
-    cmdRecentMenu = 1001,
-    cmdRecentDropDown = 1002,
-    cmdExportText = 1203,
-    cmdOptimize = 1204,
-    cmdPassword = 1205,
-    cmdPasteText = 1210,
-    cmdSearchText = 1263,
-    cmdViewObjects = 1264,
-    cmdViewSearchList = 1266,
-    cmdOpenLinkInNewWindow = 1268,
-    cmdViewGroupPane = 1269,
-    cmdViewTreePane = 1270,
-    cmdShowMainToolbar = 1272,
-    cmdShowTabs = 1273,
-    cmdShowTipBar = 1274,
-    cmdZoomMenu = 1276,
-    cmdZoomStep = 1297,
-    cmdPlainText = 1298,
-    cmdHtml = 1299,
-    cmdOutliner = 1300,
-    cmdReadOnly = 1301,
-    cmdCreateDiary = 1304,
-    cmdBookmark = 1306,
-    cmdCheckUpdate = 1310,
-    cmdTipOfDay = 1311,
-    cmdGroupHorizontal = 1312,
-    cmdOpenLocalUrl = 1413,
-    cmdOpenLocalUrlInWebWindow = 1414,
-    cmdOpenLink = 1415,
-    cmdGotoLink = 1416,
-    cmdSetTabInfo = 1417,
-    cmdToggleEditMode = 1418,
-    cmdBack = 1419,
-    cmdForward = 1420,
-    cmdToggleNavMode = 1421,
-    cmdInsertDateTime = 1422,
-    cmdSelectNode = 1424,
-    cmdFillSavedLogin = 1425,
-    cmdOpenDocument = 1426,
-    cmdFavouritesChanged = 1427,
-    cmdRecentChanged = 1428,
-    cmdWindowListChanged = 1429,
-    cmdWebSearchListChanged = 1430,
-    cmdTextHistoryChanged = 1431,
-    cmdTipSettingChanged = 1432,
-    cmdShowTip = 1433,
-    cmdOpen = 5000,
-    cmdCloseDocument = 5001,
-    cmdNew = 5002,
-    cmdSave = 5003,
-    cmdSaveAs = 5004,
-    cmdExit = 5006,
-    cmdUndo = 5007,
-    cmdRedo = 5008,
-    cmdCut = 5031,
-    cmdCopy = 5032,
-    cmdPaste = 5033,
-    cmdFind = 5035,
-    cmdDelete = 5038,
-    cmdReplace = 5039
-  };
   // The commands whose handlers are not built yet: their entries and tools
   // exist and are kept disabled.
   static bool isPendingCommand(int id);
@@ -119,6 +50,7 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   // Saves a modified document in its file, asking a file name first when it has none.
   bool save();
   // Commits the page and the window state, then writes a copy to `path`; the window keeps its file.
+  // File > Optimize (cmd::optimize) writes its fresh copy through it.
   bool saveTo(const wxString& path);
   // Writes the window's position, size and panes and the pages' scroll
   // positions into the document, as the setting "save" asks.

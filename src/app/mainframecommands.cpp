@@ -13,6 +13,8 @@
 #include "core/filepath.h"
 #include "core/inipropsimple.h"
 #include "core/log.h"
+#include "core/nodepageaddress.h"
+#include "page/model/pagecommands.h"
 #include "page/tabpage.h"
 #include "page/tabtitleupdate.h"
 #include "page/webwindow.h"
@@ -22,9 +24,11 @@
 #include "store/docmanager.h"
 #include "store/format.h"
 #include "store/node.h"
+#include "store/settings.h"
 #include "tree/groupcontainer.h"
 #include "tree/treepanel.h"
 #include "ui/controls/articlepane.h"
+#include "ui/dialogs/userpwddialogs.h"
 #include "ui/model/opentarget.h"
 #include "webcontrol/iwebcontrol.h"
 
@@ -49,9 +53,9 @@ void MainFrame::onOpenLocalUrl(wxCommandEvent& event) {
   int32_t nodeId = target->nodeId, groupId = target->groupId;
   bool showsNode = target->url.empty();
   if (!showsNode)
-    if (auto address = Posted::parseNodePageUrl(target->url)) {
-      nodeId = address->nodeId;
-      groupId = address->groupId;
+    if (auto address = parseNodePageUrl(target->url)) {
+      nodeId = address->node;
+      groupId = address->group;
       showsNode = true;
     }
   if (!showsNode) {
@@ -76,12 +80,11 @@ void MainFrame::onOpenLocalUrlInWebWindow(wxCommandEvent& event) {
   if (!target) return;
   wxString url = target->url;
   if (url.empty()) {
-    url = wxString::Format("http://localhost:%hu/doc/%ld/%ld/%ld?webwin=true", (unsigned short)httpPort,
-                           long(target->docSerial), long(target->groupId), long(target->nodeId));
+    url = nodePageUrl(httpPort, target->docSerial, target->groupId, target->nodeId) + "?webwin=true";
   } else {
-    if (auto nodeId = Posted::nodeOfPageUrl(url)) {
+    if (auto address = parseNodePageUrl(url)) {
       DocumentStoreGuard guard;
-      Node* node = db->isOpen() && *nodeId > 0 ? db->getNode(*nodeId) : nullptr;
+      Node* node = db->isOpen() && address->node > 0 ? db->getNode(address->node) : nullptr;
       if (!node) return;
       const wxString link = node->getAttr(Key::url);
       if (!link.empty()) url = link;
@@ -132,14 +135,14 @@ void MainFrame::onSetTabInfo(wxCommandEvent& event) {
 
 void MainFrame::onBack(wxCommandEvent&) {
   if (TabPage* page = currentPage()) {
-    wxCommandEvent tool(wxEVT_TOOL, TabPage::toolBack);
+    wxCommandEvent tool(wxEVT_TOOL, pagecmd::back);
     page->GetEventHandler()->ProcessEvent(tool);
   }
 }
 
 void MainFrame::onForward(wxCommandEvent&) {
   if (TabPage* page = currentPage()) {
-    wxCommandEvent tool(wxEVT_TOOL, TabPage::toolForward);
+    wxCommandEvent tool(wxEVT_TOOL, pagecmd::forward);
     page->GetEventHandler()->ProcessEvent(tool);
   }
 }
@@ -149,7 +152,7 @@ void MainFrame::onForward(wxCommandEvent&) {
 void MainFrame::onInsertDateTime(wxCommandEvent&) {
   TabPage* page = currentPage();
   if (!page) return;
-  wxCommandEvent insertDate(wxEVT_MENU, TabPage::cmdInsertDate);
+  wxCommandEvent insertDate(wxEVT_MENU, pagecmd::insertDate);
   insertDate.SetEventObject(page);
   page->GetEventHandler()->ProcessEvent(insertDate);
 }
@@ -157,10 +160,18 @@ void MainFrame::onInsertDateTime(wxCommandEvent&) {
 // One prompt at a time; the master-password dialog and the fill come with
 // the saved logins.
 void MainFrame::onFillSavedLogin(wxCommandEvent&) {
-  if (loginPromptOpen) return;
-  loginPromptOpen = true;
-  traceLine("fill saved login: not available yet");
-  loginPromptOpen = false;
+  if (loginPromptOpen || !settingsDb) return;
+  // Several pages of one load can ask: once the store is unlocked, the
+  // later ones fill without a second prompt.
+  bool unlocked = !settingsDb->isLocked();
+  if (!unlocked) {
+    loginPromptOpen = true;
+    EnterPasswordDialog prompt(this);
+    unlocked = prompt.ShowModal() == kResultOk;
+    loginPromptOpen = false;
+  }
+  // The page is looked up after the prompt: tabs may have changed meanwhile.
+  if (TabPage* page = unlocked ? currentPage() : nullptr) page->fillSavedLogin();
 }
 
 void MainFrame::onFavouritesChanged(wxCommandEvent&) { rebuildFavouritesMenu(); }

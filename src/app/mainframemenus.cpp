@@ -57,25 +57,25 @@ void clearListItems(wxMenu* menu, int base) {
 
 bool MainFrame::isPendingCommand(int id) {
   switch (id) {
-    case cmdNew:
-    case cmdOpen:
-    case cmdFavouritesMenu:
-    case cmdRecentMenu:
-    case cmdRecentDropDown:
-    case cmdSave:
-    case cmdSaveAs:
-    case cmdPassword:
-    case cmdCloseDocument:
-    case cmdExit:
-    case cmdViewGroupPane:
-    case cmdViewTreePane:
-    case cmdZoomMenu:
-    case cmdTipOfDay: return false;
+    case cmd::newDocument:
+    case cmd::open:
+    case cmd::favouritesMenu:
+    case cmd::recentMenu:
+    case cmd::recentDropDown:
+    case cmd::save:
+    case cmd::saveAs:
+    case cmd::password:
+    case cmd::closeDocument:
+    case cmd::exit:
+    case cmd::viewGroupPane:
+    case cmd::viewTreePane:
+    case cmd::zoomMenu:
+    case cmd::tipOfDay: return false;
     default:
       // The favourite and recent files open through their handlers; zoom
       // steps, web search engines and windows wait for theirs.
-      return !Menus::indexIn(id, Menus::favouriteBase, Menus::favouriteCount) &&
-             !Menus::indexIn(id, Menus::recentBase, Menus::recentCount);
+      return !Menus::indexIn(id, cmd::favouriteBase, cmd::favouriteCount) &&
+             !Menus::indexIn(id, cmd::recentBase, cmd::recentCount);
   }
 }
 
@@ -102,7 +102,7 @@ void MainFrame::createMenuBar() {
       }
       case Menus::Kind::normal: {
         wxString label = text(entry.key);
-        if (entry.id == cmdCheckUpdate)
+        if (entry.id == cmd::checkUpdate)
           label =
               Menus::checkUpdateLabel(label, settingsIni ? settingsIni->get("lastUpdateCheck") : wxString());
         menu->Append(entry.id, label, wxString());
@@ -124,7 +124,7 @@ wxMenu* MainFrame::createZoomMenu() {
   zoomMenu = new wxMenu;
   zoomList = settingsIni ? Menus::zoomSteps(*settingsIni) : std::vector<int>{};
   for (size_t i = 0; i < zoomList.size(); ++i)
-    zoomMenu->AppendRadioItem(Menus::zoomBase + int(i), wxString::Format("%d%%", zoomList[i]), wxString());
+    zoomMenu->AppendRadioItem(cmd::zoomBase + int(i), wxString::Format("%d%%", zoomList[i]), wxString());
   return zoomMenu;
 }
 
@@ -136,11 +136,11 @@ void MainFrame::fillFileMenu(wxMenu* menu, int base, int count, const RecentList
 }
 
 void MainFrame::rebuildFavouritesMenu() {
-  fillFileMenu(favouritesMenu, Menus::favouriteBase, Menus::favouriteCount, favouriteFiles);
+  fillFileMenu(favouritesMenu, cmd::favouriteBase, cmd::favouriteCount, favouriteFiles);
 }
 
 void MainFrame::rebuildRecentMenu() {
-  fillFileMenu(recentMenu, Menus::recentBase, Menus::recentCount, recentFiles);
+  fillFileMenu(recentMenu, cmd::recentBase, cmd::recentCount, recentFiles);
 }
 
 void MainFrame::onWebSearchListChanged(wxCommandEvent&) {
@@ -149,17 +149,17 @@ void MainFrame::onWebSearchListChanged(wxCommandEvent&) {
   if (!settingsIni) return;
   const std::vector<wxString> labels = Menus::webSearchLabels(*settingsIni);
   for (size_t i = 0; i < labels.size(); ++i)
-    searchMenu->Append(Menus::webSearchBase + int(i), labels[i], wxString());
+    searchMenu->Append(cmd::webSearchBase + int(i), labels[i], wxString());
 }
 
 void MainFrame::onWindowListChanged(wxCommandEvent&) {
   while (windowsMenu->GetMenuItemCount() > 3) windowsMenu->Destroy(windowsMenu->FindItemByPosition(0));
   if (!docManager) return;
   const wxString newWindow = text("t.NewWin");
-  for (size_t i = 0; i < size_t(Menus::windowCount); ++i) {
+  for (size_t i = 0; i < size_t(cmd::windowCount); ++i) {
     const wxString title = docManager->title(i);
     if (title.empty()) break;
-    windowsMenu->Insert(i, Menus::windowBase + int(i), Menus::windowLabel(title, newWindow), wxString());
+    windowsMenu->Insert(i, cmd::windowBase + int(i), Menus::windowLabel(title, newWindow), wxString());
   }
 }
 
@@ -167,9 +167,9 @@ void MainFrame::onRecentDropDown(wxCommandEvent&) {
   const wxPoint at = ScreenToClient(wxGetMousePosition());
   wxMenu popup;
   auto* favourites = new wxMenu;
-  fillFileMenu(favourites, Menus::favouriteBase, Menus::favouriteCount, favouriteFiles);
-  popup.Append(cmdFavouritesMenu, text("m.OpenFavourite"), favourites, wxString());
-  fillFileMenu(&popup, Menus::recentBase, Menus::recentCount, recentFiles);
+  fillFileMenu(favourites, cmd::favouriteBase, cmd::favouriteCount, favouriteFiles);
+  popup.Append(cmd::favouritesMenu, text("m.OpenFavourite"), favourites, wxString());
+  fillFileMenu(&popup, cmd::recentBase, cmd::recentCount, recentFiles);
   PopupMenu(&popup, at);
 }
 
@@ -268,7 +268,7 @@ void MainFrame::onUpdateUI(wxUpdateUIEvent& event) {
   const int id = event.GetId();
   const Menus::WindowState& window = passState();
   const Menus::ItemState state = Menus::itemState(id, window, zoomList);
-  if (id == cmdZoomMenu) {
+  if (id == cmd::zoomMenu) {
     if (state.checked && zoomMenu)
       if (wxMenuItem* item = zoomMenu->FindChildItem(Menus::checkedZoomItem(zoomList, window.textZoom));
           item && !item->IsChecked())
@@ -279,8 +279,9 @@ void MainFrame::onUpdateUI(wxUpdateUIEvent& event) {
     const bool enable = *state.enabled && !isPendingCommand(id);
     enableItems(id, enable);
     // Paste and paste as text are one state.
-    if (id == cmdPaste || id == cmdPasteText) enableItems(id == cmdPaste ? cmdPasteText : cmdPaste, enable);
-    if (id == cmdBookmark && mainToolbar && mainToolbar->FindTool(id) &&
+    if (id == cmd::paste || id == cmd::pasteText)
+      enableItems(id == cmd::paste ? cmd::pasteText : cmd::paste, enable);
+    if (id == cmd::bookmark && mainToolbar && mainToolbar->FindTool(id) &&
         mainToolbar->GetToolEnabled(id) != enable) {
       mainToolbar->EnableTool(id, enable);
       mainToolbar->Refresh(false);
@@ -288,7 +289,7 @@ void MainFrame::onUpdateUI(wxUpdateUIEvent& event) {
   }
   if (state.checked) {
     checkItems(id, *state.checked);
-    if ((id == cmdViewGroupPane || id == cmdViewTreePane) && mainToolbar && mainToolbar->FindTool(id) &&
+    if ((id == cmd::viewGroupPane || id == cmd::viewTreePane) && mainToolbar && mainToolbar->FindTool(id) &&
         mainToolbar->GetToolToggled(id) != *state.checked) {
       mainToolbar->ToggleTool(id, *state.checked);
       mainToolbar->Refresh(false);
@@ -312,11 +313,11 @@ void MainFrame::onUpdatePending(wxUpdateUIEvent& event) {
 void MainFrame::onMenuHighlight(wxMenuEvent& event) {
   const int id = event.GetMenuId();
   wxString tip;
-  if (auto i = Menus::indexIn(id, Menus::recentBase, Menus::recentCount)) {
+  if (auto i = Menus::indexIn(id, cmd::recentBase, cmd::recentCount)) {
     if (recentFiles && *i < recentFiles->count()) tip = recentFiles->at(*i);
-  } else if (auto f = Menus::indexIn(id, Menus::favouriteBase, Menus::favouriteCount)) {
+  } else if (auto f = Menus::indexIn(id, cmd::favouriteBase, cmd::favouriteCount)) {
     if (favouriteFiles && *f < favouriteFiles->count()) tip = favouriteFiles->at(*f);
-  } else if (auto w = Menus::indexIn(id, Menus::windowBase, Menus::windowCount)) {
+  } else if (auto w = Menus::indexIn(id, cmd::windowBase, cmd::windowCount)) {
     if (docManager) tip = docManager->title(*w);
   }
   // Not passed on: no status-bar help either way.
@@ -326,14 +327,14 @@ void MainFrame::onMenuHighlight(wxMenuEvent& event) {
 void MainFrame::onKeyDown(wxKeyEvent& event) {
   const int key = event.GetKeyCode();
   if (key == 'S' && event.ControlDown()) {
-    wxCommandEvent save(wxEVT_MENU, cmdSave);
+    wxCommandEvent save(wxEVT_MENU, cmd::save);
     save.SetInt(0);  // the user's save, not an autosave
     onSave(save);
   } else if (key == WXK_F1) {
-    wxCommandEvent toggle(wxEVT_MENU, cmdToggleEditMode);
+    wxCommandEvent toggle(wxEVT_MENU, cmd::toggleEditMode);
     onToggleEditMode(toggle);
   } else if (key == WXK_F5) {
-    wxCommandEvent toggle(wxEVT_MENU, cmdToggleNavMode);
+    wxCommandEvent toggle(wxEVT_MENU, cmd::toggleNavMode);
     onToggleNavMode(toggle);
   } else {
     event.Skip();
@@ -363,14 +364,14 @@ void MainFrame::onViewTreePane(wxCommandEvent&) { togglePane("tree"); }
 // ---------------------------------------------------------------- favourite and recent files
 
 void MainFrame::onOpenFavourite(wxCommandEvent& event) {
-  auto i = Menus::indexIn(event.GetId(), Menus::favouriteBase, Menus::favouriteCount);
+  auto i = Menus::indexIn(event.GetId(), cmd::favouriteBase, cmd::favouriteCount);
   // An item of a list that has since become shorter does nothing.
   if (!i || !favouriteFiles || *i >= favouriteFiles->count()) return;
   openDocument(favouriteFiles->at(*i));
 }
 
 void MainFrame::onOpenRecent(wxCommandEvent& event) {
-  auto i = Menus::indexIn(event.GetId(), Menus::recentBase, Menus::recentCount);
+  auto i = Menus::indexIn(event.GetId(), cmd::recentBase, cmd::recentCount);
   if (!i || !recentFiles || *i >= recentFiles->count()) return;
   const wxString path = recentFiles->at(*i);
   if (openDocument(path)) return;

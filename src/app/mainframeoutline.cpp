@@ -12,6 +12,7 @@
 #include "app/runswitches.h"
 #include "app/startupmessage.h"
 #include "core/inipropsimple.h"
+#include "core/nodepageaddress.h"
 #include "core/urlutil.h"
 #include "page/tabpage.h"
 #include "store/database.h"
@@ -35,7 +36,7 @@ void tracePageLoaded(const wxString& uri) {
     if (welcomeTold) return;
     welcomeTold = true;
     traceLine("welcome page loaded");
-  } else if (uri.Contains("/doc/")) {
+  } else if (splitNodePageUrl(uri.utf8_string())) {
     traceLine("node page loaded " + uri);
   }
 }
@@ -70,12 +71,11 @@ void MainFrame::bindOutlineCommands() {
   for (const Menus::Entry& entry : Menus::menuEntries())
     if (entry.kind != Menus::Kind::separator) bindPending(entry.id);
   for (const Menus::Tool& tool : Menus::mainTools()) bindPending(tool.id);
-  Bind(wxEVT_UPDATE_UI, &MainFrame::onUpdatePending, this, Menus::zoomBase,
-       Menus::zoomBase + Menus::zoomCount - 1);
-  Bind(wxEVT_UPDATE_UI, &MainFrame::onUpdatePending, this, Menus::webSearchBase,
-       Menus::webSearchBase + Menus::webSearchCount - 1);
-  Bind(wxEVT_UPDATE_UI, &MainFrame::onUpdatePending, this, Menus::windowBase,
-       Menus::windowBase + Menus::windowCount - 1);
+  Bind(wxEVT_UPDATE_UI, &MainFrame::onUpdatePending, this, cmd::zoomBase, cmd::zoomBase + cmd::zoomCount - 1);
+  Bind(wxEVT_UPDATE_UI, &MainFrame::onUpdatePending, this, cmd::webSearchBase,
+       cmd::webSearchBase + cmd::webSearchCount - 1);
+  Bind(wxEVT_UPDATE_UI, &MainFrame::onUpdatePending, this, cmd::windowBase,
+       cmd::windowBase + cmd::windowCount - 1);
 }
 
 // ---------------------------------------------------------------- the document

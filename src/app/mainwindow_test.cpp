@@ -26,6 +26,9 @@
 #include "testsupport/scratchfolder.h"
 #include "testsupport/store.h"
 #include "testsupport/window/pump.h"
+#include "testsupport/testserver.h"
+#include "testsupport/window/logindialogs.h"
+#include "store/settings.h"
 #include "core/recentlist.h"
 #include "page/tabtitleupdate.h"
 #include "core/openfilerequest.h"
@@ -172,27 +175,26 @@ TEST_F(MainWindowTest, NodesOutsideTheGroupBackForwardAndNavigationMode) {
       << frame->currentPage()->getCurrentUrl();
 
   // Back shows A again in its own group; Forward returns to C.
-  ASSERT_TRUE(pumpUntil([&] { return toolEnabled(TabPage::toolBack); }))
+  ASSERT_TRUE(pumpUntil([&] { return toolEnabled(pagecmd::back); }))
       << frame->currentPage()->historyBox()->count() << " entries";
-  EXPECT_FALSE(toolEnabled(TabPage::toolForward));
-  tool(TabPage::toolBack);
+  EXPECT_FALSE(toolEnabled(pagecmd::forward));
+  tool(pagecmd::back);
   ASSERT_TRUE(pumpUntil([&] { return pageShows(idA) && groupShown() == idA && treeSelection() == idA; }))
       << "group " << groupShown() << ", tree " << treeSelection();
-  EXPECT_TRUE(toolEnabled(TabPage::toolForward));
-  tool(TabPage::toolForward);
+  EXPECT_TRUE(toolEnabled(pagecmd::forward));
+  tool(pagecmd::forward);
   ASSERT_TRUE(pumpUntil([&] { return pageShows(idC) && groupShown() == 1 && treeSelection() == idC; }));
 
   // Navigation mode takes the address box, Reload, Back and Forward away, and gives them back.
   TabPage* page = frame->currentPage();
   frame->navigator()->toggleNavMode();
   EXPECT_FALSE(page->isNavigationEnabled());
-  for (int id : {TabPage::toolBack, TabPage::toolForward, TabPage::toolReload})
-    EXPECT_FALSE(toolEnabled(id)) << id;
+  for (int id : {pagecmd::back, pagecmd::forward, pagecmd::reload}) EXPECT_FALSE(toolEnabled(id)) << id;
   EXPECT_FALSE(page->historyBox()->IsEnabled());
   frame->navigator()->toggleNavMode();
   EXPECT_TRUE(page->isNavigationEnabled());
-  EXPECT_TRUE(toolEnabled(TabPage::toolBack));
-  EXPECT_TRUE(toolEnabled(TabPage::toolReload));
+  EXPECT_TRUE(toolEnabled(pagecmd::back));
+  EXPECT_TRUE(toolEnabled(pagecmd::reload));
   EXPECT_TRUE(page->historyBox()->IsEnabled());
 
   // A page that forgot its node shows the tree's selection when reloaded.
@@ -205,7 +207,7 @@ TEST_F(MainWindowTest, NodesOutsideTheGroupBackForwardAndNavigationMode) {
 // document and did nothing; the node tools of the outline likewise.
 TEST_F(MainWindowTest, DocumentCommandsAreEnabledOnlyWithADocument) {
   wxMenuBar* bar = frame->GetMenuBar();
-  const int documentItems[] = {MainFrame::cmdSave, MainFrame::cmdSaveAs, MainFrame::cmdCloseDocument};
+  const int documentItems[] = {cmd::save, cmd::saveAs, cmd::closeDocument};
   wxAuiToolBar* navTools = frame->navigator()->toolBar();
   auto update = [&] {
     frame->UpdateWindowUI();  // the menus as they are updated when opened
@@ -213,11 +215,11 @@ TEST_F(MainWindowTest, DocumentCommandsAreEnabledOnlyWithADocument) {
   };
   update();
   for (int id : documentItems) EXPECT_FALSE(bar->IsEnabled(id)) << id;
-  EXPECT_TRUE(bar->IsEnabled(MainFrame::cmdNew));
-  EXPECT_TRUE(bar->IsEnabled(MainFrame::cmdOpen));
+  EXPECT_TRUE(bar->IsEnabled(cmd::newDocument));
+  EXPECT_TRUE(bar->IsEnabled(cmd::open));
   for (int id : Navigator::toolIds) EXPECT_FALSE(navTools->GetToolEnabled(id)) << id;
 
-  menu(MainFrame::cmdNew);
+  menu(cmd::newDocument);
   ASSERT_TRUE(frame->document()->isOpen());
   update();
   for (int id : documentItems) EXPECT_TRUE(bar->IsEnabled(id)) << id;
@@ -225,7 +227,7 @@ TEST_F(MainWindowTest, DocumentCommandsAreEnabledOnlyWithADocument) {
     EXPECT_EQ(navTools->GetToolEnabled(id), id == Navigator::cmdNavMode || TreePanel::handlesCommand(id))
         << id;
 
-  menu(MainFrame::cmdCloseDocument);
+  menu(cmd::closeDocument);
   ASSERT_FALSE(frame->document()->isOpen());
   update();
   for (int id : documentItems) EXPECT_FALSE(bar->IsEnabled(id)) << id;
@@ -248,7 +250,7 @@ TEST_F(MainWindowTest, TheGroupsBarFormComesWithTheDocument) {
   EXPECT_TRUE(form->isHorizontal());
   EXPECT_EQ(groupShown(), 1) << "the root is the first group";
 
-  menu(MainFrame::cmdNew);
+  menu(cmd::newDocument);
   MainFrame* made = nullptr;
   for (wxWindow* window : wxTopLevelWindows)
     if (auto* other = dynamic_cast<MainFrame*>(window); other && other != frame) made = other;
@@ -327,7 +329,7 @@ TEST_F(MainWindowTest, DeletingABranchThatASecondTabShows) {
   ASSERT_TRUE(pumpUntil([&] { return second->browser()->IsContentLoaded(); }));
 
   frame->navigator()->toggleNavMode();  // the page does not follow the tree; the command ends the mode
-  wxCommandEvent remove(wxEVT_MENU, TreePanel::cmdDeleteNode);
+  wxCommandEvent remove(wxEVT_MENU, treecmd::deleteNode);
   tree->GetEventHandler()->ProcessEvent(remove);
   EXPECT_FALSE(tree->isNavigationMode());
   EXPECT_EQ(frame->document()->getNode(idA), nullptr);
@@ -380,8 +382,8 @@ TEST_F(MainWindowTest, SubtreePastedFromAnotherDocumentsWindow) {
     wxCommandEvent event(wxEVT_MENU, command);
     tree->GetEventHandler()->ProcessEvent(event);
   };
-  command(other->treePanel(), idP, TreePanel::cmdCutNode);
-  command(frame->treePanel(), idC, TreePanel::cmdPasteBelow);
+  command(other->treePanel(), idP, treecmd::cutNode);
+  command(frame->treePanel(), idC, treecmd::pasteBelow);
 
   Database* doc = frame->document();
   const std::vector<int32_t> top = doc->getNode(1)->getIntList(Key::ch);
@@ -488,7 +490,7 @@ TEST_F(MainWindowTest, MenuBarIsBuiltFromItsTable) {
   auto* window = new MainFrame("menus", wxPoint(0, 0), wxSize(900, 600));
   wxMenuBar* bar = window->GetMenuBar();
   // The window list as docManager's broadcast has it rebuilt.
-  wxCommandEvent windowList(wxEVT_MENU, MainFrame::cmdWindowListChanged);
+  wxCommandEvent windowList(wxEVT_MENU, cmd::windowListChanged);
   window->GetEventHandler()->ProcessEvent(windowList);
   ASSERT_EQ(bar->GetMenuCount(), 8u);
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(bar->GetMenuLabelText(i), Menus::menuTitles()[i]) << i;
@@ -496,7 +498,7 @@ TEST_F(MainWindowTest, MenuBarIsBuiltFromItsTable) {
   std::vector<std::vector<SeenItem>> expected(8);
   // Two windows are registered: the fixture's and this one, neither with a document.
   for (size_t i = 0; i < docManager->count(); ++i)
-    expected[6].push_back({int(Menus::windowBase + i), wxITEM_NORMAL, false, "t.NewWin"});
+    expected[6].push_back({int(cmd::windowBase + i), wxITEM_NORMAL, false, "t.NewWin"});
   ASSERT_EQ(docManager->count(), 2u);
   for (const Menus::Entry& entry : Menus::menuEntries()) {
     wxItemKind kind = entry.kind == Menus::Kind::check       ? wxITEM_CHECK
@@ -504,7 +506,7 @@ TEST_F(MainWindowTest, MenuBarIsBuiltFromItsTable) {
                       : entry.kind == Menus::Kind::separator ? wxITEM_SEPARATOR
                                                              : wxITEM_NORMAL;
     wxString label = entry.key;
-    if (entry.id == MainFrame::cmdCheckUpdate) label = "m.CheckUpdate -";
+    if (entry.id == cmd::checkUpdate) label = "m.CheckUpdate -";
     expected[entry.menu].push_back({entry.id, kind, entry.kind == Menus::Kind::submenu, label});
   }
   for (size_t m = 0; m < 8; ++m) {
@@ -561,13 +563,13 @@ TEST_F(MainWindowTest, ListsAreRebuiltAndStayInsideTheirRanges) {
   wxMenu* windows = bar->GetMenu(6);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    for (int id : {MainFrame::cmdFavouritesChanged, MainFrame::cmdRecentChanged,
-                   MainFrame::cmdWebSearchListChanged, MainFrame::cmdWindowListChanged})
+    for (int id :
+         {cmd::favouritesChanged, cmd::recentChanged, cmd::webSearchListChanged, cmd::windowListChanged})
       menu(id);
-    wxMenu* favouriteItems = submenuOf(bar, MainFrame::cmdFavouritesMenu);
+    wxMenu* favouriteItems = submenuOf(bar, cmd::favouritesMenu);
     EXPECT_EQ(idsOf(favouriteItems), (std::vector<int>{1003, 1004}));
     EXPECT_EQ(favouriteItems->FindItemByPosition(1)->GetItemLabelText(), "b #1%.vesk");
-    wxMenu* recentItems = submenuOf(bar, MainFrame::cmdRecentMenu);
+    wxMenu* recentItems = submenuOf(bar, cmd::recentMenu);
     ASSERT_EQ(recentItems->GetMenuItemCount(), 100u) << "100 of 120";
     EXPECT_EQ(recentItems->FindItemByPosition(99)->GetId(), 1202);
     EXPECT_EQ(recentItems->FindItemByPosition(0)->GetItemLabelText(), "file 0.vesk");
@@ -606,7 +608,7 @@ TEST_F(MainWindowTest, ZoomStepsAndToolbarLayoutFromTheSettings) {
   auto* window = new MainFrame("layout", wxPoint(0, 0), wxSize(900, 600));
   settingsIni->remove("zoom");
   settingsIni->remove("maintoolbar");
-  wxMenu* zoom = submenuOf(window->GetMenuBar(), MainFrame::cmdZoomMenu);
+  wxMenu* zoom = submenuOf(window->GetMenuBar(), cmd::zoomMenu);
   ASSERT_TRUE(zoom);
   std::vector<SeenItem> items = itemsOf(zoom);
   ASSERT_EQ(items.size(), 3u);
@@ -618,10 +620,10 @@ TEST_F(MainWindowTest, ZoomStepsAndToolbarLayoutFromTheSettings) {
   }
   wxAuiToolBar* tools = window->mainTools();
   ASSERT_EQ(tools->GetToolCount(), 3u);
-  EXPECT_EQ(tools->FindToolByIndex(0)->GetId(), MainFrame::cmdNew);
+  EXPECT_EQ(tools->FindToolByIndex(0)->GetId(), cmd::newDocument);
   EXPECT_NE(tools->FindToolByIndex(1)->GetKind(), wxITEM_NORMAL) << "a spacer";
   EXPECT_EQ(tools->FindToolByIndex(1)->GetSpacerPixels(), 10);
-  EXPECT_EQ(tools->FindToolByIndex(2)->GetId(), MainFrame::cmdOpen);
+  EXPECT_EQ(tools->FindToolByIndex(2)->GetId(), cmd::open);
   window->Destroy();
   pumpFor(100);
 }
@@ -636,13 +638,13 @@ TEST_F(MainWindowTest, UpdateUiFollowsTheWindow) {
     tools->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
   };
   update();
-  EXPECT_TRUE(bar->IsChecked(MainFrame::cmdViewTreePane));
-  EXPECT_TRUE(tools->GetToolToggled(MainFrame::cmdViewTreePane));
-  EXPECT_FALSE(bar->IsEnabled(MainFrame::cmdSave));
-  EXPECT_FALSE(tools->GetToolEnabled(MainFrame::cmdSave));
+  EXPECT_TRUE(bar->IsChecked(cmd::viewTreePane));
+  EXPECT_TRUE(tools->GetToolToggled(cmd::viewTreePane));
+  EXPECT_FALSE(bar->IsEnabled(cmd::save));
+  EXPECT_FALSE(tools->GetToolEnabled(cmd::save));
   EXPECT_FALSE(bar->IsEnabledTop(Menus::textMenuPosition));
   for (wxMenu* menu : {bar->GetMenu(2), bar->GetMenu(3)})
-    EXPECT_FALSE(menu->FindItem(MainFrame::cmdViewSearchList)->IsEnabled()) << "no search yet";
+    EXPECT_FALSE(menu->FindItem(cmd::viewSearchList)->IsEnabled()) << "no search yet";
 
   // The Navigator's close box hides it; View brings it back at its size.
   const wxSize size = frame->navigator()->GetSize();
@@ -650,38 +652,37 @@ TEST_F(MainWindowTest, UpdateUiFollowsTheWindow) {
   frame->layout().ClosePane(tree);
   frame->layout().Update();
   update();
-  EXPECT_FALSE(bar->IsChecked(MainFrame::cmdViewTreePane));
-  EXPECT_FALSE(tools->GetToolToggled(MainFrame::cmdViewTreePane));
-  EXPECT_TRUE(bar->IsChecked(MainFrame::cmdViewGroupPane));
-  menu(MainFrame::cmdViewTreePane);
+  EXPECT_FALSE(bar->IsChecked(cmd::viewTreePane));
+  EXPECT_FALSE(tools->GetToolToggled(cmd::viewTreePane));
+  EXPECT_TRUE(bar->IsChecked(cmd::viewGroupPane));
+  menu(cmd::viewTreePane);
   update();
   EXPECT_TRUE(frame->layout().GetPane("tree").IsShown());
-  EXPECT_TRUE(bar->IsChecked(MainFrame::cmdViewTreePane));
-  EXPECT_TRUE(tools->GetToolToggled(MainFrame::cmdViewTreePane));
-  menu(MainFrame::cmdViewGroupPane);
+  EXPECT_TRUE(bar->IsChecked(cmd::viewTreePane));
+  EXPECT_TRUE(tools->GetToolToggled(cmd::viewTreePane));
+  menu(cmd::viewGroupPane);
   update();
   EXPECT_FALSE(frame->layout().GetPane("group").IsShown());
-  EXPECT_FALSE(tools->GetToolToggled(MainFrame::cmdViewGroupPane));
-  menu(MainFrame::cmdViewGroupPane);
+  EXPECT_FALSE(tools->GetToolToggled(cmd::viewGroupPane));
+  menu(cmd::viewGroupPane);
   EXPECT_GE(frame->navigator()->GetSize().x, size.x - 2) << "the tree comes back at its width";
 
   ASSERT_TRUE(frame->openFile(makeDocument()));
   update();
-  for (int id :
-       {MainFrame::cmdSave, MainFrame::cmdSaveAs, MainFrame::cmdCloseDocument, MainFrame::cmdPassword})
+  for (int id : {cmd::save, cmd::saveAs, cmd::closeDocument, cmd::password})
     EXPECT_TRUE(bar->IsEnabled(id)) << id;
-  EXPECT_TRUE(tools->GetToolEnabled(MainFrame::cmdSave));
+  EXPECT_TRUE(tools->GetToolEnabled(cmd::save));
   EXPECT_TRUE(bar->IsEnabledTop(Menus::textMenuPosition));
   // Commands still to come stay disabled, whatever their rule says.
-  for (int id : {int(MainFrame::cmdExportText), int(MainFrame::cmdViewObjects), int(MainFrame::cmdCopy)})
+  for (int id : {int(cmd::exportText), int(cmd::viewObjects), int(cmd::copy)})
     EXPECT_FALSE(bar->IsEnabled(id)) << id;
-  EXPECT_FALSE(tools->GetToolEnabled(MainFrame::cmdCopy));
+  EXPECT_FALSE(tools->GetToolEnabled(cmd::copy));
   EXPECT_FALSE(tools->GetToolEnabled(1213)) << "web search";
-  EXPECT_TRUE(bar->IsChecked(MainFrame::cmdShowTabs));
-  EXPECT_TRUE(bar->IsChecked(MainFrame::cmdReadOnly) == !frame->currentPage()->isNodeEditable());
+  EXPECT_TRUE(bar->IsChecked(cmd::showTabs));
+  EXPECT_TRUE(bar->IsChecked(cmd::readOnly) == !frame->currentPage()->isNodeEditable());
   frame->notebook()->SetTabCtrlHeight(0);
   update();
-  EXPECT_FALSE(bar->IsChecked(MainFrame::cmdShowTabs));
+  EXPECT_FALSE(bar->IsChecked(cmd::showTabs));
 }
 
 // Update-UI gathers the window's state once for all the requests of a pass
@@ -690,7 +691,7 @@ TEST_F(MainWindowTest, UpdateUiFollowsTheWindow) {
 // between two passes with no event at all (as a page's answer or a setting
 // changes it) is what the next pass shows.
 TEST_F(MainWindowTest, UpdatePassesGatherTheStateOnceAndNeverShowAnOldOne) {
-  menu(MainFrame::cmdNew);
+  menu(cmd::newDocument);
   Database* doc = frame->document();
   ASSERT_TRUE(doc->isOpen());
   wxMenuBar* bar = frame->GetMenuBar();
@@ -714,11 +715,10 @@ TEST_F(MainWindowTest, UpdatePassesGatherTheStateOnceAndNeverShowAnOldOne) {
     std::function<bool()> item;  // the menu item's state
     std::function<bool()> tool;  // the tool's, when update-UI sets one
   } const changes[] = {
-      {"a document open (Save)", [&](bool on) { doc->isNew = on; },
-       [&] { return bar->IsEnabled(MainFrame::cmdSave); }, nullptr},
-      {"the tree pane", [&](bool on) { tree.Show(on); },
-       [&] { return bar->IsChecked(MainFrame::cmdViewTreePane); },
-       [&] { return tools->GetToolToggled(MainFrame::cmdViewTreePane); }},
+      {"a document open (Save)", [&](bool on) { doc->isNew = on; }, [&] { return bar->IsEnabled(cmd::save); },
+       nullptr},
+      {"the tree pane", [&](bool on) { tree.Show(on); }, [&] { return bar->IsChecked(cmd::viewTreePane); },
+       [&] { return tools->GetToolToggled(cmd::viewTreePane); }},
       {"the tip line kept (stayonTip)",
        [&](bool on) {
          if (on)
@@ -726,7 +726,7 @@ TEST_F(MainWindowTest, UpdatePassesGatherTheStateOnceAndNeverShowAnOldOne) {
          else
            settingsIni->remove("stayonTip");
        },
-       [&] { return bar->IsChecked(MainFrame::cmdShowTipBar); }, nullptr},
+       [&] { return bar->IsChecked(cmd::showTipBar); }, nullptr},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
@@ -771,7 +771,7 @@ TEST_F(MainWindowTest, PostedCommandsReachTheirTargets) {
   for (const TabRow& row : tabs) {
     const size_t before = book->GetPageCount();
     const int selected = book->GetSelection();
-    post(MainFrame::cmdOpenLocalUrl, [&](wxCommandEvent& e) {
+    post(cmd::openLocalUrl, [&](wxCommandEvent& e) {
       e.SetClientData(row.url.empty() ? new OpenTarget("", serial, row.targetGroup, row.targetNode)
                                       : new OpenTarget(row.url, 0, 0, 0));
     });
@@ -784,9 +784,9 @@ TEST_F(MainWindowTest, PostedCommandsReachTheirTargets) {
   }
 
   // 1416: "group/node#anchor" selects the node; three parts do nothing.
-  post(MainFrame::cmdGotoLink, [&](wxCommandEvent& e) { e.SetString(wxString::Format("3/%d/x", idC)); });
+  post(cmd::gotoLink, [&](wxCommandEvent& e) { e.SetString(wxString::Format("3/%d/x", idC)); });
   EXPECT_NE(treeSelection(), idC);
-  post(MainFrame::cmdGotoLink, [&](wxCommandEvent& e) { e.SetString(wxString::Format("3/%d#sec2", idC)); });
+  post(cmd::gotoLink, [&](wxCommandEvent& e) { e.SetString(wxString::Format("3/%d#sec2", idC)); });
   EXPECT_TRUE(pumpUntil([&] { return treeSelection() == idC; })) << treeSelection();
 
   // 1417 for a page closed before it ran changes no tab.
@@ -794,9 +794,9 @@ TEST_F(MainWindowTest, PostedCommandsReachTheirTargets) {
   const size_t goneIndex = book->GetPageCount() - 1;
   auto* update = new TabTitleUpdate{gone, "closed", wxNullBitmap};
   book->DeletePage(goneIndex);
-  post(MainFrame::cmdSetTabInfo, [&](wxCommandEvent& e) { e.SetClientData(update); });
+  post(cmd::setTabInfo, [&](wxCommandEvent& e) { e.SetClientData(update); });
   for (size_t i = 0; i < book->GetPageCount(); ++i) EXPECT_NE(book->GetPageText(i), "closed");
-  post(MainFrame::cmdSetTabInfo, [&](wxCommandEvent& e) {
+  post(cmd::setTabInfo, [&](wxCommandEvent& e) {
     e.SetClientData(new TabTitleUpdate{book->GetPage(0), "Title of the page", wxNullBitmap});
   });
   EXPECT_EQ(book->GetPageText(0), "Title of the page");
@@ -811,12 +811,12 @@ TEST_F(MainWindowTest, PostedCommandsReachTheirTargets) {
   } zooms[] = {{1.0, -3, 1.1}, {1.0, 3, 0.9}, {3.0, -3, 3.0}};
   for (const ZoomRow& row : zooms) {
     web->SetTextZoom(row.from);
-    post(MainFrame::cmdZoomStep, [&](wxCommandEvent& e) { e.SetInt(row.delta); });
+    post(cmd::zoomStep, [&](wxCommandEvent& e) { e.SetInt(row.delta); });
     EXPECT_NEAR(web->GetTextZoom(), row.to, 0.001) << row.from << " " << row.delta;
   }
 
   // 1433: the tip and its duration.
-  post(MainFrame::cmdShowTip, [&](wxCommandEvent& e) { e.SetString("Found 3 times"); });
+  post(cmd::showTip, [&](wxCommandEvent& e) { e.SetString("Found 3 times"); });
   ASSERT_TRUE(frame->articlePane()->tipLine());
   EXPECT_EQ(frame->articlePane()->tipLine()->GetLabel(), "Found 3 times");
 
@@ -836,7 +836,7 @@ TEST_F(MainWindowTest, PostedCommandsReachTheirTargets) {
       {here + "/outline.vesk", "", "", Posted::OpenPlan::Op::open, ""},
   };
   for (const LinkRow& row : std::span(links, 2)) {
-    post(MainFrame::cmdOpenLink,
+    post(cmd::openLink,
          [&](wxCommandEvent& e) { e.SetClientData(new OpenFileRequest(row.path, row.args, row.wdir)); });
     ASSERT_FALSE(launcher.plans.empty()) << row.path;
     EXPECT_EQ(int(launcher.plans.back().op), int(row.op)) << row.path;
@@ -844,7 +844,7 @@ TEST_F(MainWindowTest, PostedCommandsReachTheirTargets) {
   }
   // A document path opens in the program: this window shows it already.
   const size_t asked = launcher.plans.size();
-  post(MainFrame::cmdOpenLink,
+  post(cmd::openLink,
        [&](wxCommandEvent& e) { e.SetClientData(new OpenFileRequest(links[2].path, "", "")); });
   EXPECT_EQ(launcher.plans.size(), asked) << "no launcher for a document";
   frame->testSeamLauncher = nullptr;
@@ -940,4 +940,58 @@ TEST_F(MainWindowTest, WindowKeysWorkInThePage) {
                             " and instr(hdr, cast('Saved by the keys' as blob)) > 0";
   EXPECT_TRUE(pumpUntil([&] { return sqliteQuery(path, query) == "1\n"; }, 30000))
       << sqliteQuery(path, query);
+}
+
+// A page whose saved login waits for the master password: its load asks
+// the window, which prompts once (a second request meanwhile is ignored)
+// and, once unlocked, fills the current page.
+TEST_F(MainWindowTest, SavedLoginAsksForTheMasterPasswordOnceAndFillsThePage) {
+  ASSERT_TRUE(frame->openFile(makeDocument()));
+  TestHttpServer web;
+  web.route("/login", "<html><body><form><input id=\"user\"><input type=\"password\" id=\"pw\"></form></body></html>");
+  const wxString file = wxString::FromUTF8(*folder + "/Settings.sql");
+  if (wxFileExists(file)) wxRemoveFile(file);
+  const wxString salt = "Kq8v!Zr3#Lw6pT2m9x";
+  {
+    Settings setup(file, salt);
+    setup.setRememberPwds(true);
+    ASSERT_TRUE(setup.saveUserPwd(web.url("/login"), "user", "ann", "pw", "S3cret"));
+    setup.changeMasterPwd("", "Quokka-77");
+  }
+  Settings store(file, salt);
+  ASSERT_TRUE(store.isLocked());
+  ScopedGlobal<Settings*> storeSwap(settingsDb, &store);
+
+  // The prompt as the user answers it, with a second request arriving while it is open.
+  struct Prompt : wxExpectModalBase<EnterPasswordDialog, Prompt> {
+    MainFrame* frame;
+    int* prompts;
+    Prompt(MainFrame* frame, int* prompts) : frame(frame), prompts(prompts) {}
+    int OnInvoked(EnterPasswordDialog* dialog) const override {
+      ++*prompts;
+      frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, cmd::fillSavedLogin));
+      wxTheApp->ProcessPendingEvents();
+      dialog->passwordField->SetValue("Quokka-77");
+      logintest::press(dialog, kIdOk);
+      return logintest::endedWith(dialog);
+    }
+  };
+  int prompts = 0;
+  TabPage* page = frame->currentPage();
+  ASSERT_NE(page, nullptr);
+  auto filled = [&] {
+    ScriptResult r = page->browser()->RunScript(
+        "document.getElementById('user') ? document.getElementById('user').value + '|' + "
+        "document.getElementById('pw').value : ''");
+    return r.ok ? r.value : wxString();
+  };
+  wxTEST_DIALOG(
+      {
+        page->openUrl(web.url("/login"));
+        EXPECT_TRUE(pumpUntil([&] { return filled() == "ann|S3cret"; })) << filled();
+        settle();
+      },
+      Prompt(frame, &prompts));
+  EXPECT_EQ(prompts, 1);
+  EXPECT_FALSE(store.isLocked());
 }

@@ -11,17 +11,11 @@
 
 #include <wx/string.h>
 
+#include "core/commands.h"
+
 class PropSimple;
 
 namespace Menus {
-
-// The ranges of the rebuilt lists; an entry past a range's end is not shown,
-// since the ids after it belong to other commands.
-inline constexpr int favouriteBase = 1003, favouriteCount = 100;
-inline constexpr int recentBase = 1103, recentCount = 100;
-inline constexpr int webSearchBase = 1213, webSearchCount = 50;
-inline constexpr int zoomBase = 1277, zoomCount = 20;
-inline constexpr int windowBase = 1313, windowCount = 100;
 
 // The index of `id` within the range, or none.
 inline std::optional<size_t> indexIn(int id, int base, int count) {

@@ -140,11 +140,11 @@ TEST(MenuListsTest, LabelsOfFilesWindowsAndTheUpdateCheck) {
 }
 
 TEST(MenuListsTest, RangesRefuseIdsPastTheirEnd) {
-  EXPECT_EQ(Menus::indexIn(1003, Menus::favouriteBase, Menus::favouriteCount), 0u);
-  EXPECT_EQ(Menus::indexIn(1102, Menus::favouriteBase, Menus::favouriteCount), 99u);
-  EXPECT_FALSE(Menus::indexIn(1103, Menus::favouriteBase, Menus::favouriteCount));
-  EXPECT_FALSE(Menus::indexIn(1412 + 1, Menus::windowBase, Menus::windowCount));
-  EXPECT_FALSE(Menus::indexIn(1276, Menus::zoomBase, Menus::zoomCount));
+  EXPECT_EQ(Menus::indexIn(1003, cmd::favouriteBase, cmd::favouriteCount), 0u);
+  EXPECT_EQ(Menus::indexIn(1102, cmd::favouriteBase, cmd::favouriteCount), 99u);
+  EXPECT_FALSE(Menus::indexIn(1103, cmd::favouriteBase, cmd::favouriteCount));
+  EXPECT_FALSE(Menus::indexIn(1412 + 1, cmd::windowBase, cmd::windowCount));
+  EXPECT_FALSE(Menus::indexIn(1276, cmd::zoomBase, cmd::zoomCount));
 }
 
 }  // namespace

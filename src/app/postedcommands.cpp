@@ -8,25 +8,13 @@
 #include <wx/utils.h>
 
 #include "core/filepath.h"
+#include "core/nodepageaddress.h"
 #include "core/propsimple.h"
 #include "core/strutil.h"
 #include "core/urlutil.h"
 #include "core/openfilerequest.h"
 
 namespace Posted {
-
-namespace {
-
-// The leading decimal number of the text; 0 without one (or beyond 32 bits).
-int32_t leadingNumber(const wxString& text) {
-  size_t n = 0;
-  while (n < text.length() && n < 10 && wxIsdigit(text[n])) ++n;
-  unsigned long value = 0;
-  if (n == 0 || !text.Left(n).ToULong(&value) || value > INT32_MAX) return 0;
-  return int32_t(value);
-}
-
-}  // namespace
 
 std::optional<int> zoomStep(int current, const std::vector<int>& steps, int delta) {
   size_t k = 0;
@@ -44,7 +32,7 @@ std::optional<GotoTarget> parseGotoLink(const wxString& text) {
   wxArrayString parts = wxSplit(text, '/', 0);
   if (parts.size() != 2) return std::nullopt;
   GotoTarget target;
-  target.nodeId = leadingNumber(parts[1]);
+  target.nodeId = nodePageNumber(parts[1].utf8_string());
   int hash = text.Find('#');
   if (hash != wxNOT_FOUND) target.anchor = text.Mid(size_t(hash));
   return target;
@@ -55,19 +43,6 @@ int tipDuration(const wxString& text, int duration, const PropSimple* settings) 
   int values[2] = {5000, 60000};
   if (settings) settings->getInts("tipDuration", values, 2);
   return text.empty() ? values[0] : values[1];
-}
-
-std::optional<NodeAddress> parseNodePageUrl(const wxString& url) {
-  // One expression per call: a compiled expression keeps its last match.
-  const wxRegEx page("^http://localhost:[0-9]+/doc/.+?/(.+?)/(.+)", wxRE_ADVANCED);
-  if (!page.Matches(url)) return std::nullopt;
-  return NodeAddress{leadingNumber(page.GetMatch(url, 1)), leadingNumber(page.GetMatch(url, 2))};
-}
-
-std::optional<int32_t> nodeOfPageUrl(const wxString& url) {
-  const wxRegEx page("^http://localhost:[0-9]+/doc/.+?/.+?/(.+)", wxRE_ADVANCED);
-  if (!page.Matches(url)) return std::nullopt;
-  return leadingNumber(page.GetMatch(url, 1));
 }
 
 wxString resolveFileUrl(const wxString& url, const std::string& documentFolder, wxString* prefixOut,

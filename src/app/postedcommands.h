@@ -32,15 +32,6 @@ std::optional<GotoTarget> parseGotoLink(const wxString& text);
 // defaults 5000 for an empty text and 60000 for any other) stays.
 int tipDuration(const wxString& text, int duration, const PropSimple* settings);
 
-// A local page address "http://localhost:N/doc/S/G/N..." as its group and node.
-struct NodeAddress {
-  int32_t groupId = 0;
-  int32_t nodeId = 0;
-};
-std::optional<NodeAddress> parseNodePageUrl(const wxString& url);
-// The node number of a "/doc/S/G/N" address (the third number), if it is one.
-std::optional<int32_t> nodeOfPageUrl(const wxString& url);
-
 // A "/file/" or "file:///" address whose path is relative made absolute
 // against the document's folder ("~./" read as "../"), written with "/";
 // any other address unchanged. `prefix` and `path` receive the two parts of

@@ -78,14 +78,7 @@ TEST(PostedCommandsTest, TipDurations) {
   EXPECT_EQ(Posted::tipDuration("", 0, nullptr), 5000);
 }
 
-TEST(PostedCommandsTest, AddressesOfNodesAndFiles) {
-  const auto node = Posted::parseNodePageUrl("http://localhost:8080/doc/1/7/42");
-  ASSERT_TRUE(node);
-  EXPECT_EQ(node->groupId, 7);
-  EXPECT_EQ(node->nodeId, 42);
-  EXPECT_FALSE(Posted::parseNodePageUrl("http://example.org/doc/1/7/42"));
-  EXPECT_EQ(Posted::nodeOfPageUrl("http://localhost:1/doc/1/7/42?webwin=true"), 42);
-
+TEST(PostedCommandsTest, AddressesOfFiles) {
   struct Row {
     const char* url;
     const char* expected;

@@ -1,8 +1,10 @@
-// The record that command 1415 ("open this link or file") carries to a main
+// The record that cmd::openLink ("open this link or file") carries to a main
 // window as its client data; the receiving window deletes it.
 #pragma once
 
 #include <wx/string.h>
+
+#include "core/commands.h"
 
 struct OpenFileRequest {
   OpenFileRequest(const wxString& path, const wxString& args, const wxString& workDir)
@@ -12,6 +14,3 @@ struct OpenFileRequest {
   wxString args;     // arguments for a program to start; may be empty
   wxString workDir;  // the working folder; may be empty
 };
-
-// The id of the menu command that opens a link or file.
-inline constexpr int openFileCommandId = 1415;

@@ -148,3 +148,13 @@ wxString formatText(const wxString& format, std::initializer_list<FormatArg> arg
 wxString formatConstant(const wxString& key, std::initializer_list<FormatArg> args) {
   return formatText(constantText(key), args);
 }
+
+wxString fillTextPlaceholder(const wxString& format, const wxString& value) {
+  wxString out;
+  size_t from = 0;
+  for (size_t at = format.find("%s"); at != wxString::npos; at = format.find("%s", from)) {
+    out += format.substr(from, at - from) + value;
+    from = at + 2;
+  }
+  return out + format.substr(from);
+}

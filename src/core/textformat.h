@@ -39,3 +39,9 @@ wxString formatText(const wxString& format, std::initializer_list<FormatArg> arg
 
 // formatText of the text-table text of `key`.
 wxString formatConstant(const wxString& key, std::initializer_list<FormatArg> args);
+
+// The format with every "%s" replaced by `value` as text, for the texts that
+// take one text (an address, a menu label): nothing else of the format is a
+// placeholder, so the escapes of an address ("%20", "%2F") stay as written,
+// and the value is not read again.
+wxString fillTextPlaceholder(const wxString& format, const wxString& value);

@@ -56,3 +56,26 @@ TEST(FormatText, FormatsOfTheTextTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// An address or label from the text table takes its one text by replacement:
+// a printf-style reading would take "%20s" of an address for a padded text.
+TEST(FillTextPlaceholder, ReplacesOnlyTheTextPlaceholder) {
+  struct Case {
+    const char* format;
+    const char* value;
+    const char* expected;
+  } cases[] = {
+      {"https://example.org/q?a%20search&v=%s", "1.0", "https://example.org/q?a%20search&v=1.0"},
+      {"https://example.org/%2Fsub%20s/%d?v=%s", "%s%d", "https://example.org/%2Fsub%20s/%d?v=%s%d"},
+      {"&Check for updates (last check: %s)", "2016-03-05", "&Check for updates (last check: 2016-03-05)"},
+      {"no placeholder", "x", "no placeholder"},
+      {"%s and %s", "a", "a and a"},
+      {"%", "x", "%"},
+      {"", "x", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fillTextPlaceholder(c.format, c.value), c.expected) << c.format;
+}
+
+}  // namespace

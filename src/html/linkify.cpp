@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/filepath.h"
+#include "core/nodepageaddress.h"
 #include "core/strutil.h"
 #include "core/urlutil.h"
 
@@ -108,8 +109,10 @@ std::string linkifyText(const std::string& html) {
 bool exportLinksAbsolute = true;
 
 int32_t nodeIdOfLink(std::string_view link) {
-  if (link.rfind("http://localhost:", 0) == 0 && link.find("/doc/") != std::string_view::npos)
+  if (const auto page = splitNodePageUrl(link)) {
+    link = page->path.node;
     link.remove_prefix(link.rfind('/') + 1);
+  }
   int32_t value = 0;
   for (char c : link) {
     if (c == '.') return value;
@@ -145,9 +148,44 @@ std::string pathToFileUrl(const std::string& path, const std::string& baseFolder
   return "file://" + percentEncodePath(full) + anchor;
 }
 
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Every "%XX" escape of the path as its byte. The page server reads a stored
+// "/file/" path decoded, so "My%20Pics" names the folder "My Pics"; a "%"
+// that begins no escape is a character of the name.
+std::string decodePercentEscapes(const std::string& path) {
+  std::string out;
+  out.reserve(path.size());
+  for (size_t i = 0; i < path.size(); ++i) {
+    int high = -1, low = -1;
+    if (path[i] == '%' && i + 2 < path.size()) {
+      high = hexDigit(path[i + 1]);
+      low = hexDigit(path[i + 2]);
+    }
+    if (high >= 0 && low >= 0) {
+      out += char(high * 16 + low);
+      i += 2;
+    } else {
+      out += path[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string exportPathLink(const std::string& path, const std::string& documentFolder) {
-  if (exportLinksAbsolute || isAbsolutePath(path)) return pathToFileUrl(path, documentFolder);
-  auto [bare, anchor] = splitAnchor(path);
+  // Decoded first, so that a path stored with escapes is not encoded twice.
+  auto [stored, anchor] = splitAnchor(path);
+  std::string bare = decodePercentEscapes(stored);
+  if (exportLinksAbsolute || isAbsolutePath(bare)) return pathToFileUrl(bare, documentFolder) + anchor;
   return percentEncodePath(withSlashes(bare)) + anchor;
 }
 
@@ -218,16 +256,19 @@ std::string textToHtml(std::string_view text) {
   return out;
 }
 
-std::string fileLinksToAnchors(const std::string& link, const std::string& documentFolder) {
-  std::string target = link;
+std::string exportedLinkTarget(const std::string& link, const std::string& documentFolder) {
   for (const char* prefix : {"/file/", "file:///"}) {
     size_t n = strlen(prefix);
     if (link.size() <= n || link.compare(0, n, prefix) != 0) continue;
     std::string path = link.substr(n, link.find('?', n) - n);
     restoreParentPathMarker(path);
-    target = exportPathLink(path, documentFolder);
-    break;
+    return exportPathLink(path, documentFolder);
   }
+  return link;
+}
+
+std::string fileLinksToAnchors(const std::string& link, const std::string& documentFolder) {
+  const std::string target = exportedLinkTarget(link, documentFolder);
   std::string out = "<a href=\"";
   appendHtmlEscaped(out, target);
   out += "\">";

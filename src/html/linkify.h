@@ -54,7 +54,8 @@ std::string pathToFileUrl(const std::string& path, const std::string& baseFolder
 // A file link's path as an export writes it: an absolute path, or any path
 // while exportLinksAbsolute is set, as pathToFileUrl against
 // `documentFolder`; otherwise the relative path percent-encoded, with its
-// "::" anchor kept.
+// "::" anchor kept. The "%XX" escapes of a stored path are decoded first
+// (the page server reads the path so), so no escape is encoded twice.
 std::string exportPathLink(const std::string& path, const std::string& documentFolder);
 
 // The length of the URL scheme that ends at the ":" at `colonPos`: 4 for
@@ -73,7 +74,11 @@ std::string extractUrl(std::string_view text, size_t start);
 // the address, HTML-escaped (an address "file:*NAME" targets "#NAME").
 std::string textToHtml(std::string_view text);
 
-// One link as an HTML anchor <a href="T">T</a>, T HTML-escaped: for a
-// "/file/" or "file:///" link the exported form of its path (exportPathLink;
-// the query is dropped), any other link as it is.
+// A link as an export writes it: for a "/file/" or "file:///" link the
+// exported form of its path (exportPathLink; the query is dropped), any
+// other link as it is.
+std::string exportedLinkTarget(const std::string& link, const std::string& documentFolder);
+
+// One link as an HTML anchor <a href="T">T</a>, T the exportedLinkTarget,
+// HTML-escaped.
 std::string fileLinksToAnchors(const std::string& link, const std::string& documentFolder);

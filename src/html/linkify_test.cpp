@@ -75,7 +75,8 @@ TEST(LinkForms, NodeIdOfLink) {
       {".png", 0},
       {"http://localhost:20001/doc/3/1/45.html", 45},
       {"http://localhost:20001/doc/3/1/45", 45},
-      {"http://localhost:20001/file/45.png", -1},  // a local address outside "/doc/"
+      {"http://localhost:20001/file/45.png", -1},      // a local address outside "/doc/"
+      {"http://localhost:20001/file/doc/45.png", -1},  // a file in a folder named "doc"
       {"http://localhost:20001/doc/3/1/45#top", -1},
       {"2147483647", 2147483647},
       {"2147483648", -1},  // too large for an id: no node, never a wrapped number
@@ -162,6 +163,16 @@ TEST_F(ExportFlag, FileLinksToAnchors) {
       {"javascript:alert('<x>')", true,
        "<a href=\"javascript:alert('&lt;x&gt;')\">javascript:alert('&lt;x&gt;')</a>"},
       {"/file/", true, "<a href=\"/file/\">/file/</a>"},  // no path: not a file link
+      // A path stored with escapes names the decoded file (as the page
+      // server reads it) and is encoded once; a "%" that begins no escape
+      // is part of the name.
+      {"/file/My%20Pics/a.png", false, "<a href=\"My%20Pics/a.png\">My%20Pics/a.png</a>"},
+      {"/file/My%20Pics/a.png", true,
+       "<a href=\"file:///home/u/docs/My%20Pics/a.png\">file:///home/u/docs/My%20Pics/a.png</a>"},
+      {"file:////home/u/%C3%A9t%c3%a9 b.pdf", false,
+       "<a href=\"file:///home/u/%C3%A9t%C3%A9%20b.pdf\">file:///home/u/%C3%A9t%C3%A9%20b.pdf</a>"},
+      {"/file/100%.txt", false, "<a href=\"100%25.txt\">100%25.txt</a>"},
+      {"/file/a%2.txt", false, "<a href=\"a%252.txt\">a%252.txt</a>"},
   };
   for (const Case& c : cases) {
     ScopedGlobal<bool> absolute{exportLinksAbsolute, c.absolute};

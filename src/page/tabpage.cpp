@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include <wx/artprov.h>
 #include <wx/regex.h>
 
 #include "tree/igetpanel.h"
+#include "core/nodepageaddress.h"
 #include "core/strutil.h"
 #include "core/urlutil.h"
 #include "page/model/pageaddress.h"
@@ -20,37 +20,18 @@
 #include "tree/treepanel.h"
 #include "ui/controls/combourlhistory.h"
 #include "ui/controls/treeiconlist.h"
-#include "ui/dialogs/opentarget.h"
+#include "ui/model/opentarget.h"
 #include "webcontrol/webcontrol.h"
 #include "webcontrol/webevents.h"
 
 namespace {
 
-constexpr int defaultHistoryCapacity = 20;
 constexpr int queryPolls = 10;
 constexpr int queryPollMs = 20;
 
 wxBitmap nodeIcon(Node* node) {
   if (!node || !treeIcons) return wxNullBitmap;
   return treeIcons->bitmap(node->getAttr(Key::i));
-}
-
-// The number the text begins with; 0 when it begins with no digit.
-long leadingNumber(const wxString& text) {
-  long value = 0;
-  for (wxUniChar c : text) {
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-// The host of an http or https address; false for any other address.
-bool webHost(const wxString& url, wxString& host) {
-  static const wxRegEx pattern("^(?:http|https)://([^/]+)", wxRE_ADVANCED);
-  if (!pattern.Matches(url)) return false;
-  host = pattern.GetMatch(url, 1);
-  return true;
 }
 
 // Six upper-case hexadecimal digits RRGGBB.
@@ -66,43 +47,23 @@ TabPage::TabPage(wxWindow* notebook, IGetPanel* owner, Database* document, int g
       owner(owner),
       document(document),
       groupId(groupId) {
-  buildPageToolbar();
-  web = makeControl ? makeControl(this, browserId) : new WebControl(this, browserId);
+  pageToolbar = createPageToolbar();
+  web = makeControl ? makeControl(this, pagecmd::browser) : new WebControl(this, pagecmd::browser);
   sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(pageToolbar, 0, wxEXPAND);
   sizer->Add(web->GetWindow(), 1, wxEXPAND);
   SetSizer(sizer);
-  web->GetWindow()->Bind(WEB_EVT_DOM_CONTENT_LOADED, &TabPage::onDomLoaded, this);
-  web->GetWindow()->Bind(WEB_EVT_LOCATION_CHANGE, &TabPage::onLocationChange, this);
-  Bind(wxEVT_TOOL, &TabPage::onTool, this, toolView, toolReload);
+  bindWebNotifications();
+  Bind(wxEVT_TOOL, &TabPage::onTool, this, pagecmd::view, pagecmd::reload);
   history->Bind(wxEVT_COMBOBOX, &TabPage::onHistoryChoice, this);
   history->Bind(wxEVT_TEXT_ENTER, &TabPage::onAddressEnter, this);
+  bindFormatCommands();
   bindLinkCommands();
   updateToolbars();
   updateHistoryButtons();
 }
 
 TabPage::~TabPage() = default;
-
-void TabPage::buildPageToolbar() {
-  pageToolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_HORZ_LAYOUT);
-  const wxSize size(16, 16);
-  pageToolbar->AddTool(toolView, "View", wxArtProvider::GetBitmap(wxART_FIND, wxART_TOOLBAR, size), "View",
-                       wxITEM_CHECK);
-  pageToolbar->AddTool(toolEdit, "Edit", wxArtProvider::GetBitmap(wxART_EDIT, wxART_TOOLBAR, size), "Edit",
-                       wxITEM_CHECK);
-  pageToolbar->AddTool(toolBack, "Back", wxArtProvider::GetBitmap(wxART_GO_BACK, wxART_TOOLBAR, size),
-                       "Back");
-  pageToolbar->AddTool(toolForward, "Forward",
-                       wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_TOOLBAR, size), "Forward");
-  pageToolbar->AddTool(toolReload, "Reload", wxArtProvider::GetBitmap(wxART_REDO, wxART_TOOLBAR, size),
-                       "Reload");
-  history = new ComboUrlHistory(pageToolbar, historyId, defaultHistoryCapacity);
-  history->SetMinSize(wxSize(300, -1));
-  pageToolbar->AddControl(history);
-  pageToolbar->EnableTool(toolEdit, false);
-  pageToolbar->Realize();
-}
 
 // ---------------------------------------------------------------- showing pages
 
@@ -203,19 +164,11 @@ void TabPage::clearPage(bool clearHistory) {
     history->clear();
     updateHistoryButtons();
   }
-  pageToolbar->EnableTool(toolEdit, false);
+  pageToolbar->EnableTool(pagecmd::edit, false);
   updateToolbars();
 }
 
 void TabPage::setBrowserCursor(const wxCursor& cursor) { web->GetWindow()->SetCursor(cursor); }
-
-void TabPage::onDomLoaded(WebEvent& event) {
-  setBrowserCursor(*wxSTANDARD_CURSOR);
-  // A load replaces the page's state; in edit mode the new page is put back
-  // into edit mode.
-  if (mode == 1 && ownPage) sendCommand("editMode");
-  event.Skip();
-}
 
 // ---------------------------------------------------------------- modes
 
@@ -242,7 +195,7 @@ void TabPage::switchToView() {
 
 void TabPage::applyLockState() {
   const bool readOnly = shownNode && shownNode->getInt(Key::ro) != 0;
-  pageToolbar->EnableTool(toolEdit, shownNode && !readOnly);
+  pageToolbar->EnableTool(pagecmd::edit, shownNode && !readOnly);
   if (readOnly) {
     if (mode == 1) sendCommand("viewMode");
     mode = 0;
@@ -259,24 +212,18 @@ void TabPage::toggleLock() {
   applyLockState();
 }
 
-void TabPage::updateToolbars() {
-  pageToolbar->ToggleTool(toolView, mode == 0);
-  pageToolbar->ToggleTool(toolEdit, mode == 1);
-  pageToolbar->Refresh();
-}
-
 void TabPage::updateHistoryButtons() {
   const int n = history->count();
   const int c = history->currentIndex();
-  pageToolbar->EnableTool(toolBack, navigationEnabled && n > 0 && c < n - 1);
-  pageToolbar->EnableTool(toolForward, navigationEnabled && n > 0 && c > 0);
+  pageToolbar->EnableTool(pagecmd::back, navigationEnabled && n > 0 && c < n - 1);
+  pageToolbar->EnableTool(pagecmd::forward, navigationEnabled && n > 0 && c > 0);
   pageToolbar->Refresh();
 }
 
 void TabPage::enableNavigation(bool on) {
   navigationEnabled = on;
   history->Enable(on);
-  pageToolbar->EnableTool(toolReload, on);
+  pageToolbar->EnableTool(pagecmd::reload, on);
   updateHistoryButtons();
 }
 
@@ -343,115 +290,6 @@ void TabPage::openLinkUnderMouse(int commandId) {
   wxCommandEvent event(wxEVT_MENU, commandId);
   event.SetClientData(target);
   frame->GetEventHandler()->AddPendingEvent(event);
-}
-
-void TabPage::onLocationChange(WebEvent& event) {
-  event.Skip();
-  const wxString address = event.GetString();
-  if (address.empty() || address == "about:blank") return;
-  if (!serverBaseUrl.empty() && address.StartsWith(serverBaseUrl)) {
-    std::vector<wxString> parts;
-    splitString(address.Mid(serverBaseUrl.length()), '/', parts);
-    const wxString first = parts.empty() ? wxString() : parts[0];
-    if (first == "doc") {
-      // A node page of this document: its entry, found by the numbers it begins with.
-      if (parts.size() != 4 || !document || leadingNumber(parts[1]) != document->serial) return;
-      const long group = leadingNumber(parts[2]), id = leadingNumber(parts[3]);
-      if (group <= 0 || id <= 0 || group > INT32_MAX || id > INT32_MAX) return;
-      Node* node;
-      {
-        DocumentStoreGuard lock;
-        node = document->isOpen() ? document->getNode(int32_t(id)) : nullptr;
-      }
-      if (!node) return;
-      history->addNode(UrlHistory(address, int(group), node));
-      updateHistoryButtons();
-      siteName.clear();
-      return;
-    }
-    if (first == "appdata") {
-      ownPage = false;
-      siteName.clear();
-      return;
-    }
-    history->addUrl(address);
-    updateHistoryButtons();
-    ownPage = false;
-    if (!siteName.empty()) {
-      icon = wxNullBitmap;
-      siteName.clear();
-    }
-    leaveNodeModes();
-    return;
-  }
-  if (address.StartsWith("view-source:")) {
-    leaveNodeModes();
-    return;
-  }
-  // A web page: the shown node's own when it lies on the base domain of the node's address.
-  wxString nodeUrl, nodeHost, host;
-  if (shownNode) {
-    DocumentStoreGuard lock;
-    nodeUrl = shownNode->getAttr(Key::url);
-  }
-  if (shownNode && webHost(nodeUrl, nodeHost) && webHost(address, host) &&
-      baseDomain(nodeHost) == baseDomain(host)) {
-    history->addNode(UrlHistory(address, groupId, shownNode));
-    ownPage = true;
-  } else {
-    history->addUrl(address);
-    ownPage = false;
-  }
-  updateHistoryButtons();
-  setSite(address);
-  leaveNodeModes();
-}
-
-void TabPage::leaveNodeModes() {
-  pageToolbar->EnableTool(toolEdit, false);
-  mode = 0;
-  updateToolbars();
-}
-
-void TabPage::reloadShownPage() {
-  saveArticle();
-  if (ownPage && shownNode) {
-    loadArticle(true);
-    return;
-  }
-  setBrowserCursor(*wxHOURGLASS_CURSOR);
-  web->OpenURI(web->GetCurrentURI());
-}
-
-void TabPage::onTool(wxCommandEvent& event) {
-  switch (event.GetId()) {
-    case toolView: switchToView(); break;
-    case toolEdit: switchToEdit(); break;
-    case toolBack:
-      saveArticle();
-      showHistoryEntry(history->older());
-      break;
-    case toolForward:
-      saveArticle();
-      showHistoryEntry(history->newer());
-      break;
-    case toolReload: reloadShownPage(); break;
-    default: event.Skip();
-  }
-  updateToolbars();
-}
-
-void TabPage::onHistoryChoice(wxCommandEvent& event) {
-  saveArticle();
-  showHistoryEntry(history->select(event.GetSelection()));
-}
-
-void TabPage::onAddressEnter(wxCommandEvent&) {
-  const wxString address = history->GetValue().Strip(wxString::both);
-  if (address.empty()) return;
-  ownPage = false;
-  setBrowserCursor(*wxHOURGLASS_CURSOR);
-  web->OpenURI(address);
 }
 
 bool TabPage::isNodeEditable() { return shownNode && shownNode->getInt(Key::ro) == 0; }

@@ -17,11 +17,14 @@
 #include <wx/aui/auibar.h>
 #include <wx/wx.h>
 
+#include "core/commands.h"
+#include "page/model/savedlogin.h"
 #include "webcontrol/iwebcontrol.h"
 
 class ClipboardReader;
 class ComboUrlHistory;
 class Database;
+class FontChoice;
 class IGetPanel;
 class Node;
 class WebEvent;
@@ -29,16 +32,7 @@ struct UrlHistory;
 
 class TabPage : public wxPanel {
  public:
-  enum {
-    browserId = 67,
-    toolView = 1,
-    toolEdit = 2,
-    toolBack = 3,
-    toolForward = 4,
-    toolReload = 5,
-    historyId = 6
-  };
-  // Makes the page's browser control as a child of the page with the id 67.
+  // Makes the page's browser control as a child of the page with the id pagecmd::browser.
   using ControlFactory = std::function<IWebControl*(wxWindow* parent, wxWindowID id)>;
 
   // The page in the notebook, for the main window `owner` (not owned) and its
@@ -139,17 +133,6 @@ class TabPage : public wxPanel {
   bool saveArticle();
 
   // ---- links, images, inserted HTML, dates and pastes (tabpage_links.cpp)
-  // The page view's command ids of these commands (the toolkit's standard
-  // ids for cut, copy, paste and select all).
-  enum : int {
-    cmdLink = 23,
-    cmdUnlink = 24,
-    cmdImage = 33,
-    cmdInsertHtml = 54,
-    cmdInsertDate = 55,
-    cmdPasteWithSource = 72,
-    cmdPasteText = 1210,
-  };
   // Sent to the page script while the node's own page is shown; undo and
   // redo do nothing elsewhere, select all selects the whole page there.
   void undo();
@@ -187,18 +170,88 @@ class TabPage : public wxPanel {
   IWebControl* browser() const { return web; }
   const wxBitmap& tabIcon() const { return icon; }
 
+  // ---- the browser's notifications and saved web logins (tabpage_web.cpp)
+  // Offers to save the login typed into the current page's form (the
+  // save-login command): asks for the master password first when the store
+  // is locked, and fills the page when the dialog used the stored login.
+  void captureLogin();
+  // Fills the login saved for the current page's address into its form, only
+  // while logins are remembered; a locked store asks the main window for the
+  // master password (command 1425), which then calls this again.
+  void fillSavedLogin();
+  // Puts a saved value into the input(s) of the page that the field
+  // reference names: '*' and a name, every input of that name; otherwise the
+  // input with that id. Only inputs of the value's kind take it (a password
+  // only password inputs, a user name only user inputs). Returns how many did.
+  static int fillLoginField(const DomDocument& document, const wxString& reference, const wxString& value,
+                            LoginFieldKind kind);
+
+  // ---- toolbars and formatting commands (tabpage_toolbars.cpp, tabpage_format.cpp)
+  // The page toolbar (View, Edit, Back, Forward, Reload and the address box),
+  // made once with the page; the font toolbar (face and size boxes, colours,
+  // document defaults) and the edit toolbar ("edittoolbar" of the toolbar
+  // builder), made when edit mode first needs them: the edit toolbar for an
+  // HTML node, the font toolbar for any other.
+  wxAuiToolBar* createPageToolbar();
+  wxAuiToolBar* createFontToolbar();
+  wxAuiToolBar* createEditToolbar();
+  wxAuiToolBar* fontTools() const { return fontToolbar; }
+  wxAuiToolBar* editTools() const { return editToolbar; }
+  FontChoice* fontFaceBox() const { return fontFace; }
+  wxComboBox* fontSizeBox() const { return fontSize; }
+  // Where the drop-down menu of a tool opens, in page coordinates: under the
+  // tool's bottom row, 30 pixels left of the mouse pointer.
+  wxPoint dropDownPosition(int toolId);
+  // The drop-down menu of the tool (9, 25, 36, 49, 56, 63); null for another id.
+  wxMenu* makeDropDown(int toolId);
+  // Sends "newTABLE" with the rows and columns.
+  void newTable(int rows, int columns);
+
  private:
-  void buildPageToolbar();
+  // Binds the notifications of the browser control and the shared download
+  // and content-type handlers.
+  void bindWebNotifications();
+  void onLocationChange(WebEvent& event);
+  void onDocumentLoaded(WebEvent& event);
+  void onTitleChange(WebEvent& event);
+  void onFavIcon(WebEvent& event);
+  void onStatusText(WebEvent& event);
+  void onLeftDown(WebEvent& event);
+  // A location that is no page of the shown node: view mode, no Edit tool.
+  void leaveNodeModes();
+  // Scrolls the node's own page to its remembered position.
+  void restoreScrollPosition();
+  // Queues the command on the main window's frame (the event is copied);
+  // false when there is no frame, and the caller keeps its client data.
+  bool postToFrame(wxCommandEvent& command);
+
+  void bindFormatCommands();
+  void onFormatCommand(wxCommandEvent& event);
+  void onFontFaceBox(wxCommandEvent& event);
+  void onFontSizeBox(wxCommandEvent& event);
+  void onUpdateModeTools(wxUpdateUIEvent& event);
+  void showDropDown(int toolId);
+  void chooseSelectionFont();
+  void chooseSelectionFontSize();
+  void chooseNodeFont(bool sizeOnly);
+  void applyProjectFont(bool showInBoxes);
+  void openColourPopup(int answerId, int colourKey);
+  void onColourChosen(int id, wxCommandEvent& event);
+  void chooseCustomStyle(const wxString& command);
+  // A node property read under the document lock.
+  wxString nodeAttr(int key);
+
+  wxAuiToolBar* fontToolbar = nullptr;
+  wxAuiToolBar* editToolbar = nullptr;
+  FontChoice* fontFace = nullptr;
+  wxComboBox* fontSize = nullptr;
+
   void loadArticle(bool busyCursor);
   void applyLockState();
   void updateToolbars();
   void updateHistoryButtons();
   void clearPage(bool clearHistory);
   void setBrowserCursor(const wxCursor& cursor);
-  void onDomLoaded(WebEvent& event);
-  void onLocationChange(WebEvent& event);
-  // A location that is no page of the shown node: view mode, no Edit tool.
-  void leaveNodeModes();
   void reloadShownPage();
   void onTool(wxCommandEvent& event);
   void onHistoryChoice(wxCommandEvent& event);
@@ -228,7 +281,6 @@ class TabPage : public wxPanel {
   // The shown node's type ("text/html" when it has none).
   wxString shownMime();
   void onLinkCommand(wxCommandEvent& event);
-  void onUnlinkCommand(wxCommandEvent& event);
   void onImageCommand(wxCommandEvent& event);
   void onInsertHtmlCommand(wxCommandEvent& event);
   void onInsertDateCommand(wxCommandEvent& event);

@@ -12,7 +12,9 @@
 #include "core/utf8text.h"
 #include "html/linkrewrite.h"
 #include "html/pastefilter.h"
+#include "page/customstyledialog.h"
 #include "page/inserthtmldialog.h"
+#include "page/model/pagecommands.h"
 #include "page/model/pageedit.h"
 #include "page/model/pageserializer.h"
 #include "page/model/webpageserializer.h"
@@ -48,14 +50,24 @@ bool clipboardHasHtml(wxWindow* window) {
 }
 
 void TabPage::bindLinkCommands() {
-  Bind(wxEVT_MENU, &TabPage::onLinkCommand, this, cmdLink);
-  Bind(wxEVT_MENU, &TabPage::onUnlinkCommand, this, cmdUnlink);
-  Bind(wxEVT_MENU, &TabPage::onImageCommand, this, cmdImage);
-  Bind(wxEVT_MENU, &TabPage::onInsertHtmlCommand, this, cmdInsertHtml);
-  Bind(wxEVT_MENU, &TabPage::onInsertDateCommand, this, cmdInsertDate);
-  Bind(wxEVT_MENU, &TabPage::onPasteWithSourceCommand, this, cmdPasteWithSource);
-  Bind(wxEVT_MENU, &TabPage::onPasteTextCommand, this, cmdPasteText);
-  for (int id : {wxID_CUT, wxID_COPY, wxID_PASTE, wxID_SELECTALL})
+  // The image dialog's class label runs the document's style-class chooser.
+  if (!ImageLinkDialog::classChooser())
+    ImageLinkDialog::classChooser() = [](wxWindow* parent, Database* document) {
+      ImageLinkDialog::ClassChoice choice;
+      if (!document) return choice;
+      CustomStyleDialog chooser(parent, document);
+      choice.chosen = chooser.ShowModal() == kResultOk && !chooser.getSelectedClass().empty();
+      if (choice.chosen) choice.cssClass = chooser.getSelectedClass();
+      choice.stylesChanged = chooser.stylesEdited;
+      return choice;
+    };
+  Bind(wxEVT_MENU, &TabPage::onLinkCommand, this, pagecmd::link);
+  Bind(wxEVT_MENU, &TabPage::onImageCommand, this, pagecmd::image);
+  Bind(wxEVT_MENU, &TabPage::onInsertHtmlCommand, this, pagecmd::insertHtml);
+  Bind(wxEVT_MENU, &TabPage::onInsertDateCommand, this, pagecmd::insertDate);
+  Bind(wxEVT_MENU, &TabPage::onPasteWithSourceCommand, this, pagecmd::pasteWithSource);
+  Bind(wxEVT_MENU, &TabPage::onPasteTextCommand, this, cmd::pasteText);
+  for (int id : {cmd::cut, cmd::copy, cmd::paste, cmd::selectAll})
     Bind(wxEVT_MENU, &TabPage::onClipboardCommand, this, id);
 }
 
@@ -138,8 +150,6 @@ void TabPage::onLinkCommand(wxCommandEvent&) {
     case LinkCase::none: insertHtml(newLinkHtml(address, anchor, text)); break;
   }
 }
-
-void TabPage::onUnlinkCommand(wxCommandEvent&) { sendCommand("unlink"); }
 
 void TabPage::onImageCommand(wxCommandEvent&) {
   ImageLinkValues given;

@@ -14,6 +14,8 @@
 #include "core/inipropsimple.h"
 #include "core/scopedglobal.h"
 #include "core/urlutil.h"
+#include "page/model/pagecommands.h"
+#include "page/customstyledialog.h"
 #include "page/inserthtmldialog.h"
 #include "page/tabpage.h"
 #include "server/httpserver.h"
@@ -34,7 +36,7 @@
 #include "ui/dialogs/objectviewer.h"
 #include "ui/dialogs/urllinkdialog.h"
 #include "ui/model/linkaddress.h"
-#include "webcontrol/fakewebcontrol.h"
+#include "testsupport/window/fakewebcontrol.h"
 
 namespace {
 
@@ -205,7 +207,7 @@ TEST_F(PageCommands, TheThreeLinkCases) {
     sent.clear();
     answers("getHref", c.state);
     wxString offered;
-    wxTEST_DIALOG({ command(TabPage::cmdLink); }, Answer<UrlLinkDialog>([&](UrlLinkDialog* dialog) {
+    wxTEST_DIALOG({ command(pagecmd::link); }, Answer<UrlLinkDialog>([&](UrlLinkDialog* dialog) {
                     offered = dialog->urlBox->GetValue();
                     if (dialog->getUrl() != c.typedUrl)
                       dialog->urlBox->SetValue(wxString::FromUTF8(c.typedUrl));
@@ -223,15 +225,15 @@ TEST_F(PageCommands, TheThreeLinkCases) {
 TEST_F(PageCommands, UnlinkAndCancelSendNothingElse) {
   showOwnPage("text/html");
   answers("getHref", {{1, "true"}, {3, "http://a.org/"}});
-  wxTEST_DIALOG({ command(TabPage::cmdLink); },
+  wxTEST_DIALOG({ command(pagecmd::link); },
                 Answer<UrlLinkDialog>([](UrlLinkDialog*) { return int(UrlLinkDialog::kResultUnlink); }));
   EXPECT_EQ(after("getHref"), (std::vector<wxString>{"unlink 1=true 3=http://a.org/"}));
   sent.clear();
-  wxTEST_DIALOG({ command(TabPage::cmdLink); },
+  wxTEST_DIALOG({ command(pagecmd::link); },
                 Answer<UrlLinkDialog>([](UrlLinkDialog*) { return int(kResultCancel); }));
   EXPECT_TRUE(after("getHref").empty());
   sent.clear();
-  command(TabPage::cmdUnlink);
+  command(pagecmd::unlink);
   EXPECT_EQ(sent, (std::vector<wxString>{"unlink 1=true 3=http://a.org/"}));
 }
 
@@ -241,7 +243,7 @@ TEST_F(PageCommands, EmbeddedImagesChangeInPlaceOthersAreReplaced) {
   showOwnPage("text/html");
   answers("getImgSrc", {{1, "data:image/png;base64,AAAA"}, {2, "LEFT"}, {4, "old alt"}});
   int shownAlign = -1;
-  wxTEST_DIALOG({ command(TabPage::cmdImage); }, Answer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
+  wxTEST_DIALOG({ command(pagecmd::image); }, Answer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
                   shownAlign = dialog->alignList->GetSelection();
                   dialog->alignList->SetSelection(3);
                   dialog->altBox->SetValue("a <new> & alt");
@@ -254,7 +256,7 @@ TEST_F(PageCommands, EmbeddedImagesChangeInPlaceOthersAreReplaced) {
   sent.clear();
   answers("getImgSrc", {{1, "/file/pics/a.png?dbid=3"}, {2, "right"}, {3, "20,30"}, {4, "A"}, {5, "k"}});
   ImageLinkValues shown;
-  wxTEST_DIALOG({ command(TabPage::cmdImage); }, Answer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
+  wxTEST_DIALOG({ command(pagecmd::image); }, Answer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
                   shown = dialog->getValues();
                   return int(kResultOk);
                 }));
@@ -266,6 +268,33 @@ TEST_F(PageCommands, EmbeddedImagesChangeInPlaceOthersAreReplaced) {
                 "name=\"_rel_\" alt=\"A\" style=\"width:20;height:30;\"> 2=right 3=20,30 4=A 5=k"}));
 }
 
+// The class label of the image dialog opens the document's class chooser;
+// its choice goes into the class box and from there into the new image.
+TEST_F(PageCommands, TheImageClassComesFromTheDocumentsClassChooser) {
+  ScopedGlobal<StyleEditPreviewPanel::ControlFactory> preview(
+      StyleEditPreviewPanel::testSeamBrowserFactory,
+      [](wxWindow* parent, wxWindowID id) { return new FakeWebControl(parent, id); });
+  document.getStyleNode()->setBodyText(".frame {border: 1px} .wide:hover {x:y} #x {c:d}");
+  showOwnPage("text/html");
+  answers("getImgSrc", {{1, ""}});
+  std::vector<wxString> listed;
+  wxTEST_DIALOG({ command(pagecmd::image); },
+                Answer<ImageLinkDialog>([](ImageLinkDialog* dialog) {
+                  dialog->urlBox->SetValue("http://e.org/a.png");
+                  pressButton(dialog, ImageLinkDialog::kIdChooseClass);
+                  return int(kResultOk);
+                }),
+                Answer<CustomStyleDialog>([&](CustomStyleDialog* chooser) {
+                  for (unsigned i = 0; i < chooser->classList->GetCount(); ++i)
+                    listed.push_back(chooser->classList->GetString(i));
+                  chooser->classList->SetStringSelection(".wide:hover");
+                  return int(kResultOk);
+                }));
+  EXPECT_EQ(listed, (std::vector<wxString>{".frame", ".wide:hover"}));
+  EXPECT_EQ(after("getImgSrc"),
+            (std::vector<wxString>{"insertHTML 1=<img src=\"http://e.org/a.png\" align=\"bottom\" class=\"wide\">"}));
+}
+
 TEST_F(PageCommands, AChangedStyleSheetReloadsThePageWhateverTheResult) {
   ScopedGlobal<ImageLinkDialog::ClassChooser> chooser(ImageLinkDialog::classChooser(),
                                                       [](wxWindow*, Database*) {
@@ -275,7 +304,7 @@ TEST_F(PageCommands, AChangedStyleSheetReloadsThePageWhateverTheResult) {
                                                       });
   showOwnPage("text/html");
   fake->calls.clear();
-  wxTEST_DIALOG({ command(TabPage::cmdImage); }, Answer<ImageLinkDialog>([](ImageLinkDialog* dialog) {
+  wxTEST_DIALOG({ command(pagecmd::image); }, Answer<ImageLinkDialog>([](ImageLinkDialog* dialog) {
                   pressButton(dialog, ImageLinkDialog::kIdChooseClass);
                   return int(kResultCancel);
                 }));
@@ -294,7 +323,7 @@ TEST_F(PageCommands, RemovingAnObjectATabShowsFreesNothingItReads) {
   fake->currentUri = wxString::Format("http://localhost:2345/doc/7/1/%d", int(id));
   fake->emit(WEB_EVT_LOCATION_CHANGE, fake->currentUri);
   ASSERT_EQ(page->historyBox()->count(), 2);
-  wxTEST_DIALOG({ command(TabPage::cmdImage); }, Answer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
+  wxTEST_DIALOG({ command(pagecmd::image); }, Answer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
                   pressButton(dialog, ImageLinkDialog::kIdChooseImported);
                   return int(kResultCancel);
                 }),
@@ -307,7 +336,7 @@ TEST_F(PageCommands, RemovingAnObjectATabShowsFreesNothingItReads) {
                 Answer<MyMessage>([](MyMessage*) { return int(kResultYes); }));
   EXPECT_EQ(document.getNode(id), nullptr);
   EXPECT_EQ(page->historyBox()->count(), 1);
-  for (int tool : {int(TabPage::toolBack), int(TabPage::toolForward), int(TabPage::toolForward)}) {
+  for (int tool : {int(pagecmd::back), int(pagecmd::forward), int(pagecmd::forward)}) {
     wxCommandEvent click(wxEVT_TOOL, tool);
     page->GetEventHandler()->ProcessEvent(click);
   }
@@ -325,14 +354,14 @@ TEST_F(PageCommands, RawHtmlTakesTheSelectionOutOnlyAfterOk) {
     web.setElementValue("param1", "1");
   };
   wxString started;
-  wxTEST_DIALOG({ command(TabPage::cmdInsertHtml); }, Answer<InsertHTMLDialog>([&](InsertHTMLDialog* dialog) {
+  wxTEST_DIALOG({ command(pagecmd::insertHtml); }, Answer<InsertHTMLDialog>([&](InsertHTMLDialog* dialog) {
                   started = dialog->getHtml();
                   return int(kResultCancel);
                 }));
   EXPECT_EQ(started, "<b>bold &amp; &lt;tag&gt;</b>");
   EXPECT_TRUE(after("getSelectedHtml").empty()) << "Cancel leaves the article as it was";
   sent.clear();
-  wxTEST_DIALOG({ command(TabPage::cmdInsertHtml); }, Answer<InsertHTMLDialog>([&](InsertHTMLDialog* dialog) {
+  wxTEST_DIALOG({ command(pagecmd::insertHtml); }, Answer<InsertHTMLDialog>([&](InsertHTMLDialog* dialog) {
                   EXPECT_EQ(dialog->documentSerial, 7);
                   dialog->editBox->SetValue("<p onclick=\"x()\">typed</p><script>kept()</script>");
                   return int(kResultOk);
@@ -350,7 +379,7 @@ TEST_F(PageCommands, TheDateGoesInAsText) {
                                                   "insertHTML 1=DATE &lt;b&gt;9:30&lt;/b&gt;"},
         {kResultCancel, "", ""}}) {
     sent.clear();
-    wxTEST_DIALOG({ command(TabPage::cmdInsertDate); }, Answer<CalendarDialog>([&](CalendarDialog* dialog) {
+    wxTEST_DIALOG({ command(pagecmd::insertDate); }, Answer<CalendarDialog>([&](CalendarDialog* dialog) {
                     dialog->addTimeBox->SetValue(true);
                     dialog->timeText->SetValue(time);
                     return answer;
@@ -368,21 +397,21 @@ TEST_F(PageCommands, PastedTextByTheNodesType) {
   ClipboardOffer offer("a < b\r\nc & d", "");
   ASSERT_TRUE(offer.ready);
   showOwnPage("text/plain");
-  command(wxID_PASTE);
-  command(TabPage::cmdPasteText);
+  command(cmd::paste);
+  command(cmd::pasteText);
   EXPECT_EQ(sent, (std::vector<wxString>{"insertHTML 1=a &lt; b<br>c &amp; d",
                                          "insertHTML 1=a &lt; b<br>c &amp; d"}));
   sent.clear();
-  command(TabPage::cmdPasteWithSource);
+  command(pagecmd::pasteWithSource);
   EXPECT_EQ(sent, (std::vector<wxString>{"insertHTML 1=about:blank<br><br>a &lt; b<br>c &amp; d"}));
   // Away from the node's page the browser pastes by itself.
   fake->currentUri = "https://example.org/";
   fake->emit(WEB_EVT_LOCATION_CHANGE, fake->currentUri);
   fake->calls.clear();
-  command(wxID_PASTE);
-  command(wxID_SELECTALL);
-  command(wxID_COPY);
-  command(wxID_CUT);
+  command(cmd::paste);
+  command(cmd::selectAll);
+  command(cmd::copy);
+  command(cmd::cut);
   EXPECT_EQ(fake->calls, (std::vector<wxString>{"Paste", "SelectAll", "CopySelection", "CutSelection"}));
 }
 
@@ -395,11 +424,11 @@ TEST_F(PageCommands, HtmlFromAnotherProgramComesInWithoutScript) {
   ASSERT_TRUE(offer.ready);
   showOwnPage("text/html");
   EXPECT_TRUE(clipboardHasHtml(page));
-  command(wxID_PASTE);
+  command(cmd::paste);
   EXPECT_EQ(sent, (std::vector<wxString>{"insertHTML 1=<p>Hello <a>x</a></p>"
                                          "<img name=\"_rel_\" src=\"/file/pics/a.png?dbid=7\">"}));
   sent.clear();
-  command(TabPage::cmdPasteWithSource);
+  command(pagecmd::pasteWithSource);
   EXPECT_EQ(sent,
             (std::vector<wxString>{"insertHTML 1=<div class=\"sourceUrl\"><a href=\"about:blank\">about:blank"
                                    "</a></div><p>Hello <a>x</a></p><img name=\"_rel_\" "
@@ -417,7 +446,7 @@ TEST_F(PageCommands, APastedBitmapBecomesAStoredImage) {
   ASSERT_TRUE(offer.ready);
   settings.set("imgPaste", "jpg,link");
   showOwnPage("text/html");
-  command(wxID_PASTE);
+  command(cmd::paste);
   ASSERT_EQ(sent.size(), 1u);
   long id = 0;
   ASSERT_TRUE(sent[0].AfterFirst('"').BeforeFirst('.').ToLong(&id)) << sent[0];

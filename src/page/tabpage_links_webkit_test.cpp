@@ -15,6 +15,7 @@
 
 #include "core/dateutil.h"
 #include "core/inipropsimple.h"
+#include "page/model/pagecommands.h"
 #include "page/inserthtmldialog.h"
 #include "page/tabpage.h"
 #include "server/httpserver.h"
@@ -258,12 +259,12 @@ TEST_F(WebKitLinks, WhatTheDialogsInsertIsSavedInTheBody) {
   page->switchToEdit();
   caretToEnd(page);
 
-  wxTEST_DIALOG({ command(page, TabPage::cmdLink); }, Answer<UrlLinkDialog>([](UrlLinkDialog* dialog) {
+  wxTEST_DIALOG({ command(page, pagecmd::link); }, Answer<UrlLinkDialog>([](UrlLinkDialog* dialog) {
                   dialog->urlBox->SetValue("http://example.org/a b?q=1&r=2");
                   dialog->shownTextBox->SetValue("Example & more");
                   return int(kResultOk);
                 }));
-  wxTEST_DIALOG({ command(page, TabPage::cmdImage); }, Answer<ImageLinkDialog>([](ImageLinkDialog* dialog) {
+  wxTEST_DIALOG({ command(page, pagecmd::image); }, Answer<ImageLinkDialog>([](ImageLinkDialog* dialog) {
                   pressButton(dialog, ImageLinkDialog::kIdChooseImported);
                   return int(kResultOk);
                 }),
@@ -272,12 +273,12 @@ TEST_F(WebKitLinks, WhatTheDialogsInsertIsSavedInTheBody) {
                   return int(kResultOk);
                 }));
   wxString date;
-  wxTEST_DIALOG({ command(page, TabPage::cmdInsertDate); },
+  wxTEST_DIALOG({ command(page, pagecmd::insertDate); },
                 Answer<CalendarDialog>([&](CalendarDialog* dialog) {
                   date = dialog->getDateText();
                   return int(kResultOk);
                 }));
-  wxTEST_DIALOG({ command(page, TabPage::cmdInsertHtml); },
+  wxTEST_DIALOG({ command(page, pagecmd::insertHtml); },
                 Answer<InsertHTMLDialog>([](InsertHTMLDialog* dialog) {
                   dialog->editBox->SetValue("<table class=\"raw\"><tr><td>raw cell</td></tr></table>");
                   return int(kResultOk);
@@ -338,7 +339,7 @@ TEST_F(WebKitLinks, CopiedPageHtmlPastesIntoAnotherDocumentWithWorkingImages) {
     reader.getHtmlBytes(nullptr, &fragment);
     return fragment;
   }();
-  command(to, wxID_PASTE);
+  command(to, cmd::paste);
   ASSERT_TRUE(pumpUntil([&] { return imagesShown(to) == "true,true"; })) << imagesShown(to);
   ASSERT_TRUE(to->saveArticle());
   ASSERT_TRUE(b.document.saveAll());
@@ -393,7 +394,7 @@ TEST_F(WebKitLinks, APastedPngIsStoredServedAndUnchanged) {
   const wxImage picture = pattern(7);
   ClipboardOffer offer(pngOf(picture), "image/png");
   ASSERT_TRUE(offer.ready);
-  command(page, wxID_PASTE);
+  command(page, cmd::paste);
   ASSERT_TRUE(pumpUntil([&] { return imagesShown(page) == "true"; }))
       << imagesShown(page) << script(page, "document.getElementById('text').innerHTML");
   const wxString src = script(page, "document.querySelector('#text img').getAttribute('src')");

@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "core/folders.h"
 #include "core/scopedglobal.h"
 #include "core/urlutil.h"
 #include "testsupport/window/panelstandin.h"
@@ -16,8 +17,8 @@
 #include "store/format.h"
 #include "store/node.h"
 #include "ui/controls/combourlhistory.h"
-#include "ui/dialogs/opentarget.h"
-#include "webcontrol/fakewebcontrol.h"
+#include "ui/model/opentarget.h"
+#include "testsupport/window/fakewebcontrol.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ class FakePage : public ::testing::Test {
   }
   std::string body() { return node->bodyText().utf8_string(); }
 
+  ScopedGlobal<wxString> dataSwap{dataFolder, QUENVEL_BINARY_DIR "/Data/"};  // the toolbar images
   ScopedGlobal<uint16_t> portSwap{httpPort, 2345};
   ScopedGlobal<wxString> baseSwap{serverBaseUrl, "http://localhost:2345/"};
   FakeOwner owner;
@@ -281,31 +283,31 @@ TEST_F(FakePage, BackAndForwardWalkTheLocationsShown) {
   showOwnPage("text/html");
   arrive("http://localhost:2345/doc/7/1/2");
   EXPECT_EQ(page->historyBox()->count(), 1);
-  EXPECT_FALSE(enabled(TabPage::toolBack));
-  EXPECT_FALSE(enabled(TabPage::toolForward));
+  EXPECT_FALSE(enabled(pagecmd::back));
+  EXPECT_FALSE(enabled(pagecmd::forward));
   page->switchToEdit();
   // A web page: its entry, view mode, no Edit tool, no longer the node's own page.
   arrive("https://example.org/a");
   EXPECT_EQ(page->historyBox()->count(), 2);
-  EXPECT_TRUE(enabled(TabPage::toolBack));
-  EXPECT_FALSE(enabled(TabPage::toolForward));
+  EXPECT_TRUE(enabled(pagecmd::back));
+  EXPECT_FALSE(enabled(pagecmd::forward));
   EXPECT_FALSE(page->isEditMode());
-  EXPECT_FALSE(enabled(TabPage::toolEdit));
+  EXPECT_FALSE(enabled(pagecmd::edit));
   EXPECT_FALSE(page->isNodeMode());
   EXPECT_EQ(page->site(), "https://example.org");
 
   fake->calls.clear();
-  tool(TabPage::toolBack);
+  tool(pagecmd::back);
   ASSERT_FALSE(fake->calls.empty());
   EXPECT_EQ(fake->calls.back(), "OpenURI http://localhost:2345/doc/7/1/2");
   EXPECT_EQ(page->node(), node);
-  EXPECT_FALSE(enabled(TabPage::toolBack));
-  EXPECT_TRUE(enabled(TabPage::toolForward));
+  EXPECT_FALSE(enabled(pagecmd::back));
+  EXPECT_TRUE(enabled(pagecmd::forward));
   arrive("http://localhost:2345/doc/7/1/2");
   EXPECT_EQ(page->historyBox()->count(), 2) << "the current entry's visit adds none";
-  tool(TabPage::toolForward);
+  tool(pagecmd::forward);
   EXPECT_EQ(fake->calls.back(), "OpenURI https://example.org/a");
-  EXPECT_TRUE(enabled(TabPage::toolBack));
+  EXPECT_TRUE(enabled(pagecmd::back));
 
   // Locations that leave the history alone: another document's node, the data folder, view-source.
   for (const char* uri :
@@ -316,20 +318,19 @@ TEST_F(FakePage, BackAndForwardWalkTheLocationsShown) {
 
   // Navigation mode: address box, Reload, Back and Forward off; back on, they follow the history.
   page->enableNavigation(false);
-  for (int id : {TabPage::toolBack, TabPage::toolForward, TabPage::toolReload})
-    EXPECT_FALSE(enabled(id)) << id;
+  for (int id : {pagecmd::back, pagecmd::forward, pagecmd::reload}) EXPECT_FALSE(enabled(id)) << id;
   EXPECT_FALSE(page->historyBox()->IsEnabled());
   arrive("https://example.org/b");
-  EXPECT_FALSE(enabled(TabPage::toolBack)) << "a new entry does not enable Back in navigation mode";
+  EXPECT_FALSE(enabled(pagecmd::back)) << "a new entry does not enable Back in navigation mode";
   page->enableNavigation(true);
   EXPECT_TRUE(page->historyBox()->IsEnabled());
-  EXPECT_TRUE(enabled(TabPage::toolBack));
-  EXPECT_TRUE(enabled(TabPage::toolReload));
-  EXPECT_FALSE(enabled(TabPage::toolForward));
+  EXPECT_TRUE(enabled(pagecmd::back));
+  EXPECT_TRUE(enabled(pagecmd::reload));
+  EXPECT_FALSE(enabled(pagecmd::forward));
 
   // Enter in the address box opens what it holds.
   page->historyBox()->SetValue("  https://example.net/typed ");
-  wxCommandEvent enter(wxEVT_TEXT_ENTER, TabPage::historyId);
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, pagecmd::history);
   enter.SetEventObject(page->historyBox());
   page->historyBox()->GetEventHandler()->ProcessEvent(enter);
   EXPECT_EQ(fake->calls.back(), "OpenURI https://example.net/typed");
@@ -369,7 +370,7 @@ TEST_F(FakePage, DeletedNodesLeaveTheHistory) {
   EXPECT_EQ(page->node(), nullptr);
   EXPECT_EQ(page->historyBox()->count(), 0);
   EXPECT_EQ(page->group(), 1);
-  EXPECT_FALSE(enabled(TabPage::toolBack));
+  EXPECT_FALSE(enabled(pagecmd::back));
 }
 
 TEST_F(FakePage, RefreshedNodesShowTheirCaption) {
@@ -391,27 +392,27 @@ TEST_F(FakePage, LinkUnderTheMouseIsPostedAsATarget) {
     posted.emplace_back(e.GetId(), *target);
     delete target;
   };
-  testFrame()->Bind(wxEVT_MENU, take, openInNewTabCommandId);
-  testFrame()->Bind(wxEVT_MENU, take, openInWebWindowCommandId);
+  testFrame()->Bind(wxEVT_MENU, take, cmd::openLocalUrl);
+  testFrame()->Bind(wxEVT_MENU, take, cmd::openLocalUrlInWebWindow);
   page->showNode(node, 4);
-  page->openLinkUnderMouse(openInNewTabCommandId);  // no link remembered
+  page->openLinkUnderMouse(cmd::openLocalUrl);  // no link remembered
   page->setLinkUnderMouse("file:///*15");
-  page->openLinkUnderMouse(openInNewTabCommandId);
+  page->openLinkUnderMouse(cmd::openLocalUrl);
   page->setLinkUnderMouse("https://example.org/?q=1");
-  page->openLinkUnderMouse(openInWebWindowCommandId);
+  page->openLinkUnderMouse(cmd::openLocalUrlInWebWindow);
   page->setLinkUnderMouse("file:///*15x");
-  page->openLinkUnderMouse(openInNewTabCommandId);
+  page->openLinkUnderMouse(cmd::openLocalUrl);
   EXPECT_TRUE(posted.empty()) << "posted, not sent";
   pumpUntil([&] { return posted.size() == 3; }, 2000);
-  testFrame()->Unbind(wxEVT_MENU, take, openInNewTabCommandId);
-  testFrame()->Unbind(wxEVT_MENU, take, openInWebWindowCommandId);
+  testFrame()->Unbind(wxEVT_MENU, take, cmd::openLocalUrl);
+  testFrame()->Unbind(wxEVT_MENU, take, cmd::openLocalUrlInWebWindow);
   ASSERT_EQ(posted.size(), 3u);
-  EXPECT_EQ(posted[0].first, openInNewTabCommandId);
+  EXPECT_EQ(posted[0].first, cmd::openLocalUrl);
   EXPECT_EQ(posted[0].second.url, "");
   EXPECT_EQ(posted[0].second.docSerial, 7);
   EXPECT_EQ(posted[0].second.groupId, 4);
   EXPECT_EQ(posted[0].second.nodeId, 15);
-  EXPECT_EQ(posted[1].first, openInWebWindowCommandId);
+  EXPECT_EQ(posted[1].first, cmd::openLocalUrlInWebWindow);
   EXPECT_EQ(posted[1].second.url, "https://example.org/?q=1");
   EXPECT_EQ(posted[1].second.docSerial + posted[1].second.groupId + posted[1].second.nodeId, 0);
   EXPECT_EQ(posted[2].second.url, "file:///*15x") << "not a node number";

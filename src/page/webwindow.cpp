@@ -197,13 +197,14 @@ static void queueToOwner(wxWindow* owner, int id, Record* record) {
 
 void WebWindow::onOpenLinkInNewWindow(wxCommandEvent&) {
   if (contextLink.empty()) return;
-  queueToOwner(ownerWindow, openInWebWindowCommandId, new OpenTarget(webLinkTarget(contextLink, docSerial)));
+  queueToOwner(ownerWindow, cmd::openLocalUrlInWebWindow,
+               new OpenTarget(webLinkTarget(contextLink, docSerial)));
 }
 
 void WebWindow::onOpenLinkInBrowser(wxCommandEvent&) {
   // Only web pages go to the system, whatever asked for it.
   if (!isExternalWebUrl(contextLink)) return;
-  queueToOwner(ownerWindow, openFileCommandId, new OpenFileRequest(contextLink, wxString(), wxString()));
+  queueToOwner(ownerWindow, cmd::openLink, new OpenFileRequest(contextLink, wxString(), wxString()));
 }
 
 void WebWindow::onCopyUrl(wxCommandEvent&) {

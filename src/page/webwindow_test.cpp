@@ -21,7 +21,7 @@
 #include "core/openfilerequest.h"
 #include "ui/controls/treeiconlist.h"
 #include "ui/model/opentarget.h"
-#include "webcontrol/fakewebcontrol.h"
+#include "testsupport/window/fakewebcontrol.h"
 #include "webcontrol/webevents.h"
 
 namespace {
@@ -53,14 +53,14 @@ class FakeWebWindow : public ::testing::Test {
           std::unique_ptr<OpenTarget> target(static_cast<OpenTarget*>(e.GetClientData()));
           posted.targets.push_back(*target);
         },
-        openInWebWindowCommandId);
+        cmd::openLocalUrlInWebWindow);
     owner->Bind(
         wxEVT_MENU,
         [this](wxCommandEvent& e) {
           std::unique_ptr<OpenFileRequest> request(static_cast<OpenFileRequest*>(e.GetClientData()));
           posted.requests.push_back(*request);
         },
-        openFileCommandId);
+        cmd::openLink);
     window = new WebWindow(owner, 7, owner, wxPoint(0, 0), wxSize(450, 350),
                            [this](wxWindow* parent, wxWindowID id) {
                              fake = new FakeWebControl(parent, id);

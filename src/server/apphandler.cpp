@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 #include <wx/regex.h>
 
+#include "core/commands.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/mime.h"
@@ -87,7 +88,7 @@ void alive(HttpResponse& response, long) { response.sendOk(); }
 
 void showNode(HttpResponse& response, long dbid) {
   WindowCommand c;
-  c.id = 1416;
+  c.id = cmd::gotoLink;
   c.text = response.request->param("group") + "/" + response.request->param("block");
   queueToWindow(dbid, c) ? response.sendOk() : response.sendError();
 }
@@ -153,7 +154,7 @@ template <int id>
 void windowCommand(HttpResponse& response, long dbid) {
   WindowCommand c;
   c.id = id;
-  if (id == 1297) c.intValue = int32Of(numberParam(response.request, "delta"));
+  if (id == cmd::zoomStep) c.intValue = int32Of(numberParam(response.request, "delta"));
   queueToWindow(dbid, c) ? response.sendOk() : response.sendError();
 }
 
@@ -196,14 +197,14 @@ const std::pair<const char*, AppCommand> appCommands[] = {
     {"webhistory", webHistory},
     {"mendpath", mendPath},
     {"copyimg", copyImage},
-    {"togglemode", windowCommand<1418>},
-    {"save", windowCommand<5003>},  // int 0: the user's save, not an autosave
-    {"backward", windowCommand<1419>},
-    {"forward", windowCommand<1420>},
-    {"switchpane", windowCommand<1421>},
-    {"mouseWheel", windowCommand<1297>},
-    {"insertDateTime", windowCommand<1422>},
-    {"pasteText", windowCommand<1210>},
+    {"togglemode", windowCommand<cmd::toggleEditMode>},
+    {"save", windowCommand<cmd::save>},  // int 0: the user's save, not an autosave
+    {"backward", windowCommand<cmd::back>},
+    {"forward", windowCommand<cmd::forward>},
+    {"switchpane", windowCommand<cmd::toggleNavMode>},
+    {"mouseWheel", windowCommand<cmd::zoomStep>},
+    {"insertDateTime", windowCommand<cmd::insertDateTime>},
+    {"pasteText", windowCommand<cmd::pasteText>},
     {"setScrollPos", setScrollPos},
     {"setPosBfHoist", setPosBeforeHoist},
     {"getPosBfHoist", getPosBeforeHoist},

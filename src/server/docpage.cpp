@@ -10,6 +10,7 @@
 #include "core/dateutil.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
+#include "core/nodepageaddress.h"
 #include "core/strutil.h"
 #include "core/template.h"
 #include "core/urlutil.h"
@@ -58,25 +59,6 @@ std::string outlinerHelpFrame() {
          textValue(constantText("lang")) +
          ".html\" scrolling=\"no\" style=\"display:none;width:100%;height:100%;border:none;position:fixed;"
          "top:0px;left:0px;\"></iframe>\n";
-}
-
-// A whole decimal number (an optional sign, then digits only).
-bool readWholeNumber(const wxString& text, long& value) {
-  if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '+')) return false;
-  return text.ToLong(&value);
-}
-
-// The leading digits of the text as a node id; 0 (no node) when it starts
-// with none or when they go past the range of ids, which once wrapped round
-// ("18446744073709551621" read as node 5).
-long readLeadingNumber(const wxString& text) {
-  long value = 0;
-  for (wxUniChar c : text) {
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-    if (value > INT32_MAX) return 0;
-  }
-  return value;
 }
 
 // Bodies served before, by body version, the most recently served first.
@@ -143,17 +125,13 @@ NodePageFacts nodePageFacts(Node* node) {
 std::string toUtf8String(const wxString& text) { return encodeUtf8(text); }
 
 bool parseDocTarget(const wxString& rest, DocTarget& target) {
-  std::vector<wxString> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t slash = rest.find('/', start);
-    parts.push_back(rest.substr(start, slash == wxString::npos ? wxString::npos : slash - start));
-    if (slash == wxString::npos) break;
-    start = slash + 1;
-  }
-  if (parts.size() != 3) return false;
-  if (!readWholeNumber(parts[0], target.serial) || !readWholeNumber(parts[1], target.group)) return false;
-  target.node = readLeadingNumber(parts[2]);
+  const std::string text = rest.utf8_string();
+  const auto path = splitNodePagePath(text);
+  if (!path || path->node.find('/') != std::string_view::npos) return false;
+  if (!isWholeNodePageNumber(path->serial) || !isWholeNodePageNumber(path->group)) return false;
+  target.serial = nodePageNumber(path->serial);
+  target.group = nodePageNumber(path->group);
+  target.node = nodePageNumber(path->node);
   return true;
 }
 

@@ -60,7 +60,7 @@ TEST(DocTarget, Parsing) {
       {"1/2/7", true, 1, 2, 7},  {"1/2/7.png", true, 1, 2, 7}, {"1/2/7x", true, 1, 2, 7},
       {"1/2/x", true, 1, 2, 0},  {"1/2", false, 0, 0, 0},      {"1/2/7/8", false, 0, 0, 0},
       {"1/x/7", false, 0, 0, 0}, {"x/1/7", false, 0, 0, 0},    {"/1/7", false, 0, 0, 0},
-      {"1/2/", true, 1, 2, 0},   {"", false, 0, 0, 0},
+      {"1/2/", false, 0, 0, 0},  {"", false, 0, 0, 0},         {"+1/2/7", false, 0, 0, 0},
   };
   for (const auto& c : cases) {
     DocTarget target;

@@ -10,6 +10,7 @@
 
 #include <wx/filename.h>
 
+#include "core/commands.h"
 #include "core/folders.h"
 #include "core/inifile.h"
 #include "core/mime.h"
@@ -288,7 +289,7 @@ void HttpResponse::handleOpen() {
       docManager && serial > 0 && serial <= INT32_MAX ? docManager->windowDataById(int32_t(serial)) : nullptr;
   if (!window) return sendError();
   WindowCommand command;
-  command.id = openFileCommandId;
+  command.id = cmd::openLink;
   command.clientData = new OpenFileRequest(path, request->param("args"), workDir);
   postWindowCommand(window, command);
   sendOk();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/nodepageaddress.h"
 #include "server/httpreader.h"
 #include "server/httptext.h"
 
@@ -22,8 +23,12 @@ struct PrefixKind {
 
 // First match wins; "/appdata/" keeps its '/' in rest.
 const PrefixKind prefixKinds[] = {
-    {"/doc/", httpKindDoc, 5},   {"/appdata/", httpKindAppData, 8}, {"/H/", httpKindHelp, 3},
-    {"/file/", httpKindFile, 6}, {"/app/", httpKindApp, 5},         {"/sys/", httpKindSys, 5},
+    {kNodePagePath.data(), httpKindDoc, kNodePagePath.size()},
+    {"/appdata/", httpKindAppData, 8},
+    {"/H/", httpKindHelp, 3},
+    {"/file/", httpKindFile, 6},
+    {"/app/", httpKindApp, 5},
+    {"/sys/", httpKindSys, 5},
     {"/open/", httpKindOpen, 6},
 };
 

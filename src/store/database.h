@@ -155,7 +155,6 @@ class Database {
   bool isDescendant(int32_t id, int32_t ancestorId);
   // groupId when it is 1, equals nodeId or is an ancestor of it; else 1.
   int32_t groupForNode(int32_t nodeId, int32_t groupId);
-  int32_t validDropTarget(int32_t nodeId, int32_t groupId) { return groupForNode(nodeId, groupId); }
 
   // ---- files and copies
   // The file path of the node's "file:///" url resolved against the

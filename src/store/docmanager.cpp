@@ -193,14 +193,14 @@ void DocManager::stop() {
   if (IsRunning()) wxTimer::Stop();
 }
 
-void DocManager::Notify() { broadcast(cmdSave, 1); }
+void DocManager::Notify() { broadcast(cmd::save, 1); }
 
-void DocManager::broadcast1427() { broadcast(cmdFavouritesChanged); }
-void DocManager::broadcast1428() { broadcast(cmdRecentFilesChanged); }
-void DocManager::broadcast1430() { broadcast(cmdWebSearchChanged); }
-void DocManager::broadcast1431() { broadcast(cmdMaxTextHistoryChanged); }
-void DocManager::broadcast1432() { broadcast(cmdStayOnTipChanged); }
-void DocManager::broadcastWindowList() { broadcast(cmdWindowListChanged); }
+void DocManager::broadcast1427() { broadcast(cmd::favouritesChanged); }
+void DocManager::broadcast1428() { broadcast(cmd::recentChanged); }
+void DocManager::broadcast1430() { broadcast(cmd::webSearchListChanged); }
+void DocManager::broadcast1431() { broadcast(cmd::textHistoryChanged); }
+void DocManager::broadcast1432() { broadcast(cmd::tipSettingChanged); }
+void DocManager::broadcastWindowList() { broadcast(cmd::windowListChanged); }
 
 void DocManager::broadcast(int id, int value) {
   DocumentStoreGuard lock;

@@ -30,6 +30,7 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include "core/commands.h"
 #include "store/documentlock.h"
 
 class Database;
@@ -48,16 +49,6 @@ struct DocEntry {
 
 class DocManager : public wxTimer {
  public:
-  // Menu commands queued to the windows (through postWindowCommand).
-  enum Command : int {
-    cmdFavouritesChanged = 1427,
-    cmdRecentFilesChanged = 1428,
-    cmdWindowListChanged = 1429,
-    cmdWebSearchChanged = 1430,
-    cmdMaxTextHistoryChanged = 1431,
-    cmdStayOnTipChanged = 1432,
-    cmdSave = 5003  // int 1: an autosave, 0: the user's save
-  };
   // Gives the current event handler of a window (the window itself unless
   // handlers were pushed on it). Set by the shell, which knows the window type.
   using HandlerOf = wxEvtHandler* (*)(wxEvtHandler* window);

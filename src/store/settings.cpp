@@ -213,6 +213,12 @@ bool Settings::getUserPwd(const wxString& url, wxString& userid, wxString& user,
   return found;
 }
 
+bool Settings::hasUserPwd(const wxString& url) {
+  if (!db) return false;
+  const std::string urlText = encodeUtf8(url);
+  return countRows(db, "select count(*) from userpwd where url=?", &urlText) > 0;
+}
+
 bool Settings::saveUserPwd(const wxString& url, const wxString& userid, const wxString& user,
                            const wxString& pwdid, const wxString& pwd) {
   if (!db) return false;

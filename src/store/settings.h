@@ -68,6 +68,9 @@ class Settings {
   // The saved login of the URL, deciphered with the current key; false when
   // there is none, the store is locked or without connection.
   bool getUserPwd(const wxString& url, wxString& userid, wxString& user, wxString& pwdid, wxString& pwd);
+  // Whether a login is saved for the URL, also while the store is locked
+  // (nothing is deciphered): then the master password is worth asking for.
+  bool hasUserPwd(const wxString& url);
   // Inserts or updates the login of the URL, user and password enciphered with
   // the current key; false (logged as "Settings::saveUserPwd %d") when not stored,
   // also while the store is locked.

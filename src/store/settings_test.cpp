@@ -205,6 +205,8 @@ TEST_F(SettingsTest, MasterPasswordReEnciphersLocksAfterRestartAndCanBeRemoved) 
     EXPECT_EQ(store.masterPwdHash(), md5Hex(master + kSalt));
     wxString userid, user, pwdid, pwd;
     EXPECT_FALSE(store.getUserPwd(kLogins[0].url, userid, user, pwdid, pwd));
+    EXPECT_TRUE(store.hasUserPwd(kLogins[0].url)) << "known to exist while locked, unread";
+    EXPECT_FALSE(store.hasUserPwd("https://unknown.example.com/"));
     EXPECT_FALSE(store.saveUserPwd("https://new.example.com/", "u", "locked-user", "p", "locked-pwd"));
     EXPECT_FALSE(store.checkMasterPwd("tangerine#quokka77"));
     EXPECT_FALSE(store.checkMasterPwd(""));

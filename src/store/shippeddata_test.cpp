@@ -1,6 +1,7 @@
 // A new document as the installation makes it: the shipped document defaults
 // ("project.ini") and text table ("constants.ini") of the build's Data folder,
 // read back with the sqlite3 command line.
+#include <algorithm>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,55 @@ TEST_F(ShippedData, DefaultsAreTheKeysTheProgramReadsInTheirForms) {
   EXPECT_EQ(page->getAttr(Key::Fname), defaults->get("Fname")) << "a page falls back to the document's font";
   EXPECT_TRUE(page->getColour(Key::bg).IsOk());
   EXPECT_EQ(doc.getProjectIntList(Key::Gsize).size(), 2u);
+}
+
+// The help document the build writes with the store's own code, read as the
+// Help command opens it: a sound file, every page of the outline reached
+// once below its parent with a caption and a body whose tags Python's HTML
+// parser finds nested.
+TEST_F(ShippedData, HelpDocumentHoldsAnOutlineOfPages) {
+  const wxString path = QUENVEL_BINARY_DIR "/Data/" + constants->get("s.HelpFile");
+  ASSERT_TRUE(path.EndsWith(".vesk")) << path;
+  EXPECT_EQ(sqliteQuery(path, "pragma integrity_check"), "ok\n");
+  Database help(defaults.get());
+  ASSERT_EQ(help.open(path), OpenCode::opened);
+  std::vector<int32_t> pages;
+  help.collectSubtree(rootNodeId, pages);
+  EXPECT_GE(pages.size(), 8u);
+  std::string bodies;
+  for (int32_t id : pages) {
+    Node* page = help.getNode(id);
+    ASSERT_NE(page, nullptr) << id;
+    EXPECT_FALSE(page->getAttr(Key::cap).empty()) << id;
+    EXPECT_EQ(page->getAttr(Key::m), "text/html") << id;
+    for (int32_t child : page->getIntList(Key::ch)) EXPECT_EQ(help.getNode(child)->getParent(), id);
+    std::string body = page->bodyText().utf8_string();
+    EXPECT_NE(body.find("<h"), std::string::npos) << "page " << id << " has a heading";
+    std::replace(body.begin(), body.end(), '\n', ' ');
+    bodies += body + "\n";
+  }
+  EXPECT_EQ(help.getNode(rootNodeId)->getAttr(Key::cap), "Quenvel help");
+  const char* script = R"(
+import sys
+from html.parser import HTMLParser
+VOID = {"br", "img", "hr"}
+class Nest(HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.stack, self.bad = [], []
+    def handle_starttag(self, tag, attrs):
+        if tag not in VOID: self.stack.append(tag)
+    def handle_endtag(self, tag):
+        if not self.stack or self.stack.pop() != tag: self.bad.append(tag)
+for n, line in enumerate(sys.stdin, 1):
+    p = Nest()
+    p.feed(line)
+    p.close()
+    if p.bad or p.stack: print("page", n, p.bad, p.stack)
+)";
+  CommandResult parsed = runCommand({"python3", "-c", script}, bodies);
+  EXPECT_EQ(parsed.exitCode, 0) << parsed.err;
+  EXPECT_EQ(parsed.out, "");
 }
 
 }  // namespace

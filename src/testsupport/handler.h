@@ -67,7 +67,7 @@ class RecordingWindow : public wxEvtHandler {
     Bind(EVT_WINDOW_COMMAND, [this](WindowCommandEvent& e) {
       const WindowCommand& c = e.command();
       Got g{c.id, c.intValue, c.text.utf8_string()};
-      if (c.id == openFileCommandId) {
+      if (c.id == cmd::openLink) {
         auto* request = static_cast<OpenFileRequest*>(c.clientData);
         g.path = request->path.utf8_string();
         g.args = request->args.utf8_string();

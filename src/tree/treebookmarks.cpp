@@ -140,20 +140,19 @@ OpenTarget* TreePanel::linkLocation(Node* node) {
 void TreePanel::onOpenLinkInNewTab(wxCommandEvent&) {
   Node* node = nodeOf(takeTarget(true));
   if (!node || !database || !frameHandler()) return;
-  postToFrame(openInNewTabCommandId,
-              new OpenTarget(wxString(), database->serial, currentGroupId(), node->id));
+  postToFrame(cmd::openLocalUrl, new OpenTarget(wxString(), database->serial, currentGroupId(), node->id));
 }
 
 void TreePanel::onOpenLinkInNewWindow(wxCommandEvent&) {
   Node* node = nodeOf(takeTarget(true));
   if (!node || !database || !frameHandler()) return;
-  postToFrame(openInWebWindowCommandId, linkLocation(node));
+  postToFrame(cmd::openLocalUrlInWebWindow, linkLocation(node));
 }
 
 void TreePanel::onOpenLinkInBrowser(wxCommandEvent&) {
   Node* node = nodeOf(takeTarget(true));
   if (!node || !frameHandler()) return;
-  postToFrame(openFileCommandId, new OpenFileRequest(node->getAttr(Key::url), wxString(), wxString()));
+  postToFrame(cmd::openLink, new OpenFileRequest(node->getAttr(Key::url), wxString(), wxString()));
 }
 
 // ---------------------------------------------------------------- properties

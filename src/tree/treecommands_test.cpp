@@ -139,7 +139,7 @@ TEST_F(TreeCommandsTest, DeletingTellsEveryPageTheGroupsAndSelectsANeighbour) {
   main->shown = nodes["x"];
   tree->contextItem = item("a1");
   int32_t a1 = nodes["a1"]->id, x = nodes["x"]->id;
-  send(TreePanel::cmdDeleteNode);
+  send(treecmd::deleteNode);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "a1\n\n" + constantText("s.DeleteNode?") + constantText("s.DeleteNodeNB"));
   EXPECT_EQ(main->toldDeleted, (std::vector<std::vector<int32_t>>{{a1, x}}));
@@ -153,7 +153,7 @@ TEST_F(TreeCommandsTest, DeletingTellsEveryPageTheGroupsAndSelectsANeighbour) {
   // Answered No: nothing changes.
   answer = wxNO;
   tree->SelectItem(item("a2"));
-  send(TreePanel::cmdDeleteNode);
+  send(treecmd::deleteNode);
   EXPECT_EQ(outline(), "root(a(a2 a3) b(b1) c)");
 }
 
@@ -162,14 +162,14 @@ TEST_F(TreeCommandsTest, APendingItemThatWentIsDroppedAndToolsActOnTheSelection)
   tree->contextItem = item("a2");
   tree->Collapse(item("a"));  // the item of a2 goes with its parent's collapse
   EXPECT_FALSE(tree->contextItem.IsOk());
-  send(TreePanel::cmdNewChild);
+  send(treecmd::newChild);
   EXPECT_EQ(outline(), "root(a(a1(x) a2 a3) b(b1) c(*))");
 
   // The navigation pane's tool, as its toolbar sends it: the selection, not the pending item.
   tree->Expand(item("a"));
   tree->SelectItem(item("b"));
   tree->contextItem = item("a3");
-  wxCommandEvent tool(wxEVT_TOOL, TreePanel::cmdNewSiblingBelow);
+  wxCommandEvent tool(wxEVT_TOOL, treecmd::newSiblingBelow);
   tool.SetEventObject(main->nav->toolBar());
   main->nav->toolBar()->GetEventHandler()->ProcessEvent(tool);
   EXPECT_EQ(outline(), "root(a(a1(x) a2 a3) b(b1) * c(*))");
@@ -201,10 +201,10 @@ TEST_F(TreeCommandsTest, RenamedAndPastedTitlesAreOneLine) {
   std::string longLine(200, 'q');
   ClipboardOffer offer(" \t\n  Pasted\ntitle " + longLine, "");
   tree->SelectItem(item("a"));
-  send(TreePanel::cmdPasteLabel);  // the context menu's command: without a pending item, nothing
+  send(treecmd::pasteLabel);  // the context menu's command: without a pending item, nothing
   EXPECT_EQ(nodes["a"]->getAttr(Key::cap), "a");
   tree->contextItem = item("b");
-  send(TreePanel::cmdPasteLabel);
+  send(treecmd::pasteLabel);
   wxString expected = wxString("Pasted title " + longLine).Left(TreePanel::maxPastedTitle);
   EXPECT_EQ(nodes["b"]->getAttr(Key::cap), expected);
   EXPECT_EQ(tree->GetItemText(item("b")), expected) << "the tree shows what is stored";
@@ -216,7 +216,7 @@ TEST_F(TreeCommandsTest, SortRewritesChInLabelOrder) {
   tree->loadTree(root);
   tree->Expand(item("a"));
   tree->contextItem = item("a");
-  send(TreePanel::cmdSortChildren);
+  send(treecmd::sortChildren);
   EXPECT_EQ(outline(), "root(a(a0 a1(x) c-last) b(b1) c)");
   expectInvariants();
 }

@@ -12,18 +12,6 @@
 #include "tree/treepanel.h"
 #include "ui/controls/imagearchive.h"
 
-// The menu's ids are the tree's command ids.
-static_assert(TreePanel::cmdNewChild == treecmd::newChild &&
-              TreePanel::cmdNewSiblingBelow == treecmd::newSiblingBelow &&
-              TreePanel::cmdNewSiblingAbove == treecmd::newSiblingAbove &&
-              TreePanel::cmdDeleteNode == treecmd::deleteNode &&
-              TreePanel::cmdRenameNode == treecmd::renameNode &&
-              TreePanel::cmdPasteLabel == treecmd::pasteLabel && TreePanel::cmdIcon == treecmd::icon &&
-              TreePanel::cmdSortChildren == treecmd::sortChildren &&
-              TreePanel::cmdCutNode == treecmd::cutNode && TreePanel::cmdPasteBelow == treecmd::pasteBelow &&
-              TreePanel::cmdPasteAsChild == treecmd::pasteChild &&
-              TreePanel::cmdPasteCancel == treecmd::pasteCancel);
-
 namespace {
 
 void appendEntries(wxMenu& menu, const std::vector<TreeMenuEntry>& entries, ImageArchive& images) {
@@ -109,9 +97,9 @@ void TreePanel::onKey(wxTreeEvent& event) {
   wxCommandEvent none;
   switch (treeKeyAction(key.GetKeyCode(), key.ControlDown(), key.ShiftDown(), navigationMode)) {
     case TreeKeyAction::passOn: event.Skip(); break;
-    case TreeKeyAction::postToggleNavigation: postToFrame(framecmd::toggleNavigation, nullptr); break;
-    case TreeKeyAction::postToggleEditMode: postToFrame(framecmd::toggleEditMode, nullptr); break;
-    case TreeKeyAction::postSave: postToFrame(framecmd::save, nullptr); break;
+    case TreeKeyAction::postToggleNavigation: postToFrame(cmd::toggleNavMode, nullptr); break;
+    case TreeKeyAction::postToggleEditMode: postToFrame(cmd::toggleEditMode, nullptr); break;
+    case TreeKeyAction::postSave: postToFrame(cmd::save, nullptr); break;
     case TreeKeyAction::deleteNode: onDeleteNode(none); break;
     case TreeKeyAction::newSiblingAbove: onNewSiblingAbove(none); break;
     case TreeKeyAction::newChild: onNewChild(none); break;

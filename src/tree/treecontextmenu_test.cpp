@@ -423,7 +423,7 @@ TEST_F(TreeMenuTest, OpeningCommandsAndProperties) {
     int32_t serial = 0, group = 0, node = 0;
   };
   std::vector<Posted> posted;
-  for (int id : {openInNewTabCommandId, openInWebWindowCommandId, 1415})
+  for (int id : {cmd::openLocalUrl, cmd::openLocalUrlInWebWindow, 1415})
     main->Bind(
         wxEVT_MENU,
         [&posted](wxCommandEvent& event) {
@@ -451,10 +451,10 @@ TEST_F(TreeMenuTest, OpeningCommandsAndProperties) {
   send("c", treecmd::openInBrowser);
   ASSERT_TRUE(guitest::pumpUntil([&] { return posted.size() == 4; }));
   int32_t a = nodes["a"]->id, b = nodes["b"]->id, a3 = nodes["a3"]->id;
-  EXPECT_EQ(posted[0].id, openInNewTabCommandId);
+  EXPECT_EQ(posted[0].id, cmd::openLocalUrl);
   EXPECT_EQ(std::make_tuple(posted[0].url, posted[0].serial, posted[0].group, posted[0].node),
             std::make_tuple(wxString(), 77, a, b));
-  EXPECT_EQ(posted[1].id, openInWebWindowCommandId);
+  EXPECT_EQ(posted[1].id, cmd::openLocalUrlInWebWindow);
   EXPECT_EQ(std::make_tuple(posted[1].url, posted[1].serial, posted[1].group, posted[1].node),
             std::make_tuple(wxString(), 77, a, a3));
   EXPECT_EQ(std::make_tuple(posted[2].url, posted[2].serial, posted[2].node),

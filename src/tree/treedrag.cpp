@@ -81,7 +81,7 @@ wxDragResult NodeDropTarget::dropped(wxCoord x, wxCoord y, wxDragResult proposed
     }
     tree->setPendingPaste(record, item);
     // The menu opens once the drag loop has ended.
-    wxQueueEvent(tree, new wxCommandEvent(wxEVT_MENU, TreePanel::cmdPasteMenu));
+    wxQueueEvent(tree, new wxCommandEvent(wxEVT_MENU, treecmd::dropMenu));
     return proposed;
   }
   wxString dropped = text->GetText();

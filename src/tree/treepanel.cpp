@@ -42,17 +42,17 @@ EVT_TREE_END_LABEL_EDIT(TreePanel::treeId, TreePanel::onEndLabelEdit)
 EVT_TREE_DELETE_ITEM(TreePanel::treeId, TreePanel::onDeleteItem)
 EVT_TREE_KEY_DOWN(TreePanel::treeId, TreePanel::onKey)
 EVT_TREE_ITEM_RIGHT_CLICK(TreePanel::treeId, TreePanel::onItemRightClick)
-EVT_MENU(TreePanel::cmdNewChild, TreePanel::onNewChild)
-EVT_MENU(TreePanel::cmdNewSiblingBelow, TreePanel::onNewSiblingBelow)
-EVT_MENU(TreePanel::cmdNewSiblingAbove, TreePanel::onNewSiblingAbove)
-EVT_MENU(TreePanel::cmdDeleteNode, TreePanel::onDeleteNode)
-EVT_MENU(TreePanel::cmdRenameNode, TreePanel::onRenameNode)
-EVT_MENU(TreePanel::cmdPasteLabel, TreePanel::onPasteLabel)
-EVT_MENU(TreePanel::cmdMoveUp, TreePanel::onMoveUp)
-EVT_MENU(TreePanel::cmdMoveDown, TreePanel::onMoveDown)
-EVT_MENU(TreePanel::cmdMoveLeft, TreePanel::onMoveLeft)
-EVT_MENU(TreePanel::cmdMoveRight, TreePanel::onMoveRight)
-EVT_MENU(TreePanel::cmdSortChildren, TreePanel::onSortChildren)
+EVT_MENU(treecmd::newChild, TreePanel::onNewChild)
+EVT_MENU(treecmd::newSiblingBelow, TreePanel::onNewSiblingBelow)
+EVT_MENU(treecmd::newSiblingAbove, TreePanel::onNewSiblingAbove)
+EVT_MENU(treecmd::deleteNode, TreePanel::onDeleteNode)
+EVT_MENU(treecmd::renameNode, TreePanel::onRenameNode)
+EVT_MENU(treecmd::pasteLabel, TreePanel::onPasteLabel)
+EVT_MENU(treecmd::moveUp, TreePanel::onMoveUp)
+EVT_MENU(treecmd::moveDown, TreePanel::onMoveDown)
+EVT_MENU(treecmd::moveLeft, TreePanel::onMoveLeft)
+EVT_MENU(treecmd::moveRight, TreePanel::onMoveRight)
+EVT_MENU(treecmd::sortChildren, TreePanel::onSortChildren)
 EVT_MENU(treecmd::newBookmark, TreePanel::onNewBookmark)
 EVT_MENU(treecmd::icon, TreePanel::onIcon)
 EVT_MENU(treecmd::font, TreePanel::onFont)
@@ -70,9 +70,9 @@ EVT_MENU(treecmd::openInNewWindow, TreePanel::onOpenLinkInNewWindow)
 EVT_MENU(treecmd::openInBrowser, TreePanel::onOpenLinkInBrowser)
 EVT_MENU(treecmd::editBookmark, TreePanel::onEditBookmark)
 EVT_MENU(treecmd::properties, TreePanel::onProperties)
-EVT_MENU(TreePanel::cmdCutNode, TreePanel::onCutNode)
-EVT_MENU_RANGE(TreePanel::cmdPasteBelow, TreePanel::cmdPasteCancel, TreePanel::onPaste)
-EVT_MENU_RANGE(TreePanel::cmdPasteMenu, TreePanel::cmdDropCancel, TreePanel::onPasteMenu)
+EVT_MENU(treecmd::cutNode, TreePanel::onCutNode)
+EVT_MENU_RANGE(treecmd::pasteBelow, treecmd::pasteCancel, TreePanel::onPaste)
+EVT_MENU_RANGE(treecmd::dropMenu, treecmd::dropCancel, TreePanel::onPasteMenu)
 EVT_TREE_BEGIN_DRAG(TreePanel::treeId, TreePanel::onBeginDrag)
 wxEND_EVENT_TABLE()
 // clang-format on
@@ -213,7 +213,7 @@ void TreePanel::selectNode(Node* node, bool postWhenMissing) {
     }
     EnsureVisible(item);
   } else if (!fromGroup && postWhenMissing && getPanel && getPanel->getFrame()) {
-    wxCommandEvent post(wxEVT_MENU, cmdShowNodeGroup);
+    wxCommandEvent post(wxEVT_MENU, cmd::selectNode);
     post.SetExtraLong(id);
     getPanel->getFrame()->GetEventHandler()->AddPendingEvent(post);
   }
@@ -225,9 +225,10 @@ bool TreePanel::handlesCommand(int id) {
   // The node commands whose handlers the tree has; each handler adds its id
   // here as it is built.
   static const std::vector<int> handled = {
-      cmdNewChild, cmdNewSiblingBelow, cmdNewSiblingAbove, cmdDeleteNode, cmdRenameNode, cmdPasteLabel,
-      cmdMoveUp, cmdMoveDown, cmdMoveLeft, cmdMoveRight, cmdSortChildren, cmdCutNode, cmdPasteBelow,
-      cmdPasteAbove, cmdPasteAsChild, cmdPasteCancel,
+      treecmd::newChild, treecmd::newSiblingBelow, treecmd::newSiblingAbove, treecmd::deleteNode,
+      treecmd::renameNode, treecmd::pasteLabel, treecmd::moveUp, treecmd::moveDown, treecmd::moveLeft,
+      treecmd::moveRight, treecmd::sortChildren, treecmd::cutNode, treecmd::pasteBelow, treecmd::pasteAbove,
+      treecmd::pasteChild, treecmd::pasteCancel,
       // the look, bookmark, opening and properties commands
       treecmd::newBookmark, treecmd::icon, treecmd::font, treecmd::textColour, treecmd::textColourChosen,
       treecmd::highlight, treecmd::highlightChosen, treecmd::bold, treecmd::italic, treecmd::underline,

@@ -14,6 +14,7 @@
 
 #include <wx/treectrl.h>
 
+#include "core/commands.h"
 #include "html/linkrewrite.h"
 #include "tree/model/nodetransfer.h"
 #include "tree/model/outline.h"
@@ -52,33 +53,7 @@ std::pair<wxString, int> nodeTitleAndIcon(Node* node);
 
 class TreePanel : public wxTreeCtrl {
  public:
-  enum { treeId = 10, cmdShowNodeGroup = 1424 };
-  // The node commands: menu events sent to the tree (the navigation pane's
-  // tools send 14, 15, 18 and 33 to 36).
-  enum {
-    cmdNewChild = 14,
-    cmdNewSiblingBelow = 15,
-    cmdNewSiblingAbove = 16,
-    cmdDeleteNode = 18,
-    cmdRenameNode = 19,
-    cmdPasteLabel = 20,
-    cmdIcon = 21,
-    cmdMoveUp = 33,
-    cmdMoveDown = 34,
-    cmdMoveLeft = 35,
-    cmdMoveRight = 36,
-    cmdSortChildren = 37,
-    cmdCutNode = 38,
-    cmdPasteBelow = 40,
-    cmdPasteAbove = 41,
-    cmdPasteAsChild = 42,
-    cmdPasteCancel = 43,
-    cmdPasteMenu = 44,
-    cmdDropBelow = 45,
-    cmdDropAbove = 46,
-    cmdDropAsChild = 47,
-    cmdDropCancel = 48
-  };
+  enum { treeId = 10 };
   // The longest caption a pasted title keeps.
   static constexpr size_t maxPastedTitle = 150;
 
@@ -201,8 +176,8 @@ class TreePanel : public wxTreeCtrl {
 
   // ---- node transfer (treetransfer.cpp): cut, paste and drops. A node of
   // this tree's own document moves; one of another open document is copied
-  // with its subtree. `position` is cmdPasteBelow, cmdPasteAbove,
-  // cmdPasteAsChild or cmdPasteCancel.
+  // with its subtree. `position` is treecmd::pasteBelow, treecmd::pasteAbove,
+  // treecmd::pasteChild or treecmd::pasteCancel.
   void paste(const NodeTransfer& record, const wxTreeItemId& target, int position);
   void pasteMoveBelow(const NodeTransfer& record, const wxTreeItemId& target);
   void pasteMoveAbove(const NodeTransfer& record, const wxTreeItemId& target);

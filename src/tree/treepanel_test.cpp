@@ -132,8 +132,7 @@ TEST_F(TreePanelTest, SelectFallsBackToRootOrPostsForAnotherGroup) {
 
   std::vector<long> posted;
   main->Bind(
-      wxEVT_MENU, [&](wxCommandEvent& e) { posted.push_back(e.GetExtraLong()); },
-      TreePanel::cmdShowNodeGroup);
+      wxEVT_MENU, [&](wxCommandEvent& e) { posted.push_back(e.GetExtraLong()); }, cmd::selectNode);
   tree->selectNode(outside, false);
   guitest::pump(20);
   EXPECT_TRUE(posted.empty());

@@ -65,22 +65,23 @@ void TreePanel::onPaste(wxCommandEvent& event) {
 
 void TreePanel::onPasteMenu(wxCommandEvent& event) {
   const int id = event.GetId();
-  if (id != cmdPasteMenu) {
-    static const int positions[] = {cmdPasteBelow, cmdPasteAbove, cmdPasteAsChild, cmdPasteCancel};
-    if (id < cmdDropBelow || id > cmdDropCancel) return;
+  if (id != treecmd::dropMenu) {
+    static const int positions[] = {treecmd::pasteBelow, treecmd::pasteAbove, treecmd::pasteChild,
+                                    treecmd::pasteCancel};
+    if (id < treecmd::dropBelow || id > treecmd::dropCancel) return;
     // The target may have gone while the menu was up (a collapse, another group).
     if (!pendingTarget.IsOk()) return;
-    paste(pendingTransfer, pendingTarget, positions[id - cmdDropBelow]);
+    paste(pendingTransfer, pendingTarget, positions[id - treecmd::dropBelow]);
     return;
   }
   if (!pendingTarget.IsOk()) return;
   wxMenu menu;
   if (pendingTarget != GetRootItem()) {
-    menu.Append(cmdDropBelow, constantText("m.PasteBelow"));
-    menu.Append(cmdDropAbove, constantText("m.PasteAbove"));
+    menu.Append(treecmd::dropBelow, constantText("m.PasteBelow"));
+    menu.Append(treecmd::dropAbove, constantText("m.PasteAbove"));
   }
-  menu.Append(cmdDropAsChild, constantText("m.PasteChild"));
-  menu.Append(cmdDropCancel, constantText("m.PasteCancel"));
+  menu.Append(treecmd::dropChild, constantText("m.PasteChild"));
+  menu.Append(treecmd::dropCancel, constantText("m.PasteCancel"));
   const wxPoint at = ScreenToClient(wxGetMousePosition());
   if (popupDropMenu)
     popupDropMenu(menu, at);
@@ -92,7 +93,8 @@ void TreePanel::onPasteMenu(wxCommandEvent& event) {
 
 void TreePanel::paste(const NodeTransfer& record, const wxTreeItemId& target, int position) {
   if (record.kind != NodeTransfer::kindNode || !nodeOf(target) || !database) return;
-  if (position != cmdPasteBelow && position != cmdPasteAbove && position != cmdPasteAsChild) return;
+  if (position != treecmd::pasteBelow && position != treecmd::pasteAbove && position != treecmd::pasteChild)
+    return;
   TransferSource source;
   {
     DocumentStoreGuard guard;
@@ -100,16 +102,16 @@ void TreePanel::paste(const NodeTransfer& record, const wxTreeItemId& target, in
   }
   if (!source.node) return;
   if (source.sameDocument) {
-    if (position == cmdPasteBelow) pasteMoveBelow(record, target);
-    if (position == cmdPasteAbove) pasteMoveAbove(record, target);
-    if (position == cmdPasteAsChild) pasteMoveAsChild(record, target);
+    if (position == treecmd::pasteBelow) pasteMoveBelow(record, target);
+    if (position == treecmd::pasteAbove) pasteMoveAbove(record, target);
+    if (position == treecmd::pasteChild) pasteMoveAsChild(record, target);
     return;
   }
   DocumentStoreGuard guard;
   idMap = IdMap();
-  if (position == cmdPasteBelow) pasteCopyBelow(record, target);
-  if (position == cmdPasteAbove) pasteCopyAbove(record, target);
-  if (position == cmdPasteAsChild) pasteCopyAsChild(record, target);
+  if (position == treecmd::pasteBelow) pasteCopyBelow(record, target);
+  if (position == treecmd::pasteAbove) pasteCopyAbove(record, target);
+  if (position == treecmd::pasteChild) pasteCopyAsChild(record, target);
   // One object map for the whole paste: an image shown by several copied
   // pages is copied once.
   IdMap objects;

@@ -31,7 +31,7 @@ class TreeTransferTest : public TreeCommandsTest {
   // item right-clicked.
   void cut(const std::string& name) {
     tree->contextItem = item(name);
-    send(TreePanel::cmdCutNode);
+    send(treecmd::cutNode);
   }
   void pasteOn(const std::string& name, int command) {
     tree->contextItem = item(name);
@@ -111,15 +111,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, TreeMoveTest, ::testing::ValuesIn(kMoves));
 
 TEST_F(TreeTransferTest, ACutNodePastesOnceAndAFailedPasteChangesNothing) {
   cut("a2");
-  pasteOn("c", TreePanel::cmdPasteBelow);
+  pasteOn("c", treecmd::pasteBelow);
   EXPECT_EQ(outline(), "root(a(a1(x) a3) b(b1) c a2)");
-  pasteOn("b", TreePanel::cmdPasteAsChild);
+  pasteOn("b", treecmd::pasteChild);
   EXPECT_EQ(outline(), "root(a(a1(x) a3) b(b1) c a2)") << "the second paste finds nothing";
   // A cut node deleted before its paste is not found.
   cut("a3");
   tree->contextItem = item("a3");
-  send(TreePanel::cmdDeleteNode);
-  pasteOn("c", TreePanel::cmdPasteBelow);
+  send(treecmd::deleteNode);
+  pasteOn("c", treecmd::pasteBelow);
   EXPECT_EQ(outline(), "root(a(a1(x)) b(b1) c a2)");
   expectInvariants();
 }
@@ -134,7 +134,7 @@ TEST_F(TreeTransferTest, ForeignClipboardRecordsChangeNothing) {
   for (const std::string& bytes : {ownButShort.substr(0, 3), unknown, ownButShort.substr(0, 15)}) {
     ClipboardOffer offer(bytes, "QuenvelNode");
     ASSERT_TRUE(offer.ready);
-    for (int command : {TreePanel::cmdPasteBelow, TreePanel::cmdPasteAsChild}) pasteOn("c", command);
+    for (int command : {treecmd::pasteBelow, treecmd::pasteChild}) pasteOn("c", command);
     EXPECT_EQ(outline(), kStart) << bytes.size() << " bytes";
   }
   expectInvariants();
@@ -145,10 +145,10 @@ TEST_F(TreeTransferTest, AMoveOfANodeWithoutAnItemFindsItByItsId) {
   ASSERT_FALSE(item("b1").IsOk());
   tree->setPendingPaste(NodeTransfer::node(db.serial, nodes["b1"]->id), item("c"));
   tree->popupDropMenu = [this](wxMenu& menu, const wxPoint&) {
-    ASSERT_NE(menu.FindItem(TreePanel::cmdDropBelow), nullptr);
-    send(TreePanel::cmdDropBelow);
+    ASSERT_NE(menu.FindItem(treecmd::dropBelow), nullptr);
+    send(treecmd::dropBelow);
   };
-  send(TreePanel::cmdPasteMenu);
+  send(treecmd::dropMenu);
   EXPECT_EQ(outline(), "root(a(a1(x) a2 a3) b c b1)");
   EXPECT_FALSE(tree->ItemHasChildren(item("b"))) << "the parent left empty loses its button";
   expectInvariants();
@@ -156,7 +156,7 @@ TEST_F(TreeTransferTest, AMoveOfANodeWithoutAnItemFindsItByItsId) {
 
 TEST_F(TreeTransferTest, DropMenuOffersBelowAndAboveExceptOnTheRoot) {
   std::vector<std::pair<int, wxString>> shown;
-  int choice = TreePanel::cmdDropCancel;
+  int choice = treecmd::dropCancel;
   tree->popupDropMenu = [&](wxMenu& menu, const wxPoint&) {
     shown.clear();
     for (wxMenuItem* entry : menu.GetMenuItems())
@@ -164,7 +164,7 @@ TEST_F(TreeTransferTest, DropMenuOffersBelowAndAboveExceptOnTheRoot) {
     send(choice);
   };
   tree->setPendingPaste(NodeTransfer::node(db.serial, nodes["c"]->id), tree->GetRootItem());
-  send(TreePanel::cmdPasteMenu);
+  send(treecmd::dropMenu);
   EXPECT_EQ(shown, (std::vector<std::pair<int, wxString>>{{47, constantText("m.PasteChild")},
                                                           {48, constantText("m.PasteCancel")}}));
   EXPECT_EQ(outline(), kStart);
@@ -173,7 +173,7 @@ TEST_F(TreeTransferTest, DropMenuOffersBelowAndAboveExceptOnTheRoot) {
   for (int id : {45, 46, 47, 48}) {
     choice = id;
     tree->setPendingPaste(NodeTransfer::node(db.serial, nodes["a2"]->id), item("a2"));
-    send(TreePanel::cmdPasteMenu);
+    send(treecmd::dropMenu);
     EXPECT_EQ(shown.size(), 4u);
     EXPECT_EQ(outline(), kStart) << id;
   }
@@ -183,8 +183,8 @@ TEST_F(TreeTransferTest, DropMenuOffersBelowAndAboveExceptOnTheRoot) {
   tree->setPendingPaste(NodeTransfer::node(db.serial, nodes["c"]->id), item("a2"));
   tree->Collapse(item("a"));
   choice = 45;
-  send(TreePanel::cmdPasteMenu);
-  send(TreePanel::cmdDropBelow);
+  send(treecmd::dropMenu);
+  send(treecmd::dropBelow);
   EXPECT_EQ(outline(), kStart);
 }
 
@@ -265,7 +265,7 @@ TEST_F(TreeTransferTest, DropsOnAnItemRenameOrAskAndClearACut) {
   bool asked = false;
   tree->popupDropMenu = [&](wxMenu&, const wxPoint&) {
     asked = true;
-    send(TreePanel::cmdDropAsChild);
+    send(treecmd::dropChild);
   };
   ASSERT_TRUE(guitest::pumpUntil([&] { return asked; })) << "the drop posts the menu command";
   EXPECT_EQ(outline(), "root(a(a1(x) a3) b(b1) Dropped title(a2))");
@@ -384,7 +384,7 @@ TEST_P(TreeCopyRowTest, PasteFromAnotherWindowCopiesTheSubtree) {
   for (const char* name : row.expand) tree->Expand(item(name));
   tree->SelectItem(item("a3"));
   sourceTree->contextItem = sourceTree->findItemOfNode(sourceTree->GetRootItem(), P);
-  wxCommandEvent cutEvent(wxEVT_MENU, TreePanel::cmdCutNode);
+  wxCommandEvent cutEvent(wxEVT_MENU, treecmd::cutNode);
   sourceTree->GetEventHandler()->ProcessEvent(cutEvent);
   pasteOn(row.target, row.position);
   EXPECT_EQ(outline(), row.expected);
@@ -435,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TreeCopyRowTest, ::testing::ValuesIn(kCopies));
 TEST_F(TreeCopyTest, ASourceWithAChildCycleIsCopiedOnce) {
   R->setIntList(Key::ch, {P->id, 4242});
   P->setIntList(Key::ch, {Q->id, S->id, Q->id});
-  tree->paste(NodeTransfer::node(other.serial, P->id), item("c"), TreePanel::cmdPasteBelow);
+  tree->paste(NodeTransfer::node(other.serial, P->id), item("c"), treecmd::pasteBelow);
   EXPECT_EQ(outline(), "root(a(a1(x) a2 a3) b(b1) c P(Q(R) S))");
   expectInvariants();
 }
@@ -464,7 +464,7 @@ TEST_F(TreeCopyTest, DraggedWithTheMouseFromAnotherWindow) {
   tree->popupDropMenu = [&](wxMenu& menu, const wxPoint&) {
     asked = true;
     for (wxMenuItem* entry : menu.GetMenuItems()) offered.push_back(entry->GetId());
-    send(TreePanel::cmdDropBelow);
+    send(treecmd::dropBelow);
   };
   for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
     const wxPoint from = centre(sourceTree, sourceTree->findItemOfNode(sourceTree->GetRootItem(), P));

@@ -1,6 +1,6 @@
 // The recording fake behaves like the real control where window tests rely on it.
 #include <gtest/gtest.h>
-#include "webcontrol/fakewebcontrol.h"
+#include "testsupport/window/fakewebcontrol.h"
 #include "testsupport/window/pump.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The browser control as the page view and the browser windows use it.
-// WebControl implements it on WebKit; FakeWebControl records calls for window
-// tests that should not need the engine. Notifications are WebEvents
+// WebControl implements it on WebKit; the test support's FakeWebControl
+// records calls for window tests that should not need the engine. Notifications are WebEvents
 // (webevents.h) sent with the control's window id.
 #include <string>
 #include <vector>

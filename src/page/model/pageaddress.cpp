@@ -5,10 +5,6 @@
 
 #include "core/strutil.h"
 
-wxString nodePageUrl(uint16_t port, long serial, long group, long node) {
-  return wxString::Format("http://localhost:%hu/doc/%ld/%ld/%ld", port, serial, group, node);
-}
-
 namespace {
 
 // A "file:///" or "/file/" link's path, absolute and with '/' separators;
@@ -33,9 +29,7 @@ bool localFilePath(const wxString& url, const wxString& documentFile, wxString& 
 
 wxString articleUrl(const ArticleAddress& a) {
   if (a.url.empty() || !a.editable.empty()) return nodePageUrl(a.port, a.serial, a.group, a.node) + a.anchor;
-  if (a.url.StartsWith("node:"))
-    return wxString::Format("http://localhost:%hu/doc/%ld/%ld/", a.port, a.serial, a.group) +
-           a.url.AfterFirst(':');
+  if (a.url.StartsWith("node:")) return nodePageFolderUrl(a.port, a.serial, a.group) + a.url.AfterFirst(':');
   if (a.url.StartsWith("/")) return wxString::Format("http://localhost:%hu", a.port) + a.url;
   wxString path;
   if (localFilePath(a.url, a.documentFile, path)) {
@@ -46,17 +40,12 @@ wxString articleUrl(const ArticleAddress& a) {
 }
 
 bool isOwnNodePage(const wxString& uri, uint16_t port, long serial, long node) {
-  const wxString prefix = wxString::Format("http://localhost:%hu/doc/", port);
-  if (!uri.StartsWith(prefix)) return false;
-  wxString rest = uri.Mid(prefix.length());
-  rest = rest.BeforeFirst('#').BeforeFirst('?');
-  const wxString serialPart = rest.BeforeFirst('/');
-  rest = rest.AfterFirst('/');
-  const wxString groupPart = rest.BeforeFirst('/');
-  const wxString nodePart = rest.AfterFirst('/');
-  long s = 0, g = 0, n = 0;
-  auto number = [](const wxString& text, long& out) {
-    return !text.empty() && text.find_first_not_of("0123456789") == wxString::npos && text.ToLong(&out);
-  };
-  return number(serialPart, s) && number(groupPart, g) && number(nodePart, n) && s == serial && n == node;
+  // The query and the anchor are no part of the page's address.
+  const std::string text = uri.BeforeFirst('#').BeforeFirst('?').utf8_string();
+  const auto address = splitNodePageUrl(text);
+  if (!address || address->port != std::to_string(port)) return false;
+  const NodePagePath& path = address->path;
+  return isWholeNodePageNumber(path.serial) && isWholeNodePageNumber(path.group) &&
+         isWholeNodePageNumber(path.node) && nodePageNumber(path.serial) == serial &&
+         nodePageNumber(path.node) == node;
 }

@@ -6,6 +6,8 @@
 
 #include <wx/string.h>
 
+#include "core/nodepageaddress.h"
+
 // What decides the address of a node's page.
 struct ArticleAddress {
   uint16_t port = 0;      // the page server's port
@@ -17,9 +19,6 @@ struct ArticleAddress {
   wxString documentFile;  // the document's file path (relative file links resolve beside it)
   wxString anchor;        // appended to a "/doc/" address ("#name"), else unused
 };
-
-// "http://localhost:<port>/doc/<serial>/<group>/<node>".
-wxString nodePageUrl(uint16_t port, long serial, long group, long node);
 
 // The address that shows the node: its own "/doc/" page (no "url", or an
 // "editable" one, anchor appended), a "node:" link's "/doc/" page, a server

@@ -9,6 +9,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include "core/commands.h"
 #include "ui/model/opentarget.h"
 
 // Command ids of the browser window's context menu (the toolkit's own ids
@@ -23,10 +24,10 @@ enum WebWindowCommand : int {
   webCmdCopyLink = 8,
   webCmdCopyImage = 9,
   webCmdCopyImageLink = 10,
-  webCmdCut = 5031,
-  webCmdCopy = 5032,
-  webCmdPaste = 5033,
-  webCmdSelectAll = 5037,
+  webCmdCut = cmd::cut,
+  webCmdCopy = cmd::copy,
+  webCmdPaste = cmd::paste,
+  webCmdSelectAll = cmd::selectAll,
 };
 
 // What the browser control reports when its context menu is asked for.

@@ -7,52 +7,10 @@
 
 #include <wx/string.h>
 
+#include "core/commands.h"
 #include "tree/model/outline.h"
 
 class Node;
-
-// The tree's menu command ids (menu events sent to the tree).
-namespace treecmd {
-inline constexpr int newNodeMenu = 12;  // carries the new-node submenu only
-inline constexpr int newChild = 14;
-inline constexpr int newSiblingBelow = 15;
-inline constexpr int newSiblingAbove = 16;
-inline constexpr int newBookmark = 17;
-inline constexpr int deleteNode = 18;
-inline constexpr int renameNode = 19;
-inline constexpr int pasteLabel = 20;
-inline constexpr int icon = 21;
-inline constexpr int fontMenu = 22;  // carries the font submenu only
-inline constexpr int font = 23;
-inline constexpr int textColour = 24;
-inline constexpr int textColourChosen = 25;
-inline constexpr int highlight = 26;
-inline constexpr int highlightChosen = 27;
-inline constexpr int bold = 28;
-inline constexpr int italic = 29;
-inline constexpr int underline = 30;
-inline constexpr int defaultFont = 31;
-inline constexpr int defaultTextColour = 32;
-inline constexpr int sortChildren = 37;
-inline constexpr int cutNode = 38;
-inline constexpr int pasteMenu = 39;  // carries the paste submenu only
-inline constexpr int pasteBelow = 40;
-inline constexpr int pasteAbove = 41;
-inline constexpr int pasteChild = 42;
-inline constexpr int pasteCancel = 43;
-inline constexpr int openInNewTab = 49;
-inline constexpr int openInNewWindow = 50;
-inline constexpr int openInBrowser = 51;
-inline constexpr int editBookmark = 52;
-inline constexpr int properties = 53;
-}  // namespace treecmd
-
-// The commands the tree posts to its main window.
-namespace framecmd {
-inline constexpr int toggleEditMode = 1418;
-inline constexpr int toggleNavigation = 1421;
-inline constexpr int save = 5003;
-}  // namespace framecmd
 
 // What the menu depends on.
 struct TreeMenuContext {

@@ -108,7 +108,7 @@ void SelectNodeDialog::onShow(wxCommandEvent&) {
       target = new OpenTarget(link, 0, 0, 0);
     }
   }
-  auto* command = new wxCommandEvent(wxEVT_MENU, openInWebWindowCommandId);
+  auto* command = new wxCommandEvent(wxEVT_MENU, cmd::openLocalUrlInWebWindow);
   command->SetClientData(target);
   wxQueueEvent(commandTarget->GetEventHandler(), command);
 }

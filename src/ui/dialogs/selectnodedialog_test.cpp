@@ -41,7 +41,7 @@ class SelectNode : public ::testing::Test {
           std::unique_ptr<OpenTarget> record(static_cast<OpenTarget*>(event.GetClientData()));
           shown.push_back(*record);
         },
-        openInWebWindowCommandId);
+        cmd::openLocalUrlInWebWindow);
   }
   void TearDown() override { target->Destroy(); }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/filepath.h"
+#include "core/nodepageaddress.h"
 #include "core/strutil.h"
 #include "core/utf8text.h"
 
@@ -82,19 +83,6 @@ bool allDigits(const wxString& text) {
   if (text.empty()) return false;
   for (wxUniChar c : text)
     if (c < '0' || c > '9') return false;
-  return true;
-}
-
-// Digits from `at`; the index after them, or npos when there is none.
-size_t skipDigits(View text, size_t at) {
-  size_t i = at;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  return i > at ? i : View::npos;
-}
-
-bool expect(View text, size_t& at, View literal) {
-  if (at == View::npos || text.substr(at, literal.size()) != literal) return false;
-  at += literal.size();
   return true;
 }
 
@@ -202,13 +190,9 @@ std::string removeTags(std::string_view view) {
 std::optional<std::string> ownPageNodePart(std::string_view address) {
   const View head = "http://localhost:";
   for (size_t at = address.find(head); at != View::npos; at = address.find(head, at + 1)) {
-    size_t i = skipDigits(address, at + head.size());
-    if (!expect(address, i, "/doc/")) continue;
-    i = skipDigits(address, i);
-    if (!expect(address, i, "/")) continue;
-    i = skipDigits(address, i);
-    if (!expect(address, i, "/") || i >= address.size()) continue;
-    return std::string(address.substr(i));
+    const auto page = splitNodePageUrl(address.substr(at));
+    if (page && isWholeNodePageNumber(page->path.serial) && isWholeNodePageNumber(page->path.group))
+      return std::string(page->path.node);
   }
   return std::nullopt;
 }

@@ -1,12 +1,14 @@
 // The record that asks a main window to open a node or an address, carried
-// as the client data of a queued menu command: 1413 opens it in a new tab,
-// 1414 in a browser window of its own. The sender allocates it; the
-// receiving handler owns and deletes it.
+// as the client data of a queued menu command: cmd::openLocalUrl opens it in
+// a new tab, cmd::openLocalUrlInWebWindow in a browser window of its own. The
+// sender allocates it; the receiving handler owns and deletes it.
 #pragma once
 
 #include <cstdint>
 
 #include <wx/string.h>
+
+#include "core/commands.h"
 
 struct OpenTarget {
   OpenTarget(const wxString& url, int32_t docSerial, int32_t groupId, int32_t nodeId)
@@ -17,7 +19,3 @@ struct OpenTarget {
   int32_t groupId;    // with an empty url: the group to show the node in, 1 the whole tree; else 0
   int32_t nodeId;     // with an empty url: the node's id; else 0
 };
-
-// The commands that carry an OpenTarget.
-inline constexpr int openInNewTabCommandId = 1413;
-inline constexpr int openInWebWindowCommandId = 1414;

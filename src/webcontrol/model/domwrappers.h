@@ -34,7 +34,7 @@ struct DomTree {
 };
 
 // What a page gives the wrappers; implemented by WebControl on the live page
-// and by FakeWebControl on an in-memory document.
+// and by the tests' FakeWebControl on an in-memory document.
 class DomBackend {
  public:
   virtual ~DomBackend() = default;
@@ -120,6 +120,8 @@ class DomHTMLInputElement : public DomHTMLElement {
  public:
   DomHTMLInputElement() = default;
   DomHTMLInputElement(const DomNode& from) : DomHTMLElement(from, DOM_KIND_INPUT) {}
+  // The type property: lower case, "text" for an input without a known type.
+  wxString GetType() const { return property("type"); }
   bool Click() const;
 };
 

@@ -1,4 +1,4 @@
-#include "webcontrol/fakewebcontrol.h"
+#include "testsupport/window/fakewebcontrol.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,0 +1,410 @@
+// The formatting commands with the real engine and the page script, against
+// the running page server and a document in a temporary folder: text is
+// selected in the page, formatted through the commands as the toolbars send
+// them, saved, read back from the file with sqlite3 and shown again. Also
+// the style sheets: written sheets read by WebKit's own CSS parser, the
+// style preview asked of the server with curl, and the dialogs' preview.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <gdk/gdk.h>
+#include <wx/testing.h>
+
+#include "core/folders.h"
+#include "core/inipropsimple.h"
+#include "core/scopedglobal.h"
+#include "core/urlutil.h"
+#include "core/utf8text.h"
+#include "page/customstyledialog.h"
+#include "page/model/customstyles.h"
+#include "page/model/pagecommands.h"
+#include "page/tabpage.h"
+#include "server/httpserver.h"
+#include "store/database.h"
+#include "store/docmanager.h"
+#include "store/format.h"
+#include "store/node.h"
+#include "testsupport/command.h"
+#include "testsupport/handler.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/store.h"
+#include "testsupport/window/pump.h"
+#include "ui/controls/colourpopup.h"
+#include "ui/dialogs/fontpickers.h"
+#include "ui/model/dialoglayout.h"
+#include "webcontrol/model/jsonstring.h"
+#include "webcontrol/webcontrol.h"
+
+namespace {
+
+using namespace pagecmd;
+
+template <class D>
+class Answer : public wxExpectModalBase<D, Answer<D>> {
+ public:
+  explicit Answer(std::function<int(D*)> answer) : answer(std::move(answer)) {}
+
+ protected:
+  int OnInvoked(D* dialog) const override { return answer(dialog); }
+
+ private:
+  std::function<int(D*)> answer;
+};
+
+// The pixels of the window on the screen, from the X server's root window.
+wxImage screenshot(wxWindow* window) {
+  const wxRect rect = window->GetScreenRect();
+  wxImage image(rect.width, rect.height);
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
+  if (!pixbuf) return image;
+  const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf), channels = gdk_pixbuf_get_n_channels(pixbuf);
+  for (int y = 0; y < rect.height; ++y)
+    for (int x = 0; x < rect.width; ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      image.SetRGB(x, y, p[0], p[1], p[2]);
+    }
+  g_object_unref(pixbuf);
+  return image;
+}
+
+// Saves the shot as PNG and returns what tests/pngstats.py counts in it:
+// "width height colours" and the pixels of each colour asked for.
+std::vector<long> pngStats(const wxImage& shot, const std::string& path, const std::vector<std::string>& colours) {
+  shot.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+  CommandResult r = runCommand(std::vector<std::string>{"python3", QUENVEL_SOURCE_DIR "/tests/pngstats.py", path} + colours);
+  std::vector<long> numbers;
+  std::istringstream in(r.out);
+  for (long n; in >> n;) numbers.push_back(n);
+  return numbers;
+}
+
+class WebKitFormat : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch = new ScratchFolder("format");
+    scratch->write("settings.ini", "keepAlive=0,0,0\n");
+    stores = new ProgramStores(scratch->file(wxString("settings.ini")));
+    window = new wxEvtHandler;
+    document = new Database(nullptr);
+    document->initNew();
+    document->serial = 1;
+    document->fileName = scratch->file(wxString("notes.vesk"));
+    document->setProjectAttr(Key::comp, "0");  // sqlite3 reads the bodies as text
+    ASSERT_TRUE(document->saveAll());
+    docManager->addWindow(window);
+    docManager->setDocument(window, document);
+    server = new HttpServer(0);
+    ASSERT_TRUE(server->isBound());
+    server->run();
+  }
+  static void TearDownTestSuite() {
+    server->stopConnections();
+    server->stop();
+    delete server;
+    docManager->removeWindow(window);
+    delete document;
+    delete stores;
+    delete window;
+    delete scratch;
+  }
+
+  void SetUp() override {
+    page = new TabPage(testFrame(), nullptr, document, 1);
+    testFrame()->SetSizer(new wxBoxSizer(wxVERTICAL));
+    testFrame()->GetSizer()->Add(page, 1, wxEXPAND);
+    testFrame()->Layout();
+    node = document->getNode(2);
+  }
+  void TearDown() override {
+    testFrame()->SetSizer(nullptr);
+    page->Destroy();
+    pumpFor(50);
+  }
+
+  void load(const std::string& body) {
+    node->setAttr(Key::m, "text/html");
+    node->setBodyBytes(body);
+    page->showBlank();
+    ASSERT_TRUE(pumpUntil([&] { return page->browser()->IsContentLoaded(); }));
+    page->showNode(node, 1);
+    waitForScript();
+  }
+  void waitForScript() {
+    const wxString url = page->nodeUrl(node);
+    ASSERT_TRUE(pumpUntil([&] {
+      return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
+             script("document.readyState !== 'loading' && !!document.getElementById('textmodified')") == "true";
+    })) << page->getCurrentUrl();
+  }
+  wxString script(const wxString& code) {
+    ScriptResult r = page->browser()->RunScript(code);
+    return r.ok ? r.value : "error: " + r.error;
+  }
+  // Selects `word` in the article (the first text holding it), or puts the
+  // caret at its start when `collapsed`.
+  void select(const wxString& word, bool collapsed = false) {
+    const wxString found = script(
+        "(() => { const w = " + jsonLiteral(word) + "; const t = document.getElementById('text'); t.focus();"
+        " const walk = document.createTreeWalker(t, NodeFilter.SHOW_TEXT);"
+        " for (let n; (n = walk.nextNode());) { const i = n.data.indexOf(w); if (i < 0) continue;"
+        "  const r = document.createRange(); r.setStart(n, i); r.setEnd(n, i + w.length);"
+        "  if (" + wxString(collapsed ? "true" : "false") + ") r.collapse(true);"
+        "  const s = getSelection(); s.removeAllRanges(); s.addRange(r); return 'yes'; }"
+        " return 'no'; })()");
+    ASSERT_EQ(found, "yes") << word;
+  }
+  void command(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    page->GetEventHandler()->ProcessEvent(event);
+  }
+  wxString article() { return script("document.getElementById('text').innerHTML"); }
+  static std::string sqlite(const std::string& query) {
+    return runCommand({"sqlite3", "-batch", scratch->file("notes.vesk"), query}).out;
+  }
+  static wxString jsonLiteral(const wxString& text) { return wxString::FromUTF8(jsonString(text)); }
+
+  static ScratchFolder* scratch;
+  static ProgramStores* stores;
+  static wxEvtHandler* window;
+  static Database* document;
+  static HttpServer* server;
+  TabPage* page = nullptr;
+  Node* node = nullptr;
+};
+
+ScratchFolder* WebKitFormat::scratch = nullptr;
+ProgramStores* WebKitFormat::stores = nullptr;
+wxEvtHandler* WebKitFormat::window = nullptr;
+Database* WebKitFormat::document = nullptr;
+HttpServer* WebKitFormat::server = nullptr;
+
+TEST_F(WebKitFormat, FormattedTextIsSavedIntoTheFileAndShownAgain) {
+  load("<p>alpha beta gamma</p><p>second</p><p>third</p><p>fourth</p>");
+  page->switchToEdit();
+  ASSERT_TRUE(page->isEditMode());
+
+  select("beta");
+  command(bold);
+  select("second", true);
+  command(makeH1 + 1);
+  select("third", true);
+  command(unorderedList);
+  select("gamma");
+  command(textColour);
+  // The colour popup opened by the tool; its red cell clicked.
+  ColourPopupMenu* popup = nullptr;
+  for (wxWindow* child : page->GetChildren())
+    if (auto* p = dynamic_cast<ColourPopupMenu*>(child); p && p->IsShown()) popup = p;
+  ASSERT_NE(popup, nullptr);
+  wxMouseEvent click(wxEVT_LEFT_DOWN);
+  click.m_x = 11;
+  click.m_y = 72;
+  click.SetEventObject(popup->panel);
+  popup->panel->GetEventHandler()->ProcessEvent(click);
+  select("alpha");
+  wxTEST_DIALOG(command(selectionFontSize), Answer<FontSizeMenu>([](FontSizeMenu* picker) {
+                  picker->sizeCombo->SetValue("14");
+                  return kResultOk;
+                }));
+  select("fourth", true);
+  command(table2x3);
+
+  // The DOM, as the engine has it now.
+  const wxString dom = article();
+  EXPECT_TRUE(dom.Contains("<b>beta</b>")) << dom;
+  EXPECT_TRUE(dom.Contains("<h2>second</h2>")) << dom;
+  EXPECT_TRUE(dom.Contains("<h2>second</h2><ul><li>third")) << dom;
+  EXPECT_EQ(script("getComputedStyle([...document.querySelectorAll('#text span')]"
+                   ".find(s => s.textContent === 'gamma')).color"),
+            "rgb(255, 0, 0)")
+      << dom;
+  EXPECT_EQ(script("[...document.querySelectorAll('#text span')].find(s => s.textContent === 'alpha').style.fontSize"),
+            "14pt")
+      << dom;
+  EXPECT_EQ(script("(() => { const t = document.querySelector('#text table');"
+                   " return t ? t.rows.length + 'x' + t.rows[0].cells.length : 'none'; })()"),
+            "2x3");
+  // The size at the caret is what the size picker starts with next time.
+  select("alpha", true);
+  EXPECT_EQ(page->queryValue("getFontSize"), "14pt");
+  EXPECT_TRUE(page->isTextModified());
+
+  // Saved into the node and the file: sqlite3 reads the markup.
+  ASSERT_TRUE(page->saveArticle());
+  ASSERT_TRUE(document->saveAll());
+  const std::string stored = sqlite("select cast(body as text) from block where id=2");
+  for (const char* part : {"<b>beta</b>", "<h2>second</h2>", "<h2>second</h2><ul><li>third", "font-size: 14pt",
+                           "color: rgb(255, 0, 0)", "<table"})
+    EXPECT_NE(stored.find(part), std::string::npos) << part << " in " << stored;
+
+  // Loaded again, the page shows it.
+  page->switchToView();
+  page->reload();
+  waitForScript();
+  const wxString again = article();
+  EXPECT_TRUE(again.Contains("<b>beta</b>") && again.Contains("<h2>second</h2>") && again.Contains("<td>"))
+      << again;
+}
+
+TEST_F(WebKitFormat, BlocksClassesAndPlainTextPages) {
+  load("<p>one two</p><p>three</p>");
+  page->switchToEdit();
+  select("two");
+  page->setElementValue("param1", "note");
+  page->sendCommand("customStyle");
+  EXPECT_EQ(script("document.querySelector('#text span.note').textContent"), "two");
+  select("three", true);
+  page->setElementValue("param1", "quote");
+  page->sendCommand("addClass");
+  EXPECT_EQ(script("document.querySelector('#text p.quote').textContent"), "three");
+  command(removeClass);
+  EXPECT_EQ(script("document.querySelectorAll('#text .quote').length"), "0");
+  command(alignCentre);
+  EXPECT_EQ(script("getComputedStyle(document.querySelector('#text p:last-child')).textAlign"), "center");
+  command(makePre);
+  command(undoBlocks);
+  EXPECT_EQ(script("document.querySelectorAll('#text pre').length"), "0");
+  EXPECT_TRUE(article().Contains("three"));
+  page->switchToView();
+  command(bold);
+  EXPECT_FALSE(article().Contains("<b>")) << "nothing is formatted in view mode";
+
+  // A plain-text page holds text alone: formatting is refused.
+  node->setAttr(Key::m, "text/plain");
+  node->setBodyBytes("plain words");
+  page->showBlank();
+  ASSERT_TRUE(pumpUntil([&] { return page->browser()->IsContentLoaded(); }));
+  page->showNode(node, 1);
+  waitForScript();
+  page->switchToEdit();
+  select("words");
+  for (int id : {bold, makeH1, unorderedList, table2x2}) command(id);
+  EXPECT_EQ(article(), "plain words");
+  EXPECT_FALSE(page->isTextModified());
+}
+
+// The sheets the writer makes mean to WebKit what the text they were read
+// from meant: every selector's declarations, and every at-rule, compared
+// through the engine's own parser.
+TEST_F(WebKitFormat, WrittenSheetsParseInWebKitAsTheirSource) {
+  load("<p>sheet</p>");
+  // Every selector with its declarations in effect (later ones win, in any
+  // order), every at-rule by its text.
+  const char* const rulesOf =
+      "(text => { const sheet = new CSSStyleSheet(); sheet.replaceSync(text); const by = {};"
+      " for (const r of sheet.cssRules) {"
+      "  const rule = r.selectorText !== undefined;"
+      "  const key = rule ? 'rule ' + r.selectorText : 'at ' + r.cssText;"
+      "  const props = by[key] || (by[key] = {});"
+      "  if (rule) for (const name of r.style)"
+      "   props[name] = r.style.getPropertyValue(name) + r.style.getPropertyPriority(name); }"
+      " return JSON.stringify(Object.keys(by).sort().map(k =>"
+      "  [k, Object.keys(by[k]).sort().map(p => p + ': ' + by[k][p])])); })";
+  const char* fixtures[] = {
+      "/* The page's notes; } */\n.note { color: red; /* dark; } */ }\np { margin: 0 }",
+      "@media print { .note { color: black } p { margin: 1cm } }\n.note { color: red }",
+      ".icon { background: url(data:image/png;base64,iVBORw0KGgo=) no-repeat; width: 16px }\n"
+      "p::before { content: \"a; b } c\" }",
+      "p { color: red } .x { color: blue } p { margin: 2px; color: green }",
+      "@font-face { font-family: A; src: url(a.woff) } @font-face { font-family: B; src: url(b.woff) }",
+  };
+  for (const char* fixture : fixtures) {
+    CustomStyleMap sheet;
+    parseCustomStyles(sheet, wxString::FromUTF8(fixture));
+    const wxString written = writeCustomStyles(sheet);
+    const wxString before = script(wxString(rulesOf) + "(" + jsonLiteral(wxString::FromUTF8(fixture)) + ")");
+    const wxString after = script(wxString(rulesOf) + "(" + jsonLiteral(written) + ")");
+    EXPECT_FALSE(before.StartsWith("error")) << before;
+    EXPECT_EQ(after, before) << fixture << "\nwritten as\n" << written;
+  }
+}
+
+// The preview page: what curl gets for a posted sheet, and what the style
+// editor shows on its browser page.
+TEST_F(WebKitFormat, StylePreviewIsAnsweredAndShown) {
+  CustomStyleMap sheet;
+  parseCustomStyles(sheet, ".note { color: rgb(0, 0, 255); background-color: rgb(255, 255, 0) }");
+  const std::string css = encodeUtf8(writeCustomStyles(sheet));
+  scratch->write("sheet.css", css);
+  const std::string url = stylePreviewUrl(serverBaseUrl, ".note").utf8_string();
+  CommandResult r = runCommand({"curl", "-s", "-X", "POST", "--data-binary", "@" + scratch->file("sheet.css"), "-H",
+                                "Content-Type: text/plain", url});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("class=\"note\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(css), std::string::npos) << r.out;
+
+  // The editor on the document's sheet: choosing the selector and the
+  // browser page shows the sample, styled, before anything is saved.
+  document->getStyleNode()->setBodyText(wxString::FromUTF8(css));
+  auto* editor = new CustomStyleEditDialog(testFrame(), document);
+  editor->Show();
+  CustomStylePanel* panel = editor->panel;
+  ASSERT_TRUE(panel->selectorList->SetStringSelection(".note"));
+  wxCommandEvent choose(wxEVT_LISTBOX, CustomStylePanel::selectorListId);
+  choose.SetInt(panel->selectorList->GetSelection());
+  choose.SetEventObject(panel->selectorList);
+  panel->selectorList->GetEventHandler()->ProcessEvent(choose);
+  EXPECT_EQ(panel->preview->getText(), "color: rgb(0, 0, 255)\nbackground-color: rgb(255, 255, 0)\n");
+  panel->preview->declarationsBox->SetValue("color: rgb(0, 0, 255)\nbackground-color: rgb(0, 255, 0)\n");
+  panel->preview->declarationsBox->MarkDirty();
+  panel->preview->SetSelection(1);
+  IWebControl* browser = panel->preview->browser;
+  ASSERT_TRUE(pumpUntil([&] {
+    ScriptResult shown = browser->RunScript(
+        "(() => { const n = document.querySelector('.note'); return n ? getComputedStyle(n).backgroundColor : ''; })()");
+    return browser->IsContentLoaded() && shown.ok && shown.value == "rgb(0, 255, 0)";
+  })) << browser->GetCurrentURI();
+  // On the screen: the sample's green background, among the page's other colours.
+  auto greenPixels = [&](const wxImage& shot) {
+    long green = 0;
+    const unsigned char* p = shot.GetData();
+    for (int i = 0; i < shot.GetWidth() * shot.GetHeight(); ++i, p += 3)
+      if (p[0] == 0 && p[1] == 255 && p[2] == 0) ++green;
+    return green;
+  };
+  wxImage shot;
+  EXPECT_TRUE(pumpUntil([&] {
+    shot = screenshot(browser->GetWindow());
+    return greenPixels(shot) > 100;
+  })) << "the preview shows the sample in the posted colours";
+  const std::vector<long> stats = pngStats(shot, scratch->file("preview.png"), {"00FF00"});
+  ASSERT_EQ(stats.size(), 4u);
+  EXPECT_GT(stats[2], 4) << "colours in " << scratch->file("preview.png");
+  editor->Destroy();
+  pumpFor(50);
+  EXPECT_EQ(document->getStyleNode()->bodyText(), wxString::FromUTF8(css)) << "nothing saved without OK";
+}
+
+// The edit and font toolbars on the screen: their images are drawn.
+TEST_F(WebKitFormat, FormatToolbarsAreDrawn) {
+  ScopedGlobal<wxString> data{dataFolder, QUENVEL_BINARY_DIR "/Data/"};
+  TabPage* plain = page;
+  load("<p>x</p>");
+  page->switchToEdit();
+  ASSERT_NE(plain->editTools(), nullptr);
+  pumpUntil([&] { return page->editTools()->IsShownOnScreen(); });
+  pumpFor(200);
+  std::vector<long> edit = pngStats(screenshot(page->editTools()), scratch->file("edit.png"), {});
+  ASSERT_EQ(edit.size(), 3u);
+  EXPECT_GT(edit[0], 22 * 16);
+  EXPECT_GT(edit[2], 40) << "colours in the edit toolbar";
+
+  page->switchToView();
+  node->setAttr(Key::m, "text/plain");
+  node->setBodyBytes("x");
+  page->reload();
+  waitForScript();
+  page->switchToEdit();
+  ASSERT_NE(page->fontTools(), nullptr);
+  pumpUntil([&] { return page->fontTools()->IsShownOnScreen(); });
+  pumpFor(200);
+  std::vector<long> font = pngStats(screenshot(page->fontTools()), scratch->file("font.png"), {});
+  ASSERT_EQ(font.size(), 3u);
+  EXPECT_GT(font[2], 20) << "colours in the font toolbar";
+  node->setAttr(Key::m, "text/html");
+}
+
+}  // namespace

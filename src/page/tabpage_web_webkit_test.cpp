@@ -1,0 +1,397 @@
+// The tab page's notifications and saved logins with the real browser engine
+// under Xvfb, against the program's page server and loopback web servers: a
+// node page's location comes before its DOM, edit mode and the scroll
+// position come back after a load, web pages (not local ones) reach the web
+// history and give the tab their icon, a download from a tab reaches its
+// path intact, a PDF is offered for saving, and a login typed into a form is
+// saved through the dialog and filled into the right fields on the next load.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+#include <wx/uiaction.h>
+
+#include "core/crypt.h"
+#include "core/inipropsimple.h"
+#include "core/scopedglobal.h"
+#include "page/downloadprogress.h"
+#include "core/commands.h"
+#include "page/tabpage.h"
+#include "page/tabtitleupdate.h"
+#include "page/webwindow.h"
+#include "server/httpserver.h"
+#include "store/database.h"
+#include "store/docmanager.h"
+#include "store/format.h"
+#include "store/node.h"
+#include "store/settings.h"
+#include "store/webhistory.h"
+#include "ui/controls/combourlhistory.h"
+#include "testsupport/command.h"
+#include "testsupport/handler.h"
+#include "testsupport/pythonwebserver.h"
+#include "testsupport/scratchfolder.h"
+#include "testsupport/store.h"
+#include "testsupport/testserver.h"
+#include "testsupport/window/logindialogs.h"
+#include "testsupport/window/panelstandin.h"
+#include "testsupport/window/pump.h"
+#include "webcontrol/webcontrol.h"
+
+namespace {
+
+const wxString kSalt = "Kq8v!Zr3#Lw6pT2m9x";
+
+// A form with a user field without type and a password field typed in
+// capitals, and a second form whose text input has the password's name.
+const char* const kLoginPage =
+    "<html><head><title>Login</title></head><body>"
+    "<form id=\"f1\"><input id=\"user\" name=\"user\"><input type=\"PASSWORD\" name=\"secret\"></form>"
+    "<form id=\"f2\"><input type=\"text\" name=\"secret\"><input type=\"email\" id=\"mail\"></form>"
+    "</body></html>";
+
+void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+  ADD_FAILURE() << "toolkit assertion " << cond << " " << msg << " at " << file << ":" << line << " in " << func;
+}
+
+class FrameOwner : public PanelStandIn {
+ public:
+  wxFrame* getFrame() override { return testFrame(); }
+};
+
+class WebKitNotices : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch = new ScratchFolder("tabweb");
+    scratch->write("settings.ini", "keepAlive=0,0,0\n");
+    stores = new ProgramStores(wxString::FromUTF8(scratch->file("settings.ini")));
+    window = new wxEvtHandler;
+    document = new Database(nullptr);
+    document->initNew();
+    document->serial = 1;
+    document->fileName = wxString::FromUTF8(scratch->file("notes.vesk"));
+    ASSERT_TRUE(document->saveAll());
+    docManager->addWindow(window);
+    docManager->setDocument(window, document);
+    server = new HttpServer(0);
+    ASSERT_TRUE(server->isBound());
+    server->run();
+  }
+  static void TearDownTestSuite() {
+    server->stopConnections();
+    server->stop();
+    delete server;
+    docManager->removeWindow(window);
+    delete document;
+    delete stores;
+    delete window;
+    delete scratch;
+  }
+
+  void SetUp() override {
+    previousAssert = wxSetAssertHandler(failOnAssert);
+    page = new TabPage(testFrame(), &owner, document, 1);
+    testFrame()->SetSizer(new wxBoxSizer(wxVERTICAL));
+    testFrame()->GetSizer()->Add(page, 1, wxEXPAND);
+    testFrame()->Layout();
+    node = document->getNode(2);
+    for (int id : {cmd::setTabInfo, cmd::fillSavedLogin, cmd::showTip})
+      testFrame()->Bind(wxEVT_MENU, &WebKitNotices::record, this, id);
+  }
+  void TearDown() override {
+    for (int id : {cmd::setTabInfo, cmd::fillSavedLogin, cmd::showTip})
+      testFrame()->Unbind(wxEVT_MENU, &WebKitNotices::record, this, id);
+    testFrame()->SetSizer(nullptr);
+    page->Destroy();
+    for (wxWindow* child : testFrame()->GetChildren())
+      if (auto* dialog = dynamic_cast<DownloadProgress*>(child)) dialog->Destroy();
+    pumpFor(50);
+    wxSetAssertHandler(previousAssert);
+  }
+  void record(wxCommandEvent& e) {
+    if (e.GetId() == cmd::setTabInfo) {
+      std::unique_ptr<TabTitleUpdate> update(static_cast<TabTitleUpdate*>(e.GetClientData()));
+      if (update) titles.push_back(*update);
+    } else if (e.GetId() == cmd::showTip) {
+      tips.push_back(e.GetString());
+    } else {
+      ++loginRequests;
+    }
+  }
+
+  bool loaded(const wxString& url) {
+    return pumpUntil([&] { return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url; });
+  }
+  bool open(const wxString& url) {
+    page->openUrl(url);
+    return loaded(url);
+  }
+  // Shows the node and waits until its script is running.
+  bool showNode() {
+    page->showNode(node, 1);
+    return nodePageReady();
+  }
+  bool nodePageReady() {
+    const wxString url = page->nodeUrl(node);
+    return pumpUntil([&] {
+      return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
+             script("document.readyState !== 'loading' && !!document.getElementById('textmodified')") == "true";
+    });
+  }
+  wxString script(const wxString& code) {
+    const ScriptResult r = page->browser()->RunScript(code);
+    return r.ok ? r.value : "error: " + r.error;
+  }
+  wxPoint pageOrigin() const { return page->browser()->GetWindow()->ClientToScreen(wxPoint(0, 0)); }
+  DownloadProgress* progressDialog() const {
+    for (wxWindow* child : testFrame()->GetChildren())
+      if (auto* dialog = dynamic_cast<DownloadProgress*>(child)) return dialog;
+    return nullptr;
+  }
+  // One key press and release as the keyboard gives it, sent to the engine's view widget.
+  void typeKey(guint keyval) {
+    GtkWidget* view = findWebView(static_cast<GtkWidget*>(page->browser()->GetWindow()->GetHandle()));
+    ASSERT_NE(view, nullptr);
+    gtk_widget_grab_focus(view);
+    GdkDisplay* display = gtk_widget_get_display(view);
+    GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
+    for (GdkEventType kind : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+      GdkEvent* event = gdk_event_new(kind);
+      event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+      event->key.send_event = TRUE;
+      event->key.time = GDK_CURRENT_TIME;
+      event->key.keyval = keyval;
+      event->key.hardware_keycode = count > 0 ? keys[0].keycode : 0;
+      event->key.state = count > 0 && keys[0].level == 1 ? GDK_SHIFT_MASK : 0;
+      event->key.string = nullptr;
+      gdk_event_set_device(event, keyboard);
+      gtk_widget_event(view, event);
+      gdk_event_free(event);
+    }
+    g_free(keys);
+  }
+  static GtkWidget* findWebView(GtkWidget* widget) {
+    if (!widget) return nullptr;
+    if (WEBKIT_IS_WEB_VIEW(widget)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = findWebView(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+  }
+  std::string sha256(const wxString& path) {
+    return runCommand({"sha256sum", path.utf8_string()}).out.substr(0, 64);
+  }
+
+  static ScratchFolder* scratch;
+  static ProgramStores* stores;
+  static wxEvtHandler* window;
+  static Database* document;
+  static HttpServer* server;
+  wxAssertHandler_t previousAssert = nullptr;
+  FrameOwner owner;
+  TabPage* page = nullptr;
+  Node* node = nullptr;
+  std::vector<TabTitleUpdate> titles;
+  std::vector<wxString> tips;
+  int loginRequests = 0;
+};
+
+ScratchFolder* WebKitNotices::scratch = nullptr;
+ProgramStores* WebKitNotices::stores = nullptr;
+wxEvtHandler* WebKitNotices::window = nullptr;
+Database* WebKitNotices::document = nullptr;
+HttpServer* WebKitNotices::server = nullptr;
+
+TEST_F(WebKitNotices, LocationComesFirstAndEditModeAndScrollPositionSurviveALoad) {
+  std::vector<wxString> order;
+  wxWindow* control = page->browser()->GetWindow();
+  auto location = [&](WebEvent& e) {
+    order.push_back("location " + e.GetString());
+    e.Skip();
+  };
+  auto dom = [&](WebEvent& e) {
+    order.push_back("dom");
+    e.Skip();
+  };
+  control->Bind(WEB_EVT_LOCATION_CHANGE, location);
+  control->Bind(WEB_EVT_DOM_CONTENT_LOADED, dom);
+  std::string body;
+  for (int i = 0; i < 300; ++i) body += "<p>line " + std::to_string(i) + "</p>";
+  node->setAttr(Key::m, "text/html");
+  node->setBodyBytes(body);
+  node->setAttr(Key::scr, "0,640");
+  ASSERT_TRUE(showNode());
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(order[0], "location " + page->nodeUrl(node));
+  EXPECT_EQ(order[1], "dom");
+  EXPECT_EQ(page->historyBox()->count(), 1) << "the node's entry, from its location";
+  EXPECT_TRUE(pumpUntil([&] { return script("window.scrollY") == "640"; })) << script("window.scrollY");
+
+  // The position remembered in this run goes before the stored one; edit mode comes back.
+  page->switchToEdit();
+  ASSERT_EQ(script("document.getElementById('text').isContentEditable"), "true");
+  docManager->setScrollPosition(document->serial, node->id, 0, 320);
+  order.clear();
+  page->reload();
+  ASSERT_TRUE(nodePageReady());
+  EXPECT_TRUE(page->isEditMode());
+  EXPECT_TRUE(pumpUntil([&] { return script("document.getElementById('text').isContentEditable") == "true"; }));
+  EXPECT_TRUE(pumpUntil([&] { return script("window.scrollY") == "320"; })) << script("window.scrollY");
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(order[0], "location " + page->nodeUrl(node));
+  control->Unbind(WEB_EVT_LOCATION_CHANGE, location);
+  control->Unbind(WEB_EVT_DOM_CONTENT_LOADED, dom);
+  page->switchToView();
+  docManager->clearWindow(window);
+  docManager->setDocument(window, document);
+  node->removeAttr(Key::scr);
+}
+
+TEST_F(WebKitNotices, WebPagesReachTheHistoryAndGiveTheTabTheirIcon) {
+  PythonWebServer web;
+  ASSERT_TRUE(web.running());
+  const wxString historyFile = wxString::FromUTF8(scratch->file("WebHistory.sql"));
+  auto history = std::make_unique<WebHistory>(historyFile);
+  std::optional<ScopedGlobal<WebHistory*>> historySwap{std::in_place, webHistoryStore, history.get()};
+
+  ASSERT_TRUE(open(web.url("/page")));
+  EXPECT_TRUE(pumpUntil([&] {
+    for (const TabTitleUpdate& t : titles)
+      if (t.title == "Alpha page") return true;
+    return false;
+  }));
+  ASSERT_TRUE(pumpUntil([&] { return page->tabIcon().IsOk(); })) << "the site's icon";
+  EXPECT_EQ(page->tabIcon().GetWidth(), 16);
+  const wxImage image = page->tabIcon().ConvertToImage();
+  EXPECT_GT(image.GetGreen(8, 8), 120);
+  EXPECT_LT(image.GetRed(8, 8), 40);
+  EXPECT_TRUE(pumpUntil([&] {
+    return !titles.empty() && titles.back().icon.IsOk() && titles.back().icon.GetWidth() == 16;
+  })) << "the tab gets it";
+  EXPECT_EQ(page->site(), "http://127.0.0.1:" + std::to_string(web.port));
+
+  // A local page: shown, never recorded.
+  ASSERT_TRUE(open(serverBaseUrl + "app/tipofday?dbid=0"));
+  EXPECT_TRUE(pumpUntil([&] { return !titles.empty() && titles.back().title == constantText("tod.Title"); }));
+  historySwap.reset();
+  history.reset();
+  const std::string rows = sqliteQuery(historyFile, "select url, title from history");
+  EXPECT_EQ(rows, web.url("/page") + "|Alpha page\n");
+}
+
+TEST_F(WebKitNotices, ADownloadFromATabReachesItsPathAndAPdfIsOfferedForSaving) {
+  PythonWebServer web;
+  ASSERT_TRUE(web.running());
+  std::vector<wxString> asked;
+  wxString answer = wxString::FromUTF8(scratch->file("tab.bin"));
+  ScopedGlobal<WebWindow::SavePathAsker> askerSwap{WebWindow::savePathAsker(),
+                                                   [&](wxWindow*, const wxString& name) {
+                                                     asked.push_back(name);
+                                                     return answer;
+                                                   }};
+  const int64_t size = 20 << 20;
+  ASSERT_TRUE(open(web.url("/page?file=name=tab%26size=" + std::to_string(size) + "%26hash=1")));
+  // The pointer over the link: its address in the tip line; a click downloads it.
+  wxUIActionSimulator pointer;
+  pointer.MouseMove(pageOrigin() + wxPoint(50, 300));
+  pumpFor(50);
+  pointer.MouseMove(pageOrigin() + wxPoint(50, 90));
+  ASSERT_TRUE(pumpUntil([&] { return !tips.empty() && tips.back().Contains("/big.bin?"); }));
+  pointer.MouseClick();
+  ASSERT_TRUE(pumpUntil([&] { return progressDialog() && progressDialog()->isFinished(); }, 300000));
+  EXPECT_EQ(asked, std::vector<wxString>{"big.bin"});
+  const std::string sent = web.record("tab", "sha256");
+  ASSERT_EQ(sent.size(), 64u);
+  EXPECT_EQ(sha256(answer), sent);
+  progressDialog()->Destroy();
+  pumpFor(50);
+
+  // A link to a PDF, followed by a click.
+  const wxString before = page->getCurrentUrl();
+  answer = wxString::FromUTF8(scratch->file("doc.pdf"));
+  script("document.getElementById('next').href = '/doc.pdf'");
+  pointer.MouseMove(pageOrigin() + wxPoint(50, 300));
+  pumpFor(50);
+  pointer.MouseMove(pageOrigin() + wxPoint(50, 30));
+  ASSERT_TRUE(pumpUntil([&] { return !tips.empty() && tips.back().EndsWith("/doc.pdf"); }));
+  pointer.MouseClick();
+  ASSERT_TRUE(pumpUntil([&] { return progressDialog() && progressDialog()->isFinished(); }));
+  EXPECT_EQ(asked.back(), "doc.pdf");
+  EXPECT_EQ(page->getCurrentUrl(), before) << "the PDF is not shown";
+  const std::string served = runCommand({"sha256sum"}, runCommand({"curl", "-s", web.url("/doc.pdf")}).out).out;
+  EXPECT_EQ(sha256(answer), served.substr(0, 64));
+}
+
+TEST_F(WebKitNotices, ALoginIsSavedThroughTheDialogAndFilledIntoTheRightFields) {
+  TestHttpServer web;
+  web.route("/login", kLoginPage);
+  const wxString settingsFile = wxString::FromUTF8(scratch->file("Settings.sql"));
+  auto store = std::make_unique<Settings>(settingsFile, kSalt);
+  std::optional<ScopedGlobal<Settings*>> storeSwap{std::in_place, settingsDb, store.get()};
+  store->setRememberPwds(true);
+  const wxString address = web.url("/login?from=start#top");
+  ASSERT_TRUE(open(address));
+
+  // Typed as a user types: key presses into the engine's view, the field focused.
+  auto type = [&](const char* field, const char* text) {
+    script(wxString("document.querySelector('") + field + "').focus()");
+    for (const char* c = text; *c; ++c) typeKey(gdk_unicode_to_keyval(guint32(*c)));
+    return pumpUntil([&] { return script(wxString("document.querySelector('") + field + "').value") == text; });
+  };
+  ASSERT_TRUE(type("#user", "ann.user"));
+  ASSERT_TRUE(type("#f1 [name=secret]", "S3cret-pw"));
+
+  std::vector<wxString> shownUsers, shownPwds;
+  auto inspect = [&](SaveUserPwdDialog* dialog) {
+    for (unsigned i = 0; i < dialog->userChoice->GetCount(); ++i) shownUsers.push_back(dialog->userChoice->GetString(i));
+    for (unsigned i = 0; i < dialog->pwdChoice->GetCount(); ++i) shownPwds.push_back(dialog->pwdChoice->GetString(i));
+  };
+  wxTEST_DIALOG(page->captureLogin(), wxExpectModal<SaveUserPwdDialog>(0, 0, inspect));
+  EXPECT_EQ(shownUsers, (std::vector<wxString>{"ann.user", "", ""})) << "user, the text input, the e-mail";
+  EXPECT_EQ(shownPwds, std::vector<wxString>{"*********"}) << "the PASSWORD input alone";
+  const std::string key = web.url("/login");
+  EXPECT_EQ(sqliteQuery(settingsFile, "select url, userid, pwdid from userpwd"), key + "|user|*secret\n");
+  const std::string row = sqliteQuery(settingsFile, "select * from userpwd");
+  EXPECT_EQ(row.find("ann.user"), std::string::npos) << row;
+  EXPECT_EQ(row.find("S3cret-pw"), std::string::npos) << row;
+
+  // The next load fills the user field and the password input, not the text input of its name.
+  const auto values = [&] {
+    return script(
+        "[document.querySelector('#user').value, document.querySelector('#f1 [name=secret]').value,"
+        " document.querySelector('#f2 [name=secret]').value, document.querySelector('#mail').value].join('|')");
+  };
+  ASSERT_TRUE(open(web.url("/login?again=1")));
+  EXPECT_TRUE(pumpUntil([&] { return values() == "ann.user|S3cret-pw||"; })) << values();
+
+  // With a master password the load asks the main window, once, and fills nothing itself.
+  store->changeMasterPwd("", "Quokka-77");
+  storeSwap.reset();
+  store = std::make_unique<Settings>(settingsFile, kSalt);
+  storeSwap.emplace(settingsDb, store.get());
+  ASSERT_TRUE(store->isLocked());
+  loginRequests = 0;
+  ASSERT_TRUE(open(web.url("/login")));
+  EXPECT_TRUE(pumpUntil([&] { return loginRequests == 1; }));
+  EXPECT_EQ(values(), "|||");
+  wxTEST_DIALOG(
+      {
+        EnterPasswordDialog prompt(testFrame());
+        EXPECT_EQ(prompt.ShowModal(), kResultOk);
+      },
+      wxExpectModal<EnterPasswordDialog>("Quokka-77"));
+  EXPECT_FALSE(store->isLocked());
+  page->fillSavedLogin();
+  EXPECT_EQ(values(), "ann.user|S3cret-pw||");
+  storeSwap.reset();
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// One file of an export, written beside its target and put in its place
+// only when it is complete: an export that fails half-way leaves the file a
+// user chose as it was, and no partial page behind.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+#include <wx/string.h>
+
+class ExportFile {
+ public:
+  // Opens target + ".$$$" for writing (created or truncated); isOpen() tells
+  // whether that worked.
+  explicit ExportFile(const wxString& target);
+  // Removes the staged file unless it was committed.
+  ~ExportFile();
+  ExportFile(const ExportFile&) = delete;
+  ExportFile& operator=(const ExportFile&) = delete;
+
+  bool isOpen() const { return file != nullptr; }
+  const wxString& target() const { return targetPath; }
+  // Appends the bytes; a failed write is remembered and fails commit().
+  void write(std::string_view bytes);
+  // Flushes the staged file to disk and renames it over the target (which
+  // keeps its permissions). False, with the staged file removed and the
+  // target untouched, when any write or step failed.
+  bool commit();
+  // Removes the staged file; the target stays as it was.
+  void discard();
+
+ private:
+  wxString targetPath, stagedPath;
+  FILE* file = nullptr;
+  bool failed = false;
+};
+
+// Test seam (null in the program): when set, called before the staged file
+// of `target` is renamed over it; returning false fails the rename.
+extern bool (*testSeamExportRename)(const wxString& target);
