@@ -11,7 +11,7 @@ wxString objectReference(int32_t id, const wxString& mimeType) {
 wxString localTimeOf(const wxString& utcText) {
   wxDateTime when;
   if (!parseUtcTimeText(utcText, when)) return utcText;
-  return when.Format("%Y-%m-%d %H:%M:%S", wxDateTime::Local);
+  return when.Format(timestampFormat, wxDateTime::Local);
 }
 
 wxString objectCellText(const ObjectFields& fields, int column, const wxString& sizeText) {
