@@ -19,6 +19,7 @@
 #include "page/customstyledialog.h"
 #include "page/model/customstyles.h"
 #include "page/model/pagecommands.h"
+#include "page/servedpage_test.h"
 #include "page/tabpage.h"
 #include "server/httpserver.h"
 #include "store/database.h"
@@ -81,68 +82,18 @@ std::vector<long> pngStats(const wxImage& shot, const std::string& path, const s
   return numbers;
 }
 
-class WebKitFormat : public ::testing::Test {
+class WebKitFormat : public ServedPageTest {
  protected:
-  static void SetUpTestSuite() {
-    scratch = new ScratchFolder("format");
-    scratch->write("settings.ini", "keepAlive=0,0,0\n");
-    stores = new ProgramStores(scratch->file(wxString("settings.ini")));
-    window = new wxEvtHandler;
-    document = new Database(nullptr);
-    document->initNew();
-    document->serial = 1;
-    document->fileName = scratch->file(wxString("notes.vesk"));
-    document->setProjectAttr(Key::comp, "0");  // sqlite3 reads the bodies as text
-    ASSERT_TRUE(document->saveAll());
-    docManager->addWindow(window);
-    docManager->setDocument(window, document);
-    server = new HttpServer(0);
-    ASSERT_TRUE(server->isBound());
-    server->run();
-  }
-  static void TearDownTestSuite() {
-    server->stopConnections();
-    server->stop();
-    delete server;
-    docManager->removeWindow(window);
-    delete document;
-    delete stores;
-    delete window;
-    delete scratch;
-  }
+  static void SetUpTestSuite() { serveDocument("format", true); }
+  static void TearDownTestSuite() { stopServing(); }
 
-  void SetUp() override {
-    page = new TabPage(testFrame(), nullptr, document, 1);
-    testFrame()->SetSizer(new wxBoxSizer(wxVERTICAL));
-    testFrame()->GetSizer()->Add(page, 1, wxEXPAND);
-    testFrame()->Layout();
-    node = document->getNode(2);
-  }
+  void SetUp() override { showPage(); }
   void TearDown() override {
-    testFrame()->SetSizer(nullptr);
-    page->Destroy();
+    closePage();
     pumpFor(50);
   }
 
-  void load(const std::string& body) {
-    node->setAttr(Key::m, "text/html");
-    node->setBodyBytes(body);
-    page->showBlank();
-    ASSERT_TRUE(pumpUntil([&] { return page->browser()->IsContentLoaded(); }));
-    page->showNode(node, 1);
-    waitForScript();
-  }
-  void waitForScript() {
-    const wxString url = page->nodeUrl(node);
-    ASSERT_TRUE(pumpUntil([&] {
-      return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
-             script("document.readyState !== 'loading' && !!document.getElementById('textmodified')") == "true";
-    })) << page->getCurrentUrl();
-  }
-  wxString script(const wxString& code) {
-    ScriptResult r = page->browser()->RunScript(code);
-    return r.ok ? r.value : "error: " + r.error;
-  }
+  void load(const std::string& body) { ServedPageTest::load("text/html", body); }
   // Selects `word` in the article (the first text holding it), or puts the
   // caret at its start when `collapsed`.
   void select(const wxString& word, bool collapsed = false) {
@@ -166,20 +117,7 @@ class WebKitFormat : public ::testing::Test {
   }
   static wxString jsonLiteral(const wxString& text) { return wxString::FromUTF8(jsonString(text)); }
 
-  static ScratchFolder* scratch;
-  static ProgramStores* stores;
-  static wxEvtHandler* window;
-  static Database* document;
-  static HttpServer* server;
-  TabPage* page = nullptr;
-  Node* node = nullptr;
 };
-
-ScratchFolder* WebKitFormat::scratch = nullptr;
-ProgramStores* WebKitFormat::stores = nullptr;
-wxEvtHandler* WebKitFormat::window = nullptr;
-Database* WebKitFormat::document = nullptr;
-HttpServer* WebKitFormat::server = nullptr;
 
 TEST_F(WebKitFormat, FormattedTextIsSavedIntoTheFileAndShownAgain) {
   load("<p>alpha beta gamma</p><p>second</p><p>third</p><p>fourth</p>");
@@ -385,9 +323,13 @@ TEST_F(WebKitFormat, FormatToolbarsAreDrawn) {
   load("<p>x</p>");
   page->switchToEdit();
   ASSERT_NE(plain->editTools(), nullptr);
-  pumpUntil([&] { return page->editTools()->IsShownOnScreen(); });
-  pumpFor(200);
-  std::vector<long> edit = pngStats(screenshot(page->editTools()), scratch->file("edit.png"), {});
+  // A loaded machine draws late: the shot is taken again until the toolbar shows its images.
+  std::vector<long> edit;
+  pumpUntil([&] {
+    if (!page->editTools()->IsShownOnScreen()) return false;
+    edit = pngStats(screenshot(page->editTools()), scratch->file("edit.png"), {});
+    return edit.size() == 3u && edit[2] > 40;
+  });
   ASSERT_EQ(edit.size(), 3u);
   EXPECT_GT(edit[0], 22 * 16);
   EXPECT_GT(edit[2], 40) << "colours in the edit toolbar";
@@ -399,9 +341,12 @@ TEST_F(WebKitFormat, FormatToolbarsAreDrawn) {
   waitForScript();
   page->switchToEdit();
   ASSERT_NE(page->fontTools(), nullptr);
-  pumpUntil([&] { return page->fontTools()->IsShownOnScreen(); });
-  pumpFor(200);
-  std::vector<long> font = pngStats(screenshot(page->fontTools()), scratch->file("font.png"), {});
+  std::vector<long> font;
+  pumpUntil([&] {
+    if (!page->fontTools()->IsShownOnScreen()) return false;
+    font = pngStats(screenshot(page->fontTools()), scratch->file("font.png"), {});
+    return font.size() == 3u && font[2] > 20;
+  });
   ASSERT_EQ(font.size(), 3u);
   EXPECT_GT(font[2], 20) << "colours in the font toolbar";
   node->setAttr(Key::m, "text/html");

@@ -18,6 +18,7 @@
 #include "core/scopedglobal.h"
 #include "page/downloadprogress.h"
 #include "core/commands.h"
+#include "page/servedpage_test.h"
 #include "page/tabpage.h"
 #include "page/tabtitleupdate.h"
 #include "page/webwindow.h"
@@ -62,50 +63,21 @@ class FrameOwner : public PanelStandIn {
   wxFrame* getFrame() override { return testFrame(); }
 };
 
-class WebKitNotices : public ::testing::Test {
+class WebKitNotices : public ServedPageTest {
  protected:
-  static void SetUpTestSuite() {
-    scratch = new ScratchFolder("tabweb");
-    scratch->write("settings.ini", "keepAlive=0,0,0\n");
-    stores = new ProgramStores(wxString::FromUTF8(scratch->file("settings.ini")));
-    window = new wxEvtHandler;
-    document = new Database(nullptr);
-    document->initNew();
-    document->serial = 1;
-    document->fileName = wxString::FromUTF8(scratch->file("notes.vesk"));
-    ASSERT_TRUE(document->saveAll());
-    docManager->addWindow(window);
-    docManager->setDocument(window, document);
-    server = new HttpServer(0);
-    ASSERT_TRUE(server->isBound());
-    server->run();
-  }
-  static void TearDownTestSuite() {
-    server->stopConnections();
-    server->stop();
-    delete server;
-    docManager->removeWindow(window);
-    delete document;
-    delete stores;
-    delete window;
-    delete scratch;
-  }
+  static void SetUpTestSuite() { serveDocument("tabweb"); }
+  static void TearDownTestSuite() { stopServing(); }
 
   void SetUp() override {
     previousAssert = wxSetAssertHandler(failOnAssert);
-    page = new TabPage(testFrame(), &owner, document, 1);
-    testFrame()->SetSizer(new wxBoxSizer(wxVERTICAL));
-    testFrame()->GetSizer()->Add(page, 1, wxEXPAND);
-    testFrame()->Layout();
-    node = document->getNode(2);
+    showPage(&owner);
     for (int id : {cmd::setTabInfo, cmd::fillSavedLogin, cmd::showTip})
       testFrame()->Bind(wxEVT_MENU, &WebKitNotices::record, this, id);
   }
   void TearDown() override {
     for (int id : {cmd::setTabInfo, cmd::fillSavedLogin, cmd::showTip})
       testFrame()->Unbind(wxEVT_MENU, &WebKitNotices::record, this, id);
-    testFrame()->SetSizer(nullptr);
-    page->Destroy();
+    closePage();
     for (wxWindow* child : testFrame()->GetChildren())
       if (auto* dialog = dynamic_cast<DownloadProgress*>(child)) dialog->Destroy();
     pumpFor(50);
@@ -134,81 +106,23 @@ class WebKitNotices : public ::testing::Test {
     page->showNode(node, 1);
     return nodePageReady();
   }
-  bool nodePageReady() {
-    const wxString url = page->nodeUrl(node);
-    return pumpUntil([&] {
-      return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
-             script("document.readyState !== 'loading' && !!document.getElementById('textmodified')") == "true";
-    });
-  }
-  wxString script(const wxString& code) {
-    const ScriptResult r = page->browser()->RunScript(code);
-    return r.ok ? r.value : "error: " + r.error;
-  }
   wxPoint pageOrigin() const { return page->browser()->GetWindow()->ClientToScreen(wxPoint(0, 0)); }
   DownloadProgress* progressDialog() const {
     for (wxWindow* child : testFrame()->GetChildren())
       if (auto* dialog = dynamic_cast<DownloadProgress*>(child)) return dialog;
     return nullptr;
   }
-  // One key press and release as the keyboard gives it, sent to the engine's view widget.
-  void typeKey(guint keyval) {
-    GtkWidget* view = findWebView(static_cast<GtkWidget*>(page->browser()->GetWindow()->GetHandle()));
-    ASSERT_NE(view, nullptr);
-    gtk_widget_grab_focus(view);
-    GdkDisplay* display = gtk_widget_get_display(view);
-    GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
-    GdkKeymapKey* keys = nullptr;
-    gint count = 0;
-    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
-    for (GdkEventType kind : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-      GdkEvent* event = gdk_event_new(kind);
-      event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
-      event->key.send_event = TRUE;
-      event->key.time = GDK_CURRENT_TIME;
-      event->key.keyval = keyval;
-      event->key.hardware_keycode = count > 0 ? keys[0].keycode : 0;
-      event->key.state = count > 0 && keys[0].level == 1 ? GDK_SHIFT_MASK : 0;
-      event->key.string = nullptr;
-      gdk_event_set_device(event, keyboard);
-      gtk_widget_event(view, event);
-      gdk_event_free(event);
-    }
-    g_free(keys);
-  }
-  static GtkWidget* findWebView(GtkWidget* widget) {
-    if (!widget) return nullptr;
-    if (WEBKIT_IS_WEB_VIEW(widget)) return widget;
-    if (!GTK_IS_CONTAINER(widget)) return nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    GtkWidget* found = nullptr;
-    for (GList* c = children; c && !found; c = c->next) found = findWebView(GTK_WIDGET(c->data));
-    g_list_free(children);
-    return found;
-  }
+  void typeKey(guint keyval) { sendKey(keyval); }
   std::string sha256(const wxString& path) {
     return runCommand({"sha256sum", path.utf8_string()}).out.substr(0, 64);
   }
 
-  static ScratchFolder* scratch;
-  static ProgramStores* stores;
-  static wxEvtHandler* window;
-  static Database* document;
-  static HttpServer* server;
   wxAssertHandler_t previousAssert = nullptr;
   FrameOwner owner;
-  TabPage* page = nullptr;
-  Node* node = nullptr;
   std::vector<TabTitleUpdate> titles;
   std::vector<wxString> tips;
   int loginRequests = 0;
 };
-
-ScratchFolder* WebKitNotices::scratch = nullptr;
-ProgramStores* WebKitNotices::stores = nullptr;
-wxEvtHandler* WebKitNotices::window = nullptr;
-Database* WebKitNotices::document = nullptr;
-HttpServer* WebKitNotices::server = nullptr;
 
 TEST_F(WebKitNotices, LocationComesFirstAndEditModeAndScrollPositionSurviveALoad) {
   std::vector<wxString> order;

@@ -23,6 +23,7 @@
 #include "testsupport/scratchfolder.h"
 #include "testsupport/store.h"
 #include "page/model/pageserializer.h"
+#include "page/servedpage_test.h"
 #include "page/tabpage.h"
 #include "testsupport/window/pump.h"
 #include "server/httpserver.h"
@@ -34,75 +35,23 @@
 
 namespace {
 
-class WebKitPage : public ::testing::Test {
+class WebKitPage : public ServedPageTest {
  protected:
   static void SetUpTestSuite() {
-    scratch = new ScratchFolder("page");
+    serveDocument("page");
     folder = &scratch->path();
-    scratch->write("settings.ini", "keepAlive=0,0,0\n");
-    stores = new ProgramStores(wxString::FromUTF8(*folder + "/settings.ini"));
-    window = new wxEvtHandler;
-    document = new Database(nullptr);
-    document->initNew();
-    document->serial = 1;
-    document->fileName = wxString::FromUTF8(*folder + "/notes.vesk");
-    ASSERT_TRUE(document->saveAll());
-    docManager->addWindow(window);
-    docManager->setDocument(window, document);
-    server = new HttpServer(0);
-    ASSERT_TRUE(server->isBound());
-    server->run();
   }
-  static void TearDownTestSuite() {
-    server->stopConnections();
-    server->stop();
-    delete server;
-    docManager->removeWindow(window);
-    delete document;
-    delete stores;
-    stores = nullptr;
-    delete window;
-    delete scratch;
-  }
+  static void TearDownTestSuite() { stopServing(); }
 
-  void SetUp() override {
-    page = new TabPage(testFrame(), nullptr, document, 1);
-    testFrame()->SetSizer(new wxBoxSizer(wxVERTICAL));
-    testFrame()->GetSizer()->Add(page, 1, wxEXPAND);
-    testFrame()->Layout();
-    node = document->getNode(2);
-  }
+  void SetUp() override { showPage(); }
   void TearDown() override {
-    testFrame()->SetSizer(nullptr);
-    page->Destroy();
+    closePage();
     pumpFor(50);
   }
 
-  // Shows the node (fresh page) and waits until its script is running.
-  void load(const wxString& mime, const std::string& body) {
-    node->setAttr(Key::m, mime);
-    node->setBodyBytes(body);
-    page->showBlank();
-    ASSERT_TRUE(pumpUntil([&] { return page->browser()->IsContentLoaded(); }));
-    page->showNode(node, 1);
-    waitForScript();
-  }
   void reloadPage() {
     page->reload();
     waitForScript();
-  }
-  void waitForScript() {
-    // The page script runs at the end of the body, before the content counts as loaded.
-    const wxString url = page->nodeUrl(node);
-    ASSERT_TRUE(pumpUntil([&] {
-      return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
-             script("document.readyState !== 'loading' && !!document.getElementById('textmodified')") ==
-                 "true";
-    })) << page->getCurrentUrl();
-  }
-  wxString script(const wxString& code) {
-    ScriptResult r = page->browser()->RunScript(code);
-    return r.ok ? r.value : "error: " + r.error;
   }
   // The caret at the end of the article, as after a click behind its last word.
   void caretToEnd() {
@@ -118,39 +67,10 @@ class WebKitPage : public ::testing::Test {
   // engine's view widget.
   void pressEnter() { pressKey(GDK_KEY_Return); }
   void pressKey(guint keyval, guint modifiers = 0) {
-    GtkWidget* view = findWebView(static_cast<GtkWidget*>(page->browser()->GetWindow()->GetHandle()));
-    ASSERT_NE(view, nullptr);
-    gtk_widget_grab_focus(view);
+    gtk_widget_grab_focus(findWebView(static_cast<GtkWidget*>(page->browser()->GetWindow()->GetHandle())));
     pumpFor(50);
-    GdkDisplay* display = gtk_widget_get_display(view);
-    GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
-    GdkKeymapKey* keys = nullptr;
-    gint count = 0;
-    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
-    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-      GdkEvent* event = gdk_event_new(type);
-      event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
-      event->key.send_event = TRUE;
-      event->key.time = GDK_CURRENT_TIME;
-      event->key.keyval = keyval;
-      event->key.hardware_keycode = count > 0 ? keys[0].keycode : 36;
-      event->key.state = modifiers;
-      gdk_event_set_device(event, keyboard);
-      gtk_widget_event(view, event);
-      gdk_event_free(event);
-    }
-    g_free(keys);
+    sendKey(keyval, modifiers);
     pumpFor(300);
-  }
-  static GtkWidget* findWebView(GtkWidget* widget) {
-    if (!widget) return nullptr;
-    if (WEBKIT_IS_WEB_VIEW(widget)) return widget;
-    if (!GTK_IS_CONTAINER(widget)) return nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    GtkWidget* found = nullptr;
-    for (GList* c = children; c && !found; c = c->next) found = findWebView(GTK_WIDGET(c->data));
-    g_list_free(children);
-    return found;
   }
   static wxString jsonLiteral(const wxString& text) {
     wxString out = "\"";
@@ -165,22 +85,8 @@ class WebKitPage : public ::testing::Test {
   }
   std::string body() { return node->body(); }
 
-  static ScratchFolder* scratch;
-  static const std::string* folder;
-  static ProgramStores* stores;
-  static wxEvtHandler* window;
-  static Database* document;
-  static HttpServer* server;
-  TabPage* page = nullptr;
-  Node* node = nullptr;
+  inline static const std::string* folder = nullptr;
 };
-
-ScratchFolder* WebKitPage::scratch = nullptr;
-const std::string* WebKitPage::folder = nullptr;
-ProgramStores* WebKitPage::stores = nullptr;
-wxEvtHandler* WebKitPage::window = nullptr;
-Database* WebKitPage::document = nullptr;
-HttpServer* WebKitPage::server = nullptr;
 
 TEST_F(WebKitPage, HtmlEditWithNonAsciiAndEnterIsSavedAndStable) {
   load("text/html", "<style>p > b { color: #a00 }</style><p>Hello <b>bold</b></p>");
