@@ -22,6 +22,7 @@ packages=(
   poppler-utils
   chromium
   xdotool openbox xclip desktop-file-utils
+  file imagemagick
 )
 
 install_missing() {
@@ -48,11 +49,12 @@ configure_and_build() {   # build folder, extra cmake arguments...
 # (deleting a branch that another tab shows, cancelling a download whose
 # dialog has closed, a tree reloaded while a node command's box is up, a page
 # closed during the replace question, a node deleted while the search results
-# list it), built with AddressSanitizer into build-address/ and run under
-# Xvfb. Only our code is instrumented; the toolkit, GTK and WebKitGTK (its web
-# process included) are the system's, and what they keep until exit is no
-# leak of ours: leak checking is off.
-asan_window_filter='^quenvel_app\.MainWindowTest\.DeletingABranchThatASecondTabShows$|^quenvel_page\.WebKitWindow\.CancelMidWayStopsTheTransferAndNothingReachesTheClosedDialog$|^quenvel_tree\.ModalLoopTest\.|^quenvel_page\.FindPage\.APageThatGoesDuringTheQuestionEndsTheRun$|^quenvel_app\.SearchListTest\.ARowWhoseNodeWasDeletedIsPassedOver$'
+# list it, removing a stored object that a tab shows), built with
+# AddressSanitizer into build-address/ and run under Xvfb. Only our code is
+# instrumented; the toolkit, GTK and WebKitGTK (its web process included) are
+# the system's, and what they keep until exit is no leak of ours: leak
+# checking is off.
+asan_window_filter='^quenvel_app\.MainWindowTest\.DeletingABranchThatASecondTabShows$|^quenvel_page\.WebKitWindow\.CancelMidWayStopsTheTransferAndNothingReachesTheClosedDialog$|^quenvel_tree\.ModalLoopTest\.|^quenvel_page\.FindPage\.APageThatGoesDuringTheQuestionEndsTheRun$|^quenvel_app\.SearchListTest\.ARowWhoseNodeWasDeletedIsPassedOver$|^quenvel_page\.PageCommands\.RemovingAnObjectATabShowsFreesNothingItReads$'
 asan_window_tests() {   # CTest regular expression
   local dir="$top/build-address"
   cmake -S "$top" -B "$dir" -G Ninja -DQUENVEL_SANITIZE=address -DQUENVEL_BENCH=OFF \

@@ -16,6 +16,7 @@
 #include "core/inipropsimple.h"
 #include "core/log.h"
 #include "core/nodepageaddress.h"
+#include "page/model/pagecommands.h"
 #include "page/tabpage.h"
 #include "page/tabtitleupdate.h"
 #include "page/webwindow.h"
@@ -148,8 +149,14 @@ void MainFrame::onForward(wxCommandEvent&) {
   }
 }
 
-// The page's insert-date command comes with the editor's commands.
-void MainFrame::onInsertDateTime(wxCommandEvent&) { traceLine("insert date and time: not available yet"); }
+// The page script asked for the date: the current page runs its insert-date command.
+void MainFrame::onInsertDateTime(wxCommandEvent&) {
+  TabPage* page = currentPage();
+  if (!page) return;
+  wxCommandEvent insertDate(wxEVT_MENU, pagecmd::insertDate);
+  insertDate.SetEventObject(page);
+  page->GetEventHandler()->ProcessEvent(insertDate);
+}
 
 // One prompt at a time; the master-password dialog and the fill come with
 // the saved logins.

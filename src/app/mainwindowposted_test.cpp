@@ -5,7 +5,11 @@
 
 #include <fstream>
 
+#include <wx/testing.h>
+
 #include "core/urlutil.h"
+#include "store/windowcommand.h"
+#include "ui/dialogs/calendardialog.h"
 #include "tree/model/treemenu.h"
 #include "ui/dialogs/bookmarkdialog.h"
 #include "ui/model/dialoglayout.h"
@@ -183,6 +187,53 @@ TEST_F(MainWindowTest, ABookmarkedStandardFileUrlOpensTheFileItNames) {
   EXPECT_EQ(launcher.plans.back().target, wxString::FromUTF8(file));
   frame->setTestSeamLauncher(nullptr);
 }
+
+// The page script's request for the date ("/app/insertDateTime", which the
+// server posts as 1422) runs the current page's date command: the picker
+// opens over the page and the chosen date goes into the article.
+class AnswerCalendar : public wxExpectModalBase<CalendarDialog> {
+ public:
+  explicit AnswerCalendar(wxString* shown) : shown(shown) {}
+
+ protected:
+  int OnInvoked(CalendarDialog* dialog) const override {
+    *shown = dialog->getDateText();
+    return kResultOk;
+  }
+
+ private:
+  wxString* shown;
+};
+
+TEST_F(MainWindowTest, ThePageScriptsDateRequestInsertsTheDate) {
+  ASSERT_TRUE(frame->openFile(makeDocument()));
+  frame->treePanel()->selectNode(nodeOf(idA), false);
+  ASSERT_TRUE(pumpUntil([&] { return pageShows(idA); }));
+  TabPage* page = frame->currentPage();
+  page->switchToEdit();
+  // The program's own poster turns the server's window commands into menu events.
+  setWindowCommandPoster([](wxEvtHandler* target, const WindowCommand& command) {
+    wxQueueEvent(target, new wxCommandEvent(wxEVT_MENU, command.id));
+  });
+  struct PosterReset {
+    ~PosterReset() { setWindowCommandPoster(nullptr); }
+  } posterReset;
+  wxString date;
+  const std::string url = wxString::Format("http://localhost:%d/app/insertDateTime?dbid=%d", int(httpPort),
+                                           int(frame->document()->serial))
+                              .utf8_string();
+  wxTEST_DIALOG(
+      {
+        EXPECT_EQ(runCommand({"curl", "-s", url}).out, "OK");
+        EXPECT_TRUE(pumpUntil([&] { return !date.empty(); }));
+      },
+      AnswerCalendar(&date));
+  ScriptResult text = page->browser()->RunScript("document.getElementById('text').textContent");
+  ASSERT_TRUE(text.ok);
+  EXPECT_NE(text.value.Find(date), wxNOT_FOUND) << text.value;
+  EXPECT_TRUE(page->isTextModified());
+}
+
 
 
 // Ctrl+S, F1 and F5 pressed while the page's browser control has the focus

@@ -21,6 +21,7 @@
 #include "store/format.h"
 #include "tree/groupcontainer.h"
 #include "ui/dialogs/messagebox.h"
+#include "ui/dialogs/objectviewer.h"
 #include "ui/dialogs/passworddialog.h"
 
 namespace {
@@ -244,6 +245,7 @@ int WindowDocument::askSaveChanges() {
 void WindowDocument::resetToEmpty() {
   window.enableDocumentCommands(false);
   outline.documentClosing();
+  ObjectViewer::closeViewersOf(&document);
   {
     DocumentStoreGuard guard;
     if (docManager) docManager->clearWindow(&window);

@@ -3,7 +3,7 @@
 #include "core/inipropsimple.h"
 #include "core/utf8text.h"
 
-static const char* const kUtcFormat = "%Y-%m-%d %H:%M:%S";
+static const char* const kUtcFormat = timestampFormat;
 
 wxString utcTimeText(const wxDateTime& when) { return when.Format(kUtcFormat, wxDateTime::UTC); }
 

@@ -6,7 +6,10 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-// The stored time form "%Y-%m-%d %H:%M:%S" of `when` in UTC.
+// The form of stored times, and of stored objects' times shown in local time.
+inline constexpr const char* timestampFormat = "%Y-%m-%d %H:%M:%S";
+
+// The stored time form (timestampFormat) of `when` in UTC.
 wxString utcTimeText(const wxDateTime& when);
 // utcTimeText of the current time.
 wxString utcNowText();

@@ -65,6 +65,7 @@ TabPage::TabPage(wxWindow* notebook, IGetPanel* owner, Database* document, int g
   history->Bind(wxEVT_COMBOBOX, &TabPage::onHistoryChoice, this);
   history->Bind(wxEVT_TEXT_ENTER, &TabPage::onAddressEnter, this);
   bindFormatCommands();
+  bindLinkCommands();
   updateToolbars();
   updateHistoryButtons();
 }

@@ -22,6 +22,7 @@
 #include "page/model/savedlogin.h"
 #include "webcontrol/iwebcontrol.h"
 
+class ClipboardReader;
 class ComboUrlHistory;
 class Database;
 class FontChoice;
@@ -166,6 +167,39 @@ class TabPage : public wxPanel {
   // Title and address of a web page; empty while the program's own page is shown.
   PageInfo getPageInfo();
 
+  // ---- links, images, inserted HTML, dates and pastes (tabpage_links.cpp)
+  // Sent to the page script while the node's own page is shown; undo and
+  // redo do nothing elsewhere, select all selects the whole page there.
+  void undo();
+  void redo();
+  void selectAll();
+  // The paste of the Edit menu (5033): the clipboard's text or HTML inserted
+  // in the node's form, or the browser's own paste away from the node's page.
+  void pasteAsHtml();
+  // The link made absolute against the shown address.
+  wxString absoluteUrl(const wxString& link) const;
+  // The HTML to import from the page: a web page's body (its links made
+  // absolute, scripts left out; "<br>" for an empty body), else the node's
+  // saved body.
+  wxString getPageHtml();
+  // The body element of the shown page by the web-page serialiser; empty
+  // without a document.
+  wxString getBodyHtml();
+  // The clipboard's HTML and its source address (each optional), read with
+  // `reader` or a reader of its own. HTML copied from a page of an open
+  // document has its links and images rewritten for this document and names
+  // that document's file as its source; HTML from elsewhere loses what would
+  // run as script. Addresses of this server become stored forms. Only a
+  // caller that asks for the HTML has images copied into the document. False,
+  // the outputs unchanged, when the clipboard holds no HTML.
+  bool readClipboardHtml(wxString* sourceUrl, wxString* html, ClipboardReader* reader);
+  // Stores the clipboard's bitmap as a new object of the document (named
+  // `fileName`, or "clip-ID." and the type of "imgPaste"); its address, or
+  // an img tag for it, or empty when the clipboard holds no bitmap.
+  wxString storeClipboardImage(ClipboardReader& reader, const wxString& fileName, bool asImageTag);
+  // The HTML a paste inserts; empty after letting the browser paste by itself.
+  wxString clipboardHtmlForPaste();
+
   Node* node() const { return shownNode; }
   int group() const { return groupId; }
   IWebControl* browser() const { return web; }
@@ -275,5 +309,24 @@ class TabPage : public wxPanel {
   wxString siteName;
   wxString linkUnderMouse;
   bool navigationEnabled = true;
+
+  // ---- links, images, inserted HTML, dates and pastes (tabpage_links.cpp)
+  void bindLinkCommands();
+  // Writes the HTML into "param1" and sends "insertHTML" (nothing when empty).
+  void insertHtml(const wxString& html);
+  // The shown node's type ("text/html" when it has none).
+  wxString shownMime();
+  void onLinkCommand(wxCommandEvent& event);
+  void onImageCommand(wxCommandEvent& event);
+  void onInsertHtmlCommand(wxCommandEvent& event);
+  void onInsertDateCommand(wxCommandEvent& event);
+  void onPasteWithSourceCommand(wxCommandEvent& event);
+  void onPasteTextCommand(wxCommandEvent& event);
+  void onClipboardCommand(wxCommandEvent& event);
 };
 
+// The open document a page address of this server belongs to; null for any
+// other address and for a document that is not open.
+Database* documentOfLocalUrl(const wxString& address);
+// Whether the clipboard offers HTML now.
+bool clipboardHasHtml(wxWindow* window);

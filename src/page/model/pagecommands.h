@@ -53,6 +53,7 @@ enum : int {
   alignCentre = 52,
   alignJustified = 53,
   insertHtml = 54,
+  insertDate = 55,
   nodeDefaults = 56,
   nodeFont = 57,
   nodeFontSize = 58,
@@ -64,6 +65,7 @@ enum : int {
   projectFont = 64,
   projectColour = 65,
   projectBackground = 66,
+  pasteWithSource = 72,
 };
 }  // namespace pagecmd
 

@@ -5,6 +5,7 @@
 #include "store/database.h"
 #include "testsupport/scratchfolder.h"
 #include "testsupport/window/clipboard.h"
+#include "testsupport/window/filechooser.h"
 #include "testsupport/window/messagebox.h"
 
 namespace {
@@ -196,23 +197,6 @@ TEST_F(BookmarkDialogTest, ScriptLinksOnTheClipboardAreNotTaken) {
   guitest::pump(300);
   EXPECT_EQ(dialog.urlBox->GetValue(), "");
 }
-
-// Answers the file chooser with a file. The GTK chooser selects a file only
-// once it has read the file's folder, so the answer waits for that.
-class ChooseFile : public wxExpectModalBase<wxFileDialog> {
- public:
-  explicit ChooseFile(const wxString& path) : path(path) {}
-
- protected:
-  int OnInvoked(wxFileDialog* dialog) const override {
-    dialog->SetPath(path);
-    guitest::pumpUntil([&] { return dialog->GetPath() == path; });
-    return wxID_OK;
-  }
-
- private:
-  wxString path;
-};
 
 TEST_F(BookmarkDialogTest, ChosenFileBecomesARelativeOrAbsoluteLink) {
   // The file chooser gives back only a file that exists.
