@@ -140,6 +140,7 @@ bool Database::close() {
   nodes.clear();
   deleted.clear();
   pendingWrites.clear();
+  plainTexts.clear();
   return true;
 }
 
@@ -218,6 +219,7 @@ void Database::deleteNode(int32_t id) {
   if (it == nodes.end()) return;
   std::unique_ptr<Node> node = std::move(it->second);
   nodes.erase(it);
+  plainTexts.drop(id);
   node->flushChildList();
   node->header.reset();
   node->freeBody();

@@ -101,6 +101,7 @@ const std::string& Node::body() {
 
 void Node::bodyReplaced() {
   bodyVersion = newBodyVersion();
+  owner->plainTexts.drop(id);
   // A body given by the user replaces a damaged stored one at the next save.
   bodyUnreadable = false;
   bodyLength = int32_t(bodyData->size());
@@ -151,12 +152,14 @@ void Node::releaseBody() {
 
 void Node::dropBody() {
   bodyVersion = newBodyVersion();
+  owner->plainTexts.drop(id);
   freeBody();
   state &= uint8_t(~BodyChanged);
 }
 
 void Node::clearBody() {
   bodyVersion = newBodyVersion();
+  owner->plainTexts.drop(id);
   bodyData.emplace();
   bodyLength = 0;
   bodyUnreadable = false;
@@ -197,18 +200,59 @@ static void noBreakSpaceBytesToBlanks(std::string& text) {
   text.resize(out);
 }
 
-std::string Node::plainTextBytes() {
-  if (getAttr(Key::m) == "text/plain") {
-    std::string text = body();
-    releaseBody();
-    noBreakSpaceBytesToBlanks(text);
-    return text;
+namespace PlainKind {
+enum : uint8_t {
+  none = 0,      // a link node: no text
+  text = 1,      // a plain-text page, as it is
+  html = 2,      // HTML converted
+  outline = 3,   // HTML of an outline page converted
+};
+}  // namespace PlainKind
+
+uint8_t Node::plainTextKind() {
+  if (getAttr(Key::m) == "text/plain") return PlainKind::text;
+  if (!getAttr(Key::url).empty()) return PlainKind::none;
+  return getAttr(Key::ol).empty() ? PlainKind::html : PlainKind::outline;
+}
+
+bool Node::convertBody(uint8_t kind, std::string& out) {
+  out.clear();
+  if (kind == PlainKind::none) return true;
+  const std::string& bytes = body();
+  bool whole = !bodyUnreadable;
+  if (kind == PlainKind::text) {
+    out = bytes;
+    noBreakSpaceBytesToBlanks(out);
+  } else {
+    HtmlToPlain converter(kind == PlainKind::outline);
+    converter.result.reserve(bytes.size());  // the text is mostly shorter than its HTML
+    converter.parse(bytes);
+    out = std::move(converter.result);
   }
-  if (!getAttr(Key::url).empty()) return std::string();
-  HtmlToPlain converter(!getAttr(Key::ol).empty());
-  converter.parse(body());
   releaseBody();
-  return std::move(converter.result);
+  return whole;
+}
+
+std::string Node::plainTextBytes() {
+  std::string text;
+  convertBody(plainTextKind(), text);
+  return text;
+}
+
+std::string_view Node::searchText(std::string& scratch) {
+  uint8_t kind = plainTextKind();
+  if (kind == PlainKind::none) return {};
+  // An external file can change on disk without a new body version.
+  bool keepable = getAttr(Key::editable).empty();
+  PlainTextCache& kept = owner->plainTexts;
+  if (keepable) {
+    if (const std::string* text = kept.find(id, bodyVersion, kind)) return *text;
+  }
+  uint64_t version = bodyVersion;
+  if (convertBody(kind, scratch) && keepable) {
+    if (const std::string* text = kept.keep(id, version, kind, scratch)) return *text;
+  }
+  return scratch;
 }
 
 // ---------------------------------------------------------------- tree links
