@@ -1,10 +1,12 @@
-// Node commands of the outline tree: creating 10,000 and then 20,000 children
-// under one node with the tree's "new child" command (as its tool sends it),
-// then deleting that node with its subtree through the delete command,
-// against the sqlite3 command line inserting and deleting the same rows in one
-// transaction each, in the same run. The time per node must not grow with
-// the count. Needs a display: run it under xvfb-run. A plain driver that
-// prints a table (median of the rounds).
+// Node commands of the outline tree: creating 10,000, 20,000 and then 40,000
+// children under one node with the tree's "new child" command (as its tool
+// sends it), then deleting that node with its subtree through the delete
+// command, against the sqlite3 command line inserting and deleting the same
+// rows in one transaction each, in the same run. The time per node must not
+// grow with the count, and creating must take at most twice the peer's
+// transaction. Needs a display: run it under xvfb-run. A plain driver that
+// prints a table (median of the rounds), the ratios and the machine's load
+// at start and end.
 //
 //   xvfb-run -a ./bench_nodecommands [rounds=3]
 #include <wx/wx.h>
@@ -48,6 +50,7 @@ Sample throughCommands(wxFrame* frame, int count) {
   auto* tree = new TreePanel(frame, nullptr, nullptr, &db);
   tree->SetSize(frame->GetClientSize());
   tree->message = [](const wxString&, long) { return int(wxYES); };
+  tree->applyDocumentLook();  // as the main window does when a document opens
   tree->loadTree(root);
   wxTreeItemIdValue cookie;
   wxTreeItemId parent = tree->GetFirstChild(tree->GetRootItem(), cookie);
@@ -99,6 +102,13 @@ Sample throughSqlite(const std::string& folder, int count) {
   return {created, removed};
 }
 
+// The machine's load over the last minute: the figures of a shared machine
+// mean little without it.
+double loadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,12 +120,15 @@ int main(int argc, char** argv) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(400, 800));
   frame->Show();
 
-  std::printf("%8s %16s %16s %16s %16s\n", "children", "create us/node", "sqlite3 us/node", "delete us/node",
-              "sqlite3 us/node");
-  double perNode[2][2] = {};
-  const int counts[2] = {std::getenv("BENCH_SMALL") ? 1000 : 10000,
-                         std::getenv("BENCH_SMALL") ? 2000 : 20000};
-  for (int c = 0; c < 2; ++c) {
+  std::printf("load at start %.2f\n", loadAverage());
+  std::printf("%8s %16s %16s %8s %16s %16s\n", "children", "create us/node", "sqlite3 us/node", "ratio",
+              "delete us/node", "sqlite3 us/node");
+  constexpr int kCounts = 3;
+  double perNode[kCounts][2] = {};
+  const bool small = std::getenv("BENCH_SMALL") != nullptr;
+  const int counts[kCounts] = {small ? 1000 : 10000, small ? 2000 : 20000, small ? 4000 : 40000};
+  double worstRatio = 0;
+  for (int c = 0; c < kCounts; ++c) {
     std::vector<double> create, remove, peerCreate, peerRemove;
     // Alternating rounds: the commands, then the peer, on the same machine state.
     for (int r = 0; r < rounds; ++r) {
@@ -127,11 +140,15 @@ int main(int argc, char** argv) {
     double n = counts[c] / 1000.0;  // ms per 1000 nodes = us per node
     perNode[c][0] = median(create) / n;
     perNode[c][1] = median(remove) / n;
-    std::printf("%8d %16.2f %16.2f %16.2f %16.2f\n", counts[c], perNode[c][0], median(peerCreate) / n,
-                perNode[c][1], median(peerRemove) / n);
+    double ratio = median(create) / median(peerCreate);
+    worstRatio = std::max(worstRatio, ratio);
+    std::printf("%8d %16.2f %16.2f %8.2f %16.2f %16.2f\n", counts[c], perNode[c][0], median(peerCreate) / n,
+                ratio, perNode[c][1], median(peerRemove) / n);
   }
-  std::printf("per-node growth from 10,000 to 20,000: create x%.2f, delete x%.2f\n",
-              perNode[1][0] / perNode[0][0], perNode[1][1] / perNode[0][1]);
+  std::printf("per-node growth from %d to %d: create x%.2f, delete x%.2f\n", counts[0], counts[kCounts - 1],
+              perNode[kCounts - 1][0] / perNode[0][0], perNode[kCounts - 1][1] / perNode[0][1]);
+  std::printf("create against sqlite3: worst ratio %.2f (goal 2)\n", worstRatio);
+  std::printf("load at end %.2f\n", loadAverage());
   frame->Destroy();
   return 0;
 }

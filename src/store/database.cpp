@@ -170,8 +170,9 @@ Node* Database::makeNode(uint8_t type) {
   node->encrypted = crypt ? 1 : 0;
   node->id = ++lastNodeId;
   node->header.emplace();
-  node->setAttr(Key::c, utcNowText());
-  node->setAttr(Key::s, utcNowText());
+  wxString now = utcNowText();  // made and changed at the same moment
+  node->setAttr(Key::c, now);
+  node->setAttr(Key::s, now);
   return registerNode(std::move(node));
 }
 

@@ -75,7 +75,7 @@ void Node::setAttr(int32_t key, const wxString& value) {
 
 void Node::setColour(int32_t key, const RgbColour& colour) { setAttr(key, colourHex(colour)); }
 
-void Node::setInt(int32_t key, int32_t n) { setAttr(key, wxString::Format("%d", n)); }
+void Node::setInt(int32_t key, int32_t n) { setAttr(key, textFromInt(n)); }
 
 void Node::setIntList(int32_t key, const std::vector<int32_t>& list) {
   setAttr(key, textFromInts(list.data(), int(list.size())));
@@ -89,7 +89,7 @@ void Node::removeAttr(int32_t key) {
 uint32_t Node::getSize() { return getULong(Key::sz); }
 int32_t Node::getParent() { return getInt(Key::p); }
 void Node::setMime(const wxString& type) { setAttr(Key::m, type); }
-void Node::setParent(int32_t id) { setAttr(Key::p, wxString::Format("%d", id)); }
+void Node::setParent(int32_t id) { setAttr(Key::p, textFromInt(id)); }
 
 // ---------------------------------------------------------------- bodies
 
@@ -267,25 +267,32 @@ void Node::flushChildList() {
 int32_t Node::editChildren(int32_t child, int op, int32_t other) {
   if (!editedChildren) editedChildren = getIntList(Key::ch);
   std::vector<int32_t>& list = *editedChildren;
-  auto at = std::find(list.begin(), list.end(), child);
+  // Only the operations that name a place look for it: adding at either end
+  // is the common edit of a long list (a new child, a paste) and stays cheap.
   switch (op) {
     case ChildEdit::insertFirst: list.insert(list.begin(), child); break;
     case ChildEdit::append: list.push_back(child); break;
-    case ChildEdit::moveUp:
+    case ChildEdit::moveUp: {
+      auto at = std::find(list.begin(), list.end(), child);
       if (at != list.end() && at != list.begin()) std::iter_swap(at, at - 1);
       break;
-    case ChildEdit::moveDown:
+    }
+    case ChildEdit::moveDown: {
+      auto at = std::find(list.begin(), list.end(), child);
       if (at != list.end() && at + 1 != list.end()) std::iter_swap(at, at + 1);
       break;
+    }
     case ChildEdit::insertBefore: list.insert(std::find(list.begin(), list.end(), other), child); break;
     case ChildEdit::insertAfter: {
       auto after = std::find(list.begin(), list.end(), other);
       if (after != list.end()) list.insert(after + 1, child);
       break;
     }
-    case ChildEdit::remove:
+    case ChildEdit::remove: {
+      auto at = std::find(list.begin(), list.end(), child);
       if (at != list.end()) list.erase(at);
       break;
+    }
     default: break;
   }
   loadedHeader();

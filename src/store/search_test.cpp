@@ -167,7 +167,9 @@ TEST_F(DocumentSearch, ARepeatedSearchSeesEveryChangeOfTheText) {
     EXPECT_EQ(saved.search(page, "alpha", false).size(), change.oldHits);
     EXPECT_EQ(saved.search(page, "omega", false).size(), change.newHits);
     // Plain text now: the tags themselves are text.
-    if (std::string(change.name) == "now plain text") EXPECT_EQ(saved.search(page, "<p>", false).size(), 1u);
+    if (std::string(change.name) == "now plain text") {
+      EXPECT_EQ(saved.search(page, "<p>", false).size(), 1u);
+    }
     saved.getNode(1)->editChildren(page->id, ChildEdit::remove, 0);
     saved.deleteNodes({page->id});
     EXPECT_EQ(saved.plainTexts.bytes(), 0u);  // a deleted node's text is not kept
