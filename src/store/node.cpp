@@ -62,7 +62,8 @@ int Node::getIntArray(int32_t key, int32_t* values, int n) {
 }
 
 std::vector<int32_t> Node::getIntList(int32_t key) {
-  if (key == Key::ch && editedChildren) return *editedChildren;
+  if (key == Key::ch && editedChildren)
+    return std::vector<int32_t>(editedChildren->begin(), editedChildren->end());
   std::vector<int> read = intsFromText(getAttr(key));
   return std::vector<int32_t>(read.begin(), read.end());
 }
@@ -202,10 +203,10 @@ static void noBreakSpaceBytesToBlanks(std::string& text) {
 
 namespace PlainKind {
 enum : uint8_t {
-  none = 0,      // a link node: no text
-  text = 1,      // a plain-text page, as it is
-  html = 2,      // HTML converted
-  outline = 3,   // HTML of an outline page converted
+  none = 0,     // a link node: no text
+  text = 1,     // a plain-text page, as it is
+  html = 2,     // HTML converted
+  outline = 3,  // HTML of an outline page converted
 };
 }  // namespace PlainKind
 
@@ -259,18 +260,21 @@ std::string_view Node::searchText(std::string& scratch) {
 
 void Node::flushChildList() {
   if (!editedChildren) return;
-  std::vector<int32_t> list = std::move(*editedChildren);
+  std::vector<int32_t> list(editedChildren->begin(), editedChildren->end());
   editedChildren.reset();
   loadedHeader()[Key::ch] = textFromInts(list.data(), int(list.size()));
 }
 
 int32_t Node::editChildren(int32_t child, int op, int32_t other) {
-  if (!editedChildren) editedChildren = getIntList(Key::ch);
-  std::vector<int32_t>& list = *editedChildren;
+  if (!editedChildren) {
+    std::vector<int32_t> stored = getIntList(Key::ch);
+    editedChildren.emplace(stored.begin(), stored.end());
+  }
+  std::deque<int32_t>& list = *editedChildren;
   // Only the operations that name a place look for it: adding at either end
   // is the common edit of a long list (a new child, a paste) and stays cheap.
   switch (op) {
-    case ChildEdit::insertFirst: list.insert(list.begin(), child); break;
+    case ChildEdit::insertFirst: list.push_front(child); break;
     case ChildEdit::append: list.push_back(child); break;
     case ChildEdit::moveUp: {
       auto at = std::find(list.begin(), list.end(), child);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -136,7 +137,8 @@ class Node {
   NodeHeader& loadedHeader();
   // The "ch" list being edited, ahead of its text in the header; empty when
   // the header's text is current.
-  std::optional<std::vector<int32_t>> editedChildren;
+  // (a deque: a new child goes first in constant time, however long the list)
+  std::optional<std::deque<int32_t>> editedChildren;
   void bodyReplaced();
   // How the plain text is made from the body (one of the kinds in node.cpp).
   uint8_t plainTextKind();
