@@ -12,7 +12,7 @@ jobs=${QUENVEL_JOBS:-$(nproc)}
 packages=(
   build-essential cmake ninja-build pkg-config git
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev
-  libsqlite3-dev sqlite3 zlib1g-dev
+  libsqlite3-dev sqlite3 zlib1g-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst-dev
   clang libclang-rt-14-dev
   xvfb xauth xfonts-base fonts-dejavu-core

@@ -1,18 +1,22 @@
-// Node commands of the outline tree: creating 10,000 and then 20,000 children
-// under one node with the tree's "new child" command (as its tool sends it),
-// then deleting that node with its subtree through the delete command,
-// against the sqlite3 command line inserting and deleting the same rows in one
-// transaction each, in the same run. The time per node must not grow with
-// the count. Needs a display: run it under xvfb-run. A plain driver that
-// prints a table (median of the rounds).
+// Node commands of the outline tree: creating 10,000, 20,000 and then 40,000
+// children under one node with the tree's "new child" command (as its tool
+// sends it), then deleting that node with its subtree through the delete
+// command, against the sqlite3 command line inserting and deleting the same
+// rows in one transaction each, in the same run. The time per node must not
+// grow with the count, and creating must take at most twice the peer's
+// transaction. Needs a display: run it under xvfb-run. A plain driver that
+// prints a table (median of the rounds), the ratios and the machine's load
+// at start and end.
 //
 //   xvfb-run -a ./bench_nodecommands [rounds=3]
+#include <sys/resource.h>
 #include <wx/wx.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -35,8 +39,25 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// CPU time (ms) of this process, and of its waited-for children (the peer):
+// on a loaded machine the wall clock mostly measures the wait for a CPU, so
+// the CPU ratio is printed beside the wall-clock one.
+double ownCpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double childrenCpuMs() {
+  rusage usage;
+  getrusage(RUSAGE_CHILDREN, &usage);
+  auto ms = [](const timeval& v) { return v.tv_sec * 1e3 + v.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 struct Sample {
   double create, remove;
+  double createCpu;
 };
 
 // The tree's commands on a new document: the root, one node "P" under it
@@ -48,14 +69,15 @@ Sample throughCommands(wxFrame* frame, int count) {
   auto* tree = new TreePanel(frame, nullptr, nullptr, &db);
   tree->SetSize(frame->GetClientSize());
   tree->message = [](const wxString&, long) { return int(wxYES); };
+  tree->applyDocumentLook();  // as the main window does when a document opens
   tree->loadTree(root);
   wxTreeItemIdValue cookie;
   wxTreeItemId parent = tree->GetFirstChild(tree->GetRootItem(), cookie);
   tree->SelectItem(parent);
   wxCommandEvent newChild(wxEVT_MENU, treecmd::newChild);
-  double start = nowMs();
+  double start = nowMs(), startCpu = ownCpuMs();
   for (int i = 0; i < count; ++i) tree->GetEventHandler()->ProcessEvent(newChild);
-  double created = nowMs();
+  double created = nowMs(), createdCpu = ownCpuMs();
   if (int(tree->GetChildrenCount(parent, false)) != count) std::abort();
   wxCommandEvent remove(wxEVT_MENU, treecmd::deleteNode);
   tree->GetEventHandler()->ProcessEvent(remove);
@@ -63,7 +85,7 @@ Sample throughCommands(wxFrame* frame, int count) {
   if (tree->GetCount() != 1) std::abort();
   tree->Destroy();
   wxTheApp->ProcessIdle();
-  return {created - start, removed - created};
+  return {created - start, removed - created, createdCpu - startCpu};
 }
 
 // The same rows by the sqlite3 command line: one transaction inserting the
@@ -94,9 +116,18 @@ Sample throughSqlite(const std::string& folder, int count) {
     return nowMs() - start;
   };
   run(schema);
+  double cpu = childrenCpuMs();
   double created = run(insert);
+  cpu = childrenCpuMs() - cpu;
   double removed = run(drop);
-  return {created, removed};
+  return {created, removed, cpu};
+}
+
+// The machine's load over the last minute: the figures of a shared machine
+// mean little without it.
+double loadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 }  // namespace
@@ -110,28 +141,39 @@ int main(int argc, char** argv) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(400, 800));
   frame->Show();
 
-  std::printf("%8s %16s %16s %16s %16s\n", "children", "create us/node", "sqlite3 us/node", "delete us/node",
-              "sqlite3 us/node");
-  double perNode[2][2] = {};
-  const int counts[2] = {std::getenv("BENCH_SMALL") ? 1000 : 10000,
-                         std::getenv("BENCH_SMALL") ? 2000 : 20000};
-  for (int c = 0; c < 2; ++c) {
-    std::vector<double> create, remove, peerCreate, peerRemove;
+  std::printf("load at start %.2f\n", loadAverage());
+  std::printf("%8s %16s %16s %8s %10s %16s %16s\n", "children", "create us/node", "sqlite3 us/node", "ratio",
+              "cpu ratio", "delete us/node", "sqlite3 us/node");
+  constexpr int kCounts = 3;
+  double perNode[kCounts][2] = {};
+  const bool small = std::getenv("BENCH_SMALL") != nullptr;
+  const int counts[kCounts] = {small ? 1000 : 10000, small ? 2000 : 20000, small ? 4000 : 40000};
+  double worstRatio = 0, worstCpuRatio = 0;
+  for (int c = 0; c < kCounts; ++c) {
+    std::vector<double> create, remove, peerCreate, peerRemove, cpu, peerCpu;
     // Alternating rounds: the commands, then the peer, on the same machine state.
     for (int r = 0; r < rounds; ++r) {
       Sample ours = throughCommands(frame, counts[c]);
       Sample peer = throughSqlite(folder, counts[c]);
       create.push_back(ours.create), remove.push_back(ours.remove);
       peerCreate.push_back(peer.create), peerRemove.push_back(peer.remove);
+      cpu.push_back(ours.createCpu), peerCpu.push_back(peer.createCpu);
     }
     double n = counts[c] / 1000.0;  // ms per 1000 nodes = us per node
     perNode[c][0] = median(create) / n;
     perNode[c][1] = median(remove) / n;
-    std::printf("%8d %16.2f %16.2f %16.2f %16.2f\n", counts[c], perNode[c][0], median(peerCreate) / n,
-                perNode[c][1], median(peerRemove) / n);
+    double ratio = median(create) / median(peerCreate);
+    worstRatio = std::max(worstRatio, ratio);
+    double cpuRatio = median(cpu) / median(peerCpu);
+    worstCpuRatio = std::max(worstCpuRatio, cpuRatio);
+    std::printf("%8d %16.2f %16.2f %8.2f %10.2f %16.2f %16.2f\n", counts[c], perNode[c][0],
+                median(peerCreate) / n, ratio, cpuRatio, perNode[c][1], median(peerRemove) / n);
   }
-  std::printf("per-node growth from 10,000 to 20,000: create x%.2f, delete x%.2f\n",
-              perNode[1][0] / perNode[0][0], perNode[1][1] / perNode[0][1]);
+  std::printf("per-node growth from %d to %d: create x%.2f, delete x%.2f\n", counts[0], counts[kCounts - 1],
+              perNode[kCounts - 1][0] / perNode[0][0], perNode[kCounts - 1][1] / perNode[0][1]);
+  std::printf("create against sqlite3: worst ratio %.2f, in CPU time %.2f (goal 2)\n", worstRatio,
+              worstCpuRatio);
+  std::printf("load at end %.2f\n", loadAverage());
   frame->Destroy();
   return 0;
 }

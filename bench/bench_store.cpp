@@ -4,6 +4,7 @@
 //   open            Database::open        vs  sqlite3 CLI selecting the block list
 //   save 10,000     Database::saveAll     vs  one C API transaction of the same updates
 //   search 10,000   Database::search      vs  grep -ic over the pages' plain texts in files
+//                   (the first search after opening, and the same search repeated)
 //   headers 100,000 reading every header after open, against the limit of 5 us a node
 // The two walks also run as alternating rounds with medians (BM_SearchAgainstGrep,
 // BM_EveryHeaderAgainstLimit), which print the ratio the goals are set in.
@@ -273,29 +274,41 @@ double loadAverage() {
   return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
-// Search and grep in turn, each round on the same warm files.
+// Search and grep in turn, each round on the same warm files: the first
+// search after a fresh open (the open itself not timed), the same search
+// again on that open document, then grep. Both searches must give the same
+// hits.
 void BM_SearchAgainstGrep(benchmark::State& state) {
   setup();
   writePlainTexts();
-  Database doc(nullptr);
-  if (doc.open(kDocument) != 0) return state.SkipWithError("open failed");
   std::string grep = std::string("grep -ic -r ") + kWord + " " + kTextFolder + " > /dev/null";
   for (auto _ : state) {
-    std::vector<double> ours, peer;
+    double loadStart = loadAverage();
+    std::vector<double> first, again, peer;
     size_t hits = 0;
     for (int round = 0; round < kRounds; ++round) {
-      ours.push_back(
+      Database doc(nullptr);
+      if (doc.open(kDocument) != 0) return state.SkipWithError("open failed");
+      size_t firstHits = 0;
+      first.push_back(secondsOf(
+          [&] { firstHits = doc.search(doc.getNode(groupId(kSearchGroup)), kWord, false).size(); }));
+      again.push_back(
           secondsOf([&] { hits = doc.search(doc.getNode(groupId(kSearchGroup)), kWord, false).size(); }));
+      if (hits != firstHits) return state.SkipWithError("a repeated search found other hits");
       peer.push_back(secondsOf([&] {
         if (system(grep.c_str()) > 256) state.SkipWithError("grep failed");
       }));
     }
-    state.counters["search_ms"] = median(ours) * 1e3;
+    state.counters["first_ms"] = median(first) * 1e3;
+    state.counters["repeat_ms"] = median(again) * 1e3;
     state.counters["grep_ms"] = median(peer) * 1e3;
-    state.counters["ratio"] = median(ours) / median(peer);
-    state.counters["goal"] = 2.5;
+    state.counters["ratio_first"] = median(first) / median(peer);
+    state.counters["goal_first"] = 2.5;
+    state.counters["ratio_repeat"] = median(again) / median(peer);
+    state.counters["goal_repeat"] = 1;
     state.counters["hits"] = double(hits);
-    state.counters["load"] = loadAverage();
+    state.counters["load_start"] = loadStart;
+    state.counters["load_end"] = loadAverage();
   }
 }
 BENCHMARK(BM_SearchAgainstGrep)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/utf8text.h"
 
 namespace {
@@ -72,6 +76,34 @@ Utf8Finder::Utf8Finder(const wxString& pattern, bool caseSensitive)
     singleLead = lead;
   }
   if (count != 1) singleLead = -1;
+  for (int b = 0; b < 256; ++b)
+    if (leads[b] && leadCount < int(sizeof fewLeads)) fewLeads[leadCount++] = static_cast<unsigned char>(b);
+  if (count > int(sizeof fewLeads)) leadCount = 0;
+}
+
+// The first position at or after `at` whose byte is one of the lead bytes;
+// `size` when there is none.
+size_t Utf8Finder::nextLead(const unsigned char* bytes, size_t at, size_t size) const {
+  if (singleLead >= 0) {
+    const void* hit = std::memchr(bytes + at, singleLead, size - at);
+    return hit ? size_t(static_cast<const unsigned char*>(hit) - bytes) : size;
+  }
+#if defined(__SSE2__)
+  // A few lead bytes (a letter's two cases, a third form such as the Kelvin
+  // sign's): compared sixteen bytes at a time.
+  if (leadCount > 0) {
+    __m128i want[sizeof fewLeads];
+    for (int k = 0; k < leadCount; ++k) want[k] = _mm_set1_epi8(static_cast<char>(fewLeads[k]));
+    for (; size - at >= 16; at += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+      __m128i hit = _mm_cmpeq_epi8(v, want[0]);
+      for (int k = 1; k < leadCount; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, want[k]));
+      if (int mask = _mm_movemask_epi8(hit)) return at + size_t(__builtin_ctz(unsigned(mask)));
+    }
+  }
+#endif
+  while (at < size && !leads[bytes[at]]) ++at;
+  return at;
 }
 
 bool Utf8Finder::matchesAt(std::string_view text, size_t at, size_t& end) const {
@@ -98,14 +130,8 @@ bool Utf8Finder::find(std::string_view text, size_t from, size_t& begin, size_t&
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
   for (size_t at = from; at < size; ++at) {
-    if (singleLead >= 0) {
-      const void* hit = std::memchr(bytes + at, singleLead, size - at);
-      if (!hit) return false;
-      at = size_t(static_cast<const unsigned char*>(hit) - bytes);
-    } else {
-      while (at < size && !leads[bytes[at]]) ++at;
-      if (at == size) return false;
-    }
+    at = nextLead(bytes, at, size);
+    if (at == size) return false;
     if (matchesAt(text, at, end)) {
       begin = at;
       return true;

@@ -102,4 +102,42 @@ TEST(Utf8Finder, FindsByBytesWithAndWithoutCase) {
   });
 }
 
+// Without case the text is scanned many bytes at a time for the first bytes
+// the pattern can begin with: an occurrence is found wherever it falls
+// behind a decoy that begins the same way, and a lead byte in the last,
+// short stretch of the text still counts.
+TEST(Utf8Finder, FindsAnOccurrenceAtEveryPositionOfALongText) {
+  struct Case {
+    const char* pattern;
+    const char* occurrence;  // how the text writes it
+    const char* decoy;       // begins like the pattern, is not it
+  } cases[] = {
+      {"quenvel", "QuEnVeL", "qUEUE"},                      // two first bytes
+      {"kelvin", "\xE2\x84\xAA" "ELVIN", "Kelp"},           // three: k, K and the Kelvin sign
+      {"\xCF\x83\xCE\xAF", "\xCE\xA3\xCE\x8A", "\xCF\x82x"},  // sigma's forms, two first bytes
+      {"7x", "7X", "77"},                                  // one first byte
+  };
+  for (const Case& c : cases) {
+    Utf8Finder finder(wxString::FromUTF8(c.pattern), false);
+    for (size_t before = 0; before <= 40; ++before) {
+      for (size_t gap : {size_t(0), size_t(3), size_t(16)}) {
+        for (size_t after : {size_t(0), size_t(20)}) {
+          std::string text = std::string(before, '.') + c.decoy + std::string(gap, '-');
+          size_t at = text.size();
+          text += c.occurrence;
+          size_t occurrenceEnd = text.size();
+          text += std::string(after, '.');
+          size_t begin = 0, end = 0;
+          std::string where = std::string(c.pattern) + " " + std::to_string(before) + " " +
+                              std::to_string(gap) + " " + std::to_string(after);
+          ASSERT_TRUE(finder.find(text, 0, begin, end)) << where;
+          EXPECT_EQ(begin, at) << where;
+          EXPECT_EQ(end, occurrenceEnd) << where;
+          EXPECT_FALSE(finder.find(text, at + 1, begin, end)) << where;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "core/dateutil.h"
 
+#include <cstdio>
+#include <ctime>
+
 #include "core/inipropsimple.h"
 #include "core/utf8text.h"
 
@@ -7,7 +10,24 @@ static const char* const kUtcFormat = timestampFormat;
 
 wxString utcTimeText(const wxDateTime& when) { return when.Format(kUtcFormat, wxDateTime::UTC); }
 
-wxString utcNowText() { return utcTimeText(wxDateTime::Now()); }
+// The clock read and broken down in UTC directly: going through the local
+// time (as wxDateTime::Now does) checks the time-zone file on every call,
+// and nodes take a stamp each when they are made. The text of the last
+// second is kept for the many calls within one second.
+wxString utcNowText() {
+  thread_local time_t lastSecond = -1;
+  thread_local wxString lastText;
+  time_t now = time(nullptr);
+  if (now == lastSecond) return lastText;
+  struct tm parts;
+  if (!gmtime_r(&now, &parts)) return utcTimeText(wxDateTime::Now());
+  char text[64];
+  snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
+           parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+  lastText = wxString::FromAscii(text);
+  lastSecond = now;
+  return lastText;
+}
 
 bool parseUtcTimeText(const wxString& text, wxDateTime& when) {
   int y, mo, d, h, mi, s;

@@ -9,6 +9,7 @@
 
 #include "core/inifile.h"
 #include "core/inipropsimple.h"
+#include "testsupport/environment.h"
 #include "testsupport/scratchfolder.h"
 
 namespace {
@@ -92,6 +93,23 @@ TEST(UtcTimeText, FormatsAndReadsBackInUtc) {
   wxString now = utcNowText();
   ASSERT_TRUE(parseUtcTimeText(now, back));
   EXPECT_LE(std::abs((wxDateTime::Now() - back).GetSeconds().ToLong()), 2);
+}
+
+// The stamp of now is the UTC text the formatter gives for now, whatever the
+// local zone (a half-hour offset here) and across a change of zone.
+TEST(UtcTimeText, NowIsTheFormattersUtcTextInAnyZone) {
+  for (const char* zone : {"IST-5:30", "UTC0", "HST10"}) {
+    ScopedEnvironment tz("TZ", zone);
+    tzset();
+    wxString before, stamp, after;
+    do {  // the three within one second
+      before = utcTimeText(wxDateTime::Now());
+      stamp = utcNowText();
+      after = utcTimeText(wxDateTime::Now());
+    } while (before != after);
+    EXPECT_EQ(stamp, before) << zone;
+  }
+  tzset();
 }
 
 }  // namespace

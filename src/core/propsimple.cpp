@@ -1,5 +1,6 @@
 #include "core/propsimple.h"
 
+#include <charconv>
 #include <climits>
 
 #include "core/tokenizer.h"
@@ -47,11 +48,25 @@ std::vector<int> intsFromText(const wxString& text, size_t maxCount) {
   return out;
 }
 
+// The decimal digits of n (with a leading '-') appended to `out`.
+static void appendDecimal(wxString& out, long long n) {
+  char digits[24];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
+  for (const char* c = digits; c < end; ++c) out += wxUniChar(*c);
+}
+
+wxString textFromInt(long long n) {
+  wxString text;
+  appendDecimal(text, n);
+  return text;
+}
+
 wxString textFromInts(const int* values, int n) {
   wxString text;
+  if (n > 0) text.reserve(size_t(n) * 8);
   for (int i = 0; i < n; ++i) {
-    if (i > 0) text += ",";
-    text += wxString::Format("%d", values[i]);
+    if (i > 0) text += ',';
+    appendDecimal(text, values[i]);
   }
   return text;
 }

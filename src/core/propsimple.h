@@ -38,3 +38,6 @@ class PropSimple {
 long intFromText(const wxString& text);
 std::vector<int> intsFromText(const wxString& text, size_t maxCount = size_t(-1));
 wxString textFromInts(const int* values, int n);
+// n as "%d" writes it, without going through the formatter (node headers
+// take several numbers for every node made).
+wxString textFromInt(long long n);

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The tag and attribute patterns of this tokenizer are matched by hand rather
 // than with a regular-expression engine: the results are those of a
 // backtracking engine on the patterns named in each function ("." matching
@@ -88,27 +92,51 @@ size_t appendEntity(std::string_view text, size_t i, std::string& out) {
   return i + 1;
 }
 
+// The first byte of [p, end) that cleaning changes or looks at: "&" and,
+// with `spaces`, a line feed or 0xC2 (the lead byte of a no-break space);
+// `end` when there is none. Sixteen bytes at a time where the processor has
+// the instructions: most text runs hold none of these bytes at all.
+const char* findSpecialByte(const char* p, const char* end, bool spaces) {
+  if (!spaces) {
+    const void* amp = std::memchr(p, '&', size_t(end - p));
+    return amp ? static_cast<const char*>(amp) : end;
+  }
+#if defined(__SSE2__)
+  const __m128i amp = _mm_set1_epi8('&'), lineFeed = _mm_set1_epi8('\n'), lead = _mm_set1_epi8('\xC2');
+  for (; end - p >= 16; p += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, amp),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, lineFeed), _mm_cmpeq_epi8(v, lead)));
+    if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(unsigned(mask));
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '&' || *p == '\n' || *p == '\xC2') return p;
+  return end;
+}
+
 // Appends `run` cleaned: line feeds and UTF-8 no-break spaces become spaces,
 // and the known entities are decoded, in one left-to-right pass.
 void appendCleanText(std::string_view run, bool spaces, std::string& out) {
-  size_t n = run.size();
-  size_t i = 0;
-  while (i < n) {
-    size_t j = i;
-    while (j < n && run[j] != '&' && !(spaces && (run[j] == '\n' || run[j] == '\xC2'))) ++j;
-    out.append(run.data() + i, j - i);
-    if (j >= n) break;
-    if (run[j] == '&') {
-      i = appendEntity(run, j, out);
-    } else if (run[j] == '\n') {
+  const char* const begin = run.data();
+  const char* const end = begin + run.size();
+  const char* p = begin;
+  while (p < end) {
+    const char* special = findSpecialByte(p, end, spaces);
+    out.append(p, size_t(special - p));
+    if (special == end) break;
+    if (*special == '&') {
+      size_t at = size_t(special - begin);
+      p = begin + appendEntity(run, at, out);
+    } else if (*special == '\n') {
       out += ' ';
-      i = j + 1;
-    } else if (j + 1 < n && run[j + 1] == '\xA0') {
+      p = special + 1;
+    } else if (special + 1 < end && special[1] == '\xA0') {
       out += ' ';
-      i = j + 2;
+      p = special + 2;
     } else {
-      out += run[j];
-      i = j + 1;
+      out += *special;
+      p = special + 1;
     }
   }
 }
@@ -183,8 +211,14 @@ void HtmlParser::handleTag(std::string_view tagText) {
 }
 
 void HtmlParser::handleText(std::string_view run) {
-  textScratch.clear();
-  appendCleanText(run, true, textScratch);
+  // A run that cleaning leaves as it is goes to the handler uncopied.
+  const char* special = findSpecialByte(run.data(), run.data() + run.size(), true);
+  if (special == run.data() + run.size()) {
+    text(run);
+    return;
+  }
+  textScratch.assign(run.data(), size_t(special - run.data()));
+  appendCleanText(run.substr(size_t(special - run.data())), true, textScratch);
   text(textScratch);
 }
 

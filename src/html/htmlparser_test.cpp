@@ -138,6 +138,42 @@ TEST(HtmlParser, DecodesEntitiesInOnePass) {
   EXPECT_EQ(decodeHtmlEntities("&quot"), "&quot");
 }
 
+// Text runs are scanned many bytes at a time: every special sequence must be
+// cleaned wherever it falls, at a block's last byte, split across two blocks
+// or at the very end of the run. The reference is the rule written out byte
+// by byte.
+TEST(HtmlParser, CleansTextRunsAtEveryPosition) {
+  auto reference = [](const std::string& run) {
+    std::string out;
+    for (size_t i = 0; i < run.size();) {
+      if (run[i] == '\n') {
+        out += ' ', ++i;
+      } else if (run.compare(i, 2, "\xC2\xA0") == 0) {
+        out += ' ', i += 2;
+      } else if (run.compare(i, 5, "&amp;") == 0) {
+        out += '&', i += 5;
+      } else if (run.compare(i, 4, "&lt;") == 0) {
+        out += '<', i += 4;
+      } else {
+        out += run[i++];
+      }
+    }
+    return out;
+  };
+  const std::string specials[] = {"\n", "\xC2\xA0", "\xC2", "\xC3\xA9", "&amp;", "&lt;", "&", "\xA0"};
+  for (const std::string& special : specials) {
+    for (size_t before = 0; before <= 40; ++before) {
+      for (size_t after : {size_t(0), size_t(1), size_t(15), size_t(17)}) {
+        std::string run = std::string(before, 'a') + special + std::string(after, 'b') + special;
+        std::string cleaned = reference(run);
+        EXPECT_EQ(events(run), "T " + cleaned + "\n") << before << " " << after;
+        EXPECT_EQ(events("<p>" + run + "</p>"), "S p\nT " + cleaned + "\nE p\n") << before << " " << after;
+      }
+    }
+  }
+  EXPECT_EQ(decodeHtmlEntities(std::string(20, 'x') + "&gt;\n"), std::string(20, 'x') + ">\n");
+}
+
 // parseTag reads a start tag from the byte after its "<"; the rest of the
 // input after the tag is "|rest", so the returned position is checked too.
 TEST(ParseTag, ReadsValuesWhole) {

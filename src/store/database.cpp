@@ -140,6 +140,7 @@ bool Database::close() {
   nodes.clear();
   deleted.clear();
   pendingWrites.clear();
+  plainTexts.clear();
   return true;
 }
 
@@ -169,8 +170,9 @@ Node* Database::makeNode(uint8_t type) {
   node->encrypted = crypt ? 1 : 0;
   node->id = ++lastNodeId;
   node->header.emplace();
-  node->setAttr(Key::c, utcNowText());
-  node->setAttr(Key::s, utcNowText());
+  wxString now = utcNowText();  // made and changed at the same moment
+  node->setAttr(Key::c, now);
+  node->setAttr(Key::s, now);
   return registerNode(std::move(node));
 }
 
@@ -218,6 +220,7 @@ void Database::deleteNode(int32_t id) {
   if (it == nodes.end()) return;
   std::unique_ptr<Node> node = std::move(it->second);
   nodes.erase(it);
+  plainTexts.drop(id);
   node->flushChildList();
   node->header.reset();
   node->freeBody();

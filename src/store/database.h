@@ -33,6 +33,7 @@
 #include "core/crypt.h"
 #include "core/rgbcolour.h"
 #include "store/node.h"
+#include "store/plaintextcache.h"
 #include "store/search.h"
 
 struct sqlite3;
@@ -78,6 +79,9 @@ class Database {
   NodeMap nodes;
   std::vector<std::unique_ptr<Node>> deleted;  // saved nodes deleted since the last save
   int32_t styleNodeId = 0;
+  // The nodes' plain texts kept between searches; a node's entry goes when
+  // its body changes or it is deleted, and all go when the document closes.
+  PlainTextCache plainTexts;
 
   // ---- lifecycle
   // Opens an existing document and reads its project values and block list;

@@ -156,9 +156,10 @@ NodeHeader unpackHeaderBytes(std::string_view stored, const Crypt* crypt);
 
 // zlib (RFC 1950) at the default level through the toolkit's stream.
 std::string deflateBytes(std::string_view bytes);
-// Inflates zlib or gzip data (no bytes give no bytes) with zlib itself, into
-// a buffer of `expectedSize` when that is known; false, with what inflated so
-// far, on damaged or truncated data.
+// Inflates zlib or gzip data (no bytes give no bytes), into a buffer of
+// `expectedSize` when that is known (zlib data of a known size in one
+// whole-buffer call, everything else with zlib's stream); false, with what
+// inflated so far, on damaged or truncated data. The result is zlib's own.
 bool inflateBytes(std::string_view bytes, std::string& out, size_t expectedSize = 0);
 // Enciphers (or deciphers) in place, reversing first when `reverse`; the
 // mirror steps for unpacking are decipherBytes.

@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include <cstdint>
+#include <memory>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <wx/log.h>
@@ -29,9 +31,10 @@ std::string deflateBytes(std::string_view bytes) {
   return out;
 }
 
-bool inflateBytes(std::string_view bytes, std::string& out, size_t expectedSize) {
+// zlib's streaming inflater: the reference behaviour, and the path for what
+// the whole-buffer inflater below does not take.
+static bool inflateWithZlib(std::string_view bytes, std::string& out, size_t expectedSize) {
   out.clear();
-  if (bytes.empty()) return true;  // nothing stored, nothing lost
   z_stream zs{};
   if (inflateInit2(&zs, 15 + 32) != Z_OK) return false;  // 32: zlib or gzip framing, told by the header
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
@@ -54,6 +57,52 @@ bool inflateBytes(std::string_view bytes, std::string& out, size_t expectedSize)
   inflateEnd(&zs);
   out.resize(produced);
   return rc == Z_STREAM_END;
+}
+
+namespace {
+
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// One whole-buffer inflater per thread (the page server's threads read
+// bodies too); null when it could not be made.
+libdeflate_decompressor* threadDecompressor() {
+  thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+      libdeflate_alloc_decompressor());
+  return decompressor.get();
+}
+
+// The two bytes of a zlib (RFC 1950) header: deflate method, a window of at
+// most 32 KiB, the check bits. gzip data goes to zlib's own inflater.
+bool hasZlibHeader(std::string_view bytes) {
+  if (bytes.size() < 2) return false;
+  unsigned cmf = static_cast<unsigned char>(bytes[0]), flg = static_cast<unsigned char>(bytes[1]);
+  return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0;
+}
+
+}  // namespace
+
+bool inflateBytes(std::string_view bytes, std::string& out, size_t expectedSize) {
+  out.clear();
+  if (bytes.empty()) return true;  // nothing stored, nothing lost
+  // A stored body's size is known ("sz"): the whole stream inflates into a
+  // buffer of that size in one call. Anything else (no size or a wrong one,
+  // gzip framing, damaged data) is left to zlib, which gives the same bytes
+  // and the same failures, including what a damaged stream inflated so far.
+  libdeflate_decompressor* decompressor = nullptr;
+  if (expectedSize > 0 && expectedSize <= bytes.size() * 1100 && hasZlibHeader(bytes) &&
+      (decompressor = threadDecompressor())) {
+    out.resize(expectedSize);
+    size_t used = 0, produced = 0;
+    // The _ex form leaves bytes after the stream's end unread, as zlib does.
+    if (libdeflate_zlib_decompress_ex(decompressor, bytes.data(), bytes.size(), out.data(), out.size(), &used,
+                                      &produced) == LIBDEFLATE_SUCCESS) {
+      out.resize(produced);
+      return true;
+    }
+  }
+  return inflateWithZlib(bytes, out, expectedSize);
 }
 
 // ---------------------------------------------------------------- cipher

@@ -174,6 +174,24 @@ TEST(UnpackBody, ASizeHintThatIsWrongChangesNothing) {
   EXPECT_EQ(empty, "");
 }
 
+TEST(UnpackBody, BytesAfterTheStreamAndABadChecksumAsZlibTakesThem) {
+  // With and without the size: bytes after the stream's end are not read,
+  // and a stream whose check value is wrong fails after giving every byte.
+  const std::string body = compressible(5000) + randomBytes(700, 4);
+  const std::string z = zlibCompress(body);
+  std::string badCheck = z;
+  badCheck.back() ^= 0x01;
+  for (size_t hint : {size_t(0), body.size()}) {
+    std::string back;
+    EXPECT_TRUE(unpackBodyBytes(z + "trailing bytes", true, nullptr, back, hint)) << hint;
+    EXPECT_EQ(back, body) << hint;
+    EXPECT_FALSE(unpackBodyBytes(badCheck, true, nullptr, back, hint)) << hint;
+    EXPECT_EQ(back, body) << hint;
+    EXPECT_TRUE(unpackBodyBytes(gzipCompress(body), true, nullptr, back, hint)) << hint;
+    EXPECT_EQ(back, body) << hint;
+  }
+}
+
 TEST(UnpackBody, UncompressedBytesComeBackAsStored) {
   std::string odd = "\xff\x00\xfe binary";
   odd[1] = '\0';

@@ -7,7 +7,10 @@
 // back to a free list, so a document opened after another reuses its memory.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <new>
 
@@ -39,7 +42,7 @@ class FixedSizePool {
   static constexpr size_t rawBytes = Size < sizeof(FreePiece) ? sizeof(FreePiece) : Size;
   static constexpr size_t pieceBytes =
       (rawBytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-  static constexpr size_t slabBytes = 64 * 1024;
+  static constexpr size_t slabBytes = 1024 * 1024;
 
   static std::mutex& lock() {
     static std::mutex m;
@@ -53,11 +56,24 @@ class FixedSizePool {
   // peak of live entries, as the heap would after the same frees).
   static void refill(FreePiece*& free) {
     char* slab = static_cast<char*>(::operator new(slabBytes));
+    prefault(slab);
     for (size_t at = 0; at + pieceBytes <= slabBytes; at += pieceBytes) {
       auto* piece = reinterpret_cast<FreePiece*>(slab + at);
       piece->next = free;
       free = piece;
     }
+  }
+  // The slab's pages mapped in one call rather than one fault each as the
+  // pieces are first touched: on a virtual machine a fault costs microseconds,
+  // and a page holds only some forty entries. Where the kernel cannot, the
+  // pages are faulted in as before.
+  static void prefault(char* slab) {
+    const uintptr_t page = 4096;
+    uintptr_t from = (reinterpret_cast<uintptr_t>(slab) + page - 1) & ~(page - 1);
+    uintptr_t to = (reinterpret_cast<uintptr_t>(slab) + slabBytes) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#endif
   }
 };
 

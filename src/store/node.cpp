@@ -62,7 +62,8 @@ int Node::getIntArray(int32_t key, int32_t* values, int n) {
 }
 
 std::vector<int32_t> Node::getIntList(int32_t key) {
-  if (key == Key::ch && editedChildren) return *editedChildren;
+  if (key == Key::ch && editedChildren)
+    return std::vector<int32_t>(editedChildren->begin(), editedChildren->end());
   std::vector<int> read = intsFromText(getAttr(key));
   return std::vector<int32_t>(read.begin(), read.end());
 }
@@ -75,7 +76,7 @@ void Node::setAttr(int32_t key, const wxString& value) {
 
 void Node::setColour(int32_t key, const RgbColour& colour) { setAttr(key, colourHex(colour)); }
 
-void Node::setInt(int32_t key, int32_t n) { setAttr(key, wxString::Format("%d", n)); }
+void Node::setInt(int32_t key, int32_t n) { setAttr(key, textFromInt(n)); }
 
 void Node::setIntList(int32_t key, const std::vector<int32_t>& list) {
   setAttr(key, textFromInts(list.data(), int(list.size())));
@@ -89,7 +90,7 @@ void Node::removeAttr(int32_t key) {
 uint32_t Node::getSize() { return getULong(Key::sz); }
 int32_t Node::getParent() { return getInt(Key::p); }
 void Node::setMime(const wxString& type) { setAttr(Key::m, type); }
-void Node::setParent(int32_t id) { setAttr(Key::p, wxString::Format("%d", id)); }
+void Node::setParent(int32_t id) { setAttr(Key::p, textFromInt(id)); }
 
 // ---------------------------------------------------------------- bodies
 
@@ -107,6 +108,7 @@ const std::string& Node::body() {
 
 void Node::bodyReplaced() {
   bodyVersion = newBodyVersion();
+  owner->plainTexts.drop(id);
   // A body given by the user replaces a damaged stored one at the next save.
   bodyUnreadable = false;
   bodyLength = int32_t(bodyData->size());
@@ -157,12 +159,14 @@ void Node::releaseBody() {
 
 void Node::dropBody() {
   bodyVersion = newBodyVersion();
+  owner->plainTexts.drop(id);
   freeBody();
   state &= uint8_t(~BodyChanged);
 }
 
 void Node::clearBody() {
   bodyVersion = newBodyVersion();
+  owner->plainTexts.drop(id);
   bodyData.emplace();
   bodyLength = 0;
   bodyUnreadable = false;
@@ -203,51 +207,102 @@ static void noBreakSpaceBytesToBlanks(std::string& text) {
   text.resize(out);
 }
 
-std::string Node::plainTextBytes() {
-  if (getAttr(Key::m) == "text/plain") {
-    std::string text = body();
-    releaseBody();
-    noBreakSpaceBytesToBlanks(text);
-    return text;
+namespace PlainKind {
+enum : uint8_t {
+  none = 0,     // a link node: no text
+  text = 1,     // a plain-text page, as it is
+  html = 2,     // HTML converted
+  outline = 3,  // HTML of an outline page converted
+};
+}  // namespace PlainKind
+
+uint8_t Node::plainTextKind() {
+  if (getAttr(Key::m) == "text/plain") return PlainKind::text;
+  if (!getAttr(Key::url).empty()) return PlainKind::none;
+  return getAttr(Key::ol).empty() ? PlainKind::html : PlainKind::outline;
+}
+
+bool Node::convertBody(uint8_t kind, std::string& out) {
+  out.clear();
+  if (kind == PlainKind::none) return true;
+  const std::string& bytes = body();
+  bool whole = !bodyUnreadable;
+  if (kind == PlainKind::text) {
+    out = bytes;
+    noBreakSpaceBytesToBlanks(out);
+  } else {
+    HtmlToPlain converter(kind == PlainKind::outline);
+    converter.result.reserve(bytes.size());  // the text is mostly shorter than its HTML
+    converter.parse(bytes);
+    out = std::move(converter.result);
   }
-  if (!getAttr(Key::url).empty()) return std::string();
-  HtmlToPlain converter(!getAttr(Key::ol).empty());
-  converter.parse(body());
   releaseBody();
-  return std::move(converter.result);
+  return whole;
+}
+
+std::string Node::plainTextBytes() {
+  std::string text;
+  convertBody(plainTextKind(), text);
+  return text;
+}
+
+std::string_view Node::searchText(std::string& scratch) {
+  uint8_t kind = plainTextKind();
+  if (kind == PlainKind::none) return {};
+  // An external file can change on disk without a new body version.
+  bool keepable = getAttr(Key::editable).empty();
+  PlainTextCache& kept = owner->plainTexts;
+  if (keepable) {
+    if (const std::string* text = kept.find(id, bodyVersion, kind)) return *text;
+  }
+  uint64_t version = bodyVersion;
+  if (convertBody(kind, scratch) && keepable) {
+    if (const std::string* text = kept.keep(id, version, kind, scratch)) return *text;
+  }
+  return scratch;
 }
 
 // ---------------------------------------------------------------- tree links
 
 void Node::flushChildList() {
   if (!editedChildren) return;
-  std::vector<int32_t> list = std::move(*editedChildren);
+  std::vector<int32_t> list(editedChildren->begin(), editedChildren->end());
   editedChildren.reset();
   loadedHeader()[Key::ch] = textFromInts(list.data(), int(list.size()));
 }
 
 int32_t Node::editChildren(int32_t child, int op, int32_t other) {
-  if (!editedChildren) editedChildren = getIntList(Key::ch);
-  std::vector<int32_t>& list = *editedChildren;
-  auto at = std::find(list.begin(), list.end(), child);
+  if (!editedChildren) {
+    std::vector<int32_t> stored = getIntList(Key::ch);
+    editedChildren.emplace(stored.begin(), stored.end());
+  }
+  std::deque<int32_t>& list = *editedChildren;
+  // Only the operations that name a place look for it: adding at either end
+  // is the common edit of a long list (a new child, a paste) and stays cheap.
   switch (op) {
-    case ChildEdit::insertFirst: list.insert(list.begin(), child); break;
+    case ChildEdit::insertFirst: list.push_front(child); break;
     case ChildEdit::append: list.push_back(child); break;
-    case ChildEdit::moveUp:
+    case ChildEdit::moveUp: {
+      auto at = std::find(list.begin(), list.end(), child);
       if (at != list.end() && at != list.begin()) std::iter_swap(at, at - 1);
       break;
-    case ChildEdit::moveDown:
+    }
+    case ChildEdit::moveDown: {
+      auto at = std::find(list.begin(), list.end(), child);
       if (at != list.end() && at + 1 != list.end()) std::iter_swap(at, at + 1);
       break;
+    }
     case ChildEdit::insertBefore: list.insert(std::find(list.begin(), list.end(), other), child); break;
     case ChildEdit::insertAfter: {
       auto after = std::find(list.begin(), list.end(), other);
       if (after != list.end()) list.insert(after + 1, child);
       break;
     }
-    case ChildEdit::remove:
+    case ChildEdit::remove: {
+      auto at = std::find(list.begin(), list.end(), child);
       if (at != list.end()) list.erase(at);
       break;
+    }
     default: break;
   }
   loadedHeader();

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/string.h>
@@ -119,6 +121,12 @@ class Node {
   wxString plainText();
   // The same text as UTF-8 bytes, not decoded (invalid bytes stay as they are).
   std::string plainTextBytes();
+  // The same bytes for a search: kept by the owner while the body stays the
+  // same (see PlainTextCache), so that a repeated search does not read and
+  // convert the body again. A view of the kept text or of `scratch`, valid
+  // until the body changes or `scratch` is used again. A body read from an
+  // external file, or one that could not be read whole, is never kept.
+  std::string_view searchText(std::string& scratch);
 
   // ---- tree links
   // Edits the "ch" list by one of the ChildEdit operations on `child` (and
@@ -135,6 +143,12 @@ class Node {
   NodeHeader& loadedHeader();
   // The "ch" list being edited, ahead of its text in the header; empty when
   // the header's text is current.
-  std::optional<std::vector<int32_t>> editedChildren;
+  // (a deque: a new child goes first in constant time, however long the list)
+  std::optional<std::deque<int32_t>> editedChildren;
   void bodyReplaced();
+  // How the plain text is made from the body (one of the kinds in node.cpp).
+  uint8_t plainTextKind();
+  // Converts the body by `kind` into `out`, then releases the body; false
+  // when the stored body could not be read whole.
+  bool convertBody(uint8_t kind, std::string& out);
 };

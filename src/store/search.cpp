@@ -35,7 +35,9 @@ static wxString snippetAround(std::string_view t, size_t from, size_t to, int32_
 static void searchOwnText(Node* node, SearchState& state) {
   const Utf8Finder& finder = *state.finder;
   if (finder.contains(encodeUtf8(node->getAttr(Key::cap)))) state.hits.push_back({node, -1, wxString()});
-  const std::string t = node->plainTextBytes();
+  // The text kept from an earlier search while the body is unchanged; else
+  // the body converted now (and released again).
+  const std::string_view t = node->searchText(state.scratch);
   int32_t number = 0;
   size_t begin, end;
   for (size_t from = 0; finder.find(t, from, begin, end); from = end)

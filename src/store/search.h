@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -29,4 +30,5 @@ struct SearchState {
   int32_t maxCount = 0;        // stop descending once this many hits are found
   int32_t contextLength = 15;  // characters of context on each side
   std::set<int32_t> visited;   // nodes searched so far ("ch" cycles end)
+  std::string scratch;         // a node's plain text when it is not kept
 };

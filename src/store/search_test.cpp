@@ -1,6 +1,8 @@
 // Searching captions and plain texts over a subtree.
 #include "store/search.h"
 
+#include <functional>
+
 #include "testsupport/locale.h"
 #include "testsupport/store.h"
 
@@ -113,6 +115,92 @@ TEST_F(DocumentSearch, HtmlPagesAreSearchedAsPlainTextAndLinksNotAtAll) {
   auto hits = doc->search(root, "move", false);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].node, html);
+}
+
+// A search keeps each page's plain text for the next one; whatever changes
+// the text in between (an edit saved from the page, a paste of a copied
+// node, a discarded edit, an emptied bookmark, a new type, a deletion) makes
+// the next search see the new text and not the old.
+TEST_F(DocumentSearch, ARepeatedSearchSeesEveryChangeOfTheText) {
+  struct Change {
+    const char* name;
+    std::function<void(Database&, Node*)> apply;
+    size_t oldHits, newHits;
+  } changes[] = {
+      {"edit", [](Database&, Node* n) { n->setBodyText("<p>omega words</p>"); }, 0, 1},
+      {"bytes", [](Database&, Node* n) { n->setBodyBytes("<p>omega words</p>"); }, 0, 1},
+      {"paste",
+       [](Database&, Node* n) {
+         std::string copy = "<p>omega words</p>";
+         n->setBodyBuffer(copy.data(), copy.size());
+       },
+       0, 1},
+      {"saved edit",
+       [](Database& d, Node* n) {
+         n->setBodyText("<p>omega words</p>");
+         ASSERT_TRUE(d.saveAll());
+       },
+       0, 1},
+      {"emptied", [](Database&, Node* n) { n->clearBody(); }, 0, 0},
+      {"edit searched, then discarded",
+       [](Database& d, Node* n) {
+         n->setBodyText("<p>omega words</p>");
+         EXPECT_EQ(d.search(n, "omega", false).size(), 1u);
+         n->dropBody();
+       },
+       1, 0},
+      {"now plain text", [](Database&, Node* n) { n->setMime("text/plain"); }, 1, 0},
+      {"now a link", [](Database&, Node* n) { n->setAttr(Key::url, "http://example.com/"); }, 0, 0},
+  };
+  int round = 0;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    Database saved(defaults.get());
+    saved.initNew();
+    saved.fileName = scratch.file(wxString::Format("kept%d.vesk", ++round));
+    Node* page = saved.getNode(2);
+    page->setBodyText("<p>alpha words</p>");
+    ASSERT_TRUE(saved.saveAll());
+    ASSERT_EQ(saved.search(page, "alpha", false).size(), 1u);
+    ASSERT_GT(saved.plainTexts.bytes(), 0u);  // kept
+    change.apply(saved, page);
+    EXPECT_EQ(saved.search(page, "alpha", false).size(), change.oldHits);
+    EXPECT_EQ(saved.search(page, "omega", false).size(), change.newHits);
+    // Plain text now: the tags themselves are text.
+    if (std::string(change.name) == "now plain text") {
+      EXPECT_EQ(saved.search(page, "<p>", false).size(), 1u);
+    }
+    saved.getNode(1)->editChildren(page->id, ChildEdit::remove, 0);
+    saved.deleteNodes({page->id});
+    EXPECT_EQ(saved.plainTexts.bytes(), 0u);  // a deleted node's text is not kept
+    EXPECT_EQ(saved.search(saved.getNode(1), "words", false).size(), 0u);
+  }
+}
+
+// What is never kept: a body read from an external file (it can change on
+// disk under the same body version) and a stored body that did not inflate.
+TEST_F(DocumentSearch, ExternalAndDamagedBodiesAreReadAgainEachTime) {
+  doc->fileName = scratch.file("outside.vesk");
+  Node* page = textPage(doc->getNode(1), "file", "");
+  page->setAttr(Key::url, "file:///outside.txt");  // beside the document
+  page->setAttr(Key::editable, "1");
+  ASSERT_TRUE(doc->saveAll());
+  Database reopened(defaults.get());
+  ASSERT_EQ(reopened.open(doc->fileName), 0);
+  page = reopened.getNode(page->id);
+  writeFile(scratch.file("outside.txt"), "alpha words");
+  EXPECT_EQ(reopened.search(page, "alpha", false).size(), 1u);
+  writeFile(scratch.file("outside.txt"), "omega words");
+  EXPECT_EQ(reopened.search(page, "alpha", false).size(), 0u);
+  EXPECT_EQ(reopened.search(page, "omega", false).size(), 1u);
+  EXPECT_EQ(reopened.plainTexts.bytes(), 0u);
+
+  wxString damagedPath = scratch.file("damaged.vesk");
+  sqliteScript(damagedPath, testdata + "damaged.sql");
+  Database damaged(defaults.get());
+  ASSERT_EQ(damaged.open(damagedPath), 0);
+  EXPECT_EQ(damaged.search(damaged.getNode(5), "This is a lon", false).size(), 1u);
+  EXPECT_EQ(damaged.plainTexts.bytes(), 0u);
 }
 
 TEST_F(DocumentSearch, ACycleInTheOutlineEnds) {
