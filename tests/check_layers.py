@@ -18,7 +18,8 @@ names a folder not listed before it. Exits with 1 when it printed anything.
 
 A folder whose line reads "(test support; uses ...)" or "(window test
 support; uses ...)" holds what the test programs share. The test programs
-(files named *_test.cpp, and the fuzz targets under a folder named fuzz) may
+(files named *_test.cpp, the fixtures they share named *_test.h, and the
+fuzz targets under a folder named fuzz) may
 include test support from any folder; nothing else may. The window test
 support is for the test programs with a display only: a test of a folder
 whose CMakeLists.txt does not build it with DISPLAY may not include it.
@@ -65,8 +66,8 @@ def read_layers(readme):
 
 
 def is_test_program(path):
-    """A test program's own source: NAME_test.cpp, or a fuzz target's file."""
-    return path.endswith("_test.cpp") or "/fuzz/" in "/" + path
+    """A test program's own source: NAME_test.cpp, a fixture NAME_test.h, or a fuzz target's file."""
+    return path.endswith(("_test.cpp", "_test.h")) or "/fuzz/" in "/" + path
 
 
 def has_display(src, folder):

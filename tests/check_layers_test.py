@@ -96,6 +96,7 @@ class CheckLayersTest(unittest.TestCase):
             "base/a_test.cpp": '#include "support/s.h"\n#include "support/window/w.h"\n',
             "base/fuzz/target.cpp": '#include "support/s.h"\n',
             "mid/m_test.cpp": '#include "support/s.h"\n#include "support/window/w.h"\n',
+            "mid/shared_test.h": '#include "support/s.h"\n#include "support/window/w.h"\n',
             "top/t.cpp": '#include "mid/m.h"\n#include "support/s.h"\n',
         })
         code, out = self.run_checker(files, readme)
