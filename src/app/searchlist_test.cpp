@@ -10,7 +10,7 @@
 #include <wx/weakref.h>
 
 #include "app/mainframe.h"
-#include "app/runswitches.h"
+#include "app/model/runswitches.h"
 #include "app/searchlist.h"
 #include "core/commands.h"
 #include "core/inipropsimple.h"
