@@ -5,6 +5,8 @@
 #include <optional>
 
 #include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/toplevel.h>
 
 #include "core/folders.h"
 #include "core/inifile.h"
@@ -144,6 +146,17 @@ TEST_F(ExportedPagesInWebKit, EveryNavigatorLinkReachesItsAnchor) {
                     "document.getElementById(location.hash.slice(1)) !== null") == "true";
     }));
   }
+}
+
+// The frame the controls go into outlives a test that destroys every
+// top-level window (the main window's fixtures do): the next test that asks
+// for it gets a shown one, never the deleted frame.
+TEST(TestFrameTest, ComesBackAfterATestDestroysEveryWindow) {
+  testFrame();
+  ASSERT_TRUE(destroyTopLevelWindows());
+  wxFrame* frame = testFrame();
+  ASSERT_NE(wxTopLevelWindows.Find(frame), nullptr) << "the deleted frame";
+  EXPECT_TRUE(frame->IsShownOnScreen());
 }
 
 }  // namespace

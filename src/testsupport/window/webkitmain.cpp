@@ -3,8 +3,9 @@
 // the installation's text table, an engine profile of the program's own, and
 // one shown frame for the tests' controls, made when a test first asks for it
 // (the tests of the real program's windows never do: they keep the screen to
-// themselves). WebKit needs, as root under
-// Xvfb, its sandbox and GPU compositing off:
+// themselves) and again after a test has destroyed it (a fixture that clears
+// every top-level window, as those of the main window do). WebKit needs, as
+// root under Xvfb, its sandbox and GPU compositing off:
 //   WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1  (bubblewrap cannot start as root here)
 //   WEBKIT_DISABLE_COMPOSITING_MODE=1           (Xvfb has no GPU)
 // Both are set unless the environment already sets them.
@@ -12,6 +13,7 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <wx/weakref.h>
 #include <wx/wx.h>
 
 #include "testsupport/scratchfolder.h"
@@ -22,7 +24,9 @@
 namespace {
 
 int testResult = 1;
-wxFrame* frame = nullptr;
+// Weak: a test that destroys every top-level window deletes it, and a later
+// test (or the end of the run) must not reach the deleted frame.
+wxWeakRef<wxFrame> frame;
 
 gboolean runTests(gpointer) {
   testResult = RUN_ALL_TESTS();
@@ -51,7 +55,8 @@ class TestApp : public wxApp {
 }  // namespace
 
 wxFrame* testFrame() {
-  if (!frame) {
+  // One destroyed but not yet deleted goes with the next idle time.
+  if (!frame || wxPendingDelete.Member(frame)) {
     frame = new wxFrame(nullptr, wxID_ANY, "test frame", wxPoint(0, 0), wxSize(900, 700));
     frame->Show();
     pumpUntil([] { return frame->IsShownOnScreen(); });
