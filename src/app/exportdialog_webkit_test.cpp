@@ -19,6 +19,7 @@
 #include "store/format.h"
 #include "testsupport/command.h"
 #include "testsupport/scratchfolder.h"
+#include "testsupport/window/program.h"
 #include "testsupport/window/pump.h"
 #include "webcontrol/model/jsonstring.h"
 #include "webcontrol/webcontrol.h"
@@ -157,6 +158,18 @@ TEST(TestFrameTest, ComesBackAfterATestDestroysEveryWindow) {
   wxFrame* frame = testFrame();
   ASSERT_NE(wxTopLevelWindows.Find(frame), nullptr) << "the deleted frame";
   EXPECT_TRUE(frame->IsShownOnScreen());
+}
+
+// The windows a test destroys leave the X server too, not only the toolkit:
+// a test that runs the real program next, without running this process's
+// loop, finds them still mapped on the display otherwise.
+TEST(DestroyTopLevelWindowsTest, TheWindowsLeaveTheDisplay) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "window to go", wxPoint(40, 40), wxSize(200, 100));
+  frame->Show();
+  auto onTheServer = [] { return !xdotool({"search", "--onlyvisible", "--name", "window to go"}).empty(); };
+  ASSERT_TRUE(pumpUntil(onTheServer));
+  ASSERT_TRUE(destroyTopLevelWindows(testFrame()));
+  EXPECT_FALSE(onTheServer());
 }
 
 }  // namespace

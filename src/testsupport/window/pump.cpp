@@ -1,5 +1,6 @@
 #include "testsupport/window/pump.h"
 
+#include <gdk/gdk.h>
 #include <glib.h>
 #include <map>
 
@@ -37,12 +38,18 @@ bool destroyTopLevelWindows(wxWindow* keep, int timeoutMs) {
   };
   for (wxWindow* window : wxTopLevelWindows)
     if (window != keep && !wxPendingDelete.Member(window)) window->Destroy();
-  return pumpUntil(
+  const bool gone = pumpUntil(
       [&] {
         settle();
         return onlyKept();
       },
       timeoutMs);
+  // The toolkit's requests that take the windows off the display wait in its
+  // connection's buffer until the loop runs again; a test that runs none (one
+  // of the real program) would find them still mapped. Send them and wait
+  // until the server has done them.
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+  return gone;
 }
 
 wxString& testProfileFolder() {
