@@ -1,7 +1,9 @@
 // Exported pages as WebKit shows them under Xvfb: every image of a page with
 // its images in a folder resolves to a file, an embedded one to a data
 // address that Python decodes into the object's bytes, and every link of a
-// frameset's navigator reaches its node's anchor in the article.
+// frameset's navigator reaches its node's anchor in the article. Also the
+// window clean-up of the test main that these tests share one process with
+// the main window's: the frame they draw into, the windows a test destroys.
 #include <optional>
 
 #include <gtest/gtest.h>
