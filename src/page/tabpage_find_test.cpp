@@ -39,6 +39,8 @@ class FindPage : public ::testing::Test {
     fake->pageScript = [this](FakeWebControl& web, const wxString& command) {
       sent.push_back(command == "insertHTML" ? command + " " + web.elementValue("param1") : command);
     };
+    // Tips an earlier test queued on the shared frame run before this test listens.
+    settle();
     testFrame()->Bind(wxEVT_MENU, &FindPage::onTip, this, TabPage::showTipCommandId);
   }
   void TearDown() override {
