@@ -186,7 +186,9 @@ class CopyContext {
 };
 
 // localUrlToStoredPath; `converted` tells whether the address had the
-// segment and path of a stored form (else it comes back only decoded).
+// segment and path of a stored form. One that has not is kept as written:
+// decoding it alone would change what it points at ("%2B" would become a "+",
+// read as a space when the page is saved again).
 std::string storedLocalPath(const std::string& url, CopyContext& context, bool& keptAbsolute,
                             bool* converted = nullptr) {
   keptAbsolute = false;
@@ -195,13 +197,13 @@ std::string storedLocalPath(const std::string& url, CopyContext& context, bool& 
   // An address that does not decode (not UTF-8) is kept as it is, not emptied.
   std::string decoded = decodedText.empty() ? url : encodeUtf8(decodedText);
   const std::string_view head = "http://localhost:";
-  if (!startsWith(decoded, head)) return decoded;
+  if (!startsWith(decoded, head)) return url;
   size_t digits = head.size();
   while (digits < decoded.size() && decoded[digits] >= '0' && decoded[digits] <= '9') ++digits;
-  if (digits == head.size() || digits >= decoded.size() || decoded[digits] != '/') return decoded;
+  if (digits == head.size() || digits >= decoded.size() || decoded[digits] != '/') return url;
   // The first segment: "/", at least one byte, "/", and at least one byte after it.
   size_t segmentEnd = decoded.find('/', digits + 2);
-  if (segmentEnd == std::string::npos || segmentEnd + 1 >= decoded.size()) return decoded;
+  if (segmentEnd == std::string::npos || segmentEnd + 1 >= decoded.size()) return url;
   if (converted) *converted = true;
   std::string segment = decoded.substr(digits, segmentEnd + 1 - digits);
   size_t start = segmentEnd + 1;

@@ -302,6 +302,8 @@ TEST(RewriteBetweenDocuments, LocalUrlToStoredPath) {
       {"http://localhost:20001/appdata/icons/a.png", Other, "/appdata/icons/a.png", false},
       {"http://localhost:20001/", Other, "http://localhost:20001/", false},  // no segment and path
       {"http://localhost:x/file/a", Other, "http://localhost:x/file/a", false},
+      {"http://localhost:2x/file/a%2B%20b.png", Other, "http://localhost:2x/file/a%2B%20b.png",
+       false},  // not a stored form: not decoded either
       {"http://localhost:20001/file/%FF.png", Other, "/file/sub/%FF.png",
        false},  // not UTF-8: kept, not emptied
   };
