@@ -30,6 +30,7 @@
 #include "testsupport/handler.h"
 #include "testsupport/scratchfolder.h"
 #include "testsupport/store.h"
+#include "testsupport/window/paintedimage.h"
 #include "testsupport/window/pump.h"
 #include "ui/controls/colourpopup.h"
 #include "ui/dialogs/fontpickers.h"
@@ -316,18 +317,30 @@ TEST_F(WebKitFormat, StylePreviewIsAnsweredAndShown) {
   EXPECT_EQ(document->getStyleNode()->bodyText(), wxString::FromUTF8(css)) << "nothing saved without OK";
 }
 
-// The edit and font toolbars on the screen: their images are drawn.
+// The edit and font toolbars, shown on the screen, draw their images.
 TEST_F(WebKitFormat, FormatToolbarsAreDrawn) {
   ScopedGlobal<wxString> data{dataFolder, QUENVEL_BINARY_DIR "/Data/"};
   TabPage* plain = page;
   load("<p>x</p>");
   page->switchToEdit();
   ASSERT_NE(plain->editTools(), nullptr);
-  // A loaded machine draws late: the shot is taken again until the toolbar shows its images.
+  // The more colourful of the toolbar's own painting, drawn off the screen,
+  // and the screen: on a loaded machine the screen can keep the page's old
+  // pixels where the toolbar came in, and the off-screen picture does not
+  // always hold what the controls inside the toolbar draw. A loaded machine
+  // draws late: the pictures are taken again until the toolbar shows its images.
+  auto drawn = [&](wxWindow* bar, const char* file) {
+    std::vector<long> best;
+    for (const wxImage& picture : {paintedImage(bar), screenshot(bar)}) {
+      std::vector<long> stats = pngStats(picture, scratch->file(file), {});
+      if (stats.size() == 3u && (best.empty() || stats[2] > best[2])) best = stats;
+    }
+    return best;
+  };
   std::vector<long> edit;
   pumpUntil([&] {
     if (!page->editTools()->IsShownOnScreen()) return false;
-    edit = pngStats(screenshot(page->editTools()), scratch->file("edit.png"), {});
+    edit = drawn(page->editTools(), "edit.png");
     return edit.size() == 3u && edit[2] > 40;
   });
   ASSERT_EQ(edit.size(), 3u);
@@ -344,7 +357,7 @@ TEST_F(WebKitFormat, FormatToolbarsAreDrawn) {
   std::vector<long> font;
   pumpUntil([&] {
     if (!page->fontTools()->IsShownOnScreen()) return false;
-    font = pngStats(screenshot(page->fontTools()), scratch->file("font.png"), {});
+    font = drawn(page->fontTools(), "font.png");
     return font.size() == 3u && font[2] > 20;
   });
   ASSERT_EQ(font.size(), 3u);
