@@ -2,6 +2,7 @@
 // (opening and copying the link or the address, the image import, stopping
 // a load, the page source and the web search).
 #include <wx/clipbrd.h>
+#include <wx/filename.h>
 #include <wx/mstream.h>
 
 #include "core/bytebuffer.h"
@@ -191,6 +192,8 @@ wxString TabPage::importImageUnderMouse() {
       break;
     }
     case ImageImportSource::localFile: {
+      // Regular files only: a FIFO or a device would block the read.
+      if (!wxFileName::FileExists(source.path)) return wxString();
       DocumentStoreGuard lock;
       if (!document->isOpen()) return wxString();
       Node* object = document->newObject(wxString());

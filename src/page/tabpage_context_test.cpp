@@ -5,6 +5,8 @@
 // and the image import of each kind of image address in view and edit mode.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <set>
 
@@ -350,6 +352,9 @@ TEST_F(ContextMenu, LocalAndWebImagesComeFromTheirSources) {
   // A data folder file that would leave the folder, and any other server page: nothing.
   rightClick("", base + "appdata/html/%2e%2e/../../etc/passwd", pagecmd::imageImport);
   rightClick("", base + "doc/7/1/2", pagecmd::imageImport);
+  // A FIFO is no file to read (the read would wait for a writer for ever).
+  ASSERT_EQ(mkfifo(folder.file("pics/pipe.png").c_str(), 0600), 0);
+  rightClick("", base + "file/pics/pipe.png", pagecmd::imageImport);
   auto stored = objects();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].first, "photo.gif");
