@@ -16,6 +16,7 @@
 #include "page/model/pagecommands.h"
 #include "page/servedpage_test.h"
 #include "testsupport/command.h"
+#include "testsupport/testserver.h"
 #include "testsupport/window/clipboard.h"
 #include "testsupport/window/panelstandin.h"
 
@@ -112,6 +113,47 @@ TEST_F(WebKitContextMenu, AnEmbeddedPngIsImportedByteForByte) {
   EXPECT_EQ(runCommand({"cmp", scratch->file("source.png"), out}).exitCode, 0);
   // View mode: the page still shows the embedded image.
   EXPECT_EQ(script("document.getElementById('pic').src.slice(0, 22)"), "data:image/png;base64,");
+}
+
+TEST_F(WebKitContextMenu, AWebImageIsFetchedByTheEngineNotThroughTheClipboard) {
+  TestHttpServer images;
+  const std::string png = pngBytes();
+  images.route("/img/pic.png", [&](const TestRequest&) {
+    TestResponse response;
+    response.contentType = "image/png";
+    response.body = png;
+    return response;
+  });
+  load("text/html", "<p><img id=\"web\" src=\"" + images.url("/img/pic.png") + "\"></p>");
+  ASSERT_TRUE(pumpUntil([&] { return script("document.getElementById('web').naturalWidth") == "24"; }));
+  ClipboardOffer offer("kept by another program", "");
+  ASSERT_TRUE(offer.ready);
+  rightClickOn("web", pagecmd::imageImport);
+
+  std::string stored;
+  wxString name;
+  {
+    DocumentStoreGuard lock;
+    for (int32_t id = 1; id < 200 && name.empty(); ++id)
+      if (Node* n = document->getNode(id); n && n->getAttr(Key::fname).StartsWith("pic.")) {
+        name = n->getAttr(Key::fname);
+        if (const std::string* body = n->readableBody()) stored = *body;
+      }
+  }
+  ASSERT_FALSE(name.empty()) << "no object stored";
+  wxMemoryInputStream in(stored.data(), stored.size());
+  wxImage back(in);
+  ASSERT_TRUE(back.IsOk()) << name;
+  EXPECT_EQ(back.GetSize(), wxSize(24, 16));
+  // The pixels are the served image's (allowing for a lossy stored type).
+  for (const wxPoint p : {wxPoint(0, 0), wxPoint(23, 15), wxPoint(12, 8)}) {
+    EXPECT_NEAR(back.GetRed(p.x, p.y), p.x * 10, 12) << p.x << "," << p.y;
+    EXPECT_NEAR(back.GetGreen(p.x, p.y), p.y * 15, 12) << p.x << "," << p.y;
+  }
+  auto reading = std::async(std::launch::async,
+                            [] { return runCommand({"xclip", "-selection", "clipboard", "-out"}).out; });
+  ASSERT_TRUE(pumpUntil([&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  EXPECT_EQ(reading.get(), "kept by another program");
 }
 
 TEST_F(WebKitContextMenu, AWebSearchSendsTheSelectionAndLeavesTheClipboardAlone) {
