@@ -66,6 +66,7 @@ TabPage::TabPage(wxWindow* notebook, IGetPanel* owner, Database* document, int g
   history->Bind(wxEVT_TEXT_ENTER, &TabPage::onAddressEnter, this);
   bindFormatCommands();
   bindLinkCommands();
+  bindContextCommands();
   updateToolbars();
   updateHistoryButtons();
 }

@@ -22,6 +22,7 @@
 #include "page/model/savedlogin.h"
 #include "webcontrol/iwebcontrol.h"
 
+class ByteBuffer;
 class ClipboardReader;
 class ComboUrlHistory;
 class Database;
@@ -82,6 +83,18 @@ class TabPage : public wxPanel {
   const wxString& site() const { return siteName; }
   // The link of the last context menu opened on a link ("" for none).
   void setLinkUnderMouse(const wxString& link) { linkUnderMouse = link; }
+  // Shows the context menu at a point of the page (tests record it instead).
+  using MenuPopup = std::function<void(wxWindow* window, wxMenu& menu, const wxPoint& at)>;
+  MenuPopup popupMenu;
+  // The selected text of the page (a text field's own selection, or one in
+  // a frame, included), read without the clipboard; empty when none.
+  wxString selectedText();
+  // Imports the image under the last context menu into the document: an
+  // embedded image, a file the program's own page shows, or a web image
+  // (stored as a bitmap). In edit mode the image's source is pointed at the
+  // new object when the user agrees. Empty, nothing stored, when nothing
+  // could be imported; otherwise the new source ("ID.ext").
+  wxString importImageUnderMouse();
   // Posts the link under the mouse to the main window as an OpenTarget with
   // command 1413 (new tab) or 1414 (browser window); "file:///*" and a node
   // id is a node of this document.
@@ -197,6 +210,8 @@ class TabPage : public wxPanel {
   // `fileName`, or "clip-ID." and the type of "imgPaste"); its address, or
   // an img tag for it, or empty when the clipboard holds no bitmap.
   wxString storeClipboardImage(ClipboardReader& reader, const wxString& fileName, bool asImageTag);
+  // The same for a BMP file image from elsewhere.
+  wxString storeBitmapImage(const ByteBuffer& bmp, const wxString& fileName, bool asImageTag);
   // The HTML a paste inserts; empty after letting the browser paste by itself.
   wxString clipboardHtmlForPaste();
 
@@ -323,6 +338,13 @@ class TabPage : public wxPanel {
   void onPasteWithSourceCommand(wxCommandEvent& event);
   void onPasteTextCommand(wxCommandEvent& event);
   void onClipboardCommand(wxCommandEvent& event);
+
+  // ---- the context menu and its own commands (tabpage_context.cpp)
+  void bindContextCommands();
+  void onContextMenu(WebEvent& event);
+  void onContextCommand(wxCommandEvent& event);
+  void onWebSearch(wxCommandEvent& event);
+  wxString imageUnderMouse;  // of the last context menu
 };
 
 // The open document a page address of this server belongs to; null for any

@@ -340,6 +340,11 @@ wxString TabPage::storeClipboardImage(ClipboardReader& reader, const wxString& f
   if (!document) return wxString();
   ByteBuffer bmp;
   if (!reader.getBmp(bmp) || bmp.length <= 0) return wxString();
+  return storeBitmapImage(bmp, fileName, asImageTag);
+}
+
+wxString TabPage::storeBitmapImage(const ByteBuffer& bmp, const wxString& fileName, bool asImageTag) {
+  if (!document || bmp.length <= 0) return wxString();
   DocumentStoreGuard lock;
   if (!document->isOpen()) return wxString();
   Node* object = document->newObject(wxString());

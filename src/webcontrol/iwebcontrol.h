@@ -117,6 +117,9 @@ class IWebControl {
   // Puts the image under the last context menu on the clipboard as a bitmap;
   // false when there is none or it could not be read.
   virtual bool CopyImageContents() = 0;
+  // The image under the last context menu, read without the clipboard; an
+  // invalid image when there is none or it could not be read.
+  virtual wxImage GetImageContents() = 0;
 
   virtual void ClearCache() = 0;
   virtual wxImage GetFavIcon() const = 0;  // invalid image when none

@@ -83,6 +83,7 @@ class WebControl : public wxPanel, public IWebControl {
   void CopyLinkLocation() override;
   void CopyImageLocation() override;
   bool CopyImageContents() override;
+  wxImage GetImageContents() override;
 
   void ClearCache() override;
   wxImage GetFavIcon() const override;

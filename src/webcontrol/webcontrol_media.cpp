@@ -199,10 +199,10 @@ void WebControl::ViewSource() {
   OpenURI("view-source:" + uri);
 }
 
-bool WebControl::CopyImageContents() {
+wxImage WebControl::GetImageContents() {
   wxString uri = menuHit.imageUri;
-  if (uri.empty()) return false;
   wxImage image;
+  if (uri.empty()) return image;
   if (uri.StartsWith("data:")) {
     image = imageFromDataUri(uri);
   } else {
@@ -220,6 +220,11 @@ bool WebControl::CopyImageContents() {
     fetch->abandoned = !fetch->done;
     wxRemoveFile(path);
   }
+  return image;
+}
+
+bool WebControl::CopyImageContents() {
+  const wxImage image = GetImageContents();
   if (!image.IsOk()) return false;
   wxClipboardLocker lock;
   if (!lock) return false;

@@ -66,6 +66,19 @@ enum : int {
   projectColour = 65,
   projectBackground = 66,
   pasteWithSource = 72,
+  // the context menu's own commands
+  imageImport = 32,
+  copyUrl = 68,
+  copyLink = 69,
+  copyImageLink = 70,
+  copyImage = 71,
+  openLinkInNewTab = 73,
+  openLinkInNewWindow = 74,
+  openLinkInBrowser = 75,
+  viewSource = 76,
+  stopLoading = 77,
+  webSearchFirst = 78,  // engine n is webSearchFirst + n - 1
+  webSearchLast = 127,
 };
 }  // namespace pagecmd
 

@@ -243,6 +243,11 @@ bool FakeWebControl::CopyImageContents() {
   return !menuHit.imageUri.empty();
 }
 
+wxImage FakeWebControl::GetImageContents() {
+  record("GetImageContents");
+  return menuHit.imageUri.empty() ? wxImage() : imageContents;
+}
+
 DomDocument FakeWebControl::GetDOMDocument() { return DomDocument(document); }
 
 PageCallResult FakeWebControl::CallPage(const PageCall& call) {

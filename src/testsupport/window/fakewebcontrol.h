@@ -28,6 +28,7 @@ class FakeWebControl : public wxPanel, public IWebControl {
   double zoom = 1.0;
   std::deque<bool> findResults;  // answers of Find, in order; true when empty
   wxImage favicon, snapshot;
+  wxImage imageContents;  // what GetImageContents gives while menuHit names an image
   std::vector<ScriptResult> scriptResults;  // answers of RunScript, in order
   bool printToFileResult = true;
   // Runs when the page's "btnCmd" is clicked, with the command in "cmd"
@@ -84,6 +85,7 @@ class FakeWebControl : public wxPanel, public IWebControl {
   void CopyLinkLocation() override { record("CopyLinkLocation"); }
   void CopyImageLocation() override { record("CopyImageLocation"); }
   bool CopyImageContents() override;
+  wxImage GetImageContents() override;
   void ClearCache() override { record("ClearCache"); }
   wxImage GetFavIcon() const override { return favicon; }
   void ViewSource() override { record("ViewSource"); }
