@@ -250,8 +250,7 @@ TEST_F(FileCommandsTest, PasswordOnAndOffChangesTheFileAndItsRows) {
   };
   int mode = -1;
   wxString told;
-  wxTEST_DIALOG(menu(cmd::password), AnswerPassword("s3cret", &mode),
-                AnswerMessage(kResultOk, &told));
+  wxTEST_DIALOG(menu(cmd::password), AnswerPassword("s3cret", &mode), AnswerMessage(kResultOk, &told));
   EXPECT_EQ(mode, kPasswordNew);
   EXPECT_EQ(told, text("s.pwd.protect"));
   EXPECT_EQ(rowsOf(), "2\n");
@@ -311,14 +310,14 @@ TEST_F(FileCommandsTest, PageSetupStoresTheChosenPageAndCancelKeepsIt) {
   settingsIni->set("printPage", "9,210,297,10,15,20,25");
   wxPageSetupDialogData given;
   wxTEST_DIALOG(menu(cmd::printSettings), AnswerPageSetup(
-                                               [&](wxPageSetupDialogData& data) {
-                                                 given = data;
-                                                 data.SetPaperId(wxPAPER_LETTER);
-                                                 data.SetPaperSize(wxSize(216, 279));
-                                                 data.SetMarginTopLeft(wxPoint(5, 6));
-                                                 data.SetMarginBottomRight(wxPoint(7, 8));
-                                               },
-                                               wxID_OK));
+                                              [&](wxPageSetupDialogData& data) {
+                                                given = data;
+                                                data.SetPaperId(wxPAPER_LETTER);
+                                                data.SetPaperSize(wxSize(216, 279));
+                                                data.SetMarginTopLeft(wxPoint(5, 6));
+                                                data.SetMarginBottomRight(wxPoint(7, 8));
+                                              },
+                                              wxID_OK));
   EXPECT_EQ(given.GetPaperId(), wxPAPER_A4);
   EXPECT_EQ(given.GetMarginTopLeft(), wxPoint(10, 20));
   EXPECT_EQ(given.GetMarginBottomRight(), wxPoint(15, 25));
@@ -391,4 +390,14 @@ TEST_F(FileCommandsTest, ExportShowsTheFileInATabOrHandsItToTheShell) {
   EXPECT_EQ(int(launcher.plans[0].op), int(Posted::OpenPlan::Op::open));
   EXPECT_EQ(launcher.plans[0].target, spaced);
   EXPECT_TRUE(wxFileExists(spaced));
+}
+
+TEST_F(FileCommandsTest, OpenTakesTheChosenFileAndCancelDoesNothing) {
+  const wxString path = makeDocument();
+  wxTEST_DIALOG(menu(cmd::open), ChooseFile(path, wxID_CANCEL));
+  EXPECT_FALSE(frame->document()->isOpen());
+  wxTEST_DIALOG(menu(cmd::open), ChooseFile(path));
+  ASSERT_TRUE(frame->document()->isOpen());
+  EXPECT_EQ(frame->document()->fileName, path);
+  EXPECT_EQ(recent.at(0), path);
 }

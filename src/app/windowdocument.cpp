@@ -385,7 +385,8 @@ void WindowDocument::onPassword(wxCommandEvent&) {
   const wxString told = constantText(password.empty() ? "s.pwd.free" : "s.pwd.protect");
   if (document.fileName.empty()) {
     // A new document holds its protection only once it has a file.
-    if (messageText(told + "\n" + constantText("s.SaveChanges?"), wxYES_NO | wxICON_QUESTION) == wxYES) save();
+    if (messageText(told + "\n" + constantText("s.SaveChanges?"), wxYES_NO | wxICON_QUESTION) == wxYES)
+      save();
     return;
   }
   messageText(told, wxOK | wxICON_INFORMATION);
@@ -401,9 +402,9 @@ void WindowDocument::onOptimize(wxCommandEvent&) {
   }
   // A new document without changes has no file to compact.
   if (document.fileName.empty()) return;
-  const int answer = messageText(
-      FileCommands::keepBackupQuestion(constantText("s.KeepBackup"), document.fileName),
-      wxYES_NO | wxCANCEL | wxICON_QUESTION);
+  const int answer =
+      messageText(FileCommands::keepBackupQuestion(constantText("s.KeepBackup"), document.fileName),
+                  wxYES_NO | wxCANCEL | wxICON_QUESTION);
   if (answer != wxYES && answer != wxNO) return;
   FileCommands::Optimized result;
   {
