@@ -38,6 +38,10 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
   EVT_MENU(cmd::save, MainFrame::onSave)
   EVT_MENU(cmd::saveAs, MainFrame::onSaveAs)
   EVT_MENU(cmd::password, MainFrame::onPassword)
+  EVT_MENU(cmd::exportText, MainFrame::onExportText)
+  EVT_MENU(cmd::optimize, MainFrame::onOptimize)
+  EVT_MENU(cmd::printSettings, MainFrame::onPrintSettings)
+  EVT_MENU(cmd::print, MainFrame::onPrint)
   EVT_MENU_RANGE(cmd::recentBase, cmd::recentBase + cmd::recentCount - 1, MainFrame::onOpenRecent)
   EVT_MENU_RANGE(cmd::favouriteBase, cmd::favouriteBase + cmd::favouriteCount - 1, MainFrame::onOpenFavourite)
   EVT_MENU(cmd::selectNode, MainFrame::onSelectNodeEvent)
@@ -242,10 +246,11 @@ void MainFrame::openedFrom(wxWindow* window) { documentSide->openedFrom(window);
 void MainFrame::leaveSettingsLayout() { documentSide->leaveSettingsLayout(); }
 void MainFrame::onOpen(wxCommandEvent& event) { documentSide->onOpen(event); }
 void MainFrame::onNew(wxCommandEvent& event) { documentSide->onNew(event); }
-void MainFrame::onCloseDocument(wxCommandEvent&) { askSaveChanges(); }
 void MainFrame::onSave(wxCommandEvent& event) { documentSide->onSave(event); }
 void MainFrame::onSaveAs(wxCommandEvent& event) { documentSide->onSaveAs(event); }
 void MainFrame::onPassword(wxCommandEvent& event) { documentSide->onPassword(event); }
+void MainFrame::onOptimize(wxCommandEvent& event) { documentSide->onOptimize(event); }
+void MainFrame::onCloseDocument(wxCommandEvent& event) { documentSide->onCloseDocument(event); }
 
 void MainFrame::documentOpened(bool fromFile) {
   enableDocumentCommands(true);
@@ -395,9 +400,10 @@ void MainFrame::onTipOfDay(wxCommandEvent& event) {
     tip->ShowWithoutActivating();
 }
 
-void MainFrame::onExit(wxCommandEvent&) {
-  for (wxWindow* window : wxTopLevelWindows) window->Close();
-}
+// This window only: the others keep their documents, and the program ends
+// with the last window. Not forced, so that the close handler's Cancel keeps
+// the window with its unsaved changes.
+void MainFrame::onExit(wxCommandEvent&) { Close(); }
 
 // ---------------------------------------------------------------- tabs and the outline
 

@@ -162,6 +162,11 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void onPassword(wxCommandEvent& event);
   void onOpenFavourite(wxCommandEvent& event);
   void onOpenRecent(wxCommandEvent& event);
+  // File > Export, Optimize, Page setup and Print (mainframe_file.cpp).
+  void onExportText(wxCommandEvent& event);
+  void onOptimize(wxCommandEvent& event);
+  void onPrintSettings(wxCommandEvent& event);
+  void onPrint(wxCommandEvent& event);
 
   // ---- posted commands (see app/model/postedcommands.h for what they decide)
   void onOpenLocalUrl(wxCommandEvent& event);

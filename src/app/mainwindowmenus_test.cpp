@@ -228,12 +228,12 @@ TEST_F(MainWindowTest, UpdateUiFollowsTheWindow) {
 
   ASSERT_TRUE(frame->openFile(makeDocument()));
   update();
-  for (int id : {cmd::save, cmd::saveAs, cmd::closeDocument, cmd::password})
+  for (int id : {cmd::save, cmd::saveAs, cmd::exportText, cmd::optimize, cmd::closeDocument, cmd::password})
     EXPECT_TRUE(bar->IsEnabled(id)) << id;
   EXPECT_TRUE(tools->GetToolEnabled(cmd::save));
   EXPECT_TRUE(bar->IsEnabledTop(Menus::textMenuPosition));
   // Commands still to come stay disabled, whatever their rule says.
-  for (int id : {int(cmd::exportText), int(cmd::viewObjects), int(cmd::copy)})
+  for (int id : {int(cmd::viewObjects), int(cmd::copy)})
     EXPECT_FALSE(bar->IsEnabled(id)) << id;
   EXPECT_FALSE(tools->GetToolEnabled(cmd::copy));
   EXPECT_FALSE(tools->GetToolEnabled(1213)) << "web search";

@@ -9,6 +9,7 @@
 #include "app/mainframe.h"
 #include "app/model/commandtable.h"
 #include "app/model/documentsession.h"
+#include "app/model/filecommands.h"
 #include "app/model/runswitches.h"
 #include "app/startupmessage.h"
 #include "app/windowoutline.h"
@@ -20,6 +21,8 @@
 #include "store/docmanager.h"
 #include "store/format.h"
 #include "tree/groupcontainer.h"
+#include "tree/navigator.h"
+#include "tree/treepanel.h"
 #include "ui/dialogs/messagebox.h"
 #include "ui/dialogs/objectviewer.h"
 #include "ui/dialogs/passworddialog.h"
@@ -27,6 +30,7 @@
 namespace {
 
 const char* const documentWildcard = "Quenvel files (*.vesk)|*.vesk|All files (*.*)|*.*";
+const char* const openWildcard = "Quenvel files (*.vesk, *.r7db)|*.vesk;*.r7db|All files (*.*)|*.*";
 
 void addToRecentFiles(const wxString& path) {
   if (recentFiles && recentFiles->add(path) && docManager) docManager->broadcast1428();
@@ -63,6 +67,10 @@ int WindowDocument::message(const wxString& key, long style, const wxString& pat
   if (text.empty()) text = key;
   // A message about a file names it, on a line of its own.
   if (!path.empty()) text += "\n" + path;
+  return messageText(text, style);
+}
+
+int WindowDocument::messageText(const wxString& text, long style) {
   if (runSwitches.nonInteractive) {
     std::fprintf(stderr, "quenvel: %s\n", static_cast<const char*>(text.utf8_str()));
     // Nothing waits for a click: the question to save is answered No (it is
@@ -153,6 +161,8 @@ bool WindowDocument::openFile(const wxString& path) {
     result =
         DocumentSession(&document).open(path, [this](wxString& password) { return askPassword(password); });
   }
+  // Read by the recent-files list: a file whose password was not given still opens.
+  lastOpenCancelled = result.status == DocumentSession::Open::cancelled;
   if (result.status != DocumentSession::Open::opened) {
     if (!result.messageKey.empty()) message(result.messageKey, wxOK | wxICON_ERROR, path);
     return false;
@@ -279,7 +289,8 @@ void WindowDocument::openRecent(int id) {
   auto i = Menus::indexIn(id, cmd::recentBase, cmd::recentCount);
   if (!i || !recentFiles || *i >= recentFiles->count()) return;
   const wxString path = recentFiles->at(*i);
-  if (openDocument(path)) return;
+  lastOpenCancelled = false;
+  if (openDocument(path) || lastOpenCancelled) return;
   // A file that no longer opens leaves the list (found again by its path:
   // the list may have changed while the failure was told).
   for (size_t k = 0; k < recentFiles->count(); ++k)
@@ -291,8 +302,9 @@ void WindowDocument::openRecent(int id) {
 }
 
 void WindowDocument::onOpen(wxCommandEvent&) {
-  wxFileDialog dialog(&window, wxGetStockLabel(wxID_OPEN, wxSTOCK_NOFLAGS), wxString(), wxString(),
-                      documentWildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  wxFileDialog dialog(&window, constantText("s.SelectFile"), wxString(), wxString(), openWildcard,
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  dialog.SetFilterIndex(0);
   if (dialog.ShowModal() == wxID_OK) openDocument(dialog.GetPath());
 }
 
@@ -328,15 +340,15 @@ void WindowDocument::onSave(wxCommandEvent& event) {
 
 void WindowDocument::onSaveAs(wxCommandEvent&) {
   if (!document.isOpen()) return;
+  if (TabPage* page = currentPage()) page->saveArticle();
+  saveWindowState();
   if (document.fileName.empty()) {
-    if (TabPage* page = currentPage()) page->saveArticle();
     save();
     return;
   }
+  // The same file under another spelling is no new name either.
   wxString path = askSaveFileName();
   if (path.empty() || DocumentSession::samePath(path, document.fileName)) return;
-  if (TabPage* page = currentPage()) page->saveArticle();
-  saveWindowState();
   bool done;
   {
     wxBusyCursor busy;
@@ -350,14 +362,63 @@ void WindowDocument::onSaveAs(wxCommandEvent&) {
 
 void WindowDocument::onPassword(wxCommandEvent&) {
   if (!document.isOpen()) return;
-  PasswordDialog dialog(&window, document.getProjectAttr(Key::pwd).empty() ? kPasswordNew : kPasswordChange,
-                        &document);
-  if (dialog.ShowModal() != wxOK) return;
-  wxString mode = settingsIni ? settingsIni->get("cryptopt") : wxString();
+  if (TabPage* page = currentPage()) page->saveArticle();
+  saveWindowState();
+  wxString password, mode;
+  {
+    PasswordDialog dialog(&window, document.getProjectAttr(Key::pwd).empty() ? kPasswordNew : kPasswordChange,
+                          &document);
+    if (dialog.ShowModal() != wxOK) return;
+    password = dialog.getPassword();
+    mode = settingsIni ? settingsIni->get("cryptopt") : wxString();
+  }
   bool done;
   {
     wxBusyCursor busy;
-    done = DocumentSession(&document).setPassword(dialog.getPassword(), mode);
+    done = DocumentSession(&document).setPassword(password, mode);
   }
-  if (!done) message("s.SaveError", wxOK | wxICON_ERROR, document.fileName);
+  if (!done) {
+    // The document and its file keep the password they had.
+    message("s.pwd.failed", wxOK | wxICON_ERROR, document.fileName);
+    return;
+  }
+  const wxString told = constantText(password.empty() ? "s.pwd.free" : "s.pwd.protect");
+  if (document.fileName.empty()) {
+    // A new document holds its protection only once it has a file.
+    if (messageText(told + "\n" + constantText("s.SaveChanges?"), wxYES_NO | wxICON_QUESTION) == wxYES)
+      save();
+    return;
+  }
+  messageText(told, wxOK | wxICON_INFORMATION);
+}
+
+void WindowDocument::onOptimize(wxCommandEvent&) {
+  if (!document.isOpen()) return;
+  if (TabPage* page = currentPage()) page->saveArticle();
+  saveWindowState();
+  if (DocumentSession(&document).hasUnsavedChanges()) {
+    const bool wasNew = document.fileName.empty();
+    if (!save() || wasNew) return;
+  }
+  // A new document without changes has no file to compact.
+  if (document.fileName.empty()) return;
+  const int answer =
+      messageText(FileCommands::keepBackupQuestion(constantText("s.KeepBackup"), document.fileName),
+                  wxYES_NO | wxCANCEL | wxICON_QUESTION);
+  if (answer != wxYES && answer != wxNO) return;
+  FileCommands::Optimized result;
+  {
+    wxBusyCursor busy;
+    result = FileCommands::optimize(document, answer == wxYES);
+  }
+  if (result == FileCommands::Optimized::done)
+    messageText(constantText("s.Optimized"), wxOK | wxICON_INFORMATION);
+  else
+    messageText(constantText("s.FailedToOptimize"), wxOK | wxICON_ERROR);
+}
+
+void WindowDocument::onCloseDocument(wxCommandEvent&) {
+  if (document.isOpen() && askSaveChanges() == CloseAnswer::stillOpen) return;
+  panes.navigator.treePanel()->setTreeBackgroundColour(*wxWHITE);
+  window.SetTitle(constantText("s.Title"));
 }

@@ -60,6 +60,8 @@ class WindowDocument {
   // Non-interactive runs print the text on standard error and answer No to
   // a question, else OK.
   int message(const wxString& key, long style, const wxString& path = {});
+  // The same with a text of its own.
+  int messageText(const wxString& text, long style);
 
   // The window's close has begun: the document closes without the welcome page after it.
   void closeBegins() { closing = true; }
@@ -70,6 +72,9 @@ class WindowDocument {
   void onSave(wxCommandEvent& event);
   void onSaveAs(wxCommandEvent& event);
   void onPassword(wxCommandEvent& event);
+  void onOptimize(wxCommandEvent& event);
+  // Closes the document (unless cancelled) and leaves the window empty: white tree, plain title.
+  void onCloseDocument(wxCommandEvent& event);
   // Opens the file of a favourite or recent-file entry; a recent file that
   // no longer opens leaves its list. An entry past the list's end does nothing.
   void openFavourite(int id);
@@ -109,4 +114,6 @@ class WindowDocument {
   bool closing = false;            // the window goes: no welcome page after its document
   bool keepLayoutSetting = false;  // a window made for a failed open leaves "settings.ini" alone
   wxWindowRef opener;              // the window this one was made from, while it exists
+  // The last file opened into a window was not opened because its password was not given.
+  static inline bool lastOpenCancelled = false;
 };
