@@ -9,6 +9,7 @@
 #include "app/mainwindow_test.h"
 #include "app/model/commandtable.h"
 #include "app/model/toolcommands.h"
+#include "page/customstyledialog.h"
 #include "page/webwindow.h"
 #include "tree/creatediary.h"
 #include "ui/dialogs/messagebox.h"
@@ -333,12 +334,26 @@ TEST_F(MainWindowTest, TipOfDayAndUpdateCheckOpenBrowserWindows) {
   })) << opened[0]->browser()->GetCurrentURI();
 }
 
-// Help opens the installation's help document in this window.
-TEST_F(MainWindowTest, HelpOpensTheHelpDocument) {
+// Help opens the installation's help document in this window; the custom
+// styles command shows its dialog over this window.
+TEST_F(MainWindowTest, HelpAndCustomStylesOpenWhatTheyName) {
   menu(cmd::help);
   ASSERT_TRUE(frame->document()->isOpen());
   EXPECT_TRUE(wxFileName(frame->document()->fileName).SameAs(wxFileName(dataFolder + "help.vesk")))
       << frame->document()->fileName;
+  EXPECT_GT(frame->document()->getNode(1)->getIntList(Key::ch).size(), 0u) << "the help has pages";
+
+  struct Styles : wxExpectModalBase<CustomStyleEditDialog, Styles> {
+    wxWindow** parent;
+    explicit Styles(wxWindow** parent) : parent(parent) {}
+    int OnInvoked(CustomStyleEditDialog* dialog) const override {
+      *parent = dialog->GetParent();
+      return kResultCancel;
+    }
+  };
+  wxWindow* parent = nullptr;
+  wxTEST_DIALOG(menu(cmd::customStyle), Styles(&parent));
+  EXPECT_EQ(parent, frame);
 }
 
 // The about box names the versions the linked libraries report, as the
