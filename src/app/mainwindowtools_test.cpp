@@ -267,6 +267,7 @@ TEST_F(MainWindowTest, DiaryCommandAsksBeforeReplacingContent) {
 
   int dialogs = 0;
   tree->SelectItem(tree->itemOfNodeId(idC));
+  ASSERT_TRUE(pumpUntil([&] { return pageShows(idC); }));
   wxTEST_DIALOG(menu(cmd::createDiary), ConfirmDiary(&dialogs));
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(shown.count, 1) << "no question for an empty node";
@@ -274,6 +275,12 @@ TEST_F(MainWindowTest, DiaryCommandAsksBeforeReplacingContent) {
     DocumentStoreGuard guard;
     EXPECT_EQ(nodeOf(idC)->getIntList(Key::ch).size(), 12u);
   }
+  // The page of the node loads again and shows the year.
+  TabPage* page = frame->currentPage();
+  EXPECT_TRUE(pumpUntil([&] {
+    ScriptResult r = page->browser()->RunScript("document.querySelector('table.calMonthTbl') ? 'year' : 'no'");
+    return pageShows(idC) && r.ok && r.value == "year";
+  }));
 
   {
     DocumentStoreGuard guard;
