@@ -198,6 +198,22 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void onTipOfDay(wxCommandEvent& event);
   void onExit(wxCommandEvent& event);
 
+  // ---- the Tools, Windows and Help menus (mainframe_tools.cpp)
+  void onCustomStyle(wxCommandEvent& event);
+  // Asks first when the selected node has a body or a link, then runs the diary dialog.
+  void onCreateDiary(wxCommandEvent& event);
+  void onSavePwd(wxCommandEvent& event);
+  void onBookmark(wxCommandEvent& event);
+  void onImportPage(wxCommandEvent& event);
+  void onClearCache(wxCommandEvent& event);
+  // Toggles "Glay" and rebuilds the groups bar in the other form, the same group highlighted.
+  void onGroupHorizontal(wxCommandEvent& event);
+  void onResetLayout(wxCommandEvent& event);
+  void onWindowMenu(wxCommandEvent& event);
+  void onHelp(wxCommandEvent& event);
+  void onCheckUpdate(wxCommandEvent& event);
+  void onAbout(wxCommandEvent& event);
+
   void onPageChanging(wxAuiNotebookEvent& event);
   void onPageChanged(wxAuiNotebookEvent& event);
   void onPageClose(wxAuiNotebookEvent& event);
