@@ -168,7 +168,7 @@ TEST(CommandTableTest, EveryIdHasOneRowAndThePendingOnesAreTheUnbuilt) {
   std::string built;
   for (const Menus::Command& command : Menus::commands())
     if (command.built) built += std::to_string(command.id) + " ";
-  EXPECT_EQ(built, "5002 5000 1000 1003 1001 1103 1002 5003 5004 1205 5001 5006 1269 1270 1276 1311 ");
+  EXPECT_EQ(built, "5002 5000 1000 1003 1001 1103 1002 5003 5004 1205 5001 5006 1269 1270 1276 1302 1311 ");
   EXPECT_TRUE(Menus::isPending(1306));
   EXPECT_TRUE(Menus::isPending(cmd::zoomBase + 3)) << "a zoom step";
   EXPECT_FALSE(Menus::isPending(cmd::recentBase + 99));
