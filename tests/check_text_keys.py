@@ -35,8 +35,6 @@ RUNTIME_KEYS = {
         "jan feb mar apr may jun jul aug sep oct nov dec").split()},
     # core/dateutil.cpp: the Japanese eras, read as jp_era1, jp_era2, ... up to the first gap
     "jp_era1": "src/core/dateutil.cpp",
-    # app/preferencesdialog.cpp: the labels of the character-set detectors, "pref.Detector%d" of 0 to 8
-    **{"pref.Detector%d" % i: "src/app/preferencesdialog.cpp" for i in range(9)},
 }
 
 # A literal that names a file is no key, whatever its first letters.

@@ -62,7 +62,12 @@ ColourBox::ColourBox(wxWindow* parent)
 }
 
 void ColourBox::onClick(wxMouseEvent&) {
-  const wxColour picked = wxGetColourFromUser(this, colour(), wxEmptyString);
+  wxColourData data;
+  data.SetColour(colour());
+  wxColourDialog chooser(this, &data);
+  chooser.SetTitle(wxEmptyString);
+  if (chooser.ShowModal() != wxID_OK) return;
+  const wxColour picked = chooser.GetColourData().GetColour();
   if (!picked.IsOk()) return;
   SetBackgroundColour(picked);
   Refresh();
@@ -326,7 +331,11 @@ WebPanel::WebPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   acceptLanguages = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(200, -1));
   row("pref.AcceptLanguages", acceptLanguages);
   detector = new wxChoice(this, wxID_ANY);
-  for (int i = 0; i < Prefs::kDetectorCount; ++i) detector->Append(constantText(wxString::Format("pref.Detector%d", i)));
+  // The label of detector i is the text "pref.Detector" followed by i.
+  static const char* const detectorLabels[Prefs::kDetectorCount] = {
+      "pref.Detector0", "pref.Detector1", "pref.Detector2", "pref.Detector3", "pref.Detector4",
+      "pref.Detector5", "pref.Detector6", "pref.Detector7", "pref.Detector8"};
+  for (const char* key : detectorLabels) detector->Append(text(key));
   row("pref.CharsetDetector", detector);
   charsetDefault = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(200, -1));
   row("pref.CharsetDefault", charsetDefault);

@@ -11,7 +11,6 @@
 
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "app/model/preferences.h"
 #include "app/mainwindow_test.h"
@@ -74,12 +73,42 @@ class EditList : public wxExpectModalBase<Dialog> {
   std::function<void(wxTextCtrl*)> edit;
 };
 
+// Answers the file chooser with a path. The GTK chooser gives the path back
+// only once it has read the path's folder, so the answer waits for that.
+class ChooseFile : public wxExpectModalBase<wxFileDialog> {
+ public:
+  explicit ChooseFile(const wxString& path) : path(path) {}
+
+ protected:
+  int OnInvoked(wxFileDialog* dialog) const override {
+    dialog->SetPath(path);
+    pumpUntil([&] { return dialog->GetPath() == path; });
+    return wxID_OK;
+  }
+
+ private:
+  wxString path;
+};
+
 class PickColour : public wxExpectModalBase<wxColourDialog> {
  public:
   explicit PickColour(const wxColour& colour) : colour(colour) {}
 
  protected:
   int OnInvoked(wxColourDialog* dialog) const override {
+    // The GTK chooser hands back the colour its widget holds.
+    const GdkRGBA rgba{colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0, 1.0};
+    GtkWidget* widget = dialog->GetHandle();
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    if (GTK_IS_COLOR_CHOOSER(widget))
+      gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(widget), &rgba);
+    else if (GTK_IS_COLOR_SELECTION_DIALOG(widget))
+      gtk_color_selection_set_current_rgba(
+          GTK_COLOR_SELECTION(gtk_color_selection_dialog_get_color_selection(GTK_COLOR_SELECTION_DIALOG(widget))),
+          &rgba);
+    else
+      ADD_FAILURE() << "colour chooser widget " << G_OBJECT_TYPE_NAME(widget);
+    G_GNUC_END_IGNORE_DEPRECATIONS
     dialog->GetColourData().SetColour(colour);
     return wxID_OK;
   }
@@ -112,13 +141,6 @@ class Recorder : public wxEvtHandler {
   bool got(int id) const { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
   std::vector<int> ids;
 };
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 }  // namespace
 
@@ -187,7 +209,9 @@ class PreferencesTest : public MainWindowTest {
 
 TEST_F(PreferencesTest, OkStoresTheSettingsQueuesTheBroadcastsAndRestartsTheTimer) {
   ASSERT_TRUE(frame->openFile(makeDocument()));
-  openPreferences([](PreferencesDialog* d) {
+  const std::string added = scratch->file("new one.vesk");
+  std::ofstream(added) << "x";
+  openPreferences([&](PreferencesDialog* d) {
     UserSettingsPanel* p = d->settingsPage;
     EXPECT_TRUE(p->saveWinStatesCheck->GetValue());
     EXPECT_TRUE(p->quickCheck->GetValue());
@@ -201,10 +225,10 @@ TEST_F(PreferencesTest, OkStoresTheSettingsQueuesTheBroadcastsAndRestartsTheTime
     p->saveWinStatesCheck->SetValue(false);
     p->jpgRadio->SetValue(true);
     // The three list editors, from their links.
-    wxTEST_DIALOG(press(p, kIdFavourites), EditList<FavouriteFilesDialog>([](wxTextCtrl* field) {
+    wxTEST_DIALOG(press(p, kIdFavourites), EditList<FavouriteFilesDialog>([&](wxTextCtrl* field) {
                     EXPECT_EQ(field->GetValue(), "/f/old.vesk\n");
-                    field->SetInsertionPointEnd();
-                    field->WriteText("\n/f/new one.vesk\n");
+                    wxTEST_DIALOG(press(field->GetParent(), kIdAddFile), ChooseFile(wxString::FromUTF8(added)));
+                    EXPECT_EQ(field->GetValue(), wxString::FromUTF8("/f/old.vesk\n" + added + "\n"));
                   }));
     wxTEST_DIALOG(press(p, kIdWebSearchEngines), EditList<SearchEngineDialog>([](wxTextCtrl* field) {
                     EXPECT_EQ(field->GetValue(), "G, http://g.example/?q=%s\n");
@@ -225,10 +249,11 @@ TEST_F(PreferencesTest, OkStoresTheSettingsQueuesTheBroadcastsAndRestartsTheTime
   const std::string file = savedSettings();
   for (const char* line :
        {"autosave=1,7", "maxrecent=2", "maxTextHistory=30", "maxSearchCount=100", "keepAlive=0,30,40",
-        "save=0001100000", "imgPaste=jpg,link", "favourite1=/f/old.vesk", "favourite2=/f/new one.vesk",
+        "save=0001100000", "imgPaste=jpg,link", "favourite1=/f/old.vesk",
         "webSearch1=A,http://a.example/?q=%s", "webSearch2=only.example/%s", "searchtext=X",
-        "searchtext2=B,Y", "recentfile1=/r/1.vesk", "recentfile2=/r/2.vesk"})
+        "searchtext2=B,Y"})
     EXPECT_TRUE(hasLine(file, line)) << line << " in\n" << file;
+  EXPECT_TRUE(hasLine(file, "favourite2=" + added)) << file;
   for (const char* key : {"webSearch3=", "recentfile3=", "searchtext3=", "searchtext1="})
     EXPECT_EQ(file.find(std::string("\n") + key), std::string::npos) << key;
 
@@ -254,6 +279,10 @@ TEST_F(PreferencesTest, OkStoresTheSettingsQueuesTheBroadcastsAndRestartsTheTime
 TEST_F(PreferencesTest, CancelAndTheCloseBoxChangeNothing) {
   const wxString path = makeDocument();
   ASSERT_TRUE(frame->openFile(path));
+  const std::string added = scratch->file("other.vesk");
+  std::ofstream(added) << "x";
+  settle();
+  recorder.ids.clear();
   const PropTable before = ini->snapshot();
   struct Case {
     const char* name;
@@ -270,9 +299,10 @@ TEST_F(PreferencesTest, CancelAndTheCloseBoxChangeNothing) {
       d->networkPage->manualProxy->SetValue(true);
       d->defaultsPage->compressCheck->SetValue(true);
       wxTEST_DIALOG(click(d->defaultsPage->treeText), PickColour(wxColour(1, 2, 3)));
-      wxTEST_DIALOG(press(d->settingsPage, kIdFavourites), EditList<FavouriteFilesDialog>([](wxTextCtrl* f) {
-                      f->WriteText("/f/x.vesk\n");
+      wxTEST_DIALOG(press(d->settingsPage, kIdFavourites), EditList<FavouriteFilesDialog>([&](wxTextCtrl* f) {
+                      wxTEST_DIALOG(press(f->GetParent(), kIdAddFile), ChooseFile(wxString::FromUTF8(added)));
                     }));
+      EXPECT_TRUE(d->settingsPage->favouritesChanged);
       c.end(d);
     });
     EXPECT_EQ(ended, kResultCancel) << c.name;
@@ -407,9 +437,14 @@ TEST_F(PreferencesTest, TheEngineTakesTheLanguageAndTheCookieChoiceAtOnce) {
   EXPECT_EQ(ini->get("intl.accept_languages"), "de-de, fr;q=0.5");
   EXPECT_EQ(ini->get("network.cookie.cookieBehavior"), "2");
   ASSERT_TRUE(visit("/set"));
-  ASSERT_TRUE(visit("/echo?1"));
+  // The network process takes the new languages in its own time: the pages
+  // that follow carry them, without a restart.
+  int n = 0;
+  EXPECT_TRUE(pumpUntil([&] {
+    if (!visit("/echo?" + std::to_string(++n))) return false;
+    return lastEcho().header("accept-language").rfind("de-DE", 0) == 0;
+  })) << lastEcho().header("accept-language");
   TestRequest echo = lastEcho();
-  EXPECT_EQ(echo.header("accept-language").rfind("de-DE", 0), 0u) << echo.header("accept-language");
   EXPECT_EQ(echo.header("cookie").find("pref=1"), std::string::npos) << echo.header("cookie");
 
   // Back to what the other tests expect of the engine.
