@@ -455,3 +455,49 @@ TEST_F(PreferencesTest, TheEngineTakesTheLanguageAndTheCookieChoiceAtOnce) {
   });
   EXPECT_EQ(WebEngine::Preferences().getInt("network.cookie.cookieBehavior"), 0);
 }
+
+// The proxy the Network page stores reaches the engine at the next start: a
+// program started with it sends a web page's request to the proxy.
+TEST(PreferencesRestartTest, AManualProxyStoredByTheNetworkPageIsUsedAtTheNextStart) {
+  TestHttpServer proxy;
+  proxy.fallback([](const TestRequest& request) {
+    TestResponse r;
+    r.body = "<html><body>proxied " + request.target + "</body></html>";
+    return r;
+  });
+  PrivateInstall install;
+  {
+    IniPropSimple settings{wxString::FromUTF8(install.data + "settings.ini")};
+    std::vector<wxString> texts(Prefs::kProxyKeyCount);
+    texts[0] = "1";
+    texts[1] = "127.0.0.1";
+    texts[2] = wxString::Format("%d", proxy.port());
+    ASSERT_EQ(Prefs::storeNetworkPage(settings, texts), 3);
+    settings.set("tipOnStartup", "no");
+    ASSERT_TRUE(settings.save());
+  }
+  const std::string path = install.root + "/web.vesk";
+  const std::string address = "http://quenvel-proxy-test.invalid/start";
+  {
+    IniPropSimple defaults{wxString()};
+    ScopedGlobal<IniPropSimple*> defaultsSwap{projectIni, &defaults};
+    Database doc(nullptr);
+    doc.initNew();
+    doc.fileName = wxString::FromUTF8(path);
+    doc.getNode(1)->setAttr(Key::url, address);
+    doc.getNode(2)->setAttr(Key::url, address);
+    ASSERT_TRUE(doc.saveAll());
+  }
+  ProgramRun run(install, {path});
+  ASSERT_TRUE(run.waitForText("quenvel: document opened", startMs)) << run.errorText();
+  const bool proxied = pumpUntil(
+      [&] {
+        for (const TestRequest& r : proxy.requests())
+          if (r.target == address) return true;
+        return false;
+      },
+      startMs);
+  run.terminate();
+  run.waitForExit(30000);
+  EXPECT_TRUE(proxied) << run.errorText();
+}
