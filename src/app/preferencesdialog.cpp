@@ -377,6 +377,8 @@ WebPanel::WebPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   cookie->SetSelection(v.cookieSelection);
   lifetimePolicy->SetSelection(v.lifetimeSelection);
   lifetimeDays->SetValue(v.lifetimeDays);
+  storedDays = v.lifetimeDays;
+  shownDays = lifetimeDays->GetValue();
   lifetimeDays->Enable(v.lifetimeSelection == 2);
 }
 
@@ -581,7 +583,7 @@ void PreferencesDialog::saveWebPage() {
   v.dictionary = p->dictionary->GetSelection() == wxNOT_FOUND ? wxString() : p->dictionary->GetStringSelection();
   v.cookieSelection = p->cookie->GetSelection();
   v.lifetimeSelection = p->lifetimePolicy->GetSelection();
-  v.lifetimeDays = p->lifetimeDays->GetValue();
+  v.lifetimeDays = int(limitValue(p->lifetimeDays, p->storedDays, p->shownDays));
   for (const Prefs::EnginePref& pref : Prefs::storeWebPage(*settingsIni, v)) {
     if (pref.isInt)
       WebEngine::SetIntPref(pref.name.c_str(), pref.number);

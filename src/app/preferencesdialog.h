@@ -135,6 +135,8 @@ class WebPanel : public wxPanel {
   wxChoice* cookie = nullptr;
   wxChoice* lifetimePolicy = nullptr;
   wxSpinCtrl* lifetimeDays = nullptr;
+  // The stored days and what the field showed at first (see UserSettingsPanel).
+  int storedDays = 0, shownDays = 0;
 
  private:
   wxDECLARE_EVENT_TABLE();

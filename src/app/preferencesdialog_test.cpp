@@ -401,6 +401,10 @@ TEST_F(PreferencesTest, NetworkAndWebPagesFollowTheirChoices) {
   EXPECT_EQ(ini->get("network.cookie.lifetimePolicy"), "3");
   EXPECT_EQ(ini->get("network.cookie.lifetime.days"), "30");
   EXPECT_EQ(ini->get("intl.charset.detector"), "");
+  // A stored value outside a field's range is kept while the field is untouched.
+  ini->set("network.cookie.lifetime.days", "0");
+  openPreferences([](PreferencesDialog* d) { press(d, kIdOk); });
+  EXPECT_EQ(ini->get("network.cookie.lifetime.days"), "0");
   // The proxy waits for the next start: the engine was not told.
   EXPECT_NE(WebEngine::Preferences().getInt("network.proxy.type"), 1);
 }
