@@ -73,6 +73,23 @@ class EditList : public wxExpectModalBase<Dialog> {
   std::function<void(wxTextCtrl*)> edit;
 };
 
+// Ends a dialog of that type with the code, noting that it was shown.
+template <class Dialog>
+class Answer : public wxExpectModalBase<Dialog> {
+ public:
+  Answer(int code, bool* shown) : code(code), shown(shown) {}
+
+ protected:
+  int OnInvoked(Dialog*) const override {
+    *shown = true;
+    return code;
+  }
+
+ private:
+  int code;
+  bool* shown;
+};
+
 // Answers the file chooser with a path. The GTK chooser gives the path back
 // only once it has read the path's folder, so the answer waits for that.
 class ChooseFile : public wxExpectModalBase<wxFileDialog> {
@@ -458,6 +475,36 @@ TEST_F(PreferencesTest, TheEngineTakesTheLanguageAndTheCookieChoiceAtOnce) {
     press(d, kIdOk);
   });
   EXPECT_EQ(WebEngine::Preferences().getInt("network.cookie.cookieBehavior"), 0);
+}
+
+// The saved-login links: 501 shows whether logins are remembered and opens
+// their settings; 502 asks for the master password before the list.
+TEST_F(PreferencesTest, TheSavedLoginLinksOpenTheLoginDialogs) {
+  const wxString file = wxString::FromUTF8(scratch->file("prefs-logins.sql"));
+  if (wxFileExists(file)) wxRemoveFile(file);
+  const wxString salt = "Kq8v!Zr3#Lw6pT2m9x";
+  {
+    Settings setup(file, salt);
+    setup.setRememberPwds(true);
+    setup.changeMasterPwd("", "Quokka-77");
+  }
+  Settings store(file, salt);
+  ScopedGlobal<Settings*> storeSwap(settingsDb, &store);
+  bool settingsShown = false, listShown = false;
+  openPreferences([&](PreferencesDialog* d) {
+    UserSettingsPanel* p = d->settingsPage;
+    EXPECT_EQ(static_cast<wxStaticText*>(p->FindWindow(kIdPasswordSettings))->GetLabel(),
+              constantText("usrpwd.Yes"));
+    wxTEST_DIALOG(press(p, kIdPasswordSettings), Answer<UserPwdSettingsDialog>(kResultCancel, &settingsShown));
+    // A cancelled master-password prompt shows nothing more; the right password opens the list.
+    wxTEST_DIALOG(press(p, kIdViewSavedLogins), wxExpectModal<EnterPasswordDialog>("", true));
+    wxTEST_DIALOG(press(p, kIdViewSavedLogins), wxExpectModal<EnterPasswordDialog>("Quokka-77"),
+                  Answer<UserPwdListDialog>(kResultOk, &listShown));
+    press(d, kIdCancel);
+  });
+  EXPECT_TRUE(settingsShown);
+  EXPECT_TRUE(listShown);
+  EXPECT_EQ(ended, kResultCancel);
 }
 
 // The proxy the Network page stores reaches the engine at the next start: a
