@@ -196,6 +196,8 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   // Shows a hidden pane; hides a shown one, keeping its size for its return.
   void togglePane(const char* name);
   void onTipOfDay(wxCommandEvent& event);
+  // Tools > Preferences: the dialog, then this window takes the look it changed.
+  void onPreferences(wxCommandEvent& event);
   void onExit(wxCommandEvent& event);
 
   // ---- the Tools, Windows and Help menus (mainframe_tools.cpp)

@@ -246,7 +246,7 @@ constexpr Command table[] = {
      .place = at(textMenu, 40),
      .rule = readOnlyMode},
     // Tools
-    {.id = cmd::preferences, .key = "m.Preferences", .place = at(toolsMenu, 10)},
+    {.id = cmd::preferences, .key = "m.Preferences", .place = at(toolsMenu, 10), .built = true},
     {.id = cmd::customStyle, .key = "m.CustomStyle", .place = at(toolsMenu, 20), .built = true},
     {.id = cmd::createDiary, .key = "m.CreateDiary", .place = at(toolsMenu, 30), .rule = whenDocumentOpen, .built = true},
     {.id = cmd::savePwd,
