@@ -161,6 +161,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
   if (docManager) docManager->addWindow(this);
   Bind(wxEVT_KEY_DOWN, &MainFrame::onKeyDown, this);
   bindUpdateUI();
+  bindEditCommands();
 }
 
 MainFrame::~MainFrame() {

@@ -195,6 +195,39 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void onViewTreePane(wxCommandEvent& event);
   // Shows a hidden pane; hides a shown one, keeping its size for its return.
   void togglePane(const char* name);
+  // ---- the Edit, Search, View and Text commands (mainframe_edit.cpp)
+  void bindEditCommands();
+  void onTextUndo(wxCommandEvent& event);
+  void onTextRedo(wxCommandEvent& event);
+  void onCopy(wxCommandEvent& event);
+  void onCut(wxCommandEvent& event);
+  void onPaste(wxCommandEvent& event);
+  void onPasteText(wxCommandEvent& event);
+  void onTextDelete(wxCommandEvent& event);
+  void onTextSelectAll(wxCommandEvent& event);
+  void onFind(wxCommandEvent& event);
+  void onFindNext(wxCommandEvent& event);
+  void onFindPrev(wxCommandEvent& event);
+  void onReplace(wxCommandEvent& event);
+  void onViewSearchList(wxCommandEvent& event);
+  void onWebSearch(wxCommandEvent& event);
+  void onSearchText(wxCommandEvent& event);
+  void onWebHistory(wxCommandEvent& event);
+  void onViewObjects(wxCommandEvent& event);
+  void onViewUserPwd(wxCommandEvent& event);
+  void onOpenLinkInNewWindow(wxCommandEvent& event);
+  void onNewTab(wxCommandEvent& event);
+  void onShowMainToolbar(wxCommandEvent& event);
+  void onShowTabs(wxCommandEvent& event);
+  void onShowTipBar(wxCommandEvent& event);
+  void onZoom(wxCommandEvent& event);
+  void onMode(wxCommandEvent& event);
+  void onOutliner(wxCommandEvent& event);
+  void onReadOnly(wxCommandEvent& event);
+  // Takes the page off its node, sets the node's property (an empty value
+  // removes it) and shows the node again in the current group.
+  void reshowWithProperty(TabPage* page, int32_t key, const wxString& value);
+
   void onTipOfDay(wxCommandEvent& event);
   // Tools > Preferences: the dialog, then this window takes the look it changed.
   void onPreferences(wxCommandEvent& event);

@@ -232,11 +232,10 @@ TEST_F(MainWindowTest, UpdateUiFollowsTheWindow) {
     EXPECT_TRUE(bar->IsEnabled(id)) << id;
   EXPECT_TRUE(tools->GetToolEnabled(cmd::save));
   EXPECT_TRUE(bar->IsEnabledTop(Menus::textMenuPosition));
-  // Commands still to come stay disabled, whatever their rule says.
-  for (int id : {int(cmd::viewObjects), int(cmd::copy)})
-    EXPECT_FALSE(bar->IsEnabled(id)) << id;
-  EXPECT_FALSE(tools->GetToolEnabled(cmd::copy));
-  EXPECT_FALSE(tools->GetToolEnabled(1213)) << "web search";
+  // Built commands follow their rules: the viewer with the document, Copy with a selection.
+  EXPECT_TRUE(bar->IsEnabled(cmd::viewObjects));
+  EXPECT_FALSE(bar->IsEnabled(cmd::copy)) << "nothing selected";
+  EXPECT_TRUE(tools->GetToolEnabled(cmd::webSearchBase)) << "web search";
   EXPECT_TRUE(bar->IsChecked(cmd::showTabs));
   EXPECT_TRUE(bar->IsChecked(cmd::readOnly) == !frame->currentPage()->isNodeEditable());
   frame->notebook()->SetTabCtrlHeight(0);
