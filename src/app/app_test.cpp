@@ -356,6 +356,28 @@ TEST(ProgramRunTest, CommandsQueuedToAClosingWindowNeverRun) {
       << run.errorText();
 }
 
+// Alt+F4 right after the window appears, the tip of the day due: the window
+// manager's close ends the program at once and cleanly, every time.
+TEST(ProgramRunTest, ClosingAtOnceWithTheTipDueEndsTheProgramCleanly) {
+  WindowManager manager;
+  ASSERT_TRUE(manager.running()) << "openbox did not start";
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    SCOPED_TRACE(attempt);
+    PrivateInstall install;
+    std::ofstream(install.data + "settings.ini", std::ios::app) << "\ntipOfDay=7\n";
+    ProgramRun run(install, {});
+    const unsigned long window = waitForWindow("Quenvel", startMs);
+    ASSERT_NE(window, 0u) << run.errorText();
+    // Real key input, which the window manager reads as its close.
+    xdotool({"windowactivate", "--sync", std::to_string(window)});
+    xdotool("key alt+F4");
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run.waitForExit(startMs)) << run.errorText();
+    EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(30)) << run.errorText();
+  }
+}
+
 // A crashed instance leaves its socket file behind; the next start takes the name over.
 TEST(ProgramRunTest, StaleSocketFileOfACrashedInstanceIsTakenOver) {
   PrivateInstall install;
