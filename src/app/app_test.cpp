@@ -378,6 +378,33 @@ TEST(ProgramRunTest, ClosingAtOnceWithTheTipDueEndsTheProgramCleanly) {
   }
 }
 
+// Under a window manager, which decorates the window, the place and size
+// stored at exit read back as the same window: four restarts store the same
+// "window" each time.
+TEST(ProgramRunTest, RestartsKeepTheStoredWindowPlaceAndSize) {
+  WindowManager manager;
+  ASSERT_TRUE(manager.running()) << "openbox did not start";
+  PrivateInstall install;
+  std::ofstream(install.data + "settings.ini", std::ios::app) << "\nwindow=60,50,900,650,0,0,0,1,1\n";
+  auto stored = [&] {
+    const std::string settings = readFile(install.data + "settings.ini");
+    const size_t at = settings.rfind("\nwindow=");
+    return at == std::string::npos ? std::string() : settings.substr(at + 8, settings.find('\n', at + 1) - at - 8);
+  };
+  std::vector<std::string> seen;
+  for (int start = 0; start < 4; ++start) {
+    SCOPED_TRACE(start);
+    ProgramRun run(install, {});
+    ASSERT_TRUE(run.waitForText(welcomeLoaded, startMs)) << run.errorText();
+    ASSERT_NE(waitForWindow("Quenvel", startMs), 0u);
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+    seen.push_back(stored());
+  }
+  for (const std::string& value : seen) EXPECT_EQ(value, seen.front());
+  EXPECT_EQ(seen.front(), "60,50,900,650,0,0,0,1,1");
+}
+
 // A crashed instance leaves its socket file behind; the next start takes the name over.
 TEST(ProgramRunTest, StaleSocketFileOfACrashedInstanceIsTakenOver) {
   PrivateInstall install;
