@@ -182,6 +182,38 @@ TEST(ProgramRunTest, OpenedDocumentShowsItsOutlineAndTheSelectedPageFromTheServe
   EXPECT_EQ(run.exitCode(), 0) << run.errorText();
 }
 
+// A document whose saved tabs come back when it is opened from the command
+// line shows the selected tab's node page: with one tab, and with two.
+TEST(ProgramRunTest, RestoredTabsShowTheirNodePages) {
+  const struct {
+    const char* name;
+    const char* tabs;  // "pgs": group 1, the page 2 and its child 3
+    const char* shown;
+  } cases[] = {{"one tab", "1/2*", "/1/2"}, {"two tabs", "1/3*,1/2", "/1/3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateInstall install;
+    std::string path = install.root + "/tabs.vesk";
+    {
+      wxInitializer toolkit;
+      ScopedGlobal<wxString> dataSwap{dataFolder, wxString::FromUTF8(install.data)};
+      Database document(nullptr);
+      document.initNew();  // root 1 over page 2
+      Node* third = document.newNode(2);
+      document.getNode(2)->setAttr(Key::ch, wxString::Format("%d", third->id));
+      document.setProjectAttr(Key::pgs, c.tabs);
+      document.fileName = wxString::FromUTF8(path);
+      ASSERT_TRUE(document.saveAll());
+    }
+    ProgramRun run(install, {path});
+    ASSERT_TRUE(run.waitForText("quenvel: document opened", startMs)) << run.errorText();
+    ASSERT_TRUE(run.waitForText("quenvel: node page loaded ", startMs)) << run.errorText();
+    EXPECT_NE(run.errorText().find(std::string(c.shown) + "\n"), std::string::npos) << run.errorText();
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  }
+}
+
 // A start as a user makes it, under a window manager, with a document: the
 // program's standard error holds no critical error of the toolkit and no
 // note about a preference that this very start applies; the cookie lifetime
