@@ -182,6 +182,38 @@ TEST(ProgramRunTest, OpenedDocumentShowsItsOutlineAndTheSelectedPageFromTheServe
   EXPECT_EQ(run.exitCode(), 0) << run.errorText();
 }
 
+// A document whose saved tabs come back when it is opened from the command
+// line shows the selected tab's node page: with one tab, and with two.
+TEST(ProgramRunTest, RestoredTabsShowTheirNodePages) {
+  const struct {
+    const char* name;
+    const char* tabs;  // "pgs": group 1, the page 2 and its child 3
+    const char* shown;
+  } cases[] = {{"one tab", "1/2*", "/1/2"}, {"two tabs", "1/3*,1/2", "/1/3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateInstall install;
+    std::string path = install.root + "/tabs.vesk";
+    {
+      wxInitializer toolkit;
+      ScopedGlobal<wxString> dataSwap{dataFolder, wxString::FromUTF8(install.data)};
+      Database document(nullptr);
+      document.initNew();  // root 1 over page 2
+      Node* third = document.newNode(2);
+      document.getNode(2)->setAttr(Key::ch, wxString::Format("%d", third->id));
+      document.setProjectAttr(Key::pgs, c.tabs);
+      document.fileName = wxString::FromUTF8(path);
+      ASSERT_TRUE(document.saveAll());
+    }
+    ProgramRun run(install, {path});
+    ASSERT_TRUE(run.waitForText("quenvel: document opened", startMs)) << run.errorText();
+    ASSERT_TRUE(run.waitForText("quenvel: node page loaded ", startMs)) << run.errorText();
+    EXPECT_NE(run.errorText().find(std::string(c.shown) + "\n"), std::string::npos) << run.errorText();
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  }
+}
+
 // A start as a user makes it, under a window manager, with a document: the
 // program's standard error holds no critical error of the toolkit and no
 // note about a preference that this very start applies; the cookie lifetime
@@ -354,6 +386,55 @@ TEST(ProgramRunTest, CommandsQueuedToAClosingWindowNeverRun) {
   EXPECT_EQ(run.exitCode(), 0) << run.errorText();
   EXPECT_NE(run.errorText().find("quenvel: command 1311 dropped: its window is closing"), std::string::npos)
       << run.errorText();
+}
+
+// Alt+F4 right after the window appears, the tip of the day due: the window
+// manager's close ends the program at once and cleanly, every time.
+TEST(ProgramRunTest, ClosingAtOnceWithTheTipDueEndsTheProgramCleanly) {
+  WindowManager manager;
+  ASSERT_TRUE(manager.running()) << "openbox did not start";
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    SCOPED_TRACE(attempt);
+    PrivateInstall install;
+    std::ofstream(install.data + "settings.ini", std::ios::app) << "\ntipOfDay=7\n";
+    ProgramRun run(install, {});
+    const unsigned long window = waitForWindow("Quenvel", startMs);
+    ASSERT_NE(window, 0u) << run.errorText();
+    // Real key input, which the window manager reads as its close.
+    xdotool({"windowactivate", "--sync", std::to_string(window)});
+    xdotool("key alt+F4");
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run.waitForExit(startMs)) << run.errorText();
+    EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(30)) << run.errorText();
+  }
+}
+
+// Under a window manager, which decorates the window, the place and size
+// stored at exit read back as the same window: four restarts store the same
+// "window" each time.
+TEST(ProgramRunTest, RestartsKeepTheStoredWindowPlaceAndSize) {
+  WindowManager manager;
+  ASSERT_TRUE(manager.running()) << "openbox did not start";
+  PrivateInstall install;
+  std::ofstream(install.data + "settings.ini", std::ios::app) << "\nwindow=60,50,900,650,0,0,0,1,1\n";
+  auto stored = [&] {
+    const std::string settings = readFile(install.data + "settings.ini");
+    const size_t at = settings.rfind("\nwindow=");
+    return at == std::string::npos ? std::string() : settings.substr(at + 8, settings.find('\n', at + 1) - at - 8);
+  };
+  std::vector<std::string> seen;
+  for (int start = 0; start < 4; ++start) {
+    SCOPED_TRACE(start);
+    ProgramRun run(install, {});
+    ASSERT_TRUE(run.waitForText(welcomeLoaded, startMs)) << run.errorText();
+    ASSERT_NE(waitForWindow("Quenvel", startMs), 0u);
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+    seen.push_back(stored());
+  }
+  for (const std::string& value : seen) EXPECT_EQ(value, seen.front());
+  EXPECT_EQ(seen.front(), "60,50,900,650,0,0,0,1,1");
 }
 
 // A crashed instance leaves its socket file behind; the next start takes the name over.

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include <glib.h>
+#include <wx/weakref.h>
+
 #include "app/commandinbox.h"
 #include "app/mainmenus.h"
 #include "app/model/documentsession.h"
@@ -28,6 +31,7 @@
 #include "ui/controls/toolbarart.h"
 #include "ui/controls/treeiconlist.h"
 #include "webcontrol/iwebcontrol.h"
+#include "webcontrol/scriptrunner.h"
 
 // Update-UI is bound from the command table (bindUpdateUI).
 // clang-format off
@@ -276,6 +280,14 @@ void MainFrame::onOpenRecent(wxCommandEvent& event) { documentSide->openRecent(e
 
 void MainFrame::onCloseWindow(wxCloseEvent& event) {
   inbox->closeBegins();
+  // A handler waits in a nested loop (a browser control starting, a script):
+  // the window deleted now would be pulled from under it. Nothing queued
+  // runs on it meanwhile, and the close is carried out once the wait is over.
+  if (ScriptRunner::depth() > 0 && event.CanVeto()) {
+    event.Veto();
+    closeAfterWaits();
+    return;
+  }
   documentSide->closeBegins();
   if (askSaveChanges() == CloseAnswer::stillOpen && event.CanVeto()) {
     documentSide->closeCancelled();
@@ -285,6 +297,20 @@ void MainFrame::onCloseWindow(wxCloseEvent& event) {
   }
   inbox->closeDecided();
   Destroy();
+}
+
+void MainFrame::closeAfterWaits() {
+  constexpr guint retryMs = 50;
+  g_timeout_add(
+      retryMs,
+      [](gpointer data) -> gboolean {
+        auto* window = static_cast<wxWeakRef<MainFrame>*>(data);
+        if (window->get() && ScriptRunner::depth() > 0) return G_SOURCE_CONTINUE;
+        if (MainFrame* frame = window->get()) frame->Close();
+        delete window;
+        return G_SOURCE_REMOVE;
+      },
+      new wxWeakRef<MainFrame>(this));
 }
 
 // One rule for every command queued to the window: none runs once its close

@@ -267,6 +267,8 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   void onKeyDown(wxKeyEvent& event);
   // The window goes; its document is closed with it (Cancel keeps both).
   void onCloseWindow(wxCloseEvent& event);
+  // Closes the window again once no handler waits in a nested loop.
+  void closeAfterWaits();
 
   wxAuiManager manager;
   GroupContainer* groups = nullptr;

@@ -18,6 +18,9 @@ wxString text(const char* key) { return constantText(key); }
 // Items of the toolkit's stock ids get, on GTK, its accelerators (Ctrl+C on
 // Copy, Ctrl+F on Find...): they would take those keys from the tree and the
 // page. An item has only the accelerator its label carries.
+// Each is removed through its widget, which tells the item's accelerator
+// label: a closure taken from its group behind the label's back leaves the
+// label showing "-/-", GTK's text for a key it no longer finds.
 void dropStockAccelerators(wxMenu* menu) {
   for (wxMenuItem* item : menu->GetMenuItems()) {
     if (item->IsSeparator()) continue;
@@ -28,7 +31,14 @@ void dropStockAccelerators(wxMenu* menu) {
     GList* closures = gtk_widget_list_accel_closures(widget);
     for (GList* at = closures; at; at = at->next) {
       auto* closure = static_cast<GClosure*>(at->data);
-      if (GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure))
+      GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
+      if (!group) continue;
+      GtkAccelKey* key = gtk_accel_group_find(
+          group, [](GtkAccelKey*, GClosure* found, gpointer wanted) -> gboolean { return found == wanted; },
+          closure);
+      if (key)
+        gtk_widget_remove_accelerator(widget, group, key->accel_key, key->accel_mods);
+      else
         gtk_accel_group_disconnect(group, closure);
     }
     g_list_free(closures);

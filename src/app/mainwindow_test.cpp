@@ -81,6 +81,27 @@ TEST_F(MainWindowTest, DocumentCommandsAreEnabledOnlyWithADocument) {
   for (int id : Navigator::toolIds) EXPECT_FALSE(navTools->GetToolEnabled(id)) << id;
 }
 
+// A file that fails to open leaves no path behind: File > New then makes a
+// document without one, whose save asks for a name (cancelled here) and
+// writes nothing to the missing file's path.
+TEST_F(MainWindowTest, NewDocumentAfterAFailedOpenHasNoPath) {
+  const wxString missing = wxString::FromUTF8(*folder + "/missing.vesk");
+  ASSERT_FALSE(wxFileExists(missing));
+  EXPECT_FALSE(frame->openDocument(missing));
+  EXPECT_TRUE(frame->document()->fileName.empty());
+  menu(cmd::newDocument);
+  ASSERT_TRUE(frame->document()->isOpen());
+  EXPECT_TRUE(frame->document()->fileName.empty());
+  frame->document()->getNode(2)->setAttr(Key::cap, "typed");
+  wxCommandEvent save(wxEVT_MENU, cmd::save);
+  save.SetInt(-1);  // the menu item's save
+  frame->GetEventHandler()->ProcessEvent(save);
+  EXPECT_FALSE(wxFileExists(missing)) << "saved to the path of the failed open";
+  EXPECT_TRUE(frame->document()->fileName.empty());
+  EXPECT_TRUE(frame->document()->isModified());
+  frame->document()->close();
+}
+
 // A document whose "Glay" is 1 shows the horizontal groups bar, and a new
 // document made from that window keeps the horizontal form.
 TEST_F(MainWindowTest, TheGroupsBarFormComesWithTheDocument) {

@@ -44,6 +44,9 @@ TEST_F(MainWindowTest, MenuBarIsBuiltFromItsTable) {
   for (const char* title : Menus::menuTitles()) keys->set(title, title);
   keys->set("m.CheckUpdate", "m.CheckUpdate %s");
   keys->set("t.NewWin", "t.NewWin");
+  // Two labels carry their keys, one of them on a stock id.
+  keys->set("m.Save", "m.Save\tCtrl+S");
+  keys->set("m.ViewObjects", "m.ViewObjects\tF7");
   ScopedGlobal<IniPropSimple*> table(constantsIni, keys);
   settingsIni->remove("lastUpdateCheck");
   auto* window = new MainFrame("menus", wxPoint(0, 0), wxSize(900, 600));
@@ -64,7 +67,7 @@ TEST_F(MainWindowTest, MenuBarIsBuiltFromItsTable) {
                       : entry.kind == Menus::Kind::radio     ? wxITEM_RADIO
                       : entry.kind == Menus::Kind::separator ? wxITEM_SEPARATOR
                                                              : wxITEM_NORMAL;
-    wxString label = entry.key;
+    wxString label = keys->get(entry.key).BeforeFirst('\t');
     if (entry.id == cmd::checkUpdate) label = "m.CheckUpdate -";
     expected[entry.menu].push_back({entry.id, kind, entry.kind == Menus::Kind::submenu, label});
   }
@@ -81,21 +84,53 @@ TEST_F(MainWindowTest, MenuBarIsBuiltFromItsTable) {
       }
     }
   }
-  // The stock ids (Save, Copy, Delete ...) get no accelerator of the toolkit's own.
+  // The stock ids (Copy, Delete ...) get no accelerator of the toolkit's own:
+  // an item's accelerator, and the key its GTK accelerator label shows, are
+  // the one its label carries, or none; a label showing "-/-" (a key it no
+  // longer finds in its group) fails.
   std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
     for (wxMenuItem* item : menu->GetMenuItems()) {
       if (item->IsSeparator()) continue;
+      SCOPED_TRACE(item->GetItemLabel().ToStdString());
       // The toolkit puts its own help text on stock ids; no status bar shows it.
       if (!wxIsStockID(item->GetId())) {
         EXPECT_TRUE(item->GetHelp().empty()) << item->GetId();
       }
+      const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+      const wxString carried = item->GetItemLabel().AfterFirst('\t');
+      EXPECT_EQ(accel != nullptr, !carried.empty());
       GList* closures = gtk_widget_list_accel_closures(item->GetMenuItem());
-      EXPECT_EQ(g_list_length(closures), 0u) << "accelerator on " << item->GetId();
+      EXPECT_EQ(g_list_length(closures), carried.empty() ? 0u : 1u) << "accelerators on " << item->GetId();
       g_list_free(closures);
+      GtkWidget* label = gtk_bin_get_child(GTK_BIN(item->GetMenuItem()));
+      ASSERT_TRUE(GTK_IS_ACCEL_LABEL(label));
+      GClosure* shown = nullptr;
+      g_object_get(label, "accel-closure", &shown, nullptr);
+      if (carried.empty()) {
+        EXPECT_EQ(shown, nullptr) << "the label shows a key of no accelerator (-/-)";
+      } else {
+        ASSERT_NE(shown, nullptr) << "the label shows no key";
+        GtkAccelGroup* group = gtk_accel_group_from_accel_closure(shown);
+        ASSERT_NE(group, nullptr) << "shows -/-";
+        GtkAccelKey* key = gtk_accel_group_find(
+            group, [](GtkAccelKey*, GClosure* found, gpointer wanted) -> gboolean { return found == wanted; },
+            shown);
+        ASSERT_NE(key, nullptr) << "shows -/-";
+        EXPECT_TRUE(key->accel_flags & GTK_ACCEL_VISIBLE);
+        guint wantedKey = 0;
+        GdkModifierType wantedMods{};
+        gtk_accelerator_parse(carried == "Ctrl+S" ? "<Control>s" : carried.utf8_str().data(), &wantedKey,
+                              &wantedMods);
+        EXPECT_EQ(gdk_keyval_to_lower(key->accel_key), wantedKey);
+        EXPECT_EQ(key->accel_mods & gtk_accelerator_get_default_mod_mask(), wantedMods);
+      }
+      if (shown) g_closure_unref(shown);
       if (item->IsSubMenu()) walk(item->GetSubMenu());
     }
   };
   for (size_t m = 0; m < 8; ++m) walk(bar->GetMenu(m));
+  EXPECT_EQ(bar->FindItem(cmd::save)->GetAccel()->GetKeyCode(), 'S');
+  EXPECT_EQ(bar->FindItem(cmd::viewObjects)->GetAccel()->GetKeyCode(), WXK_F7);
   window->Destroy();
   pumpFor(100);
 }
@@ -109,11 +144,12 @@ TEST_F(MainWindowTest, ListsAreRebuiltAndStayInsideTheirRanges) {
   ScopedGlobal<RecentList*> recentNow(recentFiles, &recent);
   favourites.append("/d/My notes.vesk");
   favourites.append("/e/b #1%.vesk");
+  favourites.append("/e/Tom & Jerry.vesk");
   recent.setMax(150);
   for (int i = 0; i < 120; ++i) recent.append(wxString::Format("/r/file %d.vesk", i));
   for (int n = 1; n <= 3; ++n)
     settingsIni->set(wxString::Format("webSearch%d", n), wxString::Format("Engine %d,u", n));
-  docManager->setTitle(frame, "/d/My notes.vesk");
+  docManager->setTitle(frame, "/d/R&D notes.vesk");
   wxEvtHandler other;
   docManager->addWindow(&other);  // a window of a new document: "*"
 
@@ -126,8 +162,11 @@ TEST_F(MainWindowTest, ListsAreRebuiltAndStayInsideTheirRanges) {
          {cmd::favouritesChanged, cmd::recentChanged, cmd::webSearchListChanged, cmd::windowListChanged})
       menu(id);
     wxMenu* favouriteItems = submenuOf(bar, cmd::favouritesMenu);
-    EXPECT_EQ(idsOf(favouriteItems), (std::vector<int>{1003, 1004}));
+    EXPECT_EQ(idsOf(favouriteItems), (std::vector<int>{1003, 1004, 1005}));
     EXPECT_EQ(favouriteItems->FindItemByPosition(1)->GetItemLabelText(), "b #1%.vesk");
+    // A name's "&" is shown, never taken as the item's mnemonic.
+    EXPECT_EQ(favouriteItems->FindItemByPosition(2)->GetItemLabelText(), "Tom & Jerry.vesk");
+    EXPECT_EQ(favouriteItems->FindItemByPosition(2)->GetItemLabel(), "Tom && Jerry.vesk");
     wxMenu* recentItems = submenuOf(bar, cmd::recentMenu);
     ASSERT_EQ(recentItems->GetMenuItemCount(), 100u) << "100 of 120";
     EXPECT_EQ(recentItems->FindItemByPosition(99)->GetId(), 1202);
@@ -136,7 +175,8 @@ TEST_F(MainWindowTest, ListsAreRebuiltAndStayInsideTheirRanges) {
     EXPECT_EQ(search->FindItemByPosition(9)->GetId(), 1215);
     EXPECT_EQ(search->FindItemByPosition(9)->GetItemLabelText(), "Engine 3");
     EXPECT_EQ(idsOf(windows), (std::vector<int>{1313, 1314, 0, 1312, 4}));
-    EXPECT_EQ(windows->FindItemByPosition(0)->GetItemLabelText(), "My notes.vesk");
+    EXPECT_EQ(windows->FindItemByPosition(0)->GetItemLabelText(), "R&D notes.vesk");
+    EXPECT_EQ(windows->FindItemByPosition(0)->GetItemLabel(), "R&&D notes.vesk");
     EXPECT_EQ(windows->FindItemByPosition(1)->GetItemLabelText(), constantText("t.NewWin"));
   }
 
@@ -151,9 +191,9 @@ TEST_F(MainWindowTest, ListsAreRebuiltAndStayInsideTheirRanges) {
   };
   EXPECT_EQ(highlight(1104), "/r/file 1.vesk");
   EXPECT_EQ(highlight(1004), "/e/b #1%.vesk");
-  EXPECT_EQ(highlight(1313), "/d/My notes.vesk");
+  EXPECT_EQ(highlight(1313), "/d/R&D notes.vesk");
   recent.clear();
-  EXPECT_EQ(highlight(1104), "/d/My notes.vesk") << "unchanged";
+  EXPECT_EQ(highlight(1104), "/d/R&D notes.vesk") << "unchanged";
   menu(1104);
   EXPECT_FALSE(frame->document()->isOpen());
   docManager->removeWindow(&other);

@@ -3,6 +3,8 @@
 // a file opens, and written into "settings.ini" when the window goes.
 #include <optional>
 
+#include <gtk/gtk.h>
+
 #include <wx/aui/aui.h>
 #include <wx/utils.h>
 
@@ -27,10 +29,21 @@ const char* const paneNames[] = {"tree", "group", "notebook"};
 const char* const paneSettings[] = {"paneTree", "paneGroup", "paneNotebook"};
 const int32_t paneKeys[] = {Key::paneTree, Key::paneGroup, Key::paneNotebook};
 
+// The window's own size, without the window manager's decorations. A new
+// window is made at this size whatever the decorations turn out to be (they
+// are not known before it is on the screen), so that is the size stored: the
+// outer size would grow by the decorations at every start.
+wxSize ownSize(wxFrame& frame) {
+  wxSize size = frame.GetSize();
+  if (auto* widget = static_cast<GtkWidget*>(frame.GetHandle()); widget && GTK_IS_WINDOW(widget))
+    gtk_window_get_size(GTK_WINDOW(widget), &size.x, &size.y);
+  return size;
+}
+
 WindowLayout::WindowNow windowNow(wxFrame& frame, wxAuiNotebook& book, wxAuiManager& layout) {
   WindowLayout::WindowNow now;
   const wxPoint position = frame.GetPosition();
-  const wxSize size = frame.GetSize();
+  const wxSize size = ownSize(frame);
   now.x = position.x;
   now.y = position.y;
   now.width = size.x;
@@ -71,8 +84,11 @@ void WindowDocument::restoreWindowFromDocument() {
   const wxSize display = wxGetDisplaySize();
   const auto restore = WindowLayout::restoreFromDocument(stored, display.x, display.y);
   if (!restore) return;
-  if (restore->width)
-    window.SetSize(restore->x, restore->y, *restore->width, *restore->height);
+  if (restore->width) {
+    // Stored is the window's own size: the decorations known by now come on top.
+    const wxSize decorations = window.GetSize() - ownSize(window);
+    window.SetSize(restore->x, restore->y, *restore->width + decorations.x, *restore->height + decorations.y);
+  }
   else
     window.Move(restore->x, restore->y);
   if (restore->maximized && *restore->maximized != window.IsMaximized()) window.Maximize(*restore->maximized);

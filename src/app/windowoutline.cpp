@@ -220,7 +220,9 @@ void WindowOutline::restoreTabs() {
       if (k == 0) {
         TabPage* page = dynamic_cast<TabPage*>(book.GetPage(0));
         if (nodeTab) {
-          groups.showNodeInGroup(tab.group, node);
+          // A group that is not on the bar (none stored yet) shows no tree to
+          // follow: the page shows its node itself, as the later tabs do.
+          if (!groups.showNodeInGroup(tab.group, node) && page) page->showNode(node, tab.group);
           labelTab(0, node);
         } else if (!address.empty() && page) {
           groups.showGroupInTree(tab.group);

@@ -381,7 +381,12 @@ int checkedZoomItem(const std::vector<int>& zoom, int textZoom) {
   return cmd::zoomBase + (found == zoom.end() ? 0 : int(found - zoom.begin()));
 }
 
-wxString fileLabel(const wxString& path) { return wxFileName(path).GetFullName(); }
+wxString fileLabel(const wxString& path) {
+  // A menu reads "&" as the mark of its mnemonic: a name shows it as it stands.
+  wxString name = wxFileName(path).GetFullName();
+  name.Replace("&", "&&");
+  return name;
+}
 
 std::vector<int> zoomSteps(PropSimple& settings) {
   std::vector<int> steps;

@@ -154,7 +154,8 @@ int checkedZoomItem(const std::vector<int>& zoom, int textZoom);
 
 // ---- the lists rebuilt at run time
 
-// The label of a file of the favourite or recent list: its name with extension.
+// The label of a file of the favourite or recent list: its name with
+// extension, each "&" doubled so that the menu shows it and takes no mnemonic.
 wxString fileLabel(const wxString& path);
 // The zoom steps of "zoom"; when it holds no number, the default steps are
 // stored there first and returned. At most cmd::zoomCount steps are returned.
@@ -163,7 +164,7 @@ std::vector<int> zoomSteps(PropSimple& settings);
 // missing key, at most cmd::webSearchCount: each value's first comma field.
 std::vector<wxString> webSearchLabels(const PropSimple& settings);
 // A window list title as the Windows menu shows it: "*" (no file yet) as the
-// new-window text, a path as its file name.
+// new-window text, a path as its file name (escaped as fileLabel does).
 wxString windowLabel(const wxString& title, const wxString& newWindowText);
 // The update-check item's label from the format text and "lastUpdateCheck".
 wxString checkUpdateLabel(const wxString& format, const wxString& lastCheck);

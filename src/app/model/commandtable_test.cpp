@@ -209,10 +209,28 @@ TEST(MenuListsTest, LabelsOfFilesWindowsAndTheUpdateCheck) {
   EXPECT_EQ(Menus::fileLabel("/home/u/notes and more.vesk"), "notes and more.vesk");
   EXPECT_EQ(Menus::windowLabel("*", "New document"), "New document");
   EXPECT_EQ(Menus::windowLabel("/d/a #1.vesk", "New document"), "a #1.vesk");
+  EXPECT_EQ(Menus::windowLabel("*", "&New document"), "&New document") << "the table's own mnemonic";
   EXPECT_EQ(Menus::checkUpdateLabel("Check (last: %s)", ""), "Check (last: -)");
   EXPECT_EQ(Menus::checkUpdateLabel("Check (last: %s)", "2026-12-01"), "Check (last: 2026-12-01)");
   EXPECT_EQ(Menus::checkUpdateLabel("Check %s, 100%%", "50%%"), "Check 50%%, 100%")
       << "the value is not a format";
+}
+
+// A name's "&" is no mnemonic: each is doubled, in both lists' labels.
+TEST(MenuListsTest, AmpersandsOfNamesAreDoubled) {
+  const struct {
+    const char* path;
+    const char* label;
+  } cases[] = {
+      {"/d/Tom & Jerry.vesk", "Tom && Jerry.vesk"},
+      {"/d/&notes.vesk", "&&notes.vesk"},
+      {"/d/a&&b&.vesk", "a&&&&b&&.vesk"},
+      {"/a&b/plain.vesk", "plain.vesk"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Menus::fileLabel(c.path), wxString(c.label)) << c.path;
+    EXPECT_EQ(Menus::windowLabel(c.path, "New document"), wxString(c.label)) << c.path;
+  }
 }
 
 TEST(MenuListsTest, RangesRefuseIdsPastTheirEnd) {

@@ -56,7 +56,12 @@ DocumentSession::OpenResult DocumentSession::openFile(const wxString& path, cons
   {
     DocumentStoreGuard guard;
     int code = doc->open(path);
-    if (code != OpenCode::opened) return {Open::failed, openErrorKey(code)};
+    if (code != OpenCode::opened) {
+      // Nothing of the attempt stays: above all not its path, which a new
+      // document made next would otherwise be saved to without a question.
+      doc->close();
+      return {Open::failed, openErrorKey(code)};
+    }
     check = doc->getProjectAttr(Key::pwd);
     if (check.empty()) return {Open::opened, {}};
     splitCipherDescription(doc->getProjectAttr(Key::c_algo), cipherName, hashName, mode);

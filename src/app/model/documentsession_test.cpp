@@ -63,6 +63,7 @@ TEST_F(DocumentSessionTest, OpenFailuresNameTheirTextsAndLeaveTheDocumentClosed)
     EXPECT_EQ(result.status, DocumentSession::Open::failed);
     EXPECT_EQ(result.messageKey, c.key);
     EXPECT_FALSE(doc.isOpen());
+    EXPECT_TRUE(doc.fileName.empty()) << "the failed path stays behind";
   }
 }
 
