@@ -74,6 +74,10 @@ class Database {
   bool projectDirty = false;
   const IniPropSimple* defaults;
   std::map<int32_t, wxString> project;  // project values by key id
+  // Changes whenever a project value may change (unique in the process, as
+  // Node::headerVersion); whoever writes `project` directly calls projectChanged().
+  uint64_t projectVersion;
+  void projectChanged();
   std::unique_ptr<Crypt> crypt;         // null: not protected
   int32_t objectCursor = 0;             // id of the last node the object walk returned
   NodeMap nodes;
