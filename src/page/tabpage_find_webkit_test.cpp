@@ -10,6 +10,7 @@
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/socketbase.h"
+#include "page/servedpage_test.h"
 #include "page/tabpage.h"
 #include "server/httpserver.h"
 #include "store/database.h"
@@ -45,35 +46,10 @@ class Owner : public PanelStandIn {
   wxFrame* getFrame() override { return testFrame(); }
 };
 
-class FindOnPage : public ::testing::Test {
+class FindOnPage : public ServedPageTest {
  protected:
-  static void SetUpTestSuite() {
-    scratch = new ScratchFolder("find");
-    scratch->write("settings.ini", "keepAlive=0,0,0\n");
-    stores = new ProgramStores(scratch->file(wxString("settings.ini")));
-    window = new wxEvtHandler;
-    document = new Database(nullptr);
-    document->initNew();
-    document->serial = 1;
-    document->fileName = scratch->file(wxString("notes.vesk"));
-    document->setProjectAttr(Key::comp, "0");  // sqlite3 reads the body as text
-    ASSERT_TRUE(document->saveAll());
-    docManager->addWindow(window);
-    docManager->setDocument(window, document);
-    server = new HttpServer(0);
-    ASSERT_TRUE(server->isBound());
-    server->run();
-  }
-  static void TearDownTestSuite() {
-    server->stopConnections();
-    server->stop();
-    delete server;
-    docManager->removeWindow(window);
-    delete document;
-    delete stores;
-    delete window;
-    delete scratch;
-  }
+  static void SetUpTestSuite() { serveDocument("find", true); }  // sqlite3 reads the body as text
+  static void TearDownTestSuite() { stopServing(); }
 
   void SetUp() override {
     pdfPath = scratch->file(wxString("page.pdf"));
@@ -96,23 +72,7 @@ class FindOnPage : public ::testing::Test {
   void onTip(wxCommandEvent& event) { tips.push_back(event.GetString()); }
 
   // Shows the node with the body and waits until its script runs.
-  void load(const std::string& body) {
-    node->setAttr(Key::m, "text/html");
-    node->setBodyBytes(body);
-    page->showBlank();
-    ASSERT_TRUE(pumpUntil([&] { return page->browser()->IsContentLoaded(); }));
-    page->showNode(node, 1);
-    const wxString url = page->nodeUrl(node);
-    ASSERT_TRUE(pumpUntil([&] {
-      return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
-             script("document.readyState !== 'loading' && !!document.getElementById('textmodified')") ==
-                 "true";
-    }));
-  }
-  wxString script(const wxString& code) {
-    ScriptResult r = page->browser()->RunScript(code);
-    return r.ok ? r.value : "error: " + r.error;
-  }
+  void load(const std::string& body) { ServedPageTest::load("text/html", body); }
   // Where the selection is in the article: "<characters before it>:<selected text>".
   wxString selection() {
     return script(
@@ -125,24 +85,11 @@ class FindOnPage : public ::testing::Test {
     return sqliteQuery(document->fileName, "select cast(body as text) from block where id=2");
   }
 
-  static ScratchFolder* scratch;
-  static ProgramStores* stores;
-  static wxEvtHandler* window;
-  static Database* document;
-  static HttpServer* server;
   Owner owner;
   wxString pdfPath;
-  TabPage* page = nullptr;
   PdfPrintingControl* control = nullptr;
-  Node* node = nullptr;
   std::vector<wxString> tips;
 };
-
-ScratchFolder* FindOnPage::scratch = nullptr;
-ProgramStores* FindOnPage::stores = nullptr;
-wxEvtHandler* FindOnPage::window = nullptr;
-Database* FindOnPage::document = nullptr;
-HttpServer* FindOnPage::server = nullptr;
 
 // "apple" without case: at 0, 14, 28 and 45 (in "pineapple"); with case: 14 and 45.
 const char article[] = "<p>Apple pie and apple tart.</p><p>An APPLE a day, pineapple.</p>";

@@ -30,6 +30,7 @@
 #include "testsupport/window/clipboard.h"
 #include "testsupport/window/program.h"
 #include "testsupport/window/pump.h"
+#include "testsupport/window/webviewkeys.h"
 #include "ui/controls/clipboardreader.h"
 #include "ui/dialogs/calendardialog.h"
 #include "ui/dialogs/imagelinkdialog.h"
@@ -205,35 +206,7 @@ class WebKitLinks : public ::testing::Test {
   static void pressKey(TabPage* page, guint keyval, guint modifiers) {
     GtkWidget* view = findWebView(static_cast<GtkWidget*>(page->browser()->GetWindow()->GetHandle()));
     ASSERT_NE(view, nullptr);
-    gtk_widget_grab_focus(view);
-    GdkDisplay* display = gtk_widget_get_display(view);
-    GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
-    GdkKeymapKey* keys = nullptr;
-    gint count = 0;
-    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
-    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-      GdkEvent* event = gdk_event_new(type);
-      event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
-      event->key.send_event = TRUE;
-      event->key.time = GDK_CURRENT_TIME;
-      event->key.keyval = keyval;
-      event->key.hardware_keycode = count > 0 ? keys[0].keycode : 54;
-      event->key.state = modifiers;
-      gdk_event_set_device(event, keyboard);
-      gtk_widget_event(view, event);
-      gdk_event_free(event);
-    }
-    g_free(keys);
-  }
-  static GtkWidget* findWebView(GtkWidget* widget) {
-    if (!widget) return nullptr;
-    if (WEBKIT_IS_WEB_VIEW(widget)) return widget;
-    if (!GTK_IS_CONTAINER(widget)) return nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    GtkWidget* found = nullptr;
-    for (GList* c = children; c && !found; c = c->next) found = findWebView(GTK_WIDGET(c->data));
-    g_list_free(children);
-    return found;
+    sendKeyToWebView(view, keyval, modifiers);
   }
 
   static ProgramStores* stores;
