@@ -57,10 +57,12 @@ TEST_F(MainWindowTest, TabsAreRelabelledOnlyWhenTheirNodeLooksDifferent) {
       {"nothing changed", [] {}, "A"},
       {"the caption", [&] { a->setAttr(Key::cap, "A renamed"); }, "A renamed"},
       {"the icon", [&] { a->setAttr(Key::i, treeIcons->nameOf(3)); }, "A renamed"},
-      {"both", [&] {
+      {"both",
+       [&] {
          a->setAttr(Key::cap, "A again");
          a->setAttr(Key::i, treeIcons->nameOf(4));
-       }, "A again"},
+       },
+       "A again"},
   };
   for (const Step& step : steps) {
     step.change();

@@ -116,7 +116,8 @@ TabPage* WindowOutline::newTab(bool select) {
 void WindowOutline::showWelcomeInCurrentTab() {
   int selected = book.GetSelection();
   if (selected == wxNOT_FOUND) return;
-  relabelTab(size_t(selected), treeIcons ? std::optional<wxBitmap>(treeIcons->bitmap("quenvel")) : std::nullopt,
+  relabelTab(size_t(selected),
+             treeIcons ? std::optional<wxBitmap>(treeIcons->bitmap("quenvel")) : std::nullopt,
              constantText("s.Welcome"));
 }
 

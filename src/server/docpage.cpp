@@ -138,9 +138,9 @@ struct BuiltPageKey {
 struct BuiltPageKeyHash {
   size_t operator()(const BuiltPageKey& key) const {
     size_t h = std::hash<uint64_t>()(key.body);
-    for (uint64_t part : {key.header, key.project, key.settings, key.constants, uint64_t(key.serial),
-                          uint64_t(key.group), uint64_t(uintptr_t(key.pageTemplate)),
-                          uint64_t(key.webwin) << 1 | uint64_t(key.plainText)})
+    for (uint64_t part :
+         {key.header, key.project, key.settings, key.constants, uint64_t(key.serial), uint64_t(key.group),
+          uint64_t(uintptr_t(key.pageTemplate)), uint64_t(key.webwin) << 1 | uint64_t(key.plainText)})
       h = h * 0x9E3779B97F4A7C15ull + std::hash<uint64_t>()(part);
     return h;
   }
@@ -229,7 +229,7 @@ bool parseDocTarget(const wxString& rest, DocTarget& target) {
 }
 
 void HttpResponse::allowOnlyInstalledScripts() {
-  headers["content-security-policy"] = "script-src " + serverBaseUrl + "H/; object-src 'none'";
+  headers[wxS("content-security-policy")] = wxS("script-src ") + serverBaseUrl + wxS("H/; object-src 'none'");
 }
 
 void HttpResponse::sandboxContent() { headers["content-security-policy"] = "sandbox"; }
@@ -259,8 +259,8 @@ void HttpResponse::handleDoc() {
       return;
     }
     const wxString mime = node->getAttr(Key::m);
-    plainText = mime == "text/plain";
-    if (!plainText && mime != "text/html") {
+    plainText = mime == wxS("text/plain");
+    if (!plainText && mime != wxS("text/html")) {
       sendNodeBlob(node);
       return;
     }
@@ -274,7 +274,7 @@ void HttpResponse::handleDoc() {
     key.constants = constantsIni ? constantsIni->version() : 0;
     key.serial = target.serial;
     key.group = target.group;
-    key.webwin = request->param("webwin") == "true";
+    key.webwin = request->param(wxS("webwin")) == wxS("true");
     key.plainText = plainText;
     pageText = pageTemplate.text();
     key.pageTemplate = pageText.get();
@@ -299,7 +299,7 @@ void HttpResponse::handleDoc() {
 }
 
 void HttpResponse::answerNodePage() {
-  setOk("text/html");
+  setOk(wxS("text/html"));
   // Node bodies are pasted from the web or received from others: only the
   // installation's script files may run in these pages.
   allowOnlyInstalledScripts();

@@ -29,7 +29,8 @@ int32_t nextDocumentSerial() { return ++documentSerialCounter; }
 // Project versions are unique in the process, as node header versions are.
 static std::atomic<uint64_t> lastProjectVersion{0};
 
-Database::Database(const IniPropSimple* defaults) : defaults(defaults), projectVersion(++lastProjectVersion) {}
+Database::Database(const IniPropSimple* defaults)
+    : defaults(defaults), projectVersion(++lastProjectVersion) {}
 
 void Database::projectChanged() { projectVersion = ++lastProjectVersion; }
 

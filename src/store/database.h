@@ -78,8 +78,8 @@ class Database {
   // Node::headerVersion); whoever writes `project` directly calls projectChanged().
   uint64_t projectVersion;
   void projectChanged();
-  std::unique_ptr<Crypt> crypt;         // null: not protected
-  int32_t objectCursor = 0;             // id of the last node the object walk returned
+  std::unique_ptr<Crypt> crypt;  // null: not protected
+  int32_t objectCursor = 0;      // id of the last node the object walk returned
   NodeMap nodes;
   std::vector<std::unique_ptr<Node>> deleted;  // saved nodes deleted since the last save
   int32_t styleNodeId = 0;
