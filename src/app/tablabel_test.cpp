@@ -66,6 +66,9 @@ TEST_F(MainWindowTest, TabsAreRelabelledOnlyWhenTheirNodeLooksDifferent) {
   };
   for (const Step& step : steps) {
     step.change();
+    // A paint still due from before would come in any nested loop of the
+    // call: it is made now.
+    for (wxWindow* row : paints.rows) row->Update();
     paints.count = 0;
     frame->refreshTabsOfNode(a);
     EXPECT_EQ(paints.count, 0) << step.what << ": the tab row was painted inside the call";
@@ -74,6 +77,7 @@ TEST_F(MainWindowTest, TabsAreRelabelledOnlyWhenTheirNodeLooksDifferent) {
   }
   // The change is painted afterwards, by the window's own paint.
   a->setAttr(Key::cap, "A at last");
+  for (wxWindow* row : paints.rows) row->Update();
   frame->refreshTabsOfNode(a);
   paints.count = 0;
   EXPECT_TRUE(pumpUntil([&] { return paints.count > 0; })) << "the tab row is never painted";
