@@ -60,6 +60,12 @@ def minimal_once():
     return timed([os.path.join(build, "quenvel_minimal_webview"), page], "minimal: page loaded", build, {})
 
 
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+print(f"{runs} alternating rounds; {os.cpu_count()} CPUs; load {load()}")
 results = {"quenvel": [], "minimal wxWebView": []}
 # Alternating rounds, the order swapped every round, so that a change of the
 # machine's load meets both programs alike.
@@ -78,6 +84,7 @@ for name, values in results.items():
               f"  min {min(ok):7.1f} ms  max {max(ok):7.1f} ms")
     else:
         print(f"{name:18s} no run reached the page")
+print(f"load at the end: {load()}")
 if len(medians) == 2:
     print(f"ratio quenvel / minimal wxWebView: {medians['quenvel'] / medians['minimal wxWebView']:.2f}"
           f" (goal at most 1.15)")

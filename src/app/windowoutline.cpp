@@ -1,6 +1,8 @@
 #include "app/windowoutline.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "app/model/runswitches.h"
 #include "app/model/savedtabs.h"
@@ -20,6 +22,19 @@
 #include "webcontrol/webevents.h"
 
 namespace {
+
+// The same picture: the same bitmap data, or equal pixels and transparency
+// (the icon list hands out copies).
+bool sameIcon(const wxBitmap& a, const wxBitmap& b) {
+  if (a.IsSameAs(b)) return true;
+  if (!a.IsOk() || !b.IsOk()) return a.IsOk() == b.IsOk();
+  if (a.GetSize() != b.GetSize()) return false;
+  const wxImage x = a.ConvertToImage(), y = b.ConvertToImage();
+  const size_t bytes = size_t(x.GetWidth()) * size_t(x.GetHeight());
+  if (!x.IsOk() || !y.IsOk() || x.HasAlpha() != y.HasAlpha()) return false;
+  if (!std::equal(x.GetData(), x.GetData() + 3 * bytes, y.GetData())) return false;
+  return !x.HasAlpha() || std::equal(x.GetAlpha(), x.GetAlpha() + bytes, y.GetAlpha());
+}
 
 // A tracing run (app/model/runswitches.h) tells finished pages on standard
 // error: the first welcome page once, and every page of a node (start-up
@@ -101,8 +116,9 @@ TabPage* WindowOutline::newTab(bool select) {
 void WindowOutline::showWelcomeInCurrentTab() {
   int selected = book.GetSelection();
   if (selected == wxNOT_FOUND) return;
-  if (treeIcons) book.SetPageBitmap(selected, treeIcons->bitmap("quenvel"));
-  book.SetPageText(selected, constantText("s.Welcome"));
+  relabelTab(size_t(selected),
+             treeIcons ? std::optional<wxBitmap>(treeIcons->bitmap("quenvel")) : std::nullopt,
+             constantText("s.Welcome"));
 }
 
 void WindowOutline::showNodeInCurrentTab(Node* node) {
@@ -132,8 +148,26 @@ int WindowOutline::refreshTabsOfNode(Node* node) {
 
 void WindowOutline::labelTab(size_t index, Node* node) {
   if (!node || index >= book.GetPageCount()) return;
-  if (treeIcons) book.SetPageBitmap(index, treeIcons->bitmap(node->getAttr(Key::i)));
-  book.SetPageText(index, shortenTitle(node->getAttr(Key::cap)));
+  relabelTab(index,
+             treeIcons ? std::optional<wxBitmap>(treeIcons->bitmap(node->getAttr(Key::i))) : std::nullopt,
+             shortenTitle(node->getAttr(Key::cap)));
+}
+
+void WindowOutline::relabelTab(size_t index, const std::optional<wxBitmap>& icon, const wxString& text) {
+  const bool newIcon = icon && !sameIcon(book.GetPageBitmap(index), *icon);
+  const bool newText = book.GetPageText(index) != text;
+  if (!newIcon && !newText) return;
+  // The notebook paints its tab row at once after each change; frozen, the
+  // row is painted once, with the window's next paint.
+  std::vector<wxWindow*> frozen;
+  for (wxWindow* child : book.GetChildren())
+    if (wxDynamicCast(child, wxAuiTabCtrl)) {
+      child->Freeze();
+      frozen.push_back(child);
+    }
+  if (newIcon) book.SetPageBitmap(index, *icon);
+  if (newText) book.SetPageText(index, text);
+  for (wxWindow* child : frozen) child->Thaw();
 }
 
 void WindowOutline::forEachPage(const std::vector<int32_t>& nodeIds) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <wx/aui/auibook.h>
@@ -44,6 +45,9 @@ class WindowOutline {
   int refreshTabsOfNode(Node* node);
   // The tab at `index` gets the node's icon and shortened caption.
   void labelTab(size_t index, Node* node);
+  // Sets the tab's icon (when given) and caption, only what differs from
+  // what the tab shows, without painting the tab row at once.
+  void relabelTab(size_t index, const std::optional<wxBitmap>& icon, const wxString& text);
   void forEachPage(const std::vector<int32_t>& nodeIds);
   void showWelcomePage();
   // Every tab but the first goes; the first shows the welcome page.

@@ -15,7 +15,12 @@ IniPropSimple* settingsIni = nullptr;
 IniPropSimple* projectIni = nullptr;
 IniPropSimple* constantsIni = nullptr;
 
-IniPropSimple::IniPropSimple(const wxString& path) : path(path) {
+namespace {
+std::atomic<uint64_t> lastStoreVersion{0};
+uint64_t newStoreVersion() { return lastStoreVersion.fetch_add(1, std::memory_order_relaxed) + 1; }
+}  // namespace
+
+IniPropSimple::IniPropSimple(const wxString& path) : path(path), version_(newStoreVersion()) {
   if (path.empty()) return;
   std::string bytes;
   if (!readWholeFile(path, bytes)) return;
@@ -33,12 +38,14 @@ void IniPropSimple::set(const wxString& key, const wxString& value) {
   std::lock_guard<std::shared_mutex> guard(lock);
   table[key] = value;
   dirty = true;
+  version_.store(newStoreVersion(), std::memory_order_release);
 }
 
 bool IniPropSimple::remove(const wxString& key) {
   std::lock_guard<std::shared_mutex> guard(lock);
   if (table.erase(key) == 0) return false;
   dirty = true;
+  version_.store(newStoreVersion(), std::memory_order_release);
   return true;
 }
 

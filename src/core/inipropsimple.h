@@ -10,6 +10,8 @@
 // line break or a tab is written in the "$" form so that it reads back the same.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -44,6 +46,10 @@ class IniPropSimple : public PropSimple {
   PropTable snapshot() const;
   bool isLoaded() const { return loaded; }
   bool isDirty() const;
+  // Changes with every set or remove; unique in the process (a store made
+  // later never shows an earlier store's version), so that what is built
+  // from the values can be kept while it matches.
+  uint64_t version() const { return version_.load(std::memory_order_acquire); }
 
   // Parses file content by the format above into `table` (later lines win).
   static void parse(const std::string& bytes, PropTable& table);
@@ -57,6 +63,7 @@ class IniPropSimple : public PropSimple {
   bool dirty = false;
   // Readers (every page served reads settings) share it; changes take it alone.
   mutable std::shared_mutex lock;
+  std::atomic<uint64_t> version_;
 };
 
 // The program-wide stores, created by start-up and deleted at exit: user

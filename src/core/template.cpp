@@ -33,7 +33,9 @@ bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 // before it was read is read again next time too: the file system's clock
 // is coarse, so a rewrite of the same size within its tick would look like
 // no change.
-std::shared_ptr<const std::string> templateText(const wxString& path) {
+}  // namespace
+
+std::shared_ptr<const std::string> templateFileText(const wxString& path) {
   // The path in the file system's bytes, converted once for a run of reads
   // of the same file (a page template is read for every page served).
   thread_local wxString lastPath;
@@ -73,8 +75,6 @@ std::shared_ptr<const std::string> templateText(const wxString& path) {
   templateCache[path] = fresh;
   return fresh.text;
 }
-
-}  // namespace
 
 TemplateField nextTemplateField(const char* bytes, size_t length) {
   TemplateField field;
@@ -120,7 +120,7 @@ bool expandTemplateAround(const std::string& text, const std::string& name, Temp
 }
 
 bool expandTemplateFile(const wxString& path, TemplateValues& values, std::string& out) {
-  const std::shared_ptr<const std::string> text = templateText(path);
+  const std::shared_ptr<const std::string> text = templateFileText(path);
   if (!text) return false;
   expandTemplate(*text, values, out);
   return true;

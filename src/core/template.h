@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include <wx/string.h>
@@ -31,3 +32,7 @@ bool expandTemplateAround(const std::string& text, const std::string& name, Temp
 // when the file cannot be read. The bytes are kept and read again only when
 // the file changes (another size, time or file at the path). Safe from any thread.
 bool expandTemplateFile(const wxString& path, TemplateValues& values, std::string& out);
+// The file's bytes as expandTemplateFile reads them (kept, read again when
+// the file changes); null when the file cannot be read. A new pointer means
+// the bytes were read again. Safe from any thread.
+std::shared_ptr<const std::string> templateFileText(const wxString& path);

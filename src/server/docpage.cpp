@@ -1,7 +1,9 @@
 // The answers to "/doc/serial/group/node": a page built from the page template
 // for HTML and plain-text nodes, the bytes of a stored object otherwise.
+#include <chrono>
 #include <climits>
 #include <list>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -94,6 +96,97 @@ class ServedBodies {
 
 ServedBodies servedBodies;  // guarded by documentStoreLock
 
+// The data folder's page template, its file looked at (a stat) at most once a
+// second: a template changed on disk shows within a second.
+class PageTemplate {
+ public:
+  std::shared_ptr<const std::string> text() {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> guard(lock_);
+    if (checked_ && folder_ == dataFolder && now - checkedAt_ < std::chrono::seconds(1)) return text_;
+    folder_ = dataFolder;
+    text_ = templateFileText(folder_ + wxS("html/quenvelhtml.html"));
+    checked_ = true;
+    checkedAt_ = now;
+    return text_;
+  }
+
+ private:
+  std::mutex lock_;
+  bool checked_ = false;
+  wxString folder_;
+  std::shared_ptr<const std::string> text_;
+  std::chrono::steady_clock::time_point checkedAt_;
+};
+
+PageTemplate pageTemplate;
+
+// What a built node page is made of: the node's body and header by their
+// versions, the document's project values (a property the node lacks comes
+// from there), the program settings and the text table the page shows, the
+// template read, the address's serial and group and the request's "webwin".
+// The versions are unique in the process, and each kept page holds its
+// template, so no two different pages ever share a key.
+struct BuiltPageKey {
+  uint64_t body = 0, header = 0, project = 0, settings = 0, constants = 0;
+  const std::string* pageTemplate = nullptr;
+  long serial = 0, group = 0;
+  bool webwin = false, plainText = false;
+  bool operator==(const BuiltPageKey&) const = default;
+};
+
+struct BuiltPageKeyHash {
+  size_t operator()(const BuiltPageKey& key) const {
+    size_t h = std::hash<uint64_t>()(key.body);
+    for (uint64_t part :
+         {key.header, key.project, key.settings, key.constants, uint64_t(key.serial), uint64_t(key.group),
+          uint64_t(uintptr_t(key.pageTemplate)), uint64_t(key.webwin) << 1 | uint64_t(key.plainText)})
+      h = h * 0x9E3779B97F4A7C15ull + std::hash<uint64_t>()(part);
+    return h;
+  }
+};
+
+// Node pages built before, the most recently served first, up to
+// builtPageEntryBytes each and builtPagesBytes in all; a page whose node,
+// document, settings or template changed has another key and is built anew.
+// Guarded by its own lock: pages are built outside documentStoreLock.
+class BuiltPages {
+ public:
+  ServedBytes find(const BuiltPageKey& key) {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = byKey_.find(key);
+    if (it == byKey_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return it->second->page;
+  }
+  void keep(const BuiltPageKey& key, const ServedBytes& page, std::shared_ptr<const std::string> used) {
+    if (page->size() > builtPageEntryBytes) return;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (byKey_.count(key)) return;
+    order_.push_front(Entry{key, page, std::move(used)});
+    byKey_[key] = order_.begin();
+    total_ += page->size();
+    while (total_ > builtPagesBytes) {
+      total_ -= order_.back().page->size();
+      byKey_.erase(order_.back().key);
+      order_.pop_back();
+    }
+  }
+
+ private:
+  struct Entry {
+    BuiltPageKey key;
+    ServedBytes page;
+    std::shared_ptr<const std::string> pageTemplate;  // keeps the key's template address taken
+  };
+  std::mutex lock_;
+  std::list<Entry> order_;
+  std::unordered_map<BuiltPageKey, std::list<Entry>::iterator, BuiltPageKeyHash> byKey_;
+  size_t total_ = 0;
+};
+
+BuiltPages builtPages;
+
 }  // namespace
 
 ServedBytes servedNodeBody(Node* node) {
@@ -136,7 +229,7 @@ bool parseDocTarget(const wxString& rest, DocTarget& target) {
 }
 
 void HttpResponse::allowOnlyInstalledScripts() {
-  headers["content-security-policy"] = "script-src " + serverBaseUrl + "H/; object-src 'none'";
+  headers[wxS("content-security-policy")] = wxS("script-src ") + serverBaseUrl + wxS("H/; object-src 'none'");
 }
 
 void HttpResponse::sandboxContent() { headers["content-security-policy"] = "sandbox"; }
@@ -149,6 +242,9 @@ void HttpResponse::handleDoc() {
   }
   NodePageFacts facts;
   bool plainText = false;
+  BuiltPageKey key;
+  std::shared_ptr<const std::string> pageText;
+  bool keepPage = false;
   {
     // Under the lock the node's properties and its body are only copied
     // (the body shared, not copied); the page is built from them after the
@@ -163,19 +259,47 @@ void HttpResponse::handleDoc() {
       return;
     }
     const wxString mime = node->getAttr(Key::m);
-    plainText = mime == "text/plain";
-    if (!plainText && mime != "text/html") {
+    plainText = mime == wxS("text/plain");
+    if (!plainText && mime != wxS("text/html")) {
       sendNodeBlob(node);
       return;
+    }
+    // The versions are taken before anything the page is built from is read:
+    // a change after this point gives a page that is kept under a version
+    // already out of date, never an old page under a new version.
+    key.body = node->bodyVersion;
+    key.header = node->headerVersion;
+    key.project = document->projectVersion;
+    key.settings = settingsIni ? settingsIni->version() : 0;
+    key.constants = constantsIni ? constantsIni->version() : 0;
+    key.serial = target.serial;
+    key.group = target.group;
+    key.webwin = request->param(wxS("webwin")) == wxS("true");
+    key.plainText = plainText;
+    pageText = pageTemplate.text();
+    key.pageTemplate = pageText.get();
+    // A body kept in a file of its own changes without a new version.
+    keepPage = pageText && node->getAttr(Key::editable).empty();
+    if (keepPage) {
+      if (ServedBytes page = builtPages.find(key)) {
+        body = *page;
+        answerNodePage();
+        return;
+      }
     }
     facts = nodePageFacts(node);
   }
   if (!facts.body) return bodyUnreadable();
+  if (!pageText) return notFound();  // the installation's page template is missing
   TemplateValues values = plainText ? textNodePageValues(request, facts, target.serial, target.group)
                                     : htmlNodePageValues(request, facts, target.serial, target.group);
-  body = fillNodePage(values);
-  if (body.empty()) return notFound();  // the installation's page template is missing
-  setOk("text/html");
+  expandTemplate(*pageText, values, body);
+  if (keepPage) builtPages.keep(key, std::make_shared<const std::string>(body), pageText);
+  answerNodePage();
+}
+
+void HttpResponse::answerNodePage() {
+  setOk(wxS("text/html"));
   // Node bodies are pasted from the web or received from others: only the
   // installation's script files may run in these pages.
   allowOnlyInstalledScripts();

@@ -72,3 +72,12 @@ Database* documentBySerial(long serial);
 ServedBytes servedNodeBody(Node* node);
 inline constexpr size_t bodyCacheEntryBytes = 1024 * 1024;
 inline constexpr size_t bodyCacheBytes = 16 * 1024 * 1024;
+
+// Node pages are kept once built, by what they are built of (the node's body
+// and header versions, the document's project values, the settings and text
+// table they show, the page template, the address and "webwin"): a page asked
+// for again is a copy, not a build. Up to builtPageEntryBytes each and
+// builtPagesBytes in all, the least recently served going first. A page whose
+// body is kept in a file of its own is built every time.
+inline constexpr size_t builtPageEntryBytes = 2 * 1024 * 1024;
+inline constexpr size_t builtPagesBytes = 32 * 1024 * 1024;

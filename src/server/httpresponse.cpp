@@ -36,8 +36,10 @@ void appendOneLineUtf8(const wxString& text, std::string& out) {
 }  // namespace
 
 HttpResponse::HttpResponse(const HttpRequest* request) : request(request) {
-  wxString connection = request ? request->header("connection") : wxString();
-  headers["connection"] = connection.empty() ? wxString("close") : connection;
+  // Wide literals: a narrow one is converted through the C library's locale
+  // on every answer.
+  wxString connection = request ? request->header(wxS("connection")) : wxString();
+  headers[wxS("connection")] = connection.empty() ? wxString(wxS("close")) : connection;
 }
 
 void HttpResponse::setOk(const wxString& mimeType) {
@@ -96,7 +98,7 @@ std::string HttpResponse::headBytes() const {
 }
 
 bool HttpResponse::send(HttpByteSink& sink, time_t now) {
-  headers["date"] = formatHttpDate(now);
+  headers[wxS("date")] = formatHttpDate(now);
   const std::string head = headBytes();
   if (bodyStream) {
     sink.sendAll(head.data(), head.size());

@@ -82,6 +82,8 @@ class HttpResponse {
   // Document pages (docpage.cpp), run under documentStoreLock.
   // GET "/doc/serial/group/node": the node's page or stored object, or "404 Not Found".
   void handleDoc();
+  // "200 OK" for the node page in `body`, its scripts only the installation's.
+  void answerNodePage();
   // The body: the page template filled for a "text/html" node.
   void buildHtmlNodePage(Node* node, long serial, long group);
   // The body: the page template filled for a "text/plain" node, its text linkified.

@@ -3,6 +3,7 @@
 #include "store/database.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <sqlite3.h>
 
@@ -25,7 +26,13 @@ static int32_t documentSerialCounter = 0;
 
 int32_t nextDocumentSerial() { return ++documentSerialCounter; }
 
-Database::Database(const IniPropSimple* defaults) : defaults(defaults) {}
+// Project versions are unique in the process, as node header versions are.
+static std::atomic<uint64_t> lastProjectVersion{0};
+
+Database::Database(const IniPropSimple* defaults)
+    : defaults(defaults), projectVersion(++lastProjectVersion) {}
+
+void Database::projectChanged() { projectVersion = ++lastProjectVersion; }
 
 Database::~Database() { close(); }
 
@@ -52,6 +59,7 @@ int Database::open(const wxString& path) {
     int32_t key = attrKeyId(columnText(stmt, 0));
     if (key > 0) project[key] = columnText(stmt, 1);
   }
+  projectChanged();
   if (rc != SQLITE_DONE) wxLogMessage("Database::open Project %d", rc);
   rc = stmt.finalize();
   if (rc == SQLITE_BUSY || rc == SQLITE_ERROR) {
@@ -108,6 +116,7 @@ std::map<int32_t, wxString> Database::defaultProjectValues() {
 
 void Database::initNew() {
   project = defaultProjectValues();
+  projectChanged();
   projectDirty = true;
   lastNodeId = 0;
   Node* root = newNode(-1);
@@ -136,6 +145,7 @@ bool Database::close() {
   fileName.clear();
   crypt.reset();
   project.clear();
+  projectChanged();
   projectDirty = false;
   nodes.clear();
   deleted.clear();
@@ -223,6 +233,7 @@ void Database::deleteNode(int32_t id) {
   plainTexts.drop(id);
   node->flushChildList();
   node->header.reset();
+  node->headerChanged();
   node->freeBody();
   if (node->state & Node::New) return;  // no row yet: gone at once
   node->state = Node::Deleted;
@@ -350,6 +361,7 @@ void Database::readHead(Node* node) {
     if (db) wxLogMessage("Database::readHead %d", rc);
     node->header.emplace();  // an empty header, never a missing one
   }
+  node->headerChanged();
 }
 
 bool Database::readBody(Node* node) {
@@ -425,6 +437,7 @@ std::vector<int32_t> Database::getProjectIntList(int32_t key) const {
 void Database::setProjectAttr(int32_t key, const wxString& value) {
   project[key] = value;
   projectDirty = true;
+  projectChanged();
 }
 
 void Database::setProjectColour(int32_t key, const RgbColour& colour) {
@@ -438,5 +451,8 @@ void Database::setProjectIntList(int32_t key, const std::vector<int32_t>& list) 
 }
 
 void Database::removeProjectAttr(int32_t key) {
-  if (project.erase(key) > 0) projectDirty = true;
+  if (project.erase(key) > 0) {
+    projectDirty = true;
+    projectChanged();
+  }
 }

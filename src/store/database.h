@@ -74,8 +74,12 @@ class Database {
   bool projectDirty = false;
   const IniPropSimple* defaults;
   std::map<int32_t, wxString> project;  // project values by key id
-  std::unique_ptr<Crypt> crypt;         // null: not protected
-  int32_t objectCursor = 0;             // id of the last node the object walk returned
+  // Changes whenever a project value may change (unique in the process, as
+  // Node::headerVersion); whoever writes `project` directly calls projectChanged().
+  uint64_t projectVersion;
+  void projectChanged();
+  std::unique_ptr<Crypt> crypt;  // null: not protected
+  int32_t objectCursor = 0;      // id of the last node the object walk returned
   NodeMap nodes;
   std::vector<std::unique_ptr<Node>> deleted;  // saved nodes deleted since the last save
   int32_t styleNodeId = 0;

@@ -103,8 +103,10 @@ bool Database::writeNodeRow(sqlite3* conn, Node* node, const Crypt* cipher, cons
   bool editable = !node->getAttr(Key::editable).empty();
   // A header-only change keeps the time of the last body change in "s"; a
   // row rewritten into a copy (a password change) keeps "s" as it was.
-  if (state == Node::HeaderChanged && !stored)
+  if (state == Node::HeaderChanged && !stored) {
     header[Key::s] = node->getAttr(Key::s).Left(19) + ";" + utcNowText();
+    node->headerChanged();
+  }
 
   uint8_t compressed = node->compressed;
   std::string bodyBlob;
@@ -223,6 +225,7 @@ int Database::writeProjectRows(sqlite3* conn, const std::map<int32_t, wxString>&
 
 bool Database::writeProject() {
   project[Key::s] = utcNowText();
+  projectChanged();
   int rc = writeProjectRows(db, project);
   if (rc == 0) return true;
   wxLogMessage("Database::saveProject %d", rc);
@@ -385,6 +388,7 @@ bool Database::saveNewDocument() {
     return false;
   }
   project = values;
+  projectChanged();
   projectDirty = false;
   deleted.clear();
   finishWrites(crypt.get());
@@ -414,6 +418,7 @@ bool Database::setPassword(Crypt* cipher, const wxString& password) {
   if (!db) {
     if (!isNew) return false;
     project = values;  // every block is new and is written with the new cipher at the first save
+    projectChanged();
     projectDirty = true;
     crypt = std::move(next);
     return true;
@@ -428,6 +433,7 @@ bool Database::setPassword(Crypt* cipher, const wxString& password) {
     return false;
   }
   project = values;
+  projectChanged();
   projectDirty = false;
   deleted.clear();
   finishWrites(next.get());

@@ -110,6 +110,7 @@ void Database::copyNodeData(Node* source, Node* dest, Database* destDb) {
   auto it = dest->header->find(Key::p);
   if (it != dest->header->end()) keptParent = it->second;
   dest->header = *source->header;
+  dest->headerChanged();
   dest->state |= Node::HeaderChanged;
   if (!keptParent.empty()) dest->setAttr(Key::p, keptParent);
   dest->removeAttr(Key::ch);

@@ -19,13 +19,22 @@ static std::atomic<uint64_t> lastBodyVersion{0};
 
 static uint64_t newBodyVersion() { return ++lastBodyVersion; }
 
-Node::Node(Database* owner, uint8_t type) : type(type), owner(owner), bodyVersion(newBodyVersion()) {}
+// Header versions are unique in the process in the same way.
+static std::atomic<uint64_t> lastHeaderVersion{0};
+
+Node::Node(Database* owner, uint8_t type)
+    : type(type), owner(owner), bodyVersion(newBodyVersion()), headerVersion(++lastHeaderVersion) {}
+
+void Node::headerChanged() { headerVersion = ++lastHeaderVersion; }
 
 // ---------------------------------------------------------------- properties
 
 NodeHeader& Node::loadedHeader() {
-  if (!header) owner->readHead(this);
-  if (!header) header.emplace();  // never leave a node without a header
+  if (!header) {
+    owner->readHead(this);
+    if (!header) header.emplace();  // never leave a node without a header
+    headerChanged();
+  }
   return *header;
 }
 
@@ -72,6 +81,7 @@ void Node::setAttr(int32_t key, const wxString& value) {
   if (key == Key::ch) editedChildren.reset();
   loadedHeader()[key] = value;
   state |= HeaderChanged;
+  headerChanged();
 }
 
 void Node::setColour(int32_t key, const RgbColour& colour) { setAttr(key, colourHex(colour)); }
@@ -84,7 +94,10 @@ void Node::setIntList(int32_t key, const std::vector<int32_t>& list) {
 
 void Node::removeAttr(int32_t key) {
   if (key == Key::ch) editedChildren.reset();
-  if (loadedHeader().erase(key) > 0) state |= HeaderChanged;
+  if (loadedHeader().erase(key) > 0) {
+    state |= HeaderChanged;
+    headerChanged();
+  }
 }
 
 uint32_t Node::getSize() { return getULong(Key::sz); }
@@ -269,6 +282,7 @@ void Node::flushChildList() {
   std::vector<int32_t> list(editedChildren->begin(), editedChildren->end());
   editedChildren.reset();
   loadedHeader()[Key::ch] = textFromInts(list.data(), int(list.size()));
+  headerChanged();
 }
 
 int32_t Node::editChildren(int32_t child, int op, int32_t other) {

@@ -60,6 +60,12 @@ class Node {
   // change); unique in the process, so that a copy of the bytes kept
   // elsewhere is known to be still this node's body while it matches.
   uint64_t bodyVersion;
+  // The same for the header: changes whenever a property may change (set,
+  // removed, loaded from the file), so that what is built from the
+  // properties can be kept while it matches. Whoever writes `header`
+  // directly calls headerChanged().
+  uint64_t headerVersion;
+  void headerChanged();
 
   // ---- properties (the header is loaded on demand)
   // The header's value, else the project's value of the key, else empty.
