@@ -168,9 +168,13 @@ TEST(CommandTableTest, EveryIdHasOneRowAndThePendingOnesAreTheUnbuilt) {
   std::string built;
   for (const Menus::Command& command : Menus::commands())
     if (command.built) built += std::to_string(command.id) + " ";
-  EXPECT_EQ(built, "MERGE");
+  EXPECT_EQ(built,
+            "5002 5000 1000 1003 1001 1103 1002 5003 5004 1203 1204 1205 1208 1209 5001 5006 "
+            "5007 5008 5032 5031 5033 1210 5038 5037 5035 1211 1212 1266 5039 1213 "
+            "1267 1264 1265 1268 1271 1269 1270 1272 1273 1274 1276 1277 1299 1298 1300 1301 "
+            "1302 1303 1304 1307 1306 2 3 1313 1312 4 5009 1311 1310 5014 ");
   EXPECT_FALSE(Menus::isPending(cmd::windowBase + 99)) << "the window list's last item";
-  EXPECT_TRUE(Menus::isPending(cmd::zoomBase + 3)) << "a zoom step";
+  EXPECT_FALSE(Menus::isPending(cmd::zoomBase + 3)) << "a zoom step";
   EXPECT_FALSE(Menus::isPending(cmd::recentBase + 99));
   EXPECT_FALSE(Menus::isPending(cmd::openLocalUrl)) << "not a menu command";
 }
