@@ -11,7 +11,7 @@ namespace {
 struct TabRowPaints {
   explicit TabRowPaints(wxAuiNotebook* book) {
     for (wxWindow* child : book->GetChildren())
-      if (wxDynamicCast(child, wxAuiTabCtrl)) {
+      if (dynamic_cast<wxAuiTabCtrl*>(child)) {
         rows.push_back(child);
         child->Bind(wxEVT_PAINT, &TabRowPaints::paint, this);
       }

@@ -161,7 +161,7 @@ void WindowOutline::relabelTab(size_t index, const std::optional<wxBitmap>& icon
   // row is painted once, with the window's next paint.
   std::vector<wxWindow*> frozen;
   for (wxWindow* child : book.GetChildren())
-    if (wxDynamicCast(child, wxAuiTabCtrl)) {
+    if (dynamic_cast<wxAuiTabCtrl*>(child)) {
       child->Freeze();
       frozen.push_back(child);
     }
