@@ -17,6 +17,7 @@
 
 #include <glib.h>
 
+#include "benchsupport.h"
 #include "page/model/customstyles.h"
 #include "page/tabpage.h"
 #include "testsupport/command.h"
@@ -38,18 +39,8 @@ double secondsOf(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::string loadLine() {
-  std::ifstream in("/proc/loadavg");
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
+using bench::loadLine;
+using bench::median;
 
 double loadAverage() {
   double load[1] = {0};

@@ -17,6 +17,7 @@
 
 #include <wx/filefn.h>
 
+#include "benchsupport.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "store/database.h"
@@ -30,23 +31,13 @@ constexpr int kRounds = 11;
 constexpr int kYear = 2016;
 constexpr int kNewPages = 378;
 
-std::string loadLine() {
-  std::ifstream in("/proc/loadavg");
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
+using bench::loadLine;
+using bench::median;
 
 double secondsOf(const std::function<void()>& work) {
   auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The installation's stores: the text table's date formats and names, the

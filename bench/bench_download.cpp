@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport.h"
 #include "page/downloadprogress.h"
 #include "testsupport/pythonwebserver.h"
 #include "page/webwindow.h"
@@ -24,10 +25,7 @@ namespace {
 int64_t size = (int64_t(1) << 31) + 12345;
 constexpr int rounds = 3;
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using bench::median;
 
 DownloadProgress* progressOf(wxWindow* window) {
   for (wxWindow* child : window->GetChildren())

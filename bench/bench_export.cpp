@@ -20,6 +20,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "benchsupport.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "store/database.h"
@@ -52,11 +53,7 @@ double secondsOf(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::median;
 
 // A PNG-typed object body of about 2 KB, different for each image.
 std::string imageBytes(std::mt19937& random) {

@@ -24,6 +24,7 @@
 #include <wx/testing.h>
 #include <wx/wx.h>
 
+#include "benchsupport.h"
 #include "app/searchlist.h"
 #include "pagebench.h"
 #include "page/tabpage.h"
@@ -53,11 +54,7 @@ double loadAverage() {
   return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using bench::median;
 
 // 500 paragraphs of filler words, ten hits of "needle" in each (one of them
 // capitalised).

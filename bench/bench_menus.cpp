@@ -22,6 +22,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/wx.h>
 
+#include "benchsupport.h"
 #include "app/mainframe.h"
 #include "app/model/commandtable.h"
 #include "pagebench.h"
@@ -38,10 +39,7 @@ int rounds = 21;
 constexpr int passesPerRound = 50;
 constexpr int commandCount = 10000;
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using bench::median;
 
 // The menus and tools of the main window with update-UI handlers that do nothing.
 class PeerFrame : public wxFrame {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "benchsupport.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
@@ -34,10 +35,7 @@ double nowMs() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::median;
 
 // CPU time (ms) of this process, and of its waited-for children (the peer):
 // on a loaded machine the wall clock mostly measures the wait for a CPU, so

@@ -20,6 +20,7 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 
+#include "benchsupport.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
@@ -37,11 +38,7 @@ double nowMs() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using bench::median;
 
 std::string loadAverage() {
   std::ifstream in("/proc/loadavg");

@@ -27,6 +27,7 @@
 
 #include <wx/filefn.h>
 
+#include "benchsupport.h"
 #include "core/inipropsimple.h"
 #include "store/database.h"
 #include "store/format.h"
@@ -259,11 +260,7 @@ double secondsOf(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::median;
 
 constexpr int kRounds = 9;
 

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchsupport.h"
 #include "page/tabpage.h"
 #include "pagebench.h"
 #include "store/webhistory.h"
@@ -47,10 +48,7 @@ double load() {
   return getloadavg(value, 1) == 1 ? value[0] : -1;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using bench::median;
 
 struct PageRound {
   int changes = 0;
