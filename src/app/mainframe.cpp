@@ -234,23 +234,6 @@ void MainFrame::applyColours() {
   if (tab.IsOk()) book->SetArtProvider(new TabArt(tab));
 }
 
-int MainFrame::defaultTipDuration() {
-  if (settingsIni) {
-    wxString text = settingsIni->get("tipDuration");
-    long ms = 0;
-    if (!text.empty() && text.ToLong(&ms)) return int(ms);
-  }
-  return 5000;
-}
-
-void MainFrame::showTip(const wxString& text, int milliseconds) {
-  traceLine("tip " + text);
-  article->setTip(text);
-  tipTimer.StartOnce(milliseconds == 0 ? defaultTipDuration() : milliseconds);
-}
-
-void MainFrame::onTipTimer(wxTimerEvent&) { article->hideTip(); }
-
 // ---------------------------------------------------------------- the document
 
 bool MainFrame::openDocument(const wxString& path) { return documentSide->openDocument(path); }
@@ -428,17 +411,6 @@ void MainFrame::togglePane(const char* name) {
 
 void MainFrame::onViewGroupPane(wxCommandEvent&) { togglePane("group"); }
 void MainFrame::onViewTreePane(wxCommandEvent&) { togglePane("tree"); }
-
-void MainFrame::onTipOfDay(wxCommandEvent& event) {
-  // A browser window of its own, never a tab. Chosen from the menu it comes
-  // to the front; queued at start-up it leaves the focus on the document's page.
-  auto* tip = new WebWindow(this, 0, this, wxDefaultPosition, wxSize(450, 350));
-  tip->openUrl(wxString::Format("http://localhost:%d/app/tipofday?dbid=0", int(httpPort)));
-  if (event.GetEventObject())
-    tip->Show();
-  else
-    tip->ShowWithoutActivating();
-}
 
 // This window only: the others keep their documents, and the program ends
 // with the last window. Not forced, so that the close handler's Cancel keeps

@@ -198,3 +198,33 @@ void MainFrame::onAbout(wxCommandEvent&) {
   values.buildId = wxString::Format("%d.%d.%d", WEBKIT_MAJOR_VERSION, WEBKIT_MINOR_VERSION, WEBKIT_MICRO_VERSION);
   toolMessage(this, Tools::aboutText(values), constantText("s.AboutTitle"), wxOK | wxICON_INFORMATION);
 }
+
+// ---------------------------------------------------------------- tips
+
+int MainFrame::defaultTipDuration() {
+  if (settingsIni) {
+    wxString text = settingsIni->get("tipDuration");
+    long ms = 0;
+    if (!text.empty() && text.ToLong(&ms)) return int(ms);
+  }
+  return 5000;
+}
+
+void MainFrame::showTip(const wxString& text, int milliseconds) {
+  traceLine("tip " + text);
+  article->setTip(text);
+  tipTimer.StartOnce(milliseconds == 0 ? defaultTipDuration() : milliseconds);
+}
+
+void MainFrame::onTipTimer(wxTimerEvent&) { article->hideTip(); }
+
+void MainFrame::onTipOfDay(wxCommandEvent& event) {
+  // A browser window of its own, never a tab. Chosen from the menu it comes
+  // to the front; queued at start-up it leaves the focus on the document's page.
+  auto* tip = new WebWindow(this, 0, this, wxDefaultPosition, wxSize(450, 350));
+  tip->openUrl(wxString::Format("http://localhost:%d/app/tipofday?dbid=0", int(httpPort)));
+  if (event.GetEventObject())
+    tip->Show();
+  else
+    tip->ShowWithoutActivating();
+}
