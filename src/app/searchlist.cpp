@@ -201,7 +201,9 @@ void SearchList::onPendingFind(wxTimerEvent&) {
   Node* node = nodeOf(ListedHit{pending.nodeId, pending.hitNumber, wxString()});
   TabPage* page = panel ? panel->currentPage() : nullptr;
   const bool showsNode = node && page && page->node() == node;
-  if (showsNode && page->browser()->IsContentLoaded()) {
+  // Loaded, and loaded at the node's address: just after the node is given,
+  // the browser still counts the page it showed before as loaded.
+  if (showsNode && page->browser()->IsContentLoaded() && page->getCurrentUrl() == page->nodeUrl(node)) {
     const int32_t number = pending.hitNumber;
     pending = PendingFind();
     pendingTimer.Stop();

@@ -345,7 +345,9 @@ TEST_F(WebKitFormat, FormatToolbarsAreDrawn) {
   });
   ASSERT_EQ(edit.size(), 3u);
   EXPECT_GT(edit[0], 22 * 16);
-  EXPECT_GT(edit[2], 40) << "colours in the edit toolbar";
+  EXPECT_GT(edit[2], 40) << "colours in the edit toolbar, with " << page->editTools()->GetToolCount()
+                          << " tools, " << page->editTools()->GetSize().x << " pixels wide, "
+                          << page->editTools()->GetToolFitsByIndex(0) << " for the first tool's fit";
 
   page->switchToView();
   node->setAttr(Key::m, "text/plain");
