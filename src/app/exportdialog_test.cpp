@@ -18,6 +18,7 @@
 #include "store/database.h"
 #include "store/format.h"
 #include "testsupport/scratchfolder.h"
+#include "testsupport/window/filechooser.h"
 #include "testsupport/window/panelstandin.h"
 #include "testsupport/window/pump.h"
 #include "tree/groupcontainer.h"
@@ -44,23 +45,6 @@ class MessageRecorder : public wxModalDialogHook {
     return kResultOk;
   }
   void Exit(wxDialog*) override {}
-};
-
-// Answers the file chooser with a path. The GTK chooser gives the path back
-// only once it has read the path's folder, so the answer waits for that.
-class ChooseFile : public wxExpectModalBase<wxFileDialog> {
- public:
-  explicit ChooseFile(const wxString& path) : path(path) {}
-
- protected:
-  int OnInvoked(wxFileDialog* dialog) const override {
-    dialog->SetPath(path);
-    pumpUntil([&] { return dialog->GetPath() == path; });
-    return wxID_OK;
-  }
-
- private:
-  wxString path;
 };
 
 // The main window as the dialog sees it: a groups bar and an outline tree

@@ -14,6 +14,7 @@
 
 #include "app/model/preferences.h"
 #include "app/mainwindow_test.h"
+#include "testsupport/window/filechooser.h"
 #include "core/scopedglobal.h"
 #include "store/windowcommand.h"
 #include "ui/dialogs/messagebox.h"
@@ -89,23 +90,6 @@ class Answer : public wxExpectModalBase<Dialog> {
  private:
   int code;
   bool* shown;
-};
-
-// Answers the file chooser with a path. The GTK chooser gives the path back
-// only once it has read the path's folder, so the answer waits for that.
-class ChooseFile : public wxExpectModalBase<wxFileDialog> {
- public:
-  explicit ChooseFile(const wxString& path) : path(path) {}
-
- protected:
-  int OnInvoked(wxFileDialog* dialog) const override {
-    dialog->SetPath(path);
-    pumpUntil([&] { return dialog->GetPath() == path; });
-    return wxID_OK;
-  }
-
- private:
-  wxString path;
 };
 
 class PickColour : public wxExpectModalBase<wxColourDialog> {
