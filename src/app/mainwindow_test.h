@@ -74,6 +74,10 @@ class MainWindowTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    // A window stores its layout in the settings when it closes, and the
+    // suite's settings outlive the test: without this a test would start
+    // with the layout the one before left (its tab row hidden, its panes moved).
+    for (const char* name : {"window", "paneTree", "paneGroup", "paneNotebook"}) settingsIni->remove(name);
     frame = new MainFrame("window test", wxPoint(0, 0), wxSize(1000, 700));
     frame->Show();
   }
