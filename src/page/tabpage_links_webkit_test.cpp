@@ -295,7 +295,11 @@ TEST_F(WebKitLinks, CopiedPageHtmlPastesIntoAnotherDocumentWithWorkingImages) {
          " r.selectNodeContents(t); const s = getSelection(); s.removeAllRanges(); s.addRange(r); return 1; "
          "})()");
   pressKey(from, GDK_KEY_c, GDK_CONTROL_MASK);
-  ASSERT_TRUE(pumpUntil([&] { return clipboardHasHtml(from); }));
+  // The engine copies in its own process, and this one takes the clipboard
+  // once its loop has the copy: asked before that, a read would be cut short
+  // by the engine taking the clipboard while it waits.
+  ASSERT_TRUE(pumpUntil(thisProgramOwnsTheClipboard));
+  ASSERT_TRUE(clipboardHasHtml(from));
 
   Node* target = b.document.getNode(2);
   target->setAttr(Key::m, "text/html");

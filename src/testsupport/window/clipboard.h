@@ -14,12 +14,9 @@
 #include <string>
 #include <thread>
 
-#include <gdk/gdk.h>
-#include <wx/app.h>
-#include <wx/evtloop.h>
-
 #include "testsupport/command.h"
 #include "testsupport/scratchfolder.h"
+#include "testsupport/window/pump.h"
 
 extern char** environ;
 
@@ -55,14 +52,9 @@ class ClipboardOffer {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     // While this thread waited for xclip, the X server told the program that
-    // it no longer owns the clipboard (when an earlier test had copied). Let
-    // that notice arrive and be handled now: left queued, it would end the
-    // program's first clipboard query early, and that query's late answer
-    // would then meet a query it does not belong to.
-    if (ready && wxTheApp) {
-      gdk_display_sync(gdk_display_get_default());
-      if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_CLIPBOARD);
-    }
+    // it no longer owns the clipboard (when an earlier test had copied): that
+    // notice is handled now, before the test reads.
+    if (ready) settleClipboard();
   }
   ~ClipboardOffer() {
     if (pid) {

@@ -5,6 +5,7 @@
 
 #include "core/inipropsimple.h"
 #include "testsupport/command.h"
+#include "testsupport/window/pump.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -470,6 +471,8 @@ void clearClipboard() {
   XSetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False), None, CurrentTime);
   XSync(display, False);
   XCloseDisplay(display);
+  // This program, when it owned the clipboard, has been told it lost it.
+  settleClipboard();
 }
 
 std::string clipboardText(int timeoutMs) {

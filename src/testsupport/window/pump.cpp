@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/event.h>
+#include <wx/evtloop.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
@@ -50,6 +51,18 @@ bool destroyTopLevelWindows(wxWindow* keep, int timeoutMs) {
   // until the server has done them.
   if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
   return gone;
+}
+
+void settleClipboard() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!wxTheApp || !display) return;
+  gdk_display_sync(display);
+  if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_CLIPBOARD);
+}
+
+bool thisProgramOwnsTheClipboard() {
+  return gdk_display_get_default() &&
+         gdk_selection_owner_get(gdk_atom_intern_static_string("CLIPBOARD")) != nullptr;
 }
 
 wxString& testProfileFolder() {

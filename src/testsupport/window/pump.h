@@ -30,6 +30,19 @@ void settle();
 // deleted inside whatever test runs next, after its test's stores are gone.
 bool destroyTopLevelWindows(wxWindow* keep = nullptr, int timeoutMs = kPumpTimeoutMs);
 
+// The program's clipboard reads wait for their answer in a loop that also
+// runs the browser engine and handles clipboard notices; one that meets a
+// notice that the program lost the clipboard ends early, and its answer,
+// arriving later, is taken for another read's or meets none (the toolkit's
+// "alien clipboard" assertion). settleClipboard waits until the X server
+// has sent this program every notice so far and handles them now, outside
+// any read: call it after another program (xclip, clearClipboard) took the
+// clipboard and before the program reads it.
+void settleClipboard();
+// A window of this program owns the CLIPBOARD selection (the engine's copy,
+// made in its own process, has reached this one).
+bool thisProgramOwnsTheClipboard();
+
 // The shown top-level window of a program built with the WebKit test main
 // (made and shown at the first call).
 wxFrame* testFrame();
