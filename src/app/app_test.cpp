@@ -16,6 +16,7 @@
 #include <wx/utils.h>
 
 #include "testsupport/window/program.h"
+#include "testsupport/store.h"
 #include "core/scopedglobal.h"
 #include "core/folders.h"
 #include "store/database.h"
@@ -242,6 +243,9 @@ TEST(ProgramRunTest, ADocumentOnlyLookedAtClosesWithoutTheSaveQuestion) {
     EXPECT_EQ(run.exitCode(), 0) << run.errorText();
     EXPECT_EQ(run.errorText().find(question), std::string::npos) << run.errorText();
   }
+  // The layout is kept in the file all the same, written without asking.
+  EXPECT_NE(sqliteQuery(wxString::FromUTF8(path), "select value from project where name='window'"), "");
+  EXPECT_NE(sqliteQuery(wxString::FromUTF8(path), "select value from project where name='paneTree'"), "");
 }
 
 // A start as a user makes it, under a window manager, with a document: the
