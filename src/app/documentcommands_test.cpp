@@ -126,8 +126,11 @@ TEST(DocumentWindowTest, AFileIsOpenedOnceWhateverThePathSpelling) {
                                                               << settings;
 }
 
-// The folder of the open document disappears, so its save cannot make its journal.
-TEST(DocumentWindowTest, CloseWhoseSaveFailsKeepsTheWindowAndSaysSo) {
+// The folder of a document only looked at disappears, so the layout kept on
+// close cannot be written: nothing of the user's is lost, so the window
+// closes all the same and the log says what was not kept. (A failed save of
+// a real change keeps the document open: DocumentSessionTest.)
+TEST(DocumentWindowTest, LayoutThatCannotBeKeptOnCloseIsLoggedAndTheWindowCloses) {
   PrivateInstall install;
   {
     std::ofstream settings(install.data + "settings.ini", std::ios::app);
@@ -141,8 +144,10 @@ TEST(DocumentWindowTest, CloseWhoseSaveFailsKeepsTheWindowAndSaysSo) {
   ASSERT_TRUE(run.waitForText(documentOpened, startMs)) << run.errorText();
   std::filesystem::remove_all(folder);
   run.terminate();
-  EXPECT_TRUE(run.waitForText("could not be saved, so it stays open", 30000)) << run.errorText();
-  EXPECT_FALSE(run.waitForExit(3000)) << "the window went with its unsaved document";
+  ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  EXPECT_EQ(run.errorText().find("could not be saved"), std::string::npos) << run.errorText();
+  EXPECT_NE(readFile(install.data + "LOG.txt").find("Document layout not saved"), std::string::npos);
 }
 
 // A document whose window kept two tabs: node A of the root group and node B
