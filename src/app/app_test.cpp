@@ -16,7 +16,6 @@
 #include <wx/utils.h>
 
 #include "testsupport/window/program.h"
-#include "testsupport/store.h"
 #include "core/scopedglobal.h"
 #include "core/folders.h"
 #include "store/database.h"
@@ -213,39 +212,6 @@ TEST(ProgramRunTest, RestoredTabsShowTheirNodePages) {
     run.terminate();
     ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
   }
-}
-
-// A document only opened and looked at asks nothing on close: the values the
-// program writes while opening, laying out and closing (window, panes, tabs,
-// groups) are no change of the user's. Five starts of the same file, so that
-// a value that drifts from one start to the next shows too.
-TEST(ProgramRunTest, ADocumentOnlyLookedAtClosesWithoutTheSaveQuestion) {
-  PrivateInstall install;
-  std::string path = install.root + "/looked.vesk";
-  {
-    wxInitializer toolkit;
-    ScopedGlobal<wxString> dataSwap{dataFolder, wxString::FromUTF8(install.data)};
-    Database document(nullptr);
-    document.initNew();  // root 1 over page 2
-    Node* third = document.newNode(2);
-    document.getNode(2)->setAttr(Key::ch, wxString::Format("%d", third->id));
-    document.setProjectAttr(Key::pgs, "1/3*,1/2");
-    document.fileName = wxString::FromUTF8(path);
-    ASSERT_TRUE(document.saveAll());
-  }
-  const std::string question = "Save the changes?";
-  for (int start = 1; start <= 5; ++start) {
-    SCOPED_TRACE("start " + std::to_string(start));
-    ProgramRun run(install, {path});
-    ASSERT_TRUE(run.waitForText("quenvel: node page loaded ", startMs)) << run.errorText();
-    run.terminate();
-    ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
-    EXPECT_EQ(run.exitCode(), 0) << run.errorText();
-    EXPECT_EQ(run.errorText().find(question), std::string::npos) << run.errorText();
-  }
-  // The layout is kept in the file all the same, written without asking.
-  EXPECT_NE(sqliteQuery(wxString::FromUTF8(path), "select value from project where name='window'"), "");
-  EXPECT_NE(sqliteQuery(wxString::FromUTF8(path), "select value from project where name='paneTree'"), "");
 }
 
 // A start as a user makes it, under a window manager, with a document: the

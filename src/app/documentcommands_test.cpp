@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
+#include "app/useredit_test.h"
 #include "testsupport/window/program.h"
 #include "core/scopedglobal.h"
 #include "core/folders.h"
@@ -220,10 +221,10 @@ TEST(DocumentWindowTest, SaveIntoAFileAnotherProgramLocksFailsAfterAShortWaitAnd
   ASSERT_TRUE(run.waitForText(pageMark, startMs)) << run.errorText();
   std::string port = run.errorText().substr(run.errorText().find(pageMark) + pageMark.size());
   port = port.substr(0, port.find('/'));
-
+  ASSERT_TRUE(addNodeBelowTheFirstPage(run, waitForWindow("locked.vesk", 20000), path)) << run.errorText();
   SqliteLockHolder holder(wxString::FromUTF8(path), "begin immediate;");
   ASSERT_TRUE(holder.waitUntilHeld());
-  run.terminate();  // the close writes the window state into the document and saves it
+  run.terminate();  // the close saves the new node and the window state
   EXPECT_TRUE(run.waitForText("could not be saved, so it stays open", 60000)) << run.errorText();
   EXPECT_FALSE(run.waitForExit(1000));
   EXPECT_TRUE(waitForWindowTitle("^\\*Quenvel.*locked\\.vesk$", 30000))
@@ -342,8 +343,10 @@ TEST_P(FileSaveFromTheMenuIsTheUsersSaveTest, Case) {
     if (c.start == Start::newDocument) {
       ASSERT_TRUE(chooseFileMenuItem(window, "n")) << "File > New";
       ASSERT_TRUE(run.waitForText("quenvel: node page loaded", 30000)) << run.errorText();
+    } else {
+      // A change of the user's to save: a node added with the tree's tool.
+      ASSERT_TRUE(addNodeBelowTheFirstPage(run, window, path)) << run.errorText();
     }
-    // Opening selected the root in its group, which the document keeps: it has a change.
     std::string before = sqliteQuery(path, "select hex(hdr) from block order by id");
     if (c.start == Start::documentInAFolderThatGoes) std::filesystem::remove_all(folder);
     ASSERT_TRUE(chooseFileMenuItem(window, "s")) << "File > Save";
