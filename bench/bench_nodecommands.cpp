@@ -4,7 +4,9 @@
 // command, against the sqlite3 command line inserting and deleting the same
 // rows in one transaction each, in the same run. The time per node must not
 // grow with the count, and creating must take at most twice the peer's
-// transaction. Needs a display: run it under xvfb-run. A plain driver that
+// transaction. The page faults per created node are printed beside (the
+// median of the rounds; the first round at a count touches fresh memory).
+// Needs a display: run it under xvfb-run. A plain driver that
 // prints a table (median of the rounds), the ratios and the machine's load
 // at start and end.
 //
@@ -53,9 +55,18 @@ double childrenCpuMs() {
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// Minor page faults of this process so far: a first touch of fresh memory
+// (or of a page shared copy-on-write) costs more than the work on it.
+long ownFaults() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 struct Sample {
   double create, remove;
   double createCpu;
+  double createFaults = 0;
 };
 
 // The tree's commands on a new document: the root, one node "P" under it
@@ -73,9 +84,11 @@ Sample throughCommands(wxFrame* frame, int count) {
   wxTreeItemId parent = tree->GetFirstChild(tree->GetRootItem(), cookie);
   tree->SelectItem(parent);
   wxCommandEvent newChild(wxEVT_MENU, treecmd::newChild);
+  long startFaults = ownFaults();
   double start = nowMs(), startCpu = ownCpuMs();
   for (int i = 0; i < count; ++i) tree->GetEventHandler()->ProcessEvent(newChild);
   double created = nowMs(), createdCpu = ownCpuMs();
+  long createdFaults = ownFaults();
   if (int(tree->GetChildrenCount(parent, false)) != count) std::abort();
   wxCommandEvent remove(wxEVT_MENU, treecmd::deleteNode);
   tree->GetEventHandler()->ProcessEvent(remove);
@@ -83,7 +96,7 @@ Sample throughCommands(wxFrame* frame, int count) {
   if (tree->GetCount() != 1) std::abort();
   tree->Destroy();
   wxTheApp->ProcessIdle();
-  return {created - start, removed - created, createdCpu - startCpu};
+  return {created - start, removed - created, createdCpu - startCpu, double(createdFaults - startFaults)};
 }
 
 // The same rows by the sqlite3 command line: one transaction inserting the
@@ -140,15 +153,15 @@ int main(int argc, char** argv) {
   frame->Show();
 
   std::printf("load at start %.2f\n", loadAverage());
-  std::printf("%8s %16s %16s %8s %10s %16s %16s\n", "children", "create us/node", "sqlite3 us/node", "ratio",
-              "cpu ratio", "delete us/node", "sqlite3 us/node");
+  std::printf("%8s %16s %16s %8s %10s %12s %16s %16s\n", "children", "create us/node", "sqlite3 us/node",
+              "ratio", "cpu ratio", "faults/node", "delete us/node", "sqlite3 us/node");
   constexpr int kCounts = 3;
   double perNode[kCounts][2] = {};
   const bool small = std::getenv("BENCH_SMALL") != nullptr;
   const int counts[kCounts] = {small ? 1000 : 10000, small ? 2000 : 20000, small ? 4000 : 40000};
   double worstRatio = 0, worstCpuRatio = 0;
   for (int c = 0; c < kCounts; ++c) {
-    std::vector<double> create, remove, peerCreate, peerRemove, cpu, peerCpu;
+    std::vector<double> create, remove, peerCreate, peerRemove, cpu, peerCpu, faults;
     // Alternating rounds: the commands, then the peer, on the same machine state.
     for (int r = 0; r < rounds; ++r) {
       Sample ours = throughCommands(frame, counts[c]);
@@ -156,6 +169,7 @@ int main(int argc, char** argv) {
       create.push_back(ours.create), remove.push_back(ours.remove);
       peerCreate.push_back(peer.create), peerRemove.push_back(peer.remove);
       cpu.push_back(ours.createCpu), peerCpu.push_back(peer.createCpu);
+      faults.push_back(ours.createFaults / counts[c]);
     }
     double n = counts[c] / 1000.0;  // ms per 1000 nodes = us per node
     perNode[c][0] = median(create) / n;
@@ -164,8 +178,8 @@ int main(int argc, char** argv) {
     worstRatio = std::max(worstRatio, ratio);
     double cpuRatio = median(cpu) / median(peerCpu);
     worstCpuRatio = std::max(worstCpuRatio, cpuRatio);
-    std::printf("%8d %16.2f %16.2f %8.2f %10.2f %16.2f %16.2f\n", counts[c], perNode[c][0],
-                median(peerCreate) / n, ratio, cpuRatio, perNode[c][1], median(peerRemove) / n);
+    std::printf("%8d %16.2f %16.2f %8.2f %10.2f %12.3f %16.2f %16.2f\n", counts[c], perNode[c][0],
+                median(peerCreate) / n, ratio, cpuRatio, median(faults), perNode[c][1], median(peerRemove) / n);
   }
   std::printf("per-node growth from %d to %d: create x%.2f, delete x%.2f\n", counts[0], counts[kCounts - 1],
               perNode[kCounts - 1][0] / perNode[0][0], perNode[kCounts - 1][1] / perNode[0][1]);

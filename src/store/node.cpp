@@ -288,7 +288,7 @@ void Node::flushChildList() {
 int32_t Node::editChildren(int32_t child, int op, int32_t other) {
   if (!editedChildren) {
     std::vector<int32_t> stored = getIntList(Key::ch);
-    editedChildren.emplace(stored.begin(), stored.end());
+    editedChildren = std::make_unique<std::deque<int32_t>>(stored.begin(), stored.end());
   }
   std::deque<int32_t>& list = *editedChildren;
   // Only the operations that name a place look for it: adding at either end

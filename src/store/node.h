@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -149,8 +150,9 @@ class Node {
   NodeHeader& loadedHeader();
   // The "ch" list being edited, ahead of its text in the header; empty when
   // the header's text is current.
-  // (a deque: a new child goes first in constant time, however long the list)
-  std::optional<std::deque<int32_t>> editedChildren;
+  // (a deque: a new child goes first in constant time, however long the list;
+  // held apart, as only a node whose children are being edited has one)
+  std::unique_ptr<std::deque<int32_t>> editedChildren;
   void bodyReplaced();
   // How the plain text is made from the body (one of the kinds in node.cpp).
   uint8_t plainTextKind();

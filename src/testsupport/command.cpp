@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,21 +35,32 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
   sigemptyset(&pipeSignal);
   sigaddset(&pipeSignal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
+  // Spawned rather than forked: a fork marks every page of this process
+  // copy-on-write, so that a benchmark which runs its peer between its own
+  // rounds would pay a fault on each page it writes afterwards.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setsigmask(&attributes, &before);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = -1;
+  const int spawnError = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawnError != 0) pid = -1;
   close(in[0]);
   close(out[1]);
   close(err[1]);
   if (pid < 0) {
     close(in[1]), close(out[0]), close(err[0]);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // A program that is not there ends as the shell's would (the exit code
+    // a forked child gave before it could not exec).
+    if (spawnError == ENOENT || spawnError == EACCES) result.exitCode = 127;
     return result;
   }
   // Feed the input and drain both outputs together, so that neither side
