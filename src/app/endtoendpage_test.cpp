@@ -103,6 +103,52 @@ TEST(EndToEndTest, PageCommandsThroughTheServerShowTheNodeAndSaveTheDocument) {
   EXPECT_EQ(run.exitCode(), 0) << run.errorText();
 }
 
+// A page edited with real keys and then left by a click on another node of
+// the tree keeps what was typed: the save that follows writes it into the
+// file, as the sqlite3 command line reads it, and a page only looked at
+// afterwards changes nothing.
+TEST(EndToEndTest, APageEditedAndLeftByATreeClickIsSaved) {
+  PrivateInstall install;
+  std::string path = install.root + "/leave.vesk";
+  Outline o = makeOutline(path, install.data);
+  ProgramRun run(install, {path});
+  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
+  const RunPages pages(run.errorText());
+  ASSERT_FALSE(pages.base.empty()) << run.errorText();
+  unsigned long window = waitForWindow("leave", 20000);
+  ASSERT_NE(window, 0u);
+  xdotool("windowfocus --sync " + std::to_string(window));
+  const std::string dbid = "?dbid=" + pages.serial;
+  // The default layout at 0,0: the tree's rows are 23 pixels apart from the
+  // root's at y 104 (Alpha, Beta, Gamma below it).
+  auto clickRow = [&](int row, int32_t id) {
+    xdotool("mousemove 100 " + std::to_string(104 + 23 * row) + " click 1");
+    return run.waitForText(pages.loaded(id), 60000);
+  };
+  ASSERT_TRUE(clickRow(2, o.beta)) << run.errorText();
+  EXPECT_EQ(curlGet(pages.base + "/app/togglemode" + dbid).out, "OK");
+  const std::string typed = "Typed, then left";
+  std::string inPage;
+  ASSERT_TRUE(typeIntoPage(
+      typed,
+      [&](int) {
+        xdotool("mousemove --window " + std::to_string(window) + " 600 170 click 1");
+        xdotool("key ctrl+a");
+      },
+      inPage))
+      << "the page never held the typed text: " << inPage;
+  ASSERT_TRUE(clickRow(3, o.gamma)) << run.errorText();
+  ASSERT_TRUE(clickRow(1, o.alpha)) << run.errorText();
+
+  EXPECT_EQ(curlGet(pages.base + "/app/save" + dbid).out, "OK");
+  ASSERT_TRUE(run.waitForText("quenvel: tip Document saved.", 60000)) << run.errorText();
+  EXPECT_NE(bodyInFile(path, o.beta).find(typed), std::string::npos) << bodyInFile(path, o.beta);
+  EXPECT_EQ(bodyInFile(path, o.gamma), "\n") << "a page only looked at";
+  EXPECT_EQ(outlineInFile(path), "Alpha\nBeta\nGamma\n");
+  run.terminate();
+  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+}
+
 // Keys and the close question on the real program under a window manager, as
 // a user meets them: with the page in edit mode and the keyboard focus in it,
 // Ctrl+S saves what was typed; closing the window with changes asks, Cancel

@@ -89,6 +89,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
   EVT_MENU_HIGHLIGHT_ALL(MainFrame::onMenuHighlight)
   EVT_MENU(cmd::showTip, MainFrame::onShowTipEvent)
   EVT_AUI_PANE_CLOSE(MainFrame::onPaneClose)
+  EVT_SYS_COLOUR_CHANGED(MainFrame::onSysColourChanged)
   EVT_AUINOTEBOOK_PAGE_CHANGED(cmd::notebookWindow, MainFrame::onPageChanged)
   EVT_AUINOTEBOOK_PAGE_CHANGING(cmd::notebookWindow, MainFrame::onPageChanging)
   EVT_AUINOTEBOOK_PAGE_CLOSE(cmd::notebookWindow, MainFrame::onPageClose)
@@ -127,6 +128,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
   db = new Database(projectIni);
   createMenuBar();
   manager.SetManagedWindow(this);
+  manager.Bind(wxEVT_AUI_RENDER, &MainFrame::onRender, this);
   {
     ImageArchive images(dataFolder + "toolbar.zip");
     menus->takeMainToolbar(createMainToolbar(this, images));

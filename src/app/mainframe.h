@@ -17,6 +17,7 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/model/commandtable.h"
@@ -95,6 +96,10 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   // Each update of the menus, or of the whole window, is an update-UI pass of its own.
   void DoMenuUpdates(wxMenu* menu = nullptr) override;
   void UpdateWindowUI(long flags = wxUPDATE_UI_NONE) override;
+  // The toolkit asks a top-level window's default look of a new widget of
+  // its own at every paint (font and colours of the paint's DC): kept from
+  // the first ask until the system's colours change (mainframe_paint.cpp).
+  wxVisualAttributes GetDefaultAttributes() const override;
 
   // ---- posted commands (CommandInbox)
   // Opens links and files outside the program; tests put a recording one here.
@@ -261,6 +266,10 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   // A menu item is highlighted: the full path or window title of a list item in the tip line.
   void onMenuHighlight(wxMenuEvent& event);
   void onPaneClose(wxAuiManagerEvent& event);
+  // The pane manager's drawing of captions, borders and sashes, left out of
+  // a paint whose region the panes cover whole (mainframe_paint.cpp).
+  void onRender(wxAuiManagerEvent& event);
+  void onSysColourChanged(wxSysColourChangedEvent& event);
   void onTipTimer(wxTimerEvent& event);
   // Ctrl+S saves, F1 toggles edit mode and F5 navigation mode, from the
   // frame and from the pages' browser controls; every other key goes on.
@@ -282,6 +291,7 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   std::unique_ptr<CommandInbox> inbox;
   std::unique_ptr<WindowOutline> outline;
   std::unique_ptr<WindowDocument> documentSide;
+  mutable std::optional<wxVisualAttributes> defaultLook;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -131,8 +131,10 @@ void MainFrame::onSetTabInfo(wxCommandEvent& event) {
   // A page closed since the update was posted is no longer in the notebook.
   const int index = book->GetPageIndex(update->page);
   if (index == wxNOT_FOUND) return;
-  book->SetPageBitmap(size_t(index), update->icon);
-  if (!update->title.empty()) book->SetPageText(size_t(index), shortenTitle(update->title));
+  // Each load reports its title twice (empty at the start, then the page's
+  // own): the tab changes only where it looks different.
+  outline->relabelTab(size_t(index), update->icon,
+                      update->title.empty() ? book->GetPageText(size_t(index)) : shortenTitle(update->title));
 }
 
 void MainFrame::onBack(wxCommandEvent&) {

@@ -82,3 +82,43 @@ TEST_F(MainWindowTest, TabsAreRelabelledOnlyWhenTheirNodeLooksDifferent) {
   paints.count = 0;
   EXPECT_TRUE(pumpUntil([&] { return paints.count > 0; })) << "the tab row is never painted";
 }
+
+// A page's own title and icon, as its loads report them (posted to the
+// window twice a load), relabel its tab the same way: only where they differ
+// from what the tab shows, never painted inside the command.
+TEST_F(MainWindowTest, APagesTitleReportRelabelsItsTabOnlyWhereItDiffers) {
+  ASSERT_TRUE(treeIcons);
+  ASSERT_TRUE(frame->openFile(makeDocument()));
+  wxAuiNotebook* book = frame->notebook();
+  auto report = [&](const wxString& title, const wxBitmap& icon) {
+    auto* event = new wxCommandEvent(wxEVT_MENU, cmd::setTabInfo);
+    event->SetClientData(new TabTitleUpdate{book->GetPage(0), title, icon});
+    frame->GetEventHandler()->QueueEvent(event);
+    wxTheApp->ProcessPendingEvents();
+  };
+  const wxBitmap icon = treeIcons->bitmap(treeIcons->nameOf(3));
+  report("First", icon);
+  ASSERT_EQ(book->GetPageText(0), "First");
+  TabRowPaints paints(book);
+  ASSERT_FALSE(paints.rows.empty());
+
+  struct Step {
+    const char* what;
+    wxString title;
+    wxBitmap icon;
+    const char* caption;
+  } const steps[] = {
+      {"the same title and icon", "First", icon, "First"},
+      {"no title: the tab keeps its own", "", icon, "First"},
+      {"a new title", "Second", icon, "Second"},
+      {"no icon", "Second", wxNullBitmap, "Second"},
+  };
+  for (const Step& step : steps) {
+    for (wxWindow* row : paints.rows) row->Update();
+    paints.count = 0;
+    report(step.title, step.icon);
+    EXPECT_EQ(paints.count, 0) << step.what << ": the tab row was painted inside the command";
+    EXPECT_EQ(book->GetPageText(0), step.caption) << step.what;
+    EXPECT_EQ(book->GetPageBitmap(0).IsOk(), step.icon.IsOk()) << step.what;
+  }
+}

@@ -31,6 +31,14 @@ namespace {
 constexpr int queryPolls = 10;
 constexpr int queryPollMs = 20;
 
+// Sets a tool's enabled state; true when that changed it (the toolbar only
+// shows the change once it is drawn again).
+bool enableTool(wxAuiToolBar* bar, int id, bool enable) {
+  if (bar->GetToolEnabled(id) == enable) return false;
+  bar->EnableTool(id, enable);
+  return true;
+}
+
 wxBitmap nodeIcon(Node* node) {
   if (!node || !treeIcons) return wxNullBitmap;
   wxString name;
@@ -172,7 +180,7 @@ void TabPage::clearPage(bool clearHistory) {
     history->clear();
     updateHistoryButtons();
   }
-  pageToolbar->EnableTool(pagecmd::edit, false);
+  if (enableTool(pageToolbar, pagecmd::edit, false)) pageToolbar->Refresh();
   updateToolbars();
 }
 
@@ -203,7 +211,7 @@ void TabPage::switchToView() {
 
 void TabPage::applyLockState() {
   const bool readOnly = shownNode && !isNodeEditable();
-  pageToolbar->EnableTool(pagecmd::edit, shownNode && !readOnly);
+  if (enableTool(pageToolbar, pagecmd::edit, shownNode && !readOnly)) pageToolbar->Refresh();
   if (readOnly) {
     if (mode == 1) sendCommand("viewMode");
     mode = 0;
@@ -223,15 +231,16 @@ void TabPage::toggleLock() {
 void TabPage::updateHistoryButtons() {
   const int n = history->count();
   const int c = history->currentIndex();
-  pageToolbar->EnableTool(pagecmd::back, navigationEnabled && n > 0 && c < n - 1);
-  pageToolbar->EnableTool(pagecmd::forward, navigationEnabled && n > 0 && c > 0);
-  pageToolbar->Refresh();
+  // Every load comes here: the toolbar is drawn again only when a tool changed.
+  const bool back = enableTool(pageToolbar, pagecmd::back, navigationEnabled && n > 0 && c < n - 1);
+  if (enableTool(pageToolbar, pagecmd::forward, navigationEnabled && n > 0 && c > 0) || back)
+    pageToolbar->Refresh();
 }
 
 void TabPage::enableNavigation(bool on) {
   navigationEnabled = on;
   history->Enable(on);
-  pageToolbar->EnableTool(pagecmd::reload, on);
+  if (enableTool(pageToolbar, pagecmd::reload, on)) pageToolbar->Refresh();
   updateHistoryButtons();
 }
 
@@ -423,10 +432,16 @@ void TabPage::setNodeBackground(const wxColour& colour) {
 
 // ---------------------------------------------------------------- saving
 
-bool TabPage::isTextModified() { return shownNode && isModifiedFlag(getElementValue("textmodified")); }
+bool TabPage::isTextModified() {
+  if (!shownNode) return false;
+  if (const std::optional<bool> known = web->KnownPageChange(); known && speaksProtocol()) return *known;
+  return isModifiedFlag(getElementValue("textmodified"));
+}
 
 bool TabPage::saveArticle() {
   if (!shownNode || !speaksProtocol()) return false;
+  // A page that told it holds no change is left without asking it again.
+  if (const std::optional<bool> known = web->KnownPageChange(); known && !*known) return false;
   wxString mime;
   {
     DocumentStoreGuard lock;

@@ -190,10 +190,13 @@ void TabPage::updateToolbars() {
     takeOut(fontToolbar);
     takeOut(editToolbar);
   }
+  // Drawn again only when the mode tools or the toolbars shown changed.
+  const bool toggled =
+      pageToolbar->GetToolToggled(pagecmd::view) != (mode == 0) || pageToolbar->GetToolToggled(pagecmd::edit) != (mode == 1);
   pageToolbar->ToggleTool(pagecmd::view, mode == 0);
   pageToolbar->ToggleTool(pagecmd::edit, mode == 1);
   if (changed) Layout();
-  pageToolbar->Refresh();
+  if (changed || toggled) pageToolbar->Refresh();
 }
 
 void TabPage::onUpdateModeTools(wxUpdateUIEvent& event) {

@@ -114,7 +114,10 @@ void TabPage::onLocationChange(WebEvent& event) {
 }
 
 void TabPage::leaveNodeModes() {
-  pageToolbar->EnableTool(pagecmd::edit, false);
+  if (pageToolbar->GetToolEnabled(pagecmd::edit)) {
+    pageToolbar->EnableTool(pagecmd::edit, false);
+    pageToolbar->Refresh();
+  }
   mode = 0;
   updateToolbars();
 }

@@ -3,6 +3,7 @@
 // WebControl implements it on WebKit; the test support's FakeWebControl
 // records calls for window tests that should not need the engine. Notifications are WebEvents
 // (webevents.h) sent with the control's window id.
+#include <optional>
 #include <string>
 #include <vector>
 #include <wx/wx.h>
@@ -133,4 +134,9 @@ class IWebControl {
   // Runs a script (its arguments already encoded as JSON literals) and waits
   // for its value, at most timeoutMs.
   virtual ScriptResult RunScript(const wxString& script, int timeoutMs = 5000) = 0;
+  // Whether the shown page's "textmodified" holds a '*', as the page has
+  // told it without being asked; nothing while that is not known (a page
+  // still loading, one without the flag's report, or input to the page that
+  // it may not have told about yet): then only TakeArticle or a read says.
+  virtual std::optional<bool> KnownPageChange() const { return std::nullopt; }
 };

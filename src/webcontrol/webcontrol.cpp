@@ -20,6 +20,7 @@ std::map<WebKitWebView*, WebControl*>& registry() {
 
 const char* const domLoadedHandler = "quenvelDomLoaded";
 const char* const selectionHandler = "quenvelSelection";
+const char* const changeHandler = "quenvelChange";
 
 // Runs in the control's world at the start of every top-level document: the
 // helper, the report of DOMContentLoaded (the UI side of WebKit has no
@@ -46,6 +47,25 @@ std::string documentStartScript() {
          ".postMessage(range); }"
          " document.addEventListener('selectionchange', tell, true);"
          " document.addEventListener('select', tell, true);"
+         "})();"
+         // The page's change flag ("textmodified" holds a '*'), told when
+         // the page's own script or a call of the program changes it, and
+         // once as the document's DOM content has loaded: [first, changed, href].
+         "(function () {"
+         " var last = null;"
+         " function tell(first) {"
+         "  var e = document.getElementById('textmodified');"
+         "  var changed = !!e && (e.getAttribute('value') || '').indexOf('*') >= 0;"
+         "  if (!first && changed === last) return;"
+         "  last = changed;"
+         "  window.webkit.messageHandlers." +
+         std::string(changeHandler) +
+         ".postMessage([first, changed, String(location.href)]); }"
+         " new MutationObserver(function (records) {"
+         "  for (var i = 0; i < records.length; ++i)"
+         "   if (records[i].target.id === 'textmodified') { tell(false); return; } })"
+         " .observe(document, {attributes: true, attributeFilter: ['value'], subtree: true});"
+         " document.addEventListener('DOMContentLoaded', function () { tell(true); });"
          "})();";
 }
 
@@ -96,6 +116,31 @@ struct WebControlSignals {
   static void selection(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     static_cast<WebControl*>(self)->selectionIsRange = value && jsc_value_to_boolean(value);
+  }
+  static void change(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!value || !jsc_value_is_array(value)) return;
+    auto item = [value](guint i) { return jsc_value_object_get_property_at_index(value, i); };
+    JSCValue* first = item(0);
+    JSCValue* changed = item(1);
+    JSCValue* href = item(2);
+    char* uri = jsc_value_to_string(href);
+    static_cast<WebControl*>(self)->onPageChange(jsc_value_to_boolean(first), jsc_value_to_boolean(changed),
+                                                  wxString::FromUTF8(uri ? uri : ""));
+    g_free(uri);
+    g_object_unref(first);
+    g_object_unref(changed);
+    g_object_unref(href);
+  }
+  // Input that may change the page reaches it later than the program can
+  // ask: until a script's answer tells again, the change flag is not known.
+  static gboolean input(GtkWidget*, GdkEvent*, gpointer self) {
+    ++static_cast<WebControl*>(self)->inputCount;
+    return FALSE;
+  }
+  static gboolean dropped(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer self) {
+    ++static_cast<WebControl*>(self)->inputCount;
+    return FALSE;
   }
   static void mouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {
     static_cast<WebControl*>(self)->onMouseTarget(hitInfo(hit));
@@ -173,6 +218,13 @@ void WebControl::connectSignals() {
                                                                        ScriptRunner::world);
   signal = std::string("script-message-received::") + selectionHandler;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(WebControlSignals::selection), this);
+  webkit_user_content_manager_register_script_message_handler_in_world(content, changeHandler,
+                                                                       ScriptRunner::world);
+  signal = std::string("script-message-received::") + changeHandler;
+  g_signal_connect(content, signal.c_str(), G_CALLBACK(WebControlSignals::change), this);
+  g_signal_connect(view, "key-press-event", G_CALLBACK(WebControlSignals::input), this);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(WebControlSignals::input), this);
+  g_signal_connect(view, "drag-drop", G_CALLBACK(WebControlSignals::dropped), this);
 
   g_signal_connect(view, "load-changed", G_CALLBACK(WebControlSignals::loadChanged), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(WebControlSignals::loadFailed), this);
@@ -229,6 +281,7 @@ void WebControl::onLoadChanged(int loadEvent) {
     case WEBKIT_LOAD_STARTED:
       loading = true;
       contentLoaded = false;
+      change = PageChange{false, false, inputCount};
       break;
     case WEBKIT_LOAD_COMMITTED: {
       ++pageGeneration;
@@ -269,6 +322,19 @@ void WebControl::onDomLoaded() {
   contentLoaded = true;
   WebEvent event(WEB_EVT_DOM_CONTENT_LOADED);
   deliver(event);
+}
+
+// The first report of a document makes the flag known, later ones follow it;
+// a report of another document (one that was replaced) changes nothing.
+void WebControl::onPageChange(bool first, bool changed, const wxString& uri) {
+  if (uri != GetCurrentURI() || (!first && !change.known)) return;
+  change.known = true;
+  change.changed = changed;
+}
+
+std::optional<bool> WebControl::KnownPageChange() const {
+  if (!change.known || change.atInput != inputCount) return std::nullopt;
+  return change.changed;
 }
 
 void WebControl::onTitleChanged() {
@@ -343,6 +409,7 @@ bool WebControl::OpenURI(const wxString& uri, unsigned, const PostData* post) {
     }
   }
   contentLoaded = false;
+  change.known = false;  // the engine starts the load later
   webkit_web_view_load_uri(view, target.utf8_str());
   return true;
 }
@@ -402,9 +469,15 @@ void WebControl::CopySelection() {
   webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY);
 }
 
-void WebControl::CutSelection() { webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_CUT); }
+void WebControl::CutSelection() {
+  ++inputCount;
+  webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_CUT);
+}
 
-void WebControl::Paste() { webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE); }
+void WebControl::Paste() {
+  ++inputCount;
+  webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE);
+}
 
 void WebControl::SelectAll() {
   webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_SELECT_ALL);

@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <wx/panel.h>
 #include "webcontrol/iwebcontrol.h"
@@ -94,6 +95,7 @@ class WebControl : public wxPanel, public IWebControl {
   PageCallResult CallPage(const PageCall& call) override;
   ArticleResult TakeArticle(const ArticleCall& call) override;
   ScriptResult RunScript(const wxString& script, int timeoutMs = 5000) override;
+  std::optional<bool> KnownPageChange() const override;
 
   // The WebKit view inside (wxWebView::GetNativeBackend).
   WebKitWebView* nativeView() const { return view; }
@@ -119,6 +121,7 @@ class WebControl : public wxPanel, public IWebControl {
   void onLoadChanged(int loadEvent);
   void onUriChanged();
   void onDomLoaded();
+  void onPageChange(bool first, bool changed, const wxString& uri);
   void onTitleChanged();
   void onFaviconChanged();
   void onMouseTarget(const WebHitInfo& hit);
@@ -136,6 +139,14 @@ class WebControl : public wxPanel, public IWebControl {
   bool domLoadedSent = true;
   bool selectionIsRange = false;  // as the page last told (see the document start script)
   uint64_t pageGeneration = 1;
+  // The page's change flag as its document start script tells it, valid
+  // while no input has reached the page since `atInput` (see KnownPageChange).
+  struct PageChange {
+    bool known = false;
+    bool changed = false;
+    uint64_t atInput = 0;
+  } change;
+  uint64_t inputCount = 0;  // key presses, button presses, drops, cut and paste
   wxString lastLocation;
   WebHitInfo hoverHit;
   WebHitInfo menuHit;

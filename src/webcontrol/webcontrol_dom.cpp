@@ -82,7 +82,14 @@ ArticleResult WebControl::TakeArticle(const ArticleCall& call) {
                            jsonString(call.hoistCommand) + ")";
   // The answer (pagehelper.cpp): a code letter; for an HTML page the
   // outliner mode as "<UTF-8 length>:<text>"; then the article.
+  const uint64_t input = inputCount;
   if (!helperText(code, answer, 60000) || answer.empty()) return result;
+  // Unmodified, or taken or kept and then reset: the page is clean as of
+  // the input before the call.
+  if (change.known && (answer[0] == 'U' || answer[0] == 'T' || answer[0] == 'K')) {
+    change.changed = false;
+    change.atInput = input;
+  }
   size_t at = 1;
   if (answer[0] != 'U' && answer[0] != 'M' && !call.plainText) {
     const size_t colon = answer.find(':', at);

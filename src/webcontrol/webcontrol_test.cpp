@@ -12,6 +12,7 @@
 #include "testsupport/testserver.h"
 #include "webcontrol/webcontrol.h"
 #include "testsupport/window/pump.h"
+#include "testsupport/window/webviewkeys.h"
 
 namespace {
 
@@ -210,6 +211,53 @@ TEST_F(WebControlTest, ProtocolCallsOnPagesWithoutTheElementsSendNothing) {
   query.query = false;
   EXPECT_TRUE(control->CallPage(query).sent);
   EXPECT_EQ(control->GetDOMDocument().GetElementById("cmd").GetAttribute("value"), "getFontName");
+}
+
+// The page's change flag is known without asking while nothing but the
+// page's own script and the program's calls change the page: told as the
+// page loads, as it changes, and clean again once the article is taken; a
+// real key in the page leaves it unknown until a call answers, and a new
+// load forgets it until the new document tells.
+TEST_F(WebControlTest, ThePagesChangeFlagIsToldByThePageAndForgottenOnInput) {
+  server.route("/edit",
+               "<html><body><input type=\"hidden\" id=\"textmodified\" value=\"...\">"
+               "<input type=\"hidden\" id=\"outlinermode\" value=\"\">"
+               "<div id=\"text\" contenteditable=\"true\">old</div><script>"
+               "document.getElementById('text').addEventListener('input', function () {"
+               " document.getElementById('textmodified').setAttribute('value', '.*.'); });"
+               "</script></body></html>");
+  const std::optional<bool> clean(false), changed(true);
+  ASSERT_TRUE(load(server.url("/edit")));
+  ASSERT_TRUE(pumpUntil([&] { return control->KnownPageChange() == clean; }));
+
+  script("document.getElementById('textmodified').setAttribute('value', '.*.')");
+  ASSERT_TRUE(pumpUntil([&] { return control->KnownPageChange() == changed; }));
+  ArticleCall call;
+  ArticleResult taken = control->TakeArticle(call);
+  EXPECT_EQ(taken.outcome, ArticleResult::taken);
+  EXPECT_EQ(taken.body, "old");
+  EXPECT_EQ(control->KnownPageChange(), clean) << "the take resets the flag";
+
+  script("var t = document.getElementById('text'); t.focus(); getSelection().selectAllChildren(t);"
+         " getSelection().collapseToEnd()");
+  sendKeyToWebView(findWebView(static_cast<GtkWidget*>(control->GetHandle())), GDK_KEY_x);
+  EXPECT_EQ(control->KnownPageChange(), std::nullopt) << "a key the page may not have seen yet";
+  ASSERT_TRUE(pumpUntil([&] { return script("document.getElementById('text').textContent") == "oldx"; }));
+  EXPECT_EQ(control->KnownPageChange(), std::nullopt) << "known again only through an answer";
+  taken = control->TakeArticle(call);
+  EXPECT_EQ(taken.outcome, ArticleResult::taken);
+  EXPECT_EQ(taken.body, "oldx");
+  EXPECT_EQ(control->KnownPageChange(), clean);
+
+  ASSERT_TRUE(control->OpenURI(server.url("/edit")));
+  EXPECT_EQ(control->KnownPageChange(), std::nullopt) << "a new load";
+  ASSERT_TRUE(pumpUntil([&] { return control->KnownPageChange() == clean; }));
+
+  // A page without the flag is clean, as taking its article says.
+  server.route("/plain", "<html><body><p id=\"text\">text</p></body></html>");
+  ASSERT_TRUE(load(server.url("/plain")));
+  ASSERT_TRUE(pumpUntil([&] { return control->KnownPageChange() == clean; }));
+  EXPECT_EQ(control->TakeArticle(call).outcome, ArticleResult::unmodified);
 }
 
 TEST_F(WebControlTest, ScriptsRunFromInsideNotificationHandlersDoNotHang) {
