@@ -35,7 +35,11 @@ class WebControl : public wxPanel, public IWebControl {
   // Engine start-up and preferences (see WebEngine).
   static void SetProfilePath(const wxString& folder) { WebEngine::SetProfilePath(folder); }
   static void AddPluginPath(const wxString& folder) { WebEngine::AddPluginPath(folder); }
-  static bool InitEngine(const wxString& folder) { return WebEngine::InitEngine(folder); }
+  static bool InitEngine(const wxString& folder) {
+    bool running = WebEngine::InitEngine(folder);
+    WebEngine::warmUp();
+    return running;
+  }
   static void SetBoolPref(const char* name, bool value) { WebEngine::SetBoolPref(name, value); }
   static void SetIntPref(const char* name, int value) { WebEngine::SetIntPref(name, value); }
   static void SetStringPref(const char* name, const wxString& value) {

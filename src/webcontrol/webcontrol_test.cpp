@@ -1,6 +1,7 @@
 // End-to-end tests of WebControl with the real WebKit under Xvfb, against a
 // loopback server of the test's own.
 #include <algorithm>
+#include <map>
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 #include <wx/filename.h>
@@ -642,6 +643,44 @@ TEST_F(WebControlTest, ContextMenuNamesWhatIsUnderThePointerAndItsLinkCanBeCopie
     wxTheClipboard->Close();
   }
   EXPECT_EQ(clip, server.url("/linked"));
+}
+
+// Start-up warms a page process up before the first control exists; that
+// control shares it. Each control still has its own page script and
+// notifications, and the warm-up's view goes once the process is up.
+TEST(WebEngineWarmUp, FirstControlSharesTheWarmProcessAndKeepsItsOwnScripts) {
+  WebEngine::warmUp();
+  ASSERT_TRUE(WebEngine::isWarming());
+  TestHttpServer server;
+  server.route("/a", "<html><head><title>A</title></head><body><p id=\"p\">a</p></body></html>");
+  server.route("/b", "<html><head><title>B</title></head><body><p id=\"p\">b</p></body></html>");
+  std::map<int, int> loaded;
+  auto onLoaded = [&](WebEvent& event) {
+    ++loaded[event.GetId()];
+    event.Skip();
+  };
+  testFrame()->Bind(WEB_EVT_DOM_CONTENT_LOADED, onLoaded);
+  auto* first = new WebControl(testFrame(), 71, wxPoint(0, 0), wxSize(400, 300));
+  auto* second = new WebControl(testFrame(), 72, wxPoint(400, 0), wxSize(400, 300));
+  EXPECT_EQ(webkit_web_view_get_context(first->nativeView()), WebEngine::context());
+  EXPECT_NE(webkit_web_view_get_user_content_manager(first->nativeView()),
+            webkit_web_view_get_user_content_manager(second->nativeView()));
+  EXPECT_TRUE(pumpUntil([] { return !WebEngine::isWarming(); }));
+  ASSERT_TRUE(first->OpenURI(wxString::FromUTF8(server.url("/a"))));
+  ASSERT_TRUE(second->OpenURI(wxString::FromUTF8(server.url("/b"))));
+  EXPECT_TRUE(pumpUntil([&] { return loaded[71] == 1 && loaded[72] == 1; }));
+  EXPECT_EQ(first->RunScript("document.getElementById('p').textContent").value, "a");
+  EXPECT_EQ(second->RunScript("document.getElementById('p').textContent").value, "b");
+  pumpFor(50);  // a notification sent to both controls would have arrived by now
+  EXPECT_EQ(loaded[71], 1);
+  EXPECT_EQ(loaded[72], 1);
+  // A later warm-up does nothing: the first view has been made.
+  WebEngine::warmUp();
+  EXPECT_FALSE(WebEngine::isWarming());
+  testFrame()->Unbind(WEB_EVT_DOM_CONTENT_LOADED, onLoaded);
+  first->Destroy();
+  second->Destroy();
+  pumpFor(20);
 }
 
 }  // namespace

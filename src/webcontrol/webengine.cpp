@@ -16,6 +16,12 @@ struct EngineState {
   int contextCookieLifetime = 0;  // "network.cookie.lifetimePolicy" when the context was made
   PostHook postHook;
   std::map<std::string, std::string> sources;  // page address -> its source, for view-source:
+  // A view without a window whose blank page starts a page process while
+  // start-up goes on (WebEngine::warmUp); the first view made afterwards
+  // shares that process, and the warm view is let go once its page is up.
+  WebKitWebView* warmView = nullptr;
+  bool warmHandedOver = false;
+  bool warmLoaded = false;  // its blank page has finished (or failed)
 };
 
 EngineState& state() {
@@ -24,6 +30,29 @@ EngineState& state() {
 }
 
 std::string utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+gboolean releaseWarmView(gpointer) {
+  EngineState& s = state();
+  if (s.warmView) {
+    gtk_widget_destroy(GTK_WIDGET(s.warmView));
+    g_object_unref(s.warmView);
+    s.warmView = nullptr;
+  }
+  return G_SOURCE_REMOVE;
+}
+
+// Let go before its process is up, the warm view would take the starting
+// process down with it, and the view that shares it would start another.
+void releaseWarmViewWhenDone() {
+  EngineState& s = state();
+  if (s.warmView && s.warmHandedOver && s.warmLoaded) g_idle_add(releaseWarmView, nullptr);
+}
+
+void onWarmLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  state().warmLoaded = true;
+  releaseWarmViewWhenDone();
+}
 
 void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   WebDownload::attach(download);
@@ -91,9 +120,34 @@ WebKitWebContext* makeContext() {
 // executable's symbol comes first for the wxWebView library too), so every
 // view lives in the engine's context, with the shared settings.
 extern "C" GtkWidget* webkit_web_view_new(void) {
-  return GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebEngine::context(), "settings",
-                                 WebEngine::settings(), nullptr));
+  EngineState& s = state();
+  if (!s.warmView || s.warmHandedOver)
+    return GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebEngine::context(), "settings",
+                                   WebEngine::settings(), nullptr));
+  // The first view shares the warm view's page process. A related view would
+  // also share its content manager; each control keeps its scripts and
+  // message handlers in one of its own.
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  // (A related view takes its context from the other: the engine's.)
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", WebEngine::settings(),
+                                            "user-content-manager", content, "related-view", s.warmView,
+                                            nullptr));
+  g_object_unref(content);
+  s.warmHandedOver = true;
+  releaseWarmViewWhenDone();
+  return view;
 }
+
+void WebEngine::warmUp() {
+  EngineState& s = state();
+  if (s.warmView || s.warmHandedOver || !context()) return;
+  s.warmView = WEBKIT_WEB_VIEW(g_object_ref_sink(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context(), "settings", settings(), nullptr)));
+  g_signal_connect(s.warmView, "load-changed", G_CALLBACK(onWarmLoadChanged), nullptr);
+  webkit_web_view_load_uri(s.warmView, "about:blank");
+}
+
+bool WebEngine::isWarming() { return state().warmView != nullptr; }
 
 WebKitWebContext* WebEngine::context() {
   EngineState& s = state();

@@ -34,6 +34,13 @@ class WebEngine {
   // Starts the engine (the folder is unused: the engine is the system's
   // WebKitGTK). Only the first call does anything; true when the engine runs.
   static bool InitEngine(const wxString& folder = wxString());
+  // Starts a page process ahead of the first control, which then shares it:
+  // the process comes up while the program builds its first window instead
+  // of after it. Only the first call does anything.
+  static void warmUp();
+  // True from warmUp until the warm-up's view is let go (the first view
+  // shares its process and that process has shown its blank page).
+  static bool isWarming();
 
   // Engine preferences by name; each takes effect at once where WebKit
   // allows it (see enginepreferences.h for the mapping). Unknown names are
