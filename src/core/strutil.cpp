@@ -43,6 +43,23 @@ int splitString(const wxString& text, wxUniChar separator, std::vector<wxString>
   return count;
 }
 
+std::vector<wxString> textLines(const wxString& text) {
+  std::vector<wxString> lines;
+  wxString line;
+  for (size_t i = 0; i < text.length(); ++i) {
+    const wxUniChar c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 namespace {
 
 uint32_t codeAt(const wxString& text, size_t i) { return text[i].GetValue(); }

@@ -44,6 +44,20 @@ TEST(StrUtil, SplitString) {
   }
 }
 
+TEST(StrUtil, TextLinesEndAtEveryLineBreakForm) {
+  struct Case {
+    const char* text;
+    std::vector<wxString> lines;
+  } cases[] = {{"", {}},
+               {"a", {"a"}},
+               {"a\n", {"a"}},
+               {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+               {"a\n\n", {"a", ""}},
+               {"\r\r\n\n", {"", "", ""}},
+               {"a\n\rb", {"a", "", "b"}}};
+  for (const Case& c : cases) EXPECT_EQ(textLines(c.text), c.lines) << c.text;
+}
+
 TEST(StrUtil, HtmlEscapeAndTextAsHtml) {
   // Each case through the wide and the UTF-8 form, which must agree, both
   // appending after what the output already holds.
