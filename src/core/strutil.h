@@ -67,6 +67,10 @@ class TextAsHtmlWriter {
   bool wroteAny_ = false;
   bool lastBlank_ = false;  // the last byte written is a blank
 };
+// ASCII case-insensitive (the locale's lower-casing could turn an "I" into
+// another letter): does `text` begin with the lower-case `prefix`?
+bool startsWithNoCase(const wxString& text, const char* prefix);
+bool startsWithNoCase(std::string_view text, std::string_view prefix);  // the same over bytes
 // Turns every "~./" back into "../".
 void restoreParentPathMarker(wxString& path);
 void restoreParentPathMarker(std::string& path);
