@@ -17,6 +17,7 @@
 #include "core/urlutil.h"
 #include "page/customstyledialog.h"
 #include "page/model/pagecommands.h"
+#include "page/recordingpage_test.h"
 #include "page/tabpage.h"
 #include "server/httpserver.h"
 #include "store/database.h"
@@ -24,13 +25,11 @@
 #include "store/node.h"
 #include "testsupport/command.h"
 #include "testsupport/scratchfolder.h"
-#include "testsupport/window/panelstandin.h"
 #include "testsupport/window/pump.h"
 #include "ui/controls/colourpopup.h"
 #include "ui/controls/fontchoice.h"
 #include "ui/dialogs/fontpickers.h"
 #include "ui/model/dialoglayout.h"
-#include "testsupport/window/fakewebcontrol.h"
 
 namespace {
 
@@ -50,11 +49,6 @@ class Answer : public wxExpectModalBase<D, Answer<D>> {
   std::function<int(D*)> answer;
 };
 
-class FakeOwner : public PanelStandIn {
- public:
-  wxFrame* getFrame() override { return testFrame(); }
-};
-
 class FormatPage : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,10 +65,7 @@ class FormatPage : public ::testing::Test {
     document.setProjectAttr(Key::bg, "FFFFF0");
     node = document.getNode(2);
     node->setAttr(Key::m, "text/html");
-    page = new TabPage(testFrame(), &owner, &document, 1, [this](wxWindow* parent, wxWindowID id) {
-      fake = new FakeWebControl(parent, id);
-      return fake;
-    });
+    page = newRecordingPage(&owner, &document, fake);
     testFrame()->SetSizer(new wxBoxSizer(wxVERTICAL));
     testFrame()->GetSizer()->Add(page, 1, wxEXPAND);
     testFrame()->Layout();
@@ -102,10 +93,7 @@ class FormatPage : public ::testing::Test {
   // The node's own page: the protocol elements and the default inputs.
   void buildPage() {
     fake->newDocument();
-    fake->addElement("input", {{"id", "cmd"}, {"value", ""}});
-    fake->addElement("input", {{"id", "btnCmd"}, {"type", "button"}});
-    for (int i = 1; i <= 5; ++i) fake->addElement("input", {{"id", wxString::Format("param%d", i)}, {"value", ""}});
-    fake->addElement("input", {{"id", "textmodified"}, {"value", "..."}});
+    addProtocolElements(*fake, "...");
     fake->addElement("input", {{"id", "outlinermode"}, {"value", ""}});
     for (const char* id : {"curFont", "curFontsize", "curColor", "curBgcolor"})
       fake->addElement("input", {{"id", id}, {"value", ""}});
