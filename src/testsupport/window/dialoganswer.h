@@ -12,7 +12,7 @@
 // A dialog of type T answered by `answer`, which may fill its boxes or press
 // its buttons first and returns the code the dialog ends with.
 template <class T>
-class DialogAnswer : public wxExpectModalBase<T> {
+class DialogAnswer : public wxExpectModalBase<T, DialogAnswer<T>> {
  public:
   explicit DialogAnswer(std::function<int(T*)> answer) : answer(std::move(answer)) {}
 
