@@ -9,34 +9,13 @@
 #include "app/exportdialog.h"
 #include "app/mainwindow_test.h"
 #include "testsupport/window/filechooser.h"
-#include "ui/dialogs/messagebox.h"
+#include "testsupport/window/messageanswer.h"
 #include "ui/dialogs/passworddialog.h"
 
 namespace {
 
 // Answers the program's message box with a code, keeping its text and buttons.
-class AnswerMessage : public wxExpectModalBase<MyMessage, AnswerMessage> {
- public:
-  explicit AnswerMessage(int answer, wxString* shownText = nullptr, long* shownButtons = nullptr)
-      : answer(answer), shownText(shownText), shownButtons(shownButtons) {}
-
- protected:
-  int OnInvoked(MyMessage* box) const override {
-    if (shownText) *shownText = static_cast<wxStaticText*>(box->FindWindow("staticText"))->GetLabel();
-    if (shownButtons) {
-      *shownButtons = 0;
-      for (long flag : {kStyleOk, kStyleYes, kStyleNo, kStyleCancel})
-        for (const StandardButton& b : standardButtonsFor(flag))
-          if (box->FindWindow(b.id)) *shownButtons |= flag;
-    }
-    return answer;
-  }
-
- private:
-  int answer;
-  wxString* shownText;
-  long* shownButtons;
-};
+using AnswerMessage = wxExpectModal<MyMessage>;
 
 // The button's command event, as a click sends it.
 void clickButton(wxWindow* parent, int id) {

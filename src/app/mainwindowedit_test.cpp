@@ -14,6 +14,7 @@
 #include "core/nodepageaddress.h"
 #include "page/webwindow.h"
 #include "store/documentlock.h"
+#include "testsupport/window/dialoganswer.h"
 #include "testsupport/window/replacequestion.h"
 #include "ui/dialogs/finddialogs.h"
 #include "ui/dialogs/objectviewer.h"
@@ -26,19 +27,6 @@ std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// A dialog answered by the test's function, which returns the code it ends with.
-template <typename T>
-class Answer : public wxExpectModalBase<T> {
- public:
-  explicit Answer(std::function<int(T*)> answer) : answer(std::move(answer)) {}
-
- protected:
-  int OnInvoked(T* dialog) const override { return answer(dialog); }
-
- private:
-  std::function<int(T*)> answer;
-};
 
 // Runs `command` and answers the dialog of type T it shows modally, from
 // inside the dialog's own modal loop (its buttons' handlers then run as for
@@ -204,7 +192,7 @@ TEST_F(EditCommandsTest, ReplaceRunsThePagesLoop) {
   showNode(idA);
   frame->currentPage()->switchToEdit();
   ASSERT_TRUE(frame->currentPage()->isEditMode());
-  wxTEST_DIALOG({ menu(cmd::replace); }, Answer<ReplaceDialog>([](ReplaceDialog* dialog) {
+  wxTEST_DIALOG({ menu(cmd::replace); }, DialogAnswer<ReplaceDialog>([](ReplaceDialog* dialog) {
                   dialog->searchCombo->SetValue("apple");
                   dialog->replaceCombo->SetValue("pear");
                   dialog->caseBox->SetValue(false);

@@ -11,30 +11,19 @@
 #include "app/model/toolcommands.h"
 #include "page/customstyledialog.h"
 #include "page/webwindow.h"
+#include "testsupport/window/messageanswer.h"
 #include "tree/creatediary.h"
-#include "ui/dialogs/messagebox.h"
 
 namespace {
 
-// The message box as shown: its text and caption; answered with `answer`.
+// The message box as shown: its text and caption.
 struct ShownMessage {
   wxString text, caption;
-  int count = 0;
 };
-class AnswerMessage : public wxExpectModalBase<MyMessage, AnswerMessage> {
- public:
-  AnswerMessage(int answer, ShownMessage* shown) : answer(answer), shown(shown) {}
-  int OnInvoked(MyMessage* box) const override {
-    shown->text = static_cast<wxStaticText*>(box->FindWindow("staticText"))->GetLabel();
-    shown->caption = box->GetTitle();
-    ++shown->count;
-    return answer;
-  }
-
- private:
-  int answer;
-  ShownMessage* shown;
-};
+// The message box answered with `answer`, what it showed kept in `shown`.
+wxExpectModal<MyMessage> answerMessage(int answer, ShownMessage* shown) {
+  return wxExpectModal<MyMessage>(answer, &shown->text, nullptr, &shown->caption);
+}
 
 // The diary dialog, confirmed with the year it opens on.
 class ConfirmDiary : public wxExpectModalBase<CreateDiary, ConfirmDiary> {
@@ -261,7 +250,7 @@ TEST_F(MainWindowTest, DiaryCommandAsksBeforeReplacingContent) {
   ShownMessage shown;
   tree->Unselect();
   ASSERT_EQ(tree->getSelectedNode(), nullptr);
-  wxTEST_DIALOG(menu(cmd::createDiary), AnswerMessage(kResultOk, &shown));
+  wxTEST_DIALOG(menu(cmd::createDiary), answerMessage(kResultOk, &shown));
   EXPECT_EQ(shown.text, constantText("dia.SelectNode"));
   EXPECT_EQ(shown.caption, constantText("s.Title"));
 
@@ -270,7 +259,6 @@ TEST_F(MainWindowTest, DiaryCommandAsksBeforeReplacingContent) {
   ASSERT_TRUE(pumpUntil([&] { return pageShows(idC); }));
   wxTEST_DIALOG(menu(cmd::createDiary), ConfirmDiary(&dialogs));
   EXPECT_EQ(dialogs, 1);
-  EXPECT_EQ(shown.count, 1) << "no question for an empty node";
   {
     DocumentStoreGuard guard;
     EXPECT_EQ(nodeOf(idC)->getIntList(Key::ch).size(), 12u);
@@ -288,10 +276,10 @@ TEST_F(MainWindowTest, DiaryCommandAsksBeforeReplacingContent) {
     nodeOf(idB)->setAttr(Key::ro, "1");
   }
   tree->SelectItem(tree->itemOfNodeId(idB));
-  wxTEST_DIALOG(menu(cmd::createDiary), AnswerMessage(kResultNo, &shown));
+  wxTEST_DIALOG(menu(cmd::createDiary), answerMessage(kResultNo, &shown));
   EXPECT_EQ(shown.text, constantText("dia.Warning"));
   EXPECT_EQ(dialogs, 1) << "No leaves the node";
-  wxTEST_DIALOG(menu(cmd::createDiary), AnswerMessage(kResultYes, &shown), ConfirmDiary(&dialogs));
+  wxTEST_DIALOG(menu(cmd::createDiary), answerMessage(kResultYes, &shown), ConfirmDiary(&dialogs));
   EXPECT_EQ(dialogs, 2);
   DocumentStoreGuard guard;
   EXPECT_EQ(nodeOf(idB)->getAttr(Key::url), "");
@@ -368,7 +356,7 @@ TEST_F(MainWindowTest, HelpAndCustomStylesOpenWhatTheyName) {
 TEST_F(MainWindowTest, AboutNamesTheLinkedVersions) {
   ScopedGlobal<bool> asking(runSwitches.nonInteractive, false);
   ShownMessage shown;
-  wxTEST_DIALOG(menu(cmd::about), AnswerMessage(kResultOk, &shown));
+  wxTEST_DIALOG(menu(cmd::about), answerMessage(kResultOk, &shown));
   EXPECT_EQ(shown.caption, constantText("s.AboutTitle"));
   EXPECT_EQ(shown.caption, "About Quenvel");
   const std::string sqlite = firstWord(runCommand({"sqlite3", "--version"}).out);

@@ -1,6 +1,7 @@
 #include "core/strutil.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/casefold.h"
 
@@ -41,6 +42,23 @@ int splitString(const wxString& text, wxUniChar separator, std::vector<wxString>
     ++count;
   }
   return count;
+}
+
+std::vector<wxString> textLines(const wxString& text) {
+  std::vector<wxString> lines;
+  wxString line;
+  for (size_t i = 0; i < text.length(); ++i) {
+    const wxUniChar c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
 }
 
 namespace {
@@ -127,6 +145,27 @@ void appendTextAsHtml(const char* bytes, size_t length, std::string& out) {
   TextAsHtmlWriter writer(out);
   writer.append(bytes, length, out);
   writer.finish(out);
+}
+
+bool startsWithNoCase(const wxString& text, const char* prefix) {
+  const size_t n = strlen(prefix);
+  if (text.length() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    wxUniChar c = text[i];
+    if (c >= 'A' && c <= 'Z') c = wxUniChar(c.GetValue() - 'A' + 'a');
+    if (c != wxUniChar(prefix[i])) return false;
+  }
+  return true;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
 }
 
 void restoreParentPathMarker(wxString& path) { path.Replace("~./", "../"); }

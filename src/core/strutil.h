@@ -18,6 +18,9 @@ int findByte(const char* bytes, int count, unsigned char value);
 // adjacent separators give empty parts, a final separator adds no empty part,
 // an empty text adds nothing.
 int splitString(const wxString& text, wxUniChar separator, std::vector<wxString>& out);
+// The lines of a text, split at LF, CR LF or CR; a last line without an end
+// still counts, a last line break ends no further (empty) line.
+std::vector<wxString> textLines(const wxString& text);
 
 // What the HTML escaper writes besides "&" as "&amp;", which it always writes.
 // The characters it touches are all ASCII, so UTF-8 bytes and wide text give
@@ -64,6 +67,10 @@ class TextAsHtmlWriter {
   bool wroteAny_ = false;
   bool lastBlank_ = false;  // the last byte written is a blank
 };
+// ASCII case-insensitive (the locale's lower-casing could turn an "I" into
+// another letter): does `text` begin with the lower-case `prefix`?
+bool startsWithNoCase(const wxString& text, const char* prefix);
+bool startsWithNoCase(std::string_view text, std::string_view prefix);  // the same over bytes
 // Turns every "~./" back into "../".
 void restoreParentPathMarker(wxString& path);
 void restoreParentPathMarker(std::string& path);

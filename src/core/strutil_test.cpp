@@ -44,6 +44,36 @@ TEST(StrUtil, SplitString) {
   }
 }
 
+TEST(StrUtil, TextLinesEndAtEveryLineBreakForm) {
+  struct Case {
+    const char* text;
+    std::vector<wxString> lines;
+  } cases[] = {{"", {}},
+               {"a", {"a"}},
+               {"a\n", {"a"}},
+               {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+               {"a\n\n", {"a", ""}},
+               {"\r\r\n\n", {"", "", ""}},
+               {"a\n\rb", {"a", "", "b"}}};
+  for (const Case& c : cases) EXPECT_EQ(textLines(c.text), c.lines) << c.text;
+}
+
+// Only ASCII letters fold, the text's side only: the prefix is lower case.
+TEST(StrUtil, StartsWithNoCase) {
+  struct Case {
+    const char* text;
+    const char* prefix;
+    bool starts;
+  } cases[] = {{"FILE:///a", "file:", true},    {"File", "file:", false},
+               {"<IMG src", "<img ", true},     {"x", "", true},
+               {"\xC3\x89x", "ex", false},      {"abc", "ABC", false},
+               {"Localhost", "localhost", true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(startsWithNoCase(wxString::FromUTF8(c.text), c.prefix), c.starts) << c.text;
+    EXPECT_EQ(startsWithNoCase(std::string_view(c.text), std::string_view(c.prefix)), c.starts) << c.text;
+  }
+}
+
 TEST(StrUtil, HtmlEscapeAndTextAsHtml) {
   // Each case through the wide and the UTF-8 form, which must agree, both
   // appending after what the output already holds.

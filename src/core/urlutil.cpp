@@ -1,39 +1,16 @@
 #include "core/urlutil.h"
 
-#include <cstring>
-
 #include "core/utf8text.h"
 
 wxString serverBaseUrl;
 
-static bool keptInUrl(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         std::strchr(".:/-_~%?=&", c) != nullptr;
-}
-
-wxString urlEncode(const wxString& text) {
-  std::string bytes = encodeUtf8(text), out;
-  out.reserve(bytes.size() * 3 / 2);
-  static const char hex[] = "0123456789abcdef";
-  for (unsigned char c : bytes) {
-    if (c != 0 && keptInUrl(c)) {
-      out += char(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return wxString::FromAscii(out.c_str());
-}
-
-std::string percentEncodePath(const std::string& path) {
-  static const char hex[] = "0123456789ABCDEF";
+std::string percentEncodeBytes(std::string_view bytes, std::string_view kept, HexDigits digits) {
+  const char* hex = digits == HexDigits::upper ? "0123456789ABCDEF" : "0123456789abcdef";
   std::string out;
-  out.reserve(path.size() + path.size() / 8);
-  for (unsigned char c : path) {
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (unsigned char c : bytes) {
     if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-        (c != 0 && std::strchr("_.-~/", c))) {
+        (c != 0 && kept.find(char(c)) != std::string_view::npos)) {
       out += char(c);
     } else {
       out += '%';
@@ -42,6 +19,16 @@ std::string percentEncodePath(const std::string& path) {
     }
   }
   return out;
+}
+
+wxString percentEncode(const wxString& text, std::string_view kept, HexDigits digits) {
+  return wxString::FromAscii(percentEncodeBytes(encodeUtf8(text), kept, digits).c_str());
+}
+
+wxString urlEncode(const wxString& text) { return percentEncode(text, ".:/-_~%?=&", HexDigits::lower); }
+
+std::string percentEncodePath(const std::string& path) {
+  return percentEncodeBytes(path, "_.-~/", HexDigits::upper);
 }
 
 wxString urlDecode(const wxString& text) { return urlDecodeUtf8(encodeUtf8(text)); }

@@ -2,11 +2,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <wx/string.h>
 
 // "http://localhost:PORT/" of the page server, set when it starts.
 extern wxString serverBaseUrl;
+
+enum class HexDigits { upper, lower };
+// The bytes with each one "%XX" (hex digits as `digits` says) except ASCII
+// letters, digits and the bytes of `kept`, which stand as they are; a 0 byte
+// is always encoded. With upper-case digits it is what Python's
+// urllib.parse.quote writes with `kept` as its safe= characters.
+std::string percentEncodeBytes(std::string_view bytes, std::string_view kept, HexDigits digits);
+// percentEncodeBytes of the text's UTF-8 bytes.
+wxString percentEncode(const wxString& text, std::string_view kept, HexDigits digits);
 
 // Percent-encodes the text's UTF-8 bytes as "%xx" (lower-case hex), except
 // ASCII letters, digits and . : / - _ ~ % ? = & (so encoded text passes unchanged).

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "core/utf8text.h"
+#include "testsupport/command.h"
+
 TEST(UrlUtil, EncodeKeepsUrlCharactersAndEscapesTheRest) {
   struct Case {
     const wchar_t* in;
@@ -10,6 +15,53 @@ TEST(UrlUtil, EncodeKeepsUrlCharactersAndEscapesTheRest) {
   } cases[] = {{L"a b", "a%20b"},     {L"1+1", "1%2b1"},          {L"/doc/1?a=1&b=%41", "/doc/1?a=1&b=%41"},
                {L"\u00E9", "%c3%a9"}, {L"#,\"'", "%23%2c%22%27"}, {L"A-Z_a.z~:", "A-Z_a.z~:"}};
   for (const Case& c : cases) EXPECT_EQ(urlEncode(c.in), c.out) << c.out;
+}
+
+namespace {
+
+std::string hexOf(std::string_view bytes) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) (out += hex[c >> 4]) += hex[c & 15];
+  return out;
+}
+
+}  // namespace
+
+// Python's quote with the same safe= characters is the oracle (it writes
+// upper-case hex; the lower-case form is its output with the escapes lowered).
+// The kept sets are those of the URL, path, link and search-query encoders.
+TEST(UrlUtil, PercentEncodeMatchesPythonQuote) {
+  if (!haveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+  std::string everyByte;
+  for (int c = 0; c < 256; ++c) everyByte += char(c);
+  const std::string text = encodeUtf8(wxString(L"Caf\u00E9 \u20AC\U0001F600 a+b=c&d?e#f@g %41 ../~x"));
+  const char* keptSets[] = {".:/-_~%?=&", "_.-~/", "%&-./:=?_~+#@", ".:/-_~"};
+  std::string input;
+  for (const char* kept : keptSets)
+    for (const std::string& bytes : {everyByte, text}) input += hexOf(kept) + " " + hexOf(bytes) + "\n";
+  CommandResult python =
+      runCommand({"python3", "-c",
+                  "import re,sys\n"
+                  "from urllib.parse import quote\n"
+                  "for line in sys.stdin:\n"
+                  "  kept, data = (bytes.fromhex(w) for w in line.rstrip('\\n').split(' '))\n"
+                  "  q = quote(data, safe=kept.decode())\n"
+                  "  print(q, re.sub('%[0-9A-F]{2}', lambda m: m.group().lower(), q))\n"},
+                 input);
+  ASSERT_EQ(python.exitCode, 0) << python.err;
+  std::istringstream lines(python.out);
+  for (const char* kept : keptSets) {
+    for (const std::string& bytes : {everyByte, text}) {
+      std::string upper, lower;
+      ASSERT_TRUE(lines >> upper >> lower) << kept;
+      EXPECT_EQ(percentEncodeBytes(bytes, kept, HexDigits::upper), upper) << kept;
+      EXPECT_EQ(percentEncodeBytes(bytes, kept, HexDigits::lower), lower) << kept;
+    }
+    EXPECT_EQ(percentEncode(wxString::FromUTF8(text), kept, HexDigits::upper),
+              wxString(percentEncodeBytes(text, kept, HexDigits::upper)))
+        << kept;
+  }
 }
 
 TEST(UrlUtil, DecodeBytesAsStrictUtf8) {

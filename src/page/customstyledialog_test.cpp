@@ -15,23 +15,12 @@
 #include "store/database.h"
 #include "store/node.h"
 #include "testsupport/scratchfolder.h"
+#include "testsupport/window/dialoganswer.h"
 #include "testsupport/window/pump.h"
 #include "ui/model/dialoglayout.h"
 #include "testsupport/window/fakewebcontrol.h"
 
 namespace {
-
-template <class D>
-class Answer : public wxExpectModalBase<D, Answer<D>> {
- public:
-  explicit Answer(std::function<int(D*)> answer) : answer(std::move(answer)) {}
-
- protected:
-  int OnInvoked(D* dialog) const override { return answer(dialog); }
-
- private:
-  std::function<int(D*)> answer;
-};
 
 class StyleDialogs : public ::testing::Test {
  protected:
@@ -154,7 +143,7 @@ TEST_F(StyleDialogs, EditorSavesOnlyTheChangedSheetsOnOk) {
   chooseSheet(panel, 1);
   EXPECT_EQ(entries(panel->selectorList), std::vector<wxString>{"h1"});
 
-  wxTEST_DIALOG(editor.ShowModal(), Answer<CustomStyleEditDialog>([&](CustomStyleEditDialog* shown) {
+  wxTEST_DIALOG(editor.ShowModal(), DialogAnswer<CustomStyleEditDialog>([&](CustomStyleEditDialog* shown) {
                   press(shown, kIdOk);
                   return kResultOk;
                 }));
@@ -181,7 +170,7 @@ TEST_F(StyleDialogs, PreviewShowsEditsBeforeTheyAreSavedAndCancelDropsThem) {
   EXPECT_EQ(browser->calls.back(),
             "OpenURI http://localhost:2345/app/stylepreview?stylename=h1%20%3E%20.caf%C3%A9%26x%3D1 post text/plain");
 
-  wxTEST_DIALOG(editor.ShowModal(), Answer<CustomStyleEditDialog>([&](CustomStyleEditDialog* shown) {
+  wxTEST_DIALOG(editor.ShowModal(), DialogAnswer<CustomStyleEditDialog>([&](CustomStyleEditDialog* shown) {
                   press(shown, kIdCancel);
                   return kResultCancel;
                 }));
@@ -208,7 +197,7 @@ TEST_F(StyleDialogs, ChooserTakesUpWhatItsEditorSaved) {
   CustomStyleDialog chooser(testFrame(), &document);
   // The editor saves the export sheet only: the chooser's list stays.
   wxTEST_DIALOG(press(&chooser, CustomStyleDialog::editId),
-                Answer<CustomStyleEditDialog>([&](CustomStyleEditDialog* editor) {
+                DialogAnswer<CustomStyleEditDialog>([&](CustomStyleEditDialog* editor) {
                   chooseSheet(editor->panel, 2);
                   addSelector(editor->panel, ".exported");
                   press(editor, kIdOk);
@@ -221,7 +210,7 @@ TEST_F(StyleDialogs, ChooserTakesUpWhatItsEditorSaved) {
   // It saves the document's sheet with a new class selected: the list is
   // made again and shows it.
   wxTEST_DIALOG(press(&chooser, CustomStyleDialog::editId),
-                Answer<CustomStyleEditDialog>([&](CustomStyleEditDialog* editor) {
+                DialogAnswer<CustomStyleEditDialog>([&](CustomStyleEditDialog* editor) {
                   addSelector(editor->panel, ".added");
                   type(editor->panel, "color: navy");
                   press(editor, kIdOk);

@@ -21,6 +21,7 @@
 #include "core/scopedglobal.h"
 #include "core/urlutil.h"
 #include "page/model/pagecommands.h"
+#include "page/recordingpage_test.h"
 #include "page/tabpage.h"
 #include "server/httpserver.h"
 #include "store/database.h"
@@ -28,36 +29,16 @@
 #include "store/format.h"
 #include "store/node.h"
 #include "testsupport/scratchfolder.h"
-#include "testsupport/window/fakewebcontrol.h"
-#include "testsupport/window/panelstandin.h"
+#include "testsupport/window/messageanswer.h"
 #include "testsupport/window/program.h"
 #include "testsupport/window/pump.h"
 #include "ui/controls/clipboardreader.h"
-#include "ui/dialogs/messagebox.h"
 #include "ui/model/opentarget.h"
 
 namespace {
 
 // The message box answered with `answer`; its text kept in `shownText`.
-class MessageAnswer : public wxExpectModalBase<MyMessage> {
- public:
-  explicit MessageAnswer(int answer, wxString* shownText = nullptr) : answer(answer), shownText(shownText) {}
-
- protected:
-  int OnInvoked(MyMessage* box) const override {
-    if (shownText) *shownText = static_cast<wxStaticText*>(box->FindWindow("staticText"))->GetLabel();
-    return answer;
-  }
-
- private:
-  int answer;
-  wxString* shownText;
-};
-
-class FakeOwner : public PanelStandIn {
- public:
-  wxFrame* getFrame() override { return testFrame(); }
-};
+using MessageAnswer = wxExpectModal<MyMessage>;
 
 // One entry of a popped-up menu: its id and label, a submenu's entries after
 // its label in brackets.
@@ -111,10 +92,7 @@ class ContextMenu : public ::testing::Test {
     node = document.getNode(2);
     for (int32_t id = 1; id < 100; ++id)
       if (document.getNode(id)) existing.insert(id);
-    page = new TabPage(testFrame(), &owner, &document, 1, [this](wxWindow* parent, wxWindowID id) {
-      fake = new FakeWebControl(parent, id);
-      return fake;
-    });
+    page = newRecordingPage(&owner, &document, fake);
     fake->pageScript = [this](FakeWebControl& web, const wxString& command) {
       wxString line = command;
       for (int i = 1; i <= 2; ++i) line << " " << web.elementValue(wxString::Format("param%d", i));
@@ -166,10 +144,7 @@ class ContextMenu : public ::testing::Test {
     fake->currentUri = "http://localhost:2345/doc/7/1/2";
     fake->contentLoaded = true;
     fake->newDocument();
-    fake->addElement("input", {{"id", "cmd"}, {"value", ""}});
-    fake->addElement("input", {{"id", "btnCmd"}, {"type", "button"}});
-    for (int i = 1; i <= 5; ++i) fake->addElement("input", {{"id", wxString::Format("param%d", i)}, {"value", ""}});
-    fake->addElement("input", {{"id", "textmodified"}, {"value", "..."}});
+    addProtocolElements(*fake, "...");
     fake->addElement("div", {{"id", "text"}});
   }
   // A right click with `hit` under the pointer, choosing the entry `id` (0: none).

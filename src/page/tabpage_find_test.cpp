@@ -8,23 +8,17 @@
 #include "core/inipropsimple.h"
 #include "core/scopedglobal.h"
 #include "core/urlutil.h"
+#include "page/recordingpage_test.h"
 #include "page/tabpage.h"
 #include "server/httpserver.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
-#include "testsupport/window/panelstandin.h"
 #include "testsupport/window/pump.h"
 #include "testsupport/window/replacequestion.h"
 #include "ui/dialogs/finddialogs.h"
-#include "testsupport/window/fakewebcontrol.h"
 
 namespace {
-
-class FakeOwner : public PanelStandIn {
- public:
-  wxFrame* getFrame() override { return testFrame(); }
-};
 
 class FindPage : public ::testing::Test {
  protected:
@@ -32,10 +26,7 @@ class FindPage : public ::testing::Test {
     document.initNew();
     document.serial = 7;
     node = document.getNode(2);
-    page = new TabPage(testFrame(), &owner, &document, 1, [this](wxWindow* parent, wxWindowID id) {
-      fake = new FakeWebControl(parent, id);
-      return fake;
-    });
+    page = newRecordingPage(&owner, &document, fake);
     fake->pageScript = [this](FakeWebControl& web, const wxString& command) {
       sent.push_back(command == "insertHTML" ? command + " " + web.elementValue("param1") : command);
     };

@@ -17,6 +17,7 @@
 #include "core/urlutil.h"
 #include "page/customstyledialog.h"
 #include "page/model/pagecommands.h"
+#include "page/recordingpage_test.h"
 #include "page/tabpage.h"
 #include "server/httpserver.h"
 #include "store/database.h"
@@ -24,36 +25,16 @@
 #include "store/node.h"
 #include "testsupport/command.h"
 #include "testsupport/scratchfolder.h"
-#include "testsupport/window/panelstandin.h"
+#include "testsupport/window/dialoganswer.h"
 #include "testsupport/window/pump.h"
 #include "ui/controls/colourpopup.h"
 #include "ui/controls/fontchoice.h"
 #include "ui/dialogs/fontpickers.h"
 #include "ui/model/dialoglayout.h"
-#include "testsupport/window/fakewebcontrol.h"
 
 namespace {
 
 using namespace pagecmd;
-
-// Answers one modal dialog of type D through the toolkit's dialog hook: the
-// function sets the dialog up as the user would and gives its result.
-template <class D>
-class Answer : public wxExpectModalBase<D, Answer<D>> {
- public:
-  explicit Answer(std::function<int(D*)> answer) : answer(std::move(answer)) {}
-
- protected:
-  int OnInvoked(D* dialog) const override { return answer(dialog); }
-
- private:
-  std::function<int(D*)> answer;
-};
-
-class FakeOwner : public PanelStandIn {
- public:
-  wxFrame* getFrame() override { return testFrame(); }
-};
 
 class FormatPage : public ::testing::Test {
  protected:
@@ -71,10 +52,7 @@ class FormatPage : public ::testing::Test {
     document.setProjectAttr(Key::bg, "FFFFF0");
     node = document.getNode(2);
     node->setAttr(Key::m, "text/html");
-    page = new TabPage(testFrame(), &owner, &document, 1, [this](wxWindow* parent, wxWindowID id) {
-      fake = new FakeWebControl(parent, id);
-      return fake;
-    });
+    page = newRecordingPage(&owner, &document, fake);
     testFrame()->SetSizer(new wxBoxSizer(wxVERTICAL));
     testFrame()->GetSizer()->Add(page, 1, wxEXPAND);
     testFrame()->Layout();
@@ -102,10 +80,7 @@ class FormatPage : public ::testing::Test {
   // The node's own page: the protocol elements and the default inputs.
   void buildPage() {
     fake->newDocument();
-    fake->addElement("input", {{"id", "cmd"}, {"value", ""}});
-    fake->addElement("input", {{"id", "btnCmd"}, {"type", "button"}});
-    for (int i = 1; i <= 5; ++i) fake->addElement("input", {{"id", wxString::Format("param%d", i)}, {"value", ""}});
-    fake->addElement("input", {{"id", "textmodified"}, {"value", "..."}});
+    addProtocolElements(*fake, "...");
     fake->addElement("input", {{"id", "outlinermode"}, {"value", ""}});
     for (const char* id : {"curFont", "curFontsize", "curColor", "curBgcolor"})
       fake->addElement("input", {{"id", id}, {"value", ""}});
@@ -229,7 +204,7 @@ TEST_F(FormatPage, SelectionFontAndSizeGoThroughThePickers) {
     answers["getFontSize"] = c.pageAnswer;
     bool percentOffered = false;
     wxString start;
-    wxTEST_DIALOG(command(c.id), Answer<FontSizeMenu>([&](FontSizeMenu* picker) {
+    wxTEST_DIALOG(command(c.id), DialogAnswer<FontSizeMenu>([&](FontSizeMenu* picker) {
                     start = picker->sizeCombo->GetValue();
                     percentOffered = picker->unitBox->IsItemEnabled(1);
                     if (*c.chosen) picker->sizeCombo->SetValue(c.chosen);
@@ -246,7 +221,7 @@ TEST_F(FormatPage, SelectionFontAndSizeGoThroughThePickers) {
   for (const wxString& atCaret : {wxString(), someFace()}) {
     answers["getFontName"] = atCaret;
     wxString start;
-    wxTEST_DIALOG(command(selectionFont), Answer<FontMenu>([&](FontMenu* picker) {
+    wxTEST_DIALOG(command(selectionFont), DialogAnswer<FontMenu>([&](FontMenu* picker) {
                     start = picker->choice->GetValue();
                     picker->choice->SetValue(otherFace);
                     return kResultOk;
@@ -259,7 +234,7 @@ TEST_F(FormatPage, SelectionFontAndSizeGoThroughThePickers) {
 
 TEST_F(FormatPage, NodeFontPickersSetThePageDefaultAndTheNode) {
   // id 58: points only, the node's size; the face stays the node's.
-  wxTEST_DIALOG(command(nodeFontSize), Answer<FontSizeMenu>([&](FontSizeMenu* picker) {
+  wxTEST_DIALOG(command(nodeFontSize), DialogAnswer<FontSizeMenu>([&](FontSizeMenu* picker) {
                   EXPECT_EQ(picker->sizeCombo->GetValue(), "11");
                   EXPECT_FALSE(picker->unitBox->IsItemEnabled(1));
                   picker->sizeCombo->SetValue("16");
@@ -271,7 +246,7 @@ TEST_F(FormatPage, NodeFontPickersSetThePageDefaultAndTheNode) {
   EXPECT_EQ(attr(Key::Fname), "Serif");
 
   // A size that is no number is not applied.
-  wxTEST_DIALOG(command(nodeFontSize), Answer<FontSizeMenu>([&](FontSizeMenu* picker) {
+  wxTEST_DIALOG(command(nodeFontSize), DialogAnswer<FontSizeMenu>([&](FontSizeMenu* picker) {
                   picker->sizeCombo->SetValue("big");
                   return kResultOk;
                 }));
@@ -280,7 +255,7 @@ TEST_F(FormatPage, NodeFontPickersSetThePageDefaultAndTheNode) {
 
   // id 57: a face with the node's size.
   const wxString face = someFace();
-  wxTEST_DIALOG(command(nodeFont), Answer<FontMenu>([&](FontMenu* picker) {
+  wxTEST_DIALOG(command(nodeFont), DialogAnswer<FontMenu>([&](FontMenu* picker) {
                   picker->choice->SetValue(face);
                   return kResultOk;
                 }));
@@ -407,7 +382,7 @@ TEST_F(FormatPage, CustomStyleClassesAndTheReloadAfterEditing) {
   for (const Case& c : cases) {
     fake->calls.clear();
     std::vector<wxString> listed;
-    wxTEST_DIALOG(command(c.id), Answer<CustomStyleDialog>([&](CustomStyleDialog* chooser) {
+    wxTEST_DIALOG(command(c.id), DialogAnswer<CustomStyleDialog>([&](CustomStyleDialog* chooser) {
                     for (unsigned i = 0; i < chooser->classList->GetCount(); ++i)
                       listed.push_back(chooser->classList->GetString(i));
                     if (*c.choose) chooser->classList->SetStringSelection(c.choose);

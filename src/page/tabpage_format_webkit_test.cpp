@@ -30,6 +30,7 @@
 #include "testsupport/handler.h"
 #include "testsupport/scratchfolder.h"
 #include "testsupport/store.h"
+#include "testsupport/window/dialoganswer.h"
 #include "testsupport/window/paintedimage.h"
 #include "testsupport/window/pump.h"
 #include "ui/controls/colourpopup.h"
@@ -41,18 +42,6 @@
 namespace {
 
 using namespace pagecmd;
-
-template <class D>
-class Answer : public wxExpectModalBase<D, Answer<D>> {
- public:
-  explicit Answer(std::function<int(D*)> answer) : answer(std::move(answer)) {}
-
- protected:
-  int OnInvoked(D* dialog) const override { return answer(dialog); }
-
- private:
-  std::function<int(D*)> answer;
-};
 
 // The pixels of the window on the screen, from the X server's root window.
 wxImage screenshot(wxWindow* window) {
@@ -144,7 +133,7 @@ TEST_F(WebKitFormat, FormattedTextIsSavedIntoTheFileAndShownAgain) {
   click.SetEventObject(popup->panel);
   popup->panel->GetEventHandler()->ProcessEvent(click);
   select("alpha");
-  wxTEST_DIALOG(command(selectionFontSize), Answer<FontSizeMenu>([](FontSizeMenu* picker) {
+  wxTEST_DIALOG(command(selectionFontSize), DialogAnswer<FontSizeMenu>([](FontSizeMenu* picker) {
                   picker->sizeCombo->SetValue("14");
                   return kResultOk;
                 }));

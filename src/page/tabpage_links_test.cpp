@@ -17,6 +17,7 @@
 #include "page/model/pagecommands.h"
 #include "page/customstyledialog.h"
 #include "page/inserthtmldialog.h"
+#include "page/recordingpage_test.h"
 #include "page/tabpage.h"
 #include "server/httpserver.h"
 #include "store/database.h"
@@ -25,7 +26,7 @@
 #include "store/node.h"
 #include "testsupport/scratchfolder.h"
 #include "testsupport/window/clipboard.h"
-#include "testsupport/window/panelstandin.h"
+#include "testsupport/window/dialoganswer.h"
 #include "testsupport/window/program.h"
 #include "testsupport/window/pump.h"
 #include "ui/controls/clipboardreader.h"
@@ -36,22 +37,8 @@
 #include "ui/dialogs/objectviewer.h"
 #include "ui/dialogs/urllinkdialog.h"
 #include "ui/model/linkaddress.h"
-#include "testsupport/window/fakewebcontrol.h"
 
 namespace {
-
-// A dialog of type T answered by `answer`, which may fill its boxes first.
-template <class T>
-class Answer : public wxExpectModalBase<T> {
- public:
-  explicit Answer(std::function<int(T*)> answer) : answer(std::move(answer)) {}
-
- protected:
-  int OnInvoked(T* dialog) const override { return answer(dialog); }
-
- private:
-  std::function<int(T*)> answer;
-};
 
 // Presses the dialog's button (or clickable label) with that id: its command event.
 void pressButton(wxWindow* dialog, int id) {
@@ -61,11 +48,6 @@ void pressButton(wxWindow* dialog, int id) {
   click.SetEventObject(button);
   dialog->GetEventHandler()->ProcessEvent(click);
 }
-
-class FakeOwner : public PanelStandIn {
- public:
-  wxFrame* getFrame() override { return testFrame(); }
-};
 
 class PageCommands : public ::testing::Test {
  protected:
@@ -79,10 +61,7 @@ class PageCommands : public ::testing::Test {
     manager.addWindow(&window);
     manager.setDocument(&window, &document);
     node = document.getNode(2);
-    page = new TabPage(testFrame(), &owner, &document, 1, [this](wxWindow* parent, wxWindowID id) {
-      fake = new FakeWebControl(parent, id);
-      return fake;
-    });
+    page = newRecordingPage(&owner, &document, fake);
     fake->pageScript = [this](FakeWebControl& web, const wxString& command) {
       wxString line = command;
       for (int i = 1; i <= 5; ++i) {
@@ -107,11 +86,7 @@ class PageCommands : public ::testing::Test {
     page->showNode(node, 1);
     fake->currentUri = "http://localhost:2345/doc/7/1/2";
     fake->newDocument();
-    fake->addElement("input", {{"id", "cmd"}, {"value", ""}});
-    fake->addElement("input", {{"id", "btnCmd"}, {"type", "button"}});
-    for (int i = 1; i <= 5; ++i)
-      fake->addElement("input", {{"id", wxString::Format("param%d", i)}, {"value", ""}});
-    fake->addElement("input", {{"id", "textmodified"}, {"value", "..."}});
+    addProtocolElements(*fake, "...");
     selection = fake->addElement("div", {{"id", "_selection_"}});
     fake->addElement("div", {{"id", "text"}});
   }
@@ -207,7 +182,7 @@ TEST_F(PageCommands, TheThreeLinkCases) {
     sent.clear();
     answers("getHref", c.state);
     wxString offered;
-    wxTEST_DIALOG({ command(pagecmd::link); }, Answer<UrlLinkDialog>([&](UrlLinkDialog* dialog) {
+    wxTEST_DIALOG({ command(pagecmd::link); }, DialogAnswer<UrlLinkDialog>([&](UrlLinkDialog* dialog) {
                     offered = dialog->urlBox->GetValue();
                     if (dialog->getUrl() != c.typedUrl)
                       dialog->urlBox->SetValue(wxString::FromUTF8(c.typedUrl));
@@ -225,12 +200,13 @@ TEST_F(PageCommands, TheThreeLinkCases) {
 TEST_F(PageCommands, UnlinkAndCancelSendNothingElse) {
   showOwnPage("text/html");
   answers("getHref", {{1, "true"}, {3, "http://a.org/"}});
-  wxTEST_DIALOG({ command(pagecmd::link); },
-                Answer<UrlLinkDialog>([](UrlLinkDialog*) { return int(UrlLinkDialog::kResultUnlink); }));
+  wxTEST_DIALOG({ command(pagecmd::link); }, DialogAnswer<UrlLinkDialog>([](UrlLinkDialog*) {
+                  return int(UrlLinkDialog::kResultUnlink);
+                }));
   EXPECT_EQ(after("getHref"), (std::vector<wxString>{"unlink 1=true 3=http://a.org/"}));
   sent.clear();
   wxTEST_DIALOG({ command(pagecmd::link); },
-                Answer<UrlLinkDialog>([](UrlLinkDialog*) { return int(kResultCancel); }));
+                DialogAnswer<UrlLinkDialog>([](UrlLinkDialog*) { return int(kResultCancel); }));
   EXPECT_TRUE(after("getHref").empty());
   sent.clear();
   command(pagecmd::unlink);
@@ -243,7 +219,7 @@ TEST_F(PageCommands, EmbeddedImagesChangeInPlaceOthersAreReplaced) {
   showOwnPage("text/html");
   answers("getImgSrc", {{1, "data:image/png;base64,AAAA"}, {2, "LEFT"}, {4, "old alt"}});
   int shownAlign = -1;
-  wxTEST_DIALOG({ command(pagecmd::image); }, Answer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
+  wxTEST_DIALOG({ command(pagecmd::image); }, DialogAnswer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
                   shownAlign = dialog->alignList->GetSelection();
                   dialog->alignList->SetSelection(3);
                   dialog->altBox->SetValue("a <new> & alt");
@@ -256,7 +232,7 @@ TEST_F(PageCommands, EmbeddedImagesChangeInPlaceOthersAreReplaced) {
   sent.clear();
   answers("getImgSrc", {{1, "/file/pics/a.png?dbid=3"}, {2, "right"}, {3, "20,30"}, {4, "A"}, {5, "k"}});
   ImageLinkValues shown;
-  wxTEST_DIALOG({ command(pagecmd::image); }, Answer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
+  wxTEST_DIALOG({ command(pagecmd::image); }, DialogAnswer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
                   shown = dialog->getValues();
                   return int(kResultOk);
                 }));
@@ -278,13 +254,12 @@ TEST_F(PageCommands, TheImageClassComesFromTheDocumentsClassChooser) {
   showOwnPage("text/html");
   answers("getImgSrc", {{1, ""}});
   std::vector<wxString> listed;
-  wxTEST_DIALOG({ command(pagecmd::image); },
-                Answer<ImageLinkDialog>([](ImageLinkDialog* dialog) {
+  wxTEST_DIALOG({ command(pagecmd::image); }, DialogAnswer<ImageLinkDialog>([](ImageLinkDialog* dialog) {
                   dialog->urlBox->SetValue("http://e.org/a.png");
                   pressButton(dialog, ImageLinkDialog::kIdChooseClass);
                   return int(kResultOk);
                 }),
-                Answer<CustomStyleDialog>([&](CustomStyleDialog* chooser) {
+                DialogAnswer<CustomStyleDialog>([&](CustomStyleDialog* chooser) {
                   for (unsigned i = 0; i < chooser->classList->GetCount(); ++i)
                     listed.push_back(chooser->classList->GetString(i));
                   chooser->classList->SetStringSelection(".wide:hover");
@@ -304,7 +279,7 @@ TEST_F(PageCommands, AChangedStyleSheetReloadsThePageWhateverTheResult) {
                                                       });
   showOwnPage("text/html");
   fake->calls.clear();
-  wxTEST_DIALOG({ command(pagecmd::image); }, Answer<ImageLinkDialog>([](ImageLinkDialog* dialog) {
+  wxTEST_DIALOG({ command(pagecmd::image); }, DialogAnswer<ImageLinkDialog>([](ImageLinkDialog* dialog) {
                   pressButton(dialog, ImageLinkDialog::kIdChooseClass);
                   return int(kResultCancel);
                 }));
@@ -323,17 +298,17 @@ TEST_F(PageCommands, RemovingAnObjectATabShowsFreesNothingItReads) {
   fake->currentUri = wxString::Format("http://localhost:2345/doc/7/1/%d", int(id));
   fake->emit(WEB_EVT_LOCATION_CHANGE, fake->currentUri);
   ASSERT_EQ(page->historyBox()->count(), 2);
-  wxTEST_DIALOG({ command(pagecmd::image); }, Answer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
+  wxTEST_DIALOG({ command(pagecmd::image); }, DialogAnswer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
                   pressButton(dialog, ImageLinkDialog::kIdChooseImported);
                   return int(kResultCancel);
                 }),
-                Answer<ObjectViewer>([&](ObjectViewer* viewer) {
+                DialogAnswer<ObjectViewer>([&](ObjectViewer* viewer) {
                   viewer->list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
                   wxCommandEvent remove(wxEVT_MENU, ObjectViewer::kIdRemove);
                   viewer->GetEventHandler()->ProcessEvent(remove);
                   return int(kResultCancel);
                 }),
-                Answer<MyMessage>([](MyMessage*) { return int(kResultYes); }));
+                DialogAnswer<MyMessage>([](MyMessage*) { return int(kResultYes); }));
   EXPECT_EQ(document.getNode(id), nullptr);
   EXPECT_EQ(page->historyBox()->count(), 1);
   for (int tool : {int(pagecmd::back), int(pagecmd::forward), int(pagecmd::forward)}) {
@@ -354,14 +329,16 @@ TEST_F(PageCommands, RawHtmlTakesTheSelectionOutOnlyAfterOk) {
     web.setElementValue("param1", "1");
   };
   wxString started;
-  wxTEST_DIALOG({ command(pagecmd::insertHtml); }, Answer<InsertHTMLDialog>([&](InsertHTMLDialog* dialog) {
+  wxTEST_DIALOG({ command(pagecmd::insertHtml); },
+                DialogAnswer<InsertHTMLDialog>([&](InsertHTMLDialog* dialog) {
                   started = dialog->getHtml();
                   return int(kResultCancel);
                 }));
   EXPECT_EQ(started, "<b>bold &amp; &lt;tag&gt;</b>");
   EXPECT_TRUE(after("getSelectedHtml").empty()) << "Cancel leaves the article as it was";
   sent.clear();
-  wxTEST_DIALOG({ command(pagecmd::insertHtml); }, Answer<InsertHTMLDialog>([&](InsertHTMLDialog* dialog) {
+  wxTEST_DIALOG({ command(pagecmd::insertHtml); },
+                DialogAnswer<InsertHTMLDialog>([&](InsertHTMLDialog* dialog) {
                   EXPECT_EQ(dialog->documentSerial, 7);
                   dialog->editBox->SetValue("<p onclick=\"x()\">typed</p><script>kept()</script>");
                   return int(kResultOk);
@@ -379,7 +356,8 @@ TEST_F(PageCommands, TheDateGoesInAsText) {
                                                   "insertHTML 1=DATE &lt;b&gt;9:30&lt;/b&gt;"},
         {kResultCancel, "", ""}}) {
     sent.clear();
-    wxTEST_DIALOG({ command(pagecmd::insertDate); }, Answer<CalendarDialog>([&](CalendarDialog* dialog) {
+    wxTEST_DIALOG({ command(pagecmd::insertDate); },
+                  DialogAnswer<CalendarDialog>([&](CalendarDialog* dialog) {
                     dialog->addTimeBox->SetValue(true);
                     dialog->timeText->SetValue(time);
                     return answer;

@@ -28,6 +28,7 @@
 #include "testsupport/scratchfolder.h"
 #include "testsupport/store.h"
 #include "testsupport/window/clipboard.h"
+#include "testsupport/window/dialoganswer.h"
 #include "testsupport/window/program.h"
 #include "testsupport/window/pump.h"
 #include "testsupport/window/webviewkeys.h"
@@ -40,18 +41,6 @@
 #include "webcontrol/webcontrol.h"
 
 namespace {
-
-template <class T>
-class Answer : public wxExpectModalBase<T> {
- public:
-  explicit Answer(std::function<int(T*)> answer) : answer(std::move(answer)) {}
-
- protected:
-  int OnInvoked(T* dialog) const override { return answer(dialog); }
-
- private:
-  std::function<int(T*)> answer;
-};
 
 void pressButton(wxWindow* dialog, int id) {
   wxCommandEvent click(wxEVT_BUTTON, id);
@@ -232,27 +221,28 @@ TEST_F(WebKitLinks, WhatTheDialogsInsertIsSavedInTheBody) {
   page->switchToEdit();
   caretToEnd(page);
 
-  wxTEST_DIALOG({ command(page, pagecmd::link); }, Answer<UrlLinkDialog>([](UrlLinkDialog* dialog) {
+  wxTEST_DIALOG({ command(page, pagecmd::link); }, DialogAnswer<UrlLinkDialog>([](UrlLinkDialog* dialog) {
                   dialog->urlBox->SetValue("http://example.org/a b?q=1&r=2");
                   dialog->shownTextBox->SetValue("Example & more");
                   return int(kResultOk);
                 }));
-  wxTEST_DIALOG({ command(page, pagecmd::image); }, Answer<ImageLinkDialog>([](ImageLinkDialog* dialog) {
+  wxTEST_DIALOG({ command(page, pagecmd::image); },
+                DialogAnswer<ImageLinkDialog>([](ImageLinkDialog* dialog) {
                   pressButton(dialog, ImageLinkDialog::kIdChooseImported);
                   return int(kResultOk);
                 }),
-                Answer<ObjectViewer>([](ObjectViewer* viewer) {
+                DialogAnswer<ObjectViewer>([](ObjectViewer* viewer) {
                   viewer->list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
                   return int(kResultOk);
                 }));
   wxString date;
   wxTEST_DIALOG({ command(page, pagecmd::insertDate); },
-                Answer<CalendarDialog>([&](CalendarDialog* dialog) {
+                DialogAnswer<CalendarDialog>([&](CalendarDialog* dialog) {
                   date = dialog->getDateText();
                   return int(kResultOk);
                 }));
   wxTEST_DIALOG({ command(page, pagecmd::insertHtml); },
-                Answer<InsertHTMLDialog>([](InsertHTMLDialog* dialog) {
+                DialogAnswer<InsertHTMLDialog>([](InsertHTMLDialog* dialog) {
                   dialog->editBox->SetValue("<table class=\"raw\"><tr><td>raw cell</td></tr></table>");
                   return int(kResultOk);
                 }));

@@ -10,7 +10,7 @@
 #include "core/folders.h"
 #include "core/scopedglobal.h"
 #include "core/urlutil.h"
-#include "testsupport/window/panelstandin.h"
+#include "page/recordingpage_test.h"
 #include "testsupport/window/pump.h"
 #include "server/httpserver.h"
 #include "store/database.h"
@@ -18,16 +18,8 @@
 #include "store/node.h"
 #include "ui/controls/combourlhistory.h"
 #include "ui/model/opentarget.h"
-#include "testsupport/window/fakewebcontrol.h"
 
 namespace {
-
-// The page's main window as far as these tests need it: the frame that
-// receives posted commands; no panes.
-class FakeOwner : public PanelStandIn {
- public:
-  wxFrame* getFrame() override { return testFrame(); }
-};
 
 class FakePage : public ::testing::Test {
  protected:
@@ -36,10 +28,7 @@ class FakePage : public ::testing::Test {
     document.serial = 7;
     document.fileName = "/home/u/docs/notes.vesk";
     node = document.getNode(2);
-    page = new TabPage(testFrame(), &owner, &document, 1, [this](wxWindow* parent, wxWindowID id) {
-      fake = new FakeWebControl(parent, id);
-      return fake;
-    });
+    page = newRecordingPage(&owner, &document, fake);
     fake->pageScript = [this](FakeWebControl& web, const wxString& command) {
       sent.push_back(command);
       if (command == "saveHoistedNode") web.setElementValue("param5", "hoisted saved");
@@ -52,11 +41,7 @@ class FakePage : public ::testing::Test {
   // change flag and outliner mode, and the article container(s).
   void buildPage(const wxString& flag, const wxString& outlinerMode, bool withEscape = false) {
     fake->newDocument();
-    fake->addElement("input", {{"id", "cmd"}, {"value", ""}});
-    fake->addElement("input", {{"id", "btnCmd"}, {"type", "button"}});
-    for (int i = 1; i <= 5; ++i)
-      fake->addElement("input", {{"id", wxString::Format("param%d", i)}, {"value", ""}});
-    fake->addElement("input", {{"id", "textmodified"}, {"value", flag}});
+    addProtocolElements(*fake, flag);
     fake->addElement("input", {{"id", "outlinermode"}, {"value", outlinerMode}});
     for (const char* id : {"curFont", "curFontsize", "curColor", "curBgcolor"})
       fake->addElement("input", {{"id", id}, {"value", ""}});

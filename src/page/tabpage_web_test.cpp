@@ -12,6 +12,7 @@
 #include "core/scopedglobal.h"
 #include "core/urlutil.h"
 #include "core/commands.h"
+#include "page/recordingpage_test.h"
 #include "page/tabpage.h"
 #include "page/tabtitleupdate.h"
 #include "page/webwindow.h"
@@ -24,17 +25,10 @@
 #include "store/webhistory.h"
 #include "testsupport/scratchfolder.h"
 #include "testsupport/store.h"
-#include "testsupport/window/panelstandin.h"
 #include "testsupport/window/pump.h"
 #include "ui/controls/combourlhistory.h"
-#include "testsupport/window/fakewebcontrol.h"
 
 namespace {
-
-class FakeOwner : public PanelStandIn {
- public:
-  wxFrame* getFrame() override { return testFrame(); }
-};
 
 // A command the page posted to its main window, as it arrived.
 struct Posted {
@@ -53,10 +47,7 @@ class WebNotices : public ::testing::Test {
     node->setAttr(Key::cap, "Start page");
     node->setAttr(Key::m, "text/html");
     other = document.newNode(1);
-    page = new TabPage(testFrame(), &owner, &document, 1, [this](wxWindow* parent, wxWindowID id) {
-      fake = new FakeWebControl(parent, id);
-      return fake;
-    });
+    page = newRecordingPage(&owner, &document, fake);
     fake->pageScript = [this](FakeWebControl& web, const wxString& command) {
       sent.push_back(command == "setScroll" ? command + " " + web.elementValue("param1") : command);
     };
@@ -93,10 +84,7 @@ class WebNotices : public ::testing::Test {
   }
   void buildProtocolPage() {
     fake->newDocument();
-    fake->addElement("input", {{"id", "cmd"}, {"value", ""}});
-    fake->addElement("input", {{"id", "btnCmd"}, {"type", "button"}});
-    for (int i = 1; i <= 5; ++i) fake->addElement("input", {{"id", wxString::Format("param%d", i)}, {"value", ""}});
-    fake->addElement("input", {{"id", "textmodified"}, {"value", "..."}});
+    addProtocolElements(*fake, "...");
     fake->addElement("input", {{"id", "outlinermode"}, {"value", ""}});
     fake->addElement("div", {{"id", "text"}});
   }

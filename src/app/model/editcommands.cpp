@@ -5,7 +5,7 @@
 #include "core/nodepageaddress.h"
 #include "core/propsimple.h"
 #include "core/strutil.h"
-#include "core/utf8text.h"
+#include "core/urlutil.h"
 
 namespace EditCommands {
 
@@ -51,21 +51,7 @@ std::optional<wxString> searchTextAddress(PropSimple& settings, int engine, cons
   return placeQuery(format, encodeQueryText(query));
 }
 
-wxString encodeQueryText(const wxString& text) {
-  static const char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : encodeUtf8(text)) {
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == ':' ||
-        c == '/' || c == '-' || c == '_' || c == '~') {
-      out += char(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return wxString::FromAscii(out.c_str());
-}
+wxString encodeQueryText(const wxString& text) { return percentEncode(text, ".:/-_~", HexDigits::lower); }
 
 wxString webHistoryUrl(unsigned port, long serial) {
   return wxString::Format("http://localhost:%u/app/webhistory?offset=0&dbid=%ld", port, serial);

@@ -315,21 +315,4 @@ std::vector<wxString> favouritesOfLines(const std::vector<wxString>& lines) {
   return list;
 }
 
-std::vector<wxString> textLines(const wxString& text) {
-  std::vector<wxString> lines;
-  wxString line;
-  for (size_t i = 0; i < text.length(); ++i) {
-    const wxUniChar c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 }  // namespace Prefs

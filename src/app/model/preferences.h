@@ -15,6 +15,7 @@
 #include <wx/string.h>
 
 #include "core/rgbcolour.h"
+#include "core/strutil.h"
 
 class Database;
 class IniPropSimple;
@@ -166,6 +167,6 @@ std::vector<wxString> searchEntriesOfLines(const std::vector<wxString>& lines);
 // The favourites of the editor's lines: every non-empty line, unchanged.
 std::vector<wxString> favouritesOfLines(const std::vector<wxString>& lines);
 // The lines of a text field's value (a last line break ends no further line).
-std::vector<wxString> textLines(const wxString& text);
+using ::textLines;
 
 }  // namespace Prefs

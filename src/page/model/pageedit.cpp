@@ -17,17 +17,6 @@ void appendAttribute(wxString& html, const char* name, const wxString& value) {
   html += '"';
 }
 
-bool startsWithNoCase(const wxString& text, const char* prefix) {
-  const size_t n = strlen(prefix);
-  if (text.length() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    wxUniChar c = text[i];
-    if (c >= 'A' && c <= 'Z') c = wxUniChar(c.GetValue() - 'A' + 'a');
-    if (c != wxUniChar(prefix[i])) return false;
-  }
-  return true;
-}
-
 bool isBlank(wxUniChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 bool isDigit(wxUniChar c) { return c >= '0' && c <= '9'; }

@@ -1,18 +1,10 @@
 #include "ui/model/linkaddress.h"
 
-#include <cstring>
-
 #include "core/strutil.h"
 #include "core/urlutil.h"
-#include "core/utf8text.h"
 #include "ui/model/linktarget.h"
 
 namespace {
-
-bool keptInLink(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c != 0 && std::strchr("%&-./:=?_~+#@", c) != nullptr);
-}
 
 // The hex digits of every escape in upper case, so that two spellings of one
 // escape compare equal.
@@ -44,18 +36,7 @@ bool isDbidQuery(const wxString& text, size_t at) {
 }  // namespace
 
 wxString linkUrlEncode(const wxString& text) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : encodeUtf8(text)) {
-    if (keptInLink(c)) {
-      out += char(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return wxString::FromAscii(out.c_str());
+  return percentEncode(text, "%&-./:=?_~+#@", HexDigits::upper);
 }
 
 wxString linkStoredUrl(const wxString& shown) {

@@ -67,19 +67,6 @@ size_t findClosingTag(View text, size_t from) {
   return View::npos;
 }
 
-// ASCII case-insensitive (the locale's lower-casing could turn an "I" into
-// another letter): does `text` begin with the lower-case `prefix`?
-bool startsWithNoCase(const wxString& text, const char* prefix) {
-  const size_t n = strlen(prefix);
-  if (text.length() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    wxUniChar c = text[i];
-    if (c >= 'A' && c <= 'Z') c = wxUniChar(c.GetValue() - 'A' + 'a');
-    if (c != wxUniChar(prefix[i])) return false;
-  }
-  return true;
-}
-
 wxString fromUtf8(const std::string& bytes) { return wxString::FromUTF8(bytes.data(), bytes.size()); }
 
 }  // namespace

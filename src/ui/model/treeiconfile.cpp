@@ -2,25 +2,9 @@
 
 #include <wx/convauto.h>
 
-namespace {
+#include "core/strutil.h"
 
-// Splits at LF, CR LF or CR; a last line without an end still counts.
-std::vector<wxString> splitLines(const wxString& text) {
-  std::vector<wxString> lines;
-  wxString line;
-  for (size_t i = 0; i < text.length(); ++i) {
-    wxUniChar c = text[i];
-    if (c == '\n' || c == '\r') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
+namespace {
 
 void applyDirective(const wxString& line, const wxString& dataFolder, wxString& folder) {
   int eq = line.Find('=');
@@ -34,7 +18,7 @@ void applyDirective(const wxString& line, const wxString& dataFolder, wxString& 
 std::vector<TreeIconLine> parseTreeIconList(const wxString& text, const wxString& dataFolder) {
   std::vector<TreeIconLine> images;
   wxString folder = dataFolder;
-  for (const wxString& line : splitLines(text)) {
+  for (const wxString& line : textLines(text)) {
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     if (line[0] == '*') {
       applyDirective(line, dataFolder, folder);
