@@ -36,6 +36,17 @@ void addToRecentFiles(const wxString& path) {
   if (recentFiles && recentFiles->add(path) && docManager) docManager->broadcast1428();
 }
 
+// A document just opened or made is worked on in its outline: the tree takes
+// the keys (the page only when the tree's pane is hidden), so that what is
+// typed next names nodes and never lands in the address box.
+void focusOutline(MainFrame& target) {
+  TreePanel* tree = target.treePanel();
+  if (tree && tree->IsShownOnScreen())
+    tree->SetFocus();
+  else if (TabPage* page = target.currentPage())
+    page->focusWebControl();
+}
+
 }  // namespace
 
 WindowDocument::WindowDocument(MainFrame& window, Database& document, const Panes& panes,
@@ -138,7 +149,7 @@ bool WindowDocument::openDocument(const wxString& path) {
       }
       target->documentOpened(false);
     }
-    if (TabPage* page = target->currentPage()) page->SetFocus();
+    focusOutline(*target);
     return true;
   }
   if (MainFrame* shown = windowShowing(path)) {
@@ -157,7 +168,7 @@ bool WindowDocument::openDocument(const wxString& path) {
     return false;
   }
   target->Show();
-  if (TabPage* page = target->currentPage()) page->SetFocus();
+  focusOutline(*target);
   return true;
 }
 

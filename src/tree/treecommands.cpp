@@ -166,9 +166,13 @@ std::pair<wxTreeItemId, Node*> TreePanel::newNodeAtSelection() {
   return made;
 }
 
+// The user goes on in the tree after making a node, from whichever control
+// the command came (a key, the context menu, the navigator's tool).
 void TreePanel::onNewChild(wxCommandEvent&) {
   wxTreeItemId target = takeTarget(false);
-  if (target.IsOk()) newChildAtTop(target);
+  if (!target.IsOk()) return;
+  newChildAtTop(target);
+  SetFocus();
 }
 
 void TreePanel::onNewSiblingBelow(wxCommandEvent&) {
@@ -180,6 +184,7 @@ void TreePanel::onNewSiblingBelow(wxCommandEvent&) {
   }
   auto [item, node] = newSiblingBelow(target);
   if (node) SelectItem(item);
+  SetFocus();
 }
 
 void TreePanel::onNewSiblingAbove(wxCommandEvent&) {
@@ -200,6 +205,7 @@ void TreePanel::onNewSiblingAbove(wxCommandEvent&) {
     parentNode->editChildren(node->id, ChildEdit::insertBefore, targetNode->id);
   }
   SelectItem(insertNewItem(parent, GetPrevSibling(target), node));
+  SetFocus();
 }
 
 // ---------------------------------------------------------------- deleting

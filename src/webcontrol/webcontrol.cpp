@@ -149,6 +149,15 @@ struct WebControlSignals {
     if (event->type == GDK_BUTTON_PRESS && event->button == 1) static_cast<WebControl*>(self)->onLeftDown();
     return FALSE;  // the engine goes on with the click
   }
+  // The toolkit learns of the focus of the engine's view as the web view's own.
+  static gboolean focusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
+    if (wxWindow* web = static_cast<WebControl*>(self)->webView) web->GTKHandleFocusIn();
+    return FALSE;  // the engine goes on with it
+  }
+  static gboolean focusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
+    if (wxWindow* web = static_cast<WebControl*>(self)->webView) web->GTKHandleFocusOut();
+    return FALSE;
+  }
   static gboolean contextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit,
                               gpointer self) {
     static_cast<WebControl*>(self)->onContextMenu(hitInfo(hit));
@@ -235,6 +244,10 @@ void WebControl::connectSignals() {
   g_signal_connect(view, "button-press-event", G_CALLBACK(WebControlSignals::buttonPress), this);
   g_signal_connect(view, "context-menu", G_CALLBACK(WebControlSignals::contextMenu), this);
   g_signal_connect(view, "decide-policy", G_CALLBACK(WebControlSignals::decidePolicy), this);
+  // The toolkit's web view watches the focus of the scrolled window around
+  // the engine's view; the engine's view is the one that takes the keys.
+  g_signal_connect(view, "focus-in-event", G_CALLBACK(WebControlSignals::focusIn), this);
+  g_signal_connect(view, "focus-out-event", G_CALLBACK(WebControlSignals::focusOut), this);
 }
 
 WebControl* WebControl::forView(WebKitWebView* view) {
@@ -506,8 +519,12 @@ bool WebControl::SetCursor(const wxCursor& cursor) {
 }
 
 void WebControl::SetFocus() {
-  if (webView)
-    webView->SetFocus();
-  else
+  if (!webView) {
     wxPanel::SetFocus();
+    return;
+  }
+  // The toolkit would focus the scrolled window it keeps around the engine's
+  // view, where typed keys reach no page: the engine's view takes the focus
+  // itself, as a click into the page gives it.
+  gtk_widget_grab_focus(GTK_WIDGET(view));
 }
