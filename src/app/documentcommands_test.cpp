@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
+#include "app/useredit_test.h"
 #include "testsupport/window/program.h"
 #include "core/scopedglobal.h"
 #include "core/folders.h"
@@ -126,8 +127,11 @@ TEST(DocumentWindowTest, AFileIsOpenedOnceWhateverThePathSpelling) {
                                                               << settings;
 }
 
-// The folder of the open document disappears, so its save cannot make its journal.
-TEST(DocumentWindowTest, CloseWhoseSaveFailsKeepsTheWindowAndSaysSo) {
+// The folder of a document only looked at disappears, so the layout kept on
+// close cannot be written: nothing of the user's is lost, so the window
+// closes all the same and the log says what was not kept. (A failed save of
+// a real change keeps the document open: DocumentSessionTest.)
+TEST(DocumentWindowTest, LayoutThatCannotBeKeptOnCloseIsLoggedAndTheWindowCloses) {
   PrivateInstall install;
   {
     std::ofstream settings(install.data + "settings.ini", std::ios::app);
@@ -141,8 +145,10 @@ TEST(DocumentWindowTest, CloseWhoseSaveFailsKeepsTheWindowAndSaysSo) {
   ASSERT_TRUE(run.waitForText(documentOpened, startMs)) << run.errorText();
   std::filesystem::remove_all(folder);
   run.terminate();
-  EXPECT_TRUE(run.waitForText("could not be saved, so it stays open", 30000)) << run.errorText();
-  EXPECT_FALSE(run.waitForExit(3000)) << "the window went with its unsaved document";
+  ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  EXPECT_EQ(run.errorText().find("could not be saved"), std::string::npos) << run.errorText();
+  EXPECT_NE(readFile(install.data + "LOG.txt").find("Document layout not saved"), std::string::npos);
 }
 
 // A document whose window kept two tabs: node A of the root group and node B
@@ -215,10 +221,10 @@ TEST(DocumentWindowTest, SaveIntoAFileAnotherProgramLocksFailsAfterAShortWaitAnd
   ASSERT_TRUE(run.waitForText(pageMark, startMs)) << run.errorText();
   std::string port = run.errorText().substr(run.errorText().find(pageMark) + pageMark.size());
   port = port.substr(0, port.find('/'));
-
+  ASSERT_TRUE(addNodeBelowTheFirstPage(run, waitForWindow("locked.vesk", 20000), path)) << run.errorText();
   SqliteLockHolder holder(wxString::FromUTF8(path), "begin immediate;");
   ASSERT_TRUE(holder.waitUntilHeld());
-  run.terminate();  // the close writes the window state into the document and saves it
+  run.terminate();  // the close saves the new node and the window state
   EXPECT_TRUE(run.waitForText("could not be saved, so it stays open", 60000)) << run.errorText();
   EXPECT_FALSE(run.waitForExit(1000));
   EXPECT_TRUE(waitForWindowTitle("^\\*Quenvel.*locked\\.vesk$", 30000))
@@ -337,8 +343,10 @@ TEST_P(FileSaveFromTheMenuIsTheUsersSaveTest, Case) {
     if (c.start == Start::newDocument) {
       ASSERT_TRUE(chooseFileMenuItem(window, "n")) << "File > New";
       ASSERT_TRUE(run.waitForText("quenvel: node page loaded", 30000)) << run.errorText();
+    } else {
+      // A change of the user's to save: a node added with the tree's tool.
+      ASSERT_TRUE(addNodeBelowTheFirstPage(run, window, path)) << run.errorText();
     }
-    // Opening selected the root in its group, which the document keeps: it has a change.
     std::string before = sqliteQuery(path, "select hex(hdr) from block order by id");
     if (c.start == Start::documentInAFolderThatGoes) std::filesystem::remove_all(folder);
     ASSERT_TRUE(chooseFileMenuItem(window, "s")) << "File > Save";

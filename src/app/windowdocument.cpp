@@ -123,14 +123,21 @@ bool WindowDocument::openDocument(const wxString& path) {
       target->Show();
     }
     target->SetTitle(constantText("s.Title-New"));
+    Database* made = target->document();
     {
       DocumentStoreGuard guard;
-      Database* made = target->document();
       made->initNew();
-      if (horizontalBar) made->setProjectInt(Key::Glay, 1);
-      if (docManager) docManager->setDocument(target, made);
     }
-    target->documentOpened(false);
+    {
+      // Laying the new document out is no change of the user's.
+      Database::LayoutWrites layout(*made);
+      {
+        DocumentStoreGuard guard;
+        if (horizontalBar) made->setProjectInt(Key::Glay, 1);
+        if (docManager) docManager->setDocument(target, made);
+      }
+      target->documentOpened(false);
+    }
     if (TabPage* page = target->currentPage()) page->SetFocus();
     return true;
   }
@@ -175,8 +182,12 @@ bool WindowDocument::openFile(const wxString& path) {
     }
   }
   window.SetTitle(constantText("s.Title-") + path);
-  if (!keepsOwnLayout()) restoreWindowFromDocument();
-  window.documentOpened(true);
+  {
+    // What opening writes (the groups bar's values, the layout) is no change of the user's.
+    Database::LayoutWrites layout(document);
+    if (!keepsOwnLayout()) restoreWindowFromDocument();
+    window.documentOpened(true);
+  }
   addToRecentFiles(path);
   traceLine("document opened");
   return true;

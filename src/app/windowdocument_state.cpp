@@ -119,6 +119,8 @@ void WindowDocument::restoreWindowFromDocument() {
 void WindowDocument::saveWindowState() {
   if (!document.isOpen()) return;
   DocumentStoreGuard guard;
+  // The window's state is kept with the next save; on its own it asks for none.
+  Database::LayoutWrites layout(document);
   const WindowLayout::WindowNow now = windowNow(window, panes.book, panes.layout);
   if (WindowLayout::storesDocumentLayout(now, keepsOwnLayout(), saveFlag(SaveFlag::windowLayout))) {
     const WindowValue stored = WindowValue::fromInts(document.getProjectIntList(Key::window));

@@ -1,6 +1,7 @@
 // Opening, creating and closing a document; nodes, project values and the
 // loading of headers and bodies. Saving is in databasesave.cpp.
 #include "store/database.h"
+#include "store/documentlock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -127,6 +128,8 @@ void Database::initNew() {
   getStyleNode();
   serial = nextDocumentSerial();
   isNew = true;
+  // What a new document is made of is no change of the user's.
+  unmodifiedMark = unsavedDigest();
 }
 
 void Database::closeConnection() {
@@ -147,6 +150,7 @@ bool Database::close() {
   project.clear();
   projectChanged();
   projectDirty = false;
+  unmodifiedMark.reset();
   nodes.clear();
   deleted.clear();
   pendingWrites.clear();
@@ -156,11 +160,46 @@ bool Database::close() {
 
 bool Database::isOpen() const { return isNew || db != nullptr; }
 
-bool Database::isModified() const {
+bool Database::hasUnsavedValues() const {
   if (projectDirty || !deleted.empty()) return true;
   for (const auto& [id, node] : nodes)
     if (node->state != 0) return true;
   return false;
+}
+
+bool Database::isModified() const {
+  if (!hasUnsavedValues()) return false;
+  return !unmodifiedMark || *unmodifiedMark != unsavedDigest();
+}
+
+// Every change gives a node or the project values a new version (unique in
+// the process), so equal digests mean that nothing changed in between.
+uint64_t Database::unsavedDigest() const {
+  uint64_t digest = 1469598103934665603ull;
+  auto mix = [&digest](uint64_t value) {
+    digest ^= value;
+    digest *= 1099511628211ull;
+  };
+  mix(projectDirty ? projectVersion : 0);
+  mix(deleted.size());
+  for (const auto& [id, node] : nodes) {
+    if (node->state == 0) continue;
+    mix(uint64_t(uint32_t(id)));
+    mix(node->state);
+    mix(node->headerVersion);
+    mix(node->bodyVersion);
+  }
+  return digest;
+}
+
+Database::LayoutWrites::LayoutWrites(Database& doc) : doc(doc) {
+  DocumentStoreGuard guard;
+  wasModified = doc.isModified();
+}
+
+Database::LayoutWrites::~LayoutWrites() {
+  DocumentStoreGuard guard;
+  if (!wasModified) doc.unmodifiedMark = doc.unsavedDigest();
 }
 
 wxString Database::dbid() const { return getProjectAttr(Key::dbid); }

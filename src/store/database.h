@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,8 +99,29 @@ class Database {
   bool close();
   // A new document, or a file connection is open.
   bool isOpen() const;
-  // A project value, a node or the deleted list changed since the last save.
+  // A project value, a node or the deleted list changed since the last save,
+  // other than by layout writes (below).
   bool isModified() const;
+  // Something is waiting for the next save, layout writes included.
+  bool hasUnsavedValues() const;
+
+  // Values the program writes on its own while a document is opened, laid
+  // out or closed (the window's place, the panes, the tabs, the groups'
+  // states): while one of these lives, the writes are kept and saved with
+  // the next save, but a document that was not modified before stays
+  // unmodified, so looking at a document never asks to save it. It takes
+  // the document-store lock when it begins and ends.
+  class LayoutWrites {
+   public:
+    explicit LayoutWrites(Database& doc);
+    ~LayoutWrites();
+    LayoutWrites(const LayoutWrites&) = delete;
+    LayoutWrites& operator=(const LayoutWrites&) = delete;
+
+   private:
+    Database& doc;
+    bool wasModified;
+  };
   // The project value "dbid" (the document GUID).
   wxString dbid() const;
   // Takes the cipher over (null: none); set before any header is read.
@@ -194,6 +216,12 @@ class Database {
   bool setPassword(Crypt* cipher, const wxString& password);
   // Reopens the connection to fileName when none is open.
   bool reopen();
+
+  // The state of the unsaved values when the document was last known
+  // unmodified by the user (a new document, after layout writes); empty
+  // when every unsaved value counts.
+  std::optional<uint64_t> unmodifiedMark;
+  uint64_t unsavedDigest() const;
 
   // ---- search
   // Hits of `text` in the captions and plain texts of `start` and its subtree.

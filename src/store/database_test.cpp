@@ -118,7 +118,8 @@ TEST_F(DatabaseModel, NewDocumentHoldsRootFirstPageAndStyleSheet) {
   Database doc(defaults.get());
   doc.initNew();
   EXPECT_TRUE(doc.isOpen());
-  EXPECT_TRUE(doc.isModified());
+  EXPECT_FALSE(doc.isModified()) << "an untouched new document is no change";
+  EXPECT_TRUE(doc.hasUnsavedValues());
   EXPECT_TRUE(doc.isNew);
   EXPECT_EQ(doc.nodes.size(), 3u);
 
@@ -152,6 +153,44 @@ TEST_F(DatabaseModel, NewDocumentHoldsRootFirstPageAndStyleSheet) {
   Database other(defaults.get());
   other.initNew();
   EXPECT_NE(other.dbid(), doc.dbid());
+}
+
+// What the program writes on its own (layout) keeps an unmodified document
+// unmodified, is saved with the next real change, and a change made after
+// it (or before it) still counts.
+TEST_F(DatabaseModel, LayoutWritesLeaveTheDocumentUnmodifiedAndAreSavedWithTheNextChange) {
+  wxString path = scratch.file("layout.vesk");
+  {
+    Database made(nullptr);
+    made.initNew();
+    made.getNode(2)->setAttr(Key::cap, "page");
+    EXPECT_TRUE(made.isModified()) << "a change to a new document counts";
+    made.fileName = path;
+    ASSERT_TRUE(made.saveAll());
+  }
+  const struct {
+    const char* name;
+    bool changeBefore, changeAfter;
+  } cases[] = {{"layout only", false, false}, {"change before", true, false}, {"change after", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Database doc(nullptr);
+    ASSERT_EQ(doc.open(path), OpenCode::opened);
+    if (c.changeBefore) doc.getNode(2)->setAttr(Key::cap, "before");
+    {
+      Database::LayoutWrites layout(doc);
+      doc.setProjectAttr(Key::pgs, "1/2*");
+      doc.getNode(1)->setAttr(Key::grpexp, "1");
+    }
+    EXPECT_TRUE(doc.hasUnsavedValues());
+    if (c.changeAfter) doc.getNode(2)->setAttr(Key::cap, "after");
+    EXPECT_EQ(doc.isModified(), c.changeBefore || c.changeAfter);
+    if (!doc.isModified()) continue;
+    ASSERT_TRUE(doc.saveAll());
+    EXPECT_FALSE(doc.hasUnsavedValues());
+    EXPECT_EQ(sqliteQuery(path, "select value from project where name='pgs'"), "1/2*\n")
+        << "the layout goes with the real change";
+  }
 }
 
 TEST_F(DatabaseModel, SerialsCountUpAndReopenGetsANewOne) {

@@ -97,7 +97,8 @@ DocumentSession::Save DocumentSession::saveFile(const FileNamePrompt& askName, b
   named = false;
   {
     DocumentStoreGuard guard;
-    if (!doc->isModified()) return Save::notModified;
+    // A new document that the user saves gets its file even untouched.
+    if (!doc->isModified() && !doc->isNew) return Save::notModified;
     if (!doc->fileName.empty()) return doc->saveAll() ? Save::saved : Save::failed;
   }
   wxString path = askName ? askName() : wxString();
@@ -183,6 +184,11 @@ DocumentSession::CloseResult DocumentSession::close(wxChar askFlag, const SaveQu
   }
   if (beforeClose) beforeClose();
   DocumentStoreGuard guard;
+  // Only what the program wrote on its own is left (the layout, the tabs):
+  // it is kept without asking, and a file that cannot take it closes all the same.
+  if (code == CloseAnswer::closed && !modified && !doc->fileName.empty() && doc->hasUnsavedValues() &&
+      !doc->saveAll())
+    logDocument("Document layout not saved: the save failed", doc->fileName);
   doc->close();
   return {code, {}};
 }
