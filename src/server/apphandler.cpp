@@ -26,9 +26,9 @@
 namespace {
 
 // The parameter as a decimal number; 0 when absent or not a number.
-long numberParam(const HttpRequest* request, const wxString& name) {
+long numberParam(const HttpRequest* request, std::string_view name) {
   long value = 0;
-  if (!request->param(name).ToLong(&value)) return 0;
+  if (!httpText(request->param(name)).ToLong(&value)) return 0;
   return value;
 }
 
@@ -89,7 +89,7 @@ void alive(HttpResponse& response, long) { response.sendOk(); }
 void showNode(HttpResponse& response, long dbid) {
   WindowCommand c;
   c.id = cmd::gotoLink;
-  c.text = response.request->param("group") + "/" + response.request->param("block");
+  c.text = httpText(response.request->param("group")) + "/" + httpText(response.request->param("block"));
   queueToWindow(dbid, c) ? response.sendOk() : response.sendError();
 }
 
@@ -104,7 +104,7 @@ void styleSheet(HttpResponse& response, long dbid) {
 void webHistory(HttpResponse& response, long dbid) {
   if (!webHistoryStore) return response.sendError();
   const HttpRequest* request = response.request;
-  const wxString text = urlDecode(request->param("searchfor"));
+  const wxString text = urlDecode(httpText(request->param("searchfor")));
   if (!text.empty())
     response.body = webHistoryStore->search(serialOf(dbid), text.Lower());
   else
@@ -117,7 +117,8 @@ void webHistory(HttpResponse& response, long dbid) {
 
 void mendPath(HttpResponse& response, long dbid) {
   const HttpRequest* request = response.request;
-  response.body = toUtf8String(mendLinkPath(request->param("path"), dbid, numberParam(request, "olddbid")));
+  response.body =
+      toUtf8String(mendLinkPath(httpText(request->param("path")), dbid, numberParam(request, "olddbid")));
   response.setOk("text/plain");
 }
 
@@ -185,7 +186,7 @@ void getPosBeforeHoist(HttpResponse& response, long dbid) {
 
 void tipOfDay(HttpResponse& response, long) {
   std::string page;
-  if (!buildTipOfDayPage(response.request->param("show"), page)) return response.sendError();
+  if (!buildTipOfDayPage(httpText(response.request->param("show")), page)) return response.sendError();
   response.body = std::move(page);
   response.setOk("text/html");
   response.allowOnlyInstalledScripts();

@@ -71,7 +71,7 @@ TEST_F(AppCommands, StylesheetIsMadeWhenMissingAndAnsweredAsAnObject) {
   Node* style = world.doc1.getStyleNode();
   ASSERT_NE(style, nullptr);
   EXPECT_EQ(response.body, style->body());
-  const wxString modified = response.headers["last-modified"];
+  const std::string modified = response.headers["last-modified"];
   ASSERT_FALSE(modified.empty());
   EXPECT_EQ(world.answer("/app/stylesheet?dbid=1", "GET", "", {{"if-modified-since", modified}}).status,
             "304 Not Modified");

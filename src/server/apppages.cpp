@@ -110,11 +110,11 @@ void HttpResponse::handleAppPost() {
   TemplateValues values;
   wxString templateKey;
   if (request->rest == "stylepreview") {
-    values = stylePreviewValues(request->param("stylename"));
+    values = stylePreviewValues(httpText(request->param("stylename")));
     values["styles"] = request->body;
     templateKey = "sty.PreviewFile";
   } else if (request->rest == "temppreview") {
-    values["dbid"] = textValue(request->param("dbid"));
+    values["dbid"] = textValue(httpText(request->param("dbid")));
     values["template"] = request->body;
     templateKey = "htm.PreviewFile";
   } else {

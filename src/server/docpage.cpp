@@ -217,9 +217,8 @@ NodePageFacts nodePageFacts(Node* node) {
 
 std::string toUtf8String(const wxString& text) { return encodeUtf8(text); }
 
-bool parseDocTarget(const wxString& rest, DocTarget& target) {
-  const std::string text = rest.utf8_string();
-  const auto path = splitNodePagePath(text);
+bool parseDocTarget(std::string_view rest, DocTarget& target) {
+  const auto path = splitNodePagePath(rest);
   if (!path || path->node.find('/') != std::string_view::npos) return false;
   if (!isWholeNodePageNumber(path->serial) || !isWholeNodePageNumber(path->group)) return false;
   target.serial = nodePageNumber(path->serial);
@@ -229,7 +228,15 @@ bool parseDocTarget(const wxString& rest, DocTarget& target) {
 }
 
 void HttpResponse::allowOnlyInstalledScripts() {
-  headers[wxS("content-security-policy")] = wxS("script-src ") + serverBaseUrl + wxS("H/; object-src 'none'");
+  // The base address is set once when the server starts: each thread
+  // converts it once and again only when it changed.
+  thread_local wxString base;
+  thread_local std::string policy;
+  if (policy.empty() || base != serverBaseUrl) {
+    base = serverBaseUrl;
+    policy = "script-src " + toUtf8String(base) + "H/; object-src 'none'";
+  }
+  headers["content-security-policy"] = policy;
 }
 
 void HttpResponse::sandboxContent() { headers["content-security-policy"] = "sandbox"; }
@@ -274,7 +281,7 @@ void HttpResponse::handleDoc() {
     key.constants = constantsIni ? constantsIni->version() : 0;
     key.serial = target.serial;
     key.group = target.group;
-    key.webwin = request->param(wxS("webwin")) == wxS("true");
+    key.webwin = request->param("webwin") == "true";
     key.plainText = plainText;
     pageText = pageTemplate.text();
     key.pageTemplate = pageText.get();
@@ -299,7 +306,7 @@ void HttpResponse::handleDoc() {
 }
 
 void HttpResponse::answerNodePage() {
-  setOk(wxS("text/html"));
+  setOk("text/html");
   // Node bodies are pasted from the web or received from others: only the
   // installation's script files may run in these pages.
   allowOnlyInstalledScripts();
@@ -355,7 +362,7 @@ std::string fillNodePage(TemplateValues& values) {
 void HttpResponse::bodyUnreadable() {
   body = "<!DOCTYPE html>\r\n<html><body>\r\n" + encodeUtf8(htmlEscape(constantText("s.PageUnreadable"))) +
          "</body></html>";
-  headers["content-length"] = wxString::Format("%zu", body.size());
+  headers["content-length"] = std::to_string(body.size());
   headers["content-type"] = "text/html";
   headers["cache-control"] = "no-store";  // a reload asks the document again
   headers.erase("last-modified");
@@ -383,16 +390,16 @@ void HttpResponse::sendNodeBlob(Node* node) {
   // that changed only the header by ";" and the time of that save.
   const bool known = parseUtcTimeText(node->getAttr(Key::s).Left(19), changed);
   const time_t seconds = known ? time_t(changed.GetTicks()) : 0;
-  if (known) headers["last-modified"] = formatHttpDate(seconds);
-  if (known && request && isNotModifiedSince(seconds, request->header("if-modified-since"))) {
-    setNotModified(mime);
+  if (known) headers["last-modified"] = httpDateBytes(seconds);
+  if (known && request && isNotModifiedSince(seconds, httpText(request->header("if-modified-since")))) {
+    setNotModified(toUtf8String(mime));
     return;
   }
   ServedBytes bytes = servedNodeBody(node);
   if (!bytes) return bodyUnreadable();
   body = *bytes;
-  headers["content-length"] = wxString::Format("%zu", body.size());
-  headers["content-type"] = mime;
+  headers["content-length"] = std::to_string(body.size());
+  headers["content-type"] = toUtf8String(mime);
   headers.erase("cache-control");
   status = "200 OK";
   sandboxContent();

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <wx/string.h>
 
@@ -25,7 +26,7 @@ struct DocTarget {
 // whole decimal numbers, the third read as far as its leading digits go (so
 // "7.png" is node 7; no digit, or a number past the range of node ids, gives
 // 0, which names no node). False for any other shape.
-bool parseDocTarget(const wxString& rest, DocTarget& target);
+bool parseDocTarget(std::string_view rest, DocTarget& target);
 
 // A node's body bytes as served, shared between the kept bodies and the
 // answers being built from them.

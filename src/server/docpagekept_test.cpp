@@ -39,7 +39,7 @@ class KeptNodePages : public ::testing::Test {
   std::string fresh(long group, const std::string& query) {
     HttpRequest request;
     request.method = "GET";
-    request.url = wxString::FromUTF8("/doc/1/" + std::to_string(group) + "/2" + query);
+    request.url = "/doc/1/" + std::to_string(group) + "/2" + query;
     request.classifyPath();
     HttpResponse response(&request);
     DocumentStoreGuard lock;

@@ -29,9 +29,9 @@
 namespace {
 
 // The parameter as a decimal number; 0 when absent or not a number.
-long numberParam(const HttpRequest* request, const wxString& name) {
+long numberParam(const HttpRequest* request, std::string_view name) {
   long value = 0;
-  if (!request || !request->param(name).ToLong(&value)) return 0;
+  if (!request || !httpText(request->param(name)).ToLong(&value)) return 0;
   return value;
 }
 
@@ -168,20 +168,24 @@ class TextFilePageBody : public HttpBodyStream {
 }  // namespace
 
 void HttpResponse::handleAppData() {
-  if (!request || leavesFolder(request->rest)) return notFound();
-  sendFile(dataFolderBase() + request->rest);
+  if (!request) return notFound();
+  const wxString rest = httpText(request->rest);
+  if (leavesFolder(rest)) return notFound();
+  sendFile(dataFolderBase() + rest);
 }
 
 void HttpResponse::handleHelpFile() {
-  if (!request || leavesFolder(request->rest)) return notFound();
-  sendFile(dataFolderBase() + "/html/" + request->rest);
+  if (!request) return notFound();
+  const wxString rest = httpText(request->rest);
+  if (leavesFolder(rest)) return notFound();
+  sendFile(dataFolderBase() + "/html/" + rest);
 }
 
 void HttpResponse::handleFavicon() { sendFile(dataFolderBase() + "/Favicon.ico"); }
 
 void HttpResponse::handleFile() {
   if (!request) return notFound();
-  sendFile(resolveFilePath(request->rest));
+  sendFile(resolveFilePath(httpText(request->rest)));
   // The user's file, shown as a document, runs no script with the server's
   // origin; the text-file page around a ".txt" file is ours and keeps the
   // policy of the template pages.
@@ -213,9 +217,9 @@ void HttpResponse::sendFile(const wxString& path) {
   struct stat info;
   if (decoded.empty() || stat(decoded.utf8_str(), &info) != 0 || !S_ISREG(info.st_mode)) return notFound();
   const time_t modified = info.st_mtime;
-  headers["last-modified"] = formatHttpDate(modified);
-  if (request && isNotModifiedSince(modified, request->header("if-modified-since"))) {
-    setNotModified(mimeTypeOfFile(decoded));
+  headers["last-modified"] = httpDateBytes(modified);
+  if (request && isNotModifiedSince(modified, httpText(request->header("if-modified-since")))) {
+    setNotModified(toUtf8String(mimeTypeOfFile(decoded)));
     return;
   }
   if (decoded.EndsWith(".txt"))
@@ -243,14 +247,14 @@ void HttpResponse::sendRawFile(const wxString& path) {
   struct stat info;
   std::shared_ptr<std::FILE> file = openRegularFile(path, info);
   if (!file) return notFound();
-  setOk(mimeTypeOfFile(path));
+  setOk(toUtf8String(mimeTypeOfFile(path)));
   setBodyStream(std::make_shared<FileBody>(file, uint64_t(info.st_size)));
 }
 
 void HttpResponse::handleFileUpload() {
   if (!request) return sendError();
   std::vector<wxString> parts;
-  splitString(request->rest, '/', parts);
+  splitString(httpText(request->rest), '/', parts);
   if (parts.size() < 3) return sendError();
   long serial = 0;
   if (!parts[0].ToLong(&serial)) serial = 0;
@@ -273,13 +277,13 @@ void HttpResponse::handleFileUpload() {
 void HttpResponse::handleOpen() {
   if (!request) return sendError();
   const long serial = numberParam(request, "dbid");
-  const wxString& rest = request->rest;
+  const wxString rest = httpText(request->rest);
   wxString path;
   if (rest.StartsWith("%3c") && rest.EndsWith("%3e") && rest.length() >= 6)
     path = rest.Mid(3, rest.length() - 6);
   else
     path = resolveFilePath(rest);
-  wxString workDir = request->param("wdir");
+  wxString workDir = httpText(request->param("wdir"));
   DocumentStoreGuard guard;
   if (workDir == ".") {
     const wxString folder = documentFolder(documentBySerial(serial));
@@ -290,7 +294,7 @@ void HttpResponse::handleOpen() {
   if (!window) return sendError();
   WindowCommand command;
   command.id = cmd::openLink;
-  command.clientData = new OpenFileRequest(path, request->param("args"), workDir);
+  command.clientData = new OpenFileRequest(path, httpText(request->param("args")), workDir);
   postWindowCommand(window, command);
   sendOk();
 }

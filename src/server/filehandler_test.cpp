@@ -110,7 +110,7 @@ TEST_F(FileAnswers, LinkedPathsResolveAgainstTheDocumentFolder) {
 
 TEST_F(FileAnswers, SecondRequestWithTheDateGetsNotModified) {
   HttpResponse first = world.answer("/file/img/a.png?dbid=1");
-  const wxString modified = first.headers["last-modified"];
+  const std::string modified = first.headers["last-modified"];
   ASSERT_FALSE(modified.empty());
   HttpResponse again = world.answer("/file/img/a.png?dbid=1", "GET", "", {{"if-modified-since", modified}});
   EXPECT_EQ(again.status, "304 Not Modified");

@@ -62,14 +62,15 @@ bool isBlank(wxUniChar c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-wxString formatHttpDate(time_t seconds) {
+const std::string& httpDateBytes(time_t seconds) {
   // Every answer carries the date: the text of the last second asked for is
   // kept, one per thread, since answers of one second share it.
   thread_local time_t lastSeconds = -1;
-  thread_local wxString lastText;
+  thread_local std::string lastText;
+  static const std::string noDate;
   if (seconds == lastSeconds && seconds != -1) return lastText;
   struct tm t;
-  if (!gmtime_r(&seconds, &t)) return wxString();
+  if (!gmtime_r(&seconds, &t)) return noDate;
   std::string out;
   for (const wchar_t* at = httpDateFormat; *at; ++at) {
     if (*at != L'%' || at[1] == 0) {
@@ -88,8 +89,13 @@ wxString formatHttpDate(time_t seconds) {
     }
   }
   lastSeconds = seconds;
-  lastText = wxString::FromAscii(out.data(), out.size());
+  lastText = std::move(out);
   return lastText;
+}
+
+wxString formatHttpDate(time_t seconds) {
+  const std::string& text = httpDateBytes(seconds);
+  return wxString::FromAscii(text.data(), text.size());
 }
 
 bool parseHttpDate(const wxString& text, time_t* seconds) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 #include <wx/string.h>
 
 // The program-wide format of HTTP dates.
@@ -13,6 +14,9 @@ inline constexpr wchar_t httpDateFormat[] = L"%a, %d %b %Y %H:%M:%S GMT";
 // three-letter weekday and month names, whatever the process locale.
 // Empty when the time cannot be broken down.
 wxString formatHttpDate(time_t seconds);
+// The same text as bytes (ASCII), for an answer's head; valid until the
+// thread asks for another time.
+const std::string& httpDateBytes(time_t seconds);
 
 // Reads `text` by httpDateFormat as a time in GMT (English names, any letter
 // case; trailing blanks allowed). Returns false, leaving *seconds alone, when

@@ -1,6 +1,7 @@
 #include "server/httpdispatch.h"
 
 #include "core/parkedpost.h"
+#include "core/utf8text.h"
 #include "server/httptext.h"
 
 namespace {
@@ -36,13 +37,15 @@ void restoreParkedPost(HttpRequest& request) {
   auto it = request.params.find(parkedPostParameter);
   if (it == request.params.end()) return;
   std::string body, contentType;
-  if (!takeParkedPost(it->second, body, contentType)) return;
+  if (!takeParkedPost(httpText(it->second), body, contentType)) return;
   request.params.erase(it);
   request.method = "POST";
   request.body = std::move(body);
-  request.headers["content-type"] = wxString::FromUTF8(contentType);
-  request.headers["content-length"] = wxString::Format("%zu", request.body.size());
-  if (contentType == "application/x-www-form-urlencoded") request.parseQuery(decodeHttpUtf8(request.body));
+  // Parked by this program, so rare and trusted; read as before (text that
+  // is not UTF-8 gives no type).
+  request.headers["content-type"] = encodeUtf8(wxString::FromUTF8(contentType));
+  request.headers["content-length"] = std::to_string(request.body.size());
+  if (contentType == "application/x-www-form-urlencoded") request.parseQuery(request.body);
 }
 
 const HttpRoute& routeForKind(int kind) {
@@ -53,7 +56,7 @@ const HttpRoute& routeForKind(int kind) {
 
 void dispatchRequest(HttpResponse& response) {
   const HttpRoute& route = routeForKind(response.request ? response.request->kind : httpKindNone);
-  const wxString method = response.request ? response.request->method : wxString();
+  const std::string_view method = response.request ? std::string_view(response.request->method) : "";
   HttpHandler handler = method == "GET" ? route.get : method == "POST" ? route.post : route.other;
   handler(response);
 }

@@ -24,10 +24,10 @@ namespace {
 void handle(const HttpRequest& request, HttpResponse& response) {
   if (request.kind == httpKindDoc && request.method == "GET") {
     response.body =
-        (request.method + " " + request.rest + " webwin=" + request.param("webwin")).utf8_string();
+        request.method + " " + request.rest + " webwin=" + request.param("webwin");
     response.setOk("text/html");
   } else if (request.kind == httpKindApp && request.method == "POST") {
-    response.body = ("a=" + request.param("a") + " b=" + request.param("b")).utf8_string();
+    response.body = "a=" + request.param("a") + " b=" + request.param("b");
     response.setOk("text/plain");
   } else {
     response.notFound();

@@ -31,9 +31,9 @@ unsigned char HttpLineReader::skipSocketBlanks() {
   }
 }
 
-wxString HttpLineReader::readUntilEnd(bool blanksEnd) {
+std::string HttpLineReader::readUntilEnd(bool blanksEnd) {
   unsigned char c = skipSocketBlanks();
-  if (!ok() || c == '\r' || (!blanksEnd && c == '\n')) return wxString();
+  if (!ok() || c == '\r' || (!blanksEnd && c == '\n')) return std::string();
   std::string bytes(1, static_cast<char>(c));
   for (;;) {
     c = nextByte();
@@ -48,9 +48,11 @@ wxString HttpLineReader::readUntilEnd(bool blanksEnd) {
   // A line that is not valid UTF-8 keeps its place with replacement
   // characters: read as the empty line it would end the header block, and
   // the lines after it (host, sec-fetch-site) would never reach the gate.
-  return blanksEnd ? decodeHttpUtf8(bytes) : decodeUtf8Lossy(bytes);
+  if (!blanksEnd) return lossyUtf8(bytes);
+  if (!isValidUtf8(bytes.data(), bytes.size())) bytes.clear();
+  return bytes;
 }
 
-wxString HttpLineReader::readSocketToken() { return readUntilEnd(true); }
+std::string HttpLineReader::readSocketToken() { return readUntilEnd(true); }
 
-wxString HttpLineReader::readSocketLine() { return readUntilEnd(false); }
+std::string HttpLineReader::readSocketLine() { return readUntilEnd(false); }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <wx/string.h>
+#include <string>
 
 #include "server/httpstream.h"
 
@@ -23,21 +23,21 @@ class HttpLineReader {
 
   // The next token: ended by blank, tab, LF (consumed), or CR (consumed with
   // the byte after it). A CR right after the leading blanks gives the empty
-  // token. Invalid UTF-8 gives the empty string.
-  wxString readSocketToken();
+  // token. Invalid UTF-8 gives the empty string; else the bytes as sent.
+  std::string readSocketToken();
 
   // The rest of the line: like readSocketToken, but blanks and tabs stay in
   // it; a CR or LF right after the leading blanks gives the empty line.
-  // Invalid UTF-8 is decoded with replacement characters (U+FFFD), so only
+  // Invalid UTF-8 has its bad bytes replaced by U+FFFD (as UTF-8), so only
   // a line with nothing in it is empty.
-  wxString readSocketLine();
+  std::string readSocketLine();
 
   // True while every read worked and no line has gone over its budget.
   bool ok() const { return !overLimit_ && source_.state() == httpStreamOk; }
 
  private:
   unsigned char nextByte();
-  wxString readUntilEnd(bool blanksEnd);
+  std::string readUntilEnd(bool blanksEnd);
 
   HttpByteSource& source_;
   size_t budget_ = 0;

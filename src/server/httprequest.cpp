@@ -4,12 +4,13 @@
 #include <cctype>
 
 #include "core/nodepageaddress.h"
+#include "core/utf8text.h"
 #include "server/httpreader.h"
 #include "server/httptext.h"
 
 namespace {
 
-const wxString formContentType = "application/x-www-form-urlencoded";
+constexpr std::string_view formContentType = "application/x-www-form-urlencoded";
 
 // Bodies arrive in pieces of this size, so a large "content-length" costs
 // memory only as its bytes really come in.
@@ -34,18 +35,35 @@ const PrefixKind prefixKinds[] = {
 
 // "content-length" read strtoll-style (leading blanks, sign, digits as far as
 // they go). Not a number or negative gives 0; -1 when it is over the bound.
-int64_t contentLength(const wxString& value) {
+int64_t contentLength(std::string_view value) {
   size_t i = 0;
-  while (i < value.length() && value[i] < 128 && std::isspace(static_cast<int>(value[i].GetValue()))) ++i;
+  while (i < value.size() && (unsigned char)value[i] < 128 && std::isspace((unsigned char)value[i])) ++i;
   bool negative = false;
-  if (i < value.length() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
+  if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
   int64_t n = 0;
-  for (; i < value.length() && value[i] >= '0' && value[i] <= '9'; ++i) {
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
     n = n * 10 + (value[i] - '0');
     if (n > httpMaxBodyBytes) return negative ? 0 : -1;
   }
   return negative ? 0 : n;
 }
+
+// The blanks a header name and value are trimmed of.
+bool isTrimmedBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view trimmedRight(std::string_view text) {
+  while (!text.empty() && isTrimmedBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view trimmedLeft(std::string_view text) {
+  while (!text.empty() && isTrimmedBlank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+const std::string noText;
 
 }  // namespace
 
@@ -65,14 +83,14 @@ bool HttpRequest::readBody(HttpByteSource& source) {
   return valid;
 }
 
-wxString HttpRequest::header(const wxString& lowerCaseName) const {
+const std::string& HttpRequest::header(std::string_view lowerCaseName) const {
   auto it = headers.find(lowerCaseName);
-  return it == headers.end() ? wxString() : it->second;
+  return it == headers.end() ? noText : it->second;
 }
 
-wxString HttpRequest::param(const wxString& name) const {
+const std::string& HttpRequest::param(std::string_view name) const {
   auto it = params.find(name);
-  return it == params.end() ? wxString() : it->second;
+  return it == params.end() ? noText : it->second;
 }
 
 bool HttpRequest::asksToClose() const { return asciiLower(header("connection")) == "close"; }
@@ -90,7 +108,7 @@ bool HttpRequest::readRequestLine(HttpLineReader& reader) {
 bool HttpRequest::readHeaders(HttpLineReader& reader) {
   for (int lines = 0;; ++lines) {
     reader.startLine(httpMaxLineBytes);
-    wxString line = reader.readSocketLine();
+    const std::string line = reader.readSocketLine();
     if (!reader.ok()) return false;
     if (line.empty()) return true;
     if (lines == httpMaxHeaderLines) return false;
@@ -98,16 +116,13 @@ bool HttpRequest::readHeaders(HttpLineReader& reader) {
   }
 }
 
-void HttpRequest::addHeaderLine(const wxString& line) {
+void HttpRequest::addHeaderLine(std::string_view line) {
   size_t colon = line.find(':');
-  if (colon == wxString::npos) {
-    wxString name(line);
-    headers[asciiLower(name.Trim(true).Trim(false))] = wxString();
+  if (colon == std::string_view::npos) {
+    headers[asciiLower(trimmedLeft(trimmedRight(line)))] = std::string();
     return;
   }
-  wxString name = line.Left(colon);
-  wxString value = line.Mid(colon + 1);
-  headers[asciiLower(name.Trim(true))] = value.Trim(false);
+  headers[asciiLower(trimmedRight(line.substr(0, colon)))] = std::string(trimmedLeft(line.substr(colon + 1)));
 }
 
 bool HttpRequest::readBodyBytes(HttpByteSource& source) {
@@ -127,36 +142,40 @@ bool HttpRequest::readBodyBytes(HttpByteSource& source) {
       return false;
     }
   }
-  if (header("content-type") == formContentType) parseQuery(decodeHttpUtf8(body));
+  if (header("content-type") == formContentType) parseQuery(body);
   return source.state() == httpStreamOk;
 }
 
 void HttpRequest::classifyPath() {
-  size_t question = url.find('?');
-  wxString path = url.Left(question);
-  if (question != wxString::npos) parseQuery(url.Mid(question + 1));
+  const std::string_view whole = url;
+  const size_t question = whole.find('?');
+  const std::string_view path = whole.substr(0, question);
+  if (question != std::string_view::npos) parseQuery(whole.substr(question + 1));
   kind = httpKindNone;
   rest.clear();
   for (const PrefixKind& p : prefixKinds) {
-    if (path.StartsWith(p.prefix)) {
+    if (path.starts_with(p.prefix)) {
       kind = p.kind;
-      rest = path.Mid(p.restFrom);
+      rest = path.substr(p.restFrom);
       return;
     }
   }
   if (path == "/favicon.ico") kind = httpKindFavicon;
 }
 
-void HttpRequest::parseQuery(const wxString& query) {
-  const size_t length = query.length();
+void HttpRequest::parseQuery(std::string_view query) {
+  // The separators are ASCII, so splitting the bytes splits the characters.
+  if (!isValidUtf8(query.data(), query.size())) return;
+  const size_t length = query.size();
   size_t p = 0;
   while (p < length) {
     size_t end = query.find('&', p);
-    if (end == wxString::npos) end = length;
+    if (end == std::string_view::npos) end = length;
     size_t eq = query.find('=', p);
-    if (eq == wxString::npos || eq > end) eq = end;
-    wxString name = decodeQueryComponent(query.Mid(p, eq - p));
-    params[name] = eq + 1 > end ? wxString("true") : decodeQueryComponent(query.Mid(eq + 1, end - eq - 1));
+    if (eq == std::string_view::npos || eq > end) eq = end;
+    std::string name = decodeQueryComponent(query.substr(p, eq - p));
+    params[std::move(name)] =
+        eq + 1 > end ? std::string("true") : decodeQueryComponent(query.substr(eq + 1, end - eq - 1));
     p = end + 1;
   }
 }

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <wx/string.h>
+#include <string_view>
 
 #include "server/httpstream.h"
 
 class HttpLineReader;
+
+// Header fields or parameters by name, looked up by a string_view.
+using HttpFields = std::map<std::string, std::string, std::less<>>;
 
 // Bounds on what one request may make the server read and hold. A request
 // over a bound is invalid, so the connection closes without an answer.
@@ -49,9 +52,9 @@ class HttpRequest {
   bool readBody(HttpByteSource& source);
 
   // The value of a header by its lower-case name, or "" when absent.
-  wxString header(const wxString& lowerCaseName) const;
+  const std::string& header(std::string_view lowerCaseName) const;
   // The value of a parameter (case-sensitive name), or "" when absent.
-  wxString param(const wxString& name) const;
+  const std::string& param(std::string_view name) const;
   // True when the "connection" header, lower-cased, is exactly "close".
   bool asksToClose() const;
 
@@ -60,16 +63,18 @@ class HttpRequest {
   void classifyPath();
   // Adds the name=value pairs of a query (split at '&', each part decoded)
   // to params; a later pair replaces an earlier one; a pair without '='
-  // has the value "true".
-  void parseQuery(const wxString& query);
+  // has the value "true". A query that is not valid UTF-8 adds nothing.
+  void parseQuery(std::string_view query);
 
-  wxString method;                       // first token of the request line
-  wxString url;                          // second token, query included
-  wxString rest;                         // path after the kind's prefix, not decoded
-  int kind = httpKindNone;               // HttpUrlKind
-  std::map<wxString, wxString> params;   // from the query, then a form body
-  std::map<wxString, wxString> headers;  // by lower-case name; the last one sent wins
-  std::string body;                      // bytes, present only with "content-length"
+  // Text is UTF-8: the request line's tokens are the bytes sent (empty when
+  // they were not valid UTF-8), header lines have invalid bytes as U+FFFD.
+  std::string method;      // first token of the request line
+  std::string url;         // second token, query included
+  std::string rest;        // path after the kind's prefix, not decoded
+  int kind = httpKindNone;  // HttpUrlKind
+  HttpFields params;       // from the query, then a form body
+  HttpFields headers;      // by lower-case name; the last one sent wins
+  std::string body;        // bytes, present only with "content-length"
   bool valid = false;
 
  private:
@@ -77,5 +82,5 @@ class HttpRequest {
   bool readRequestLine(HttpLineReader& reader);
   bool readHeaders(HttpLineReader& reader);
   bool readBodyBytes(HttpByteSource& source);
-  void addHeaderLine(const wxString& line);
+  void addHeaderLine(std::string_view line);
 };

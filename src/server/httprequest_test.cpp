@@ -8,7 +8,7 @@
 
 namespace {
 
-using Pairs = std::vector<std::pair<wxString, wxString>>;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 HttpRequest parse(const std::string& raw, int endState = httpStreamClosed) {
   MemoryByteSource source(raw, endState);
@@ -28,7 +28,7 @@ struct RawCase {
   std::vector<const char*> absent;  // params or headers (prefix "h:") that must be missing
 };
 
-const wxString eAcute(L"\u00e9");
+const std::string eAcute = "\xc3\xa9";
 
 // clang-format off
 const RawCase rawCases[] = {
@@ -68,7 +68,7 @@ const RawCase rawCases[] = {
     // lines after them must still be read, or the gate would not see them.
     {"invalid UTF-8 header line is kept with replacement characters",
      "GET / HTTP/1.0\r\nA: 1\r\nB: \xc0\xaf\r\nAccept: \xff\r\nSec-Fetch-Site: cross-site\r\n\r\n", true, "GET",
-     "/", httpKindNone, "", {}, {{"a", "1"}, {"b", L"\ufffd\ufffd"}, {"accept", L"\ufffd"},
+     "/", httpKindNone, "", {}, {{"a", "1"}, {"b", "\xef\xbf\xbd\xef\xbf\xbd"}, {"accept", "\xef\xbf\xbd"},
      {"sec-fetch-site", "cross-site"}}, {}},
     {"form body adds parameters",
      "POST /app/x HTTP/1.0\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 12\r\n\r\n"
@@ -124,9 +124,9 @@ TEST_P(RawRequest, ParsesAsExpected) {
     ASSERT_TRUE(r.headers.count(name)) << "header " << name;
     EXPECT_EQ(r.header(name), value) << "header " << name;
   }
-  for (wxString name : c.absent) {
-    if (name.StartsWith("h:", &name))
-      EXPECT_FALSE(r.headers.count(name)) << "header " << name;
+  for (std::string name : c.absent) {
+    if (name.starts_with("h:"))
+      EXPECT_FALSE(r.headers.count(name.substr(2))) << "header " << name;
     else
       EXPECT_FALSE(r.params.count(name)) << "param " << name;
   }

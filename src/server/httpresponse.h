@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <wx/string.h>
 
 #include "server/httprequest.h"
@@ -37,7 +38,7 @@ class HttpResponse {
 
   // After the body is filled: "200 OK" with the body's length, the given
   // "content-type" and "cache-control" "no-store".
-  void setOk(const wxString& mimeType);
+  void setOk(std::string_view mimeType);
   // The body "OK" as text/plain, status "200 OK".
   void sendOk();
   // The body "ERROR" as text/plain, status "200 OK" (only the text says it failed).
@@ -52,7 +53,7 @@ class HttpResponse {
   void bodyUnreadable();
   // "304 Not Modified" with "content-length" "0", the resource's MIME type
   // (for a file, its type by name) as "content-type", and no body.
-  void setNotModified(const wxString& mimeType);
+  void setNotModified(std::string_view mimeType);
 
   // The script policies by kind of answer (the "content-security-policy"
   // header). A page built from the templates runs only the installation's
@@ -66,10 +67,11 @@ class HttpResponse {
   void sandboxContent();
 
   // The header lines, "name: value\r\n" each, names in lower case, in
-  // ascending UTF-16 order of the names.
-  wxString headerText() const;
+  // ascending UTF-16 order of the names, a CR or LF in a name or value
+  // written as a blank.
+  std::string headerText() const;
 
-  // The status line and the header lines as UTF-8, ended by the empty line.
+  // The status line and the header lines, ended by the empty line.
   std::string headBytes() const;
 
   // Sets "date" to now and writes the answer: the header block and the body
@@ -128,9 +130,10 @@ class HttpResponse {
   // POST "/app/stylepreview" and "/app/temppreview": the preview pages.
   void handleAppPost();
 
+  // Status and headers are UTF-8 text.
   const HttpRequest* request;  // not owned
-  wxString status;             // as "200 OK"; empty until a handler sets it
-  std::map<wxString, wxString, Utf16Less> headers;
+  std::string status;          // as "200 OK"; empty until a handler sets it
+  std::map<std::string, std::string, Utf16Less> headers;
   std::string body;  // bytes
   // When set, send() writes this after the header block instead of `body`.
   std::shared_ptr<HttpBodyStream> bodyStream;

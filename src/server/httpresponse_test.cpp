@@ -20,7 +20,7 @@ std::string answer(const std::string& raw, MemoryByteSink* sink = nullptr) {
   EXPECT_TRUE(request.valid);
   HttpResponse response(&request);
   if (request.kind == httpKindDoc && request.method == "GET") {
-    response.body = "<p>" + request.rest.ToStdString() + "</p>";
+    response.body = "<p>" + request.rest + "</p>";
     response.setOk("text/html");
   } else {
     response.notFound();
@@ -81,9 +81,8 @@ TEST(HttpAnswer, StandardAnswers) {
     EXPECT_EQ(response.status, "200 OK");
     EXPECT_EQ(response.body, c.body);
     EXPECT_EQ(response.headerText(),
-              wxString::Format("cache-control: no-store\r\nconnection: close\r\ncontent-length: %zu\r\n"
-                               "content-type: text/plain\r\n",
-                               strlen(c.body)));
+              "cache-control: no-store\r\nconnection: close\r\ncontent-length: " + std::to_string(strlen(c.body)) +
+                  "\r\ncontent-type: text/plain\r\n");
   }
 }
 
@@ -110,7 +109,7 @@ TEST(HttpAnswer, HeaderNamesLowerCaseValuesOneLineUtf8) {
   HttpRequest request;
   HttpResponse response(&request);
   response.status = "200 OK";
-  response.headers["X-Name"] = L"caf\u00e9";
+  response.headers["X-Name"] = "caf\xc3\xa9";
   response.headers["content-type"] = "text/html\r\nset-cookie: a=b";  // from stored data, say
   MemoryByteSink sink;
   response.send(sink, march3);

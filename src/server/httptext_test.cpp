@@ -4,12 +4,13 @@
 
 #include <map>
 
+#include "core/utf8text.h"
 #include "server/httprequest.h"
 
 namespace {
 
 TEST(DecodeQueryComponent, Table) {
-  const std::pair<wxString, wxString> cases[] = {
+  const std::pair<std::string, std::string> cases[] = {
       {"a+b%2Bc", "a b+c"},
       {"%41", "A"},
       {"%4", "%4"},  // too short for a byte: copied
@@ -21,22 +22,25 @@ TEST(DecodeQueryComponent, Table) {
       {"% 4", "\x04"},  // a blank, then digits: " 4" is 4
       {"%+F", "\x0f"},  // a sign, then digits
       {"%-1%-1", ""},   // -1 is FF: not UTF-8
-      {"%C3%A9", L"\u00e9"},
-      {"%c3%a9", L"\u00e9"},
+      {"%C3%A9", "\xc3\xa9"},
+      {"%c3%a9", "\xc3\xa9"},
       {"%C3", ""},           // truncated UTF-8
       {"%C0%AF", ""},        // overlong '/'
       {"%E0%80%AF", ""},     // overlong '/', three bytes
       {"%ED%A0%80", ""},     // a surrogate
       {"%F4%90%80%80", ""},  // above U+10FFFF
-      {"%F0%9F%98%80", L"\U0001F600"},
-      {L"\u0141", "A"},  // a raw character gives its low eight bits
+      {"%F0%9F%98%80", "\xf0\x9f\x98\x80"},
+      {"\xc5\x81", "A"},  // a raw character (U+0141) gives its low eight bits
+      // Escapes count characters: '%' and one character after it is short.
+      {"x%\xc5\x81", "x%A"},
+      {"%4\xc5\x81", "\x04"},
       {"", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(decodeQueryComponent(in), out) << in;
 }
 
 TEST(ParseQuery, PairsAndReplacements) {
-  const std::pair<const char*, std::map<wxString, wxString>> cases[] = {
+  const std::pair<const char*, HttpFields> cases[] = {
       {"a&b=&c=1", {{"a", "true"}, {"b", ""}, {"c", "1"}}},
       {"a&&b", {{"a", "true"}, {"", "true"}, {"b", "true"}}},
       {"x=1&x=2", {{"x", "2"}}},
@@ -48,6 +52,7 @@ TEST(ParseQuery, PairsAndReplacements) {
       {"q=%zz", {{"q", ""}}},
       {"n%3D1=v%26w", {{"n=1", "v&w"}}},
       {"", {}},
+      {"a=1&b=\xff", {}},  // not UTF-8: nothing
   };
   for (const auto& [query, expected] : cases) {
     HttpRequest r;
@@ -57,7 +62,23 @@ TEST(ParseQuery, PairsAndReplacements) {
 }
 
 TEST(AsciiLower, LeavesNonAsciiAlone) {
-  EXPECT_EQ(asciiLower(L"If-Modified-Since \u0130\u00c9"), L"if-modified-since \u0130\u00c9");
+  EXPECT_EQ(asciiLower("If-Modified-Since \xc4\xb0\xc3\x89"), "if-modified-since \xc4\xb0\xc3\x89");
+}
+
+TEST(LossyUtf8, EachBadByteIsOneReplacement) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},   // overlong
+      {"a\xc3", "a\xef\xbf\xbd"},                // truncated
+      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
+      {std::string("\0\xff", 2), std::string("\0\xef\xbf\xbd", 4)},
+  };
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(lossyUtf8(in), out) << in;
+    // The same text as the wide decoding gives.
+    EXPECT_EQ(httpText(lossyUtf8(in)), decodeUtf8Lossy(in)) << in;
+  }
 }
 
 TEST(Utf16Less, OrdersByCodeUnits) {
@@ -68,9 +89,11 @@ TEST(Utf16Less, OrdersByCodeUnits) {
   EXPECT_FALSE(less("b", "a"));
   EXPECT_FALSE(less("a", "a"));
   // U+1F600 is D83D DE00 in UTF-16: after U+D7FF, before U+E000 (code point order differs).
-  EXPECT_TRUE(less(L"\U0001F600", L"\uE000"));
-  EXPECT_TRUE(less(L"\uD7FF", L"\U0001F600"));
-  EXPECT_TRUE(less(L"\U0001F600", L"\U0001F601"));
+  EXPECT_TRUE(less("\xf0\x9f\x98\x80", "\xee\x80\x80"));
+  EXPECT_FALSE(less("\xee\x80\x80", "\xf0\x9f\x98\x80"));
+  EXPECT_TRUE(less("\xed\x9f\xbf", "\xf0\x9f\x98\x80"));
+  EXPECT_TRUE(less("\xf0\x9f\x98\x80", "\xf0\x9f\x98\x81"));
+  EXPECT_TRUE(less("x\xf0\x9f\x98\x80", "x\xee\x80\x80"));
 }
 
 }  // namespace

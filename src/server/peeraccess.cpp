@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "server/httprequest.h"
 #include "server/httptext.h"
@@ -102,14 +103,19 @@ bool socketEndpoints(int fd, TcpEndpoint& local, TcpEndpoint& peer) {
   return true;
 }
 
-bool isAllowedHost(const wxString& host, uint16_t serverPort) {
-  const wxString name = asciiLower(host);
-  wxString port;
-  if (!name.StartsWith(wxS("localhost:"), &port) && !name.StartsWith(wxS("127.0.0.1:"), &port)) return false;
-  return port == wxString(std::to_wstring(serverPort));
+bool isAllowedHost(std::string_view host, uint16_t serverPort) {
+  const std::string name = asciiLower(host);
+  std::string_view port = name;
+  if (port.starts_with("localhost:"))
+    port.remove_prefix(10);
+  else if (port.starts_with("127.0.0.1:"))
+    port.remove_prefix(10);
+  else
+    return false;
+  return port == std::to_string(serverPort);
 }
 
-bool isAllowedFetchSite(const wxString& fetchSite) {
+bool isAllowedFetchSite(std::string_view fetchSite) {
   return fetchSite == "same-origin" || fetchSite == "none";
 }
 

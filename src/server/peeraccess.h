@@ -8,8 +8,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
-
-#include <wx/string.h>
+#include <string_view>
 
 class HttpRequest;
 
@@ -44,8 +43,8 @@ bool socketEndpoints(int fd, TcpEndpoint& local, TcpEndpoint& peer);
 
 // A "host" value passes when it is "localhost:PORT" or "127.0.0.1:PORT" with
 // the server's own port (letter case of the name aside).
-bool isAllowedHost(const wxString& host, uint16_t serverPort);
+bool isAllowedHost(std::string_view host, uint16_t serverPort);
 // A "sec-fetch-site" value passes when it is "same-origin" or "none".
-bool isAllowedFetchSite(const wxString& fetchSite);
+bool isAllowedFetchSite(std::string_view fetchSite);
 // Both header rules for one request; a header that is absent passes.
 bool requestFromOwnBrowser(const HttpRequest& request, uint16_t serverPort);

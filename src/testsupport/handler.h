@@ -25,6 +25,7 @@
 #include "server/httpdispatch.h"
 #include "server/httpresponse.h"
 #include "core/openfilerequest.h"
+#include "core/utf8text.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "store/webhistory.h"
@@ -138,11 +139,12 @@ class HandlerWorld {
 
   // The answer to a request for `target`, as the dispatch table gives it.
   HttpResponse answer(const std::string& target, const std::string& method = "GET",
-                      const std::string& body = "", const std::map<wxString, wxString>& headers = {}) {
+                      const std::string& body = "", const HttpFields& headers = {}) {
     requests.push_back(std::make_unique<HttpRequest>());
     HttpRequest& request = *requests.back();
     request.method = method;
-    request.url = wxString::FromUTF8(target);
+    // As the request line gives it: a target that is not UTF-8 is empty.
+    request.url = isValidUtf8(target.data(), target.size()) ? target : std::string();
     request.body = body;
     request.headers = headers;
     request.valid = true;
@@ -158,7 +160,7 @@ class HandlerWorld {
     MemoryByteSink sink;
     response.send(sink);
     size_t end = sink.bytes.find("\r\n\r\n");
-    return response.status.utf8_string() + " " + (end == std::string::npos ? "" : sink.bytes.substr(end + 4));
+    return response.status + " " + (end == std::string::npos ? "" : sink.bytes.substr(end + 4));
   }
 
   ScratchFolder scratch;

@@ -29,17 +29,18 @@ inline void feedHttpBytes(const uint8_t* data, size_t size) {
     if (!request.valid) return;
     HTTP_FUZZ_CHECK(request.kind != httpKindNone || request.rest.empty());
     for (const auto& header : request.headers)
-      HTTP_FUZZ_CHECK(header.first.Lower() == header.first || !header.first.IsAscii());
+      HTTP_FUZZ_CHECK(asciiLower(header.first) == header.first);
 
     HttpResponse response(&request);
     time_t since = 0;
-    if (parseHttpDate(request.header("if-modified-since"), &since)) {
-      HTTP_FUZZ_CHECK(isNotModifiedSince(since, request.header("if-modified-since")));
+    const wxString ifModifiedSince = httpText(request.header("if-modified-since"));
+    if (parseHttpDate(ifModifiedSince, &since)) {
+      HTTP_FUZZ_CHECK(isNotModifiedSince(since, ifModifiedSince));
       response.setNotModified("text/plain");
     } else if (request.kind == httpKindNone) {
       response.notFound();
     } else {
-      response.body = (request.rest + request.param("")).utf8_string();
+      response.body = request.rest + request.param("");
       response.setOk("text/html");
     }
     MemoryByteSink sink;
