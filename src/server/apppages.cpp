@@ -1,10 +1,8 @@
 // The tip of the day and the style preview values.
 #include "server/apppages.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "core/folders.h"
+#include "core/inifile.h"
 #include "core/inipropsimple.h"
 #include "core/strutil.h"
 #include "server/docpage.h"
@@ -45,10 +43,10 @@ bool isOneOf(const wxString& name, std::initializer_list<const char*> list) {
 }  // namespace
 
 bool buildTipOfDayPage(const wxString& show, std::string& page) {
-  std::ifstream file((dataFolder + constantText("s.TipOfDayFile")).utf8_string(), std::ios::binary);
-  if (!file) return false;
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  file.close();
+  // A read error (the name is a folder, the disk fails) is no page; a stream
+  // iterator would throw it out of the server's thread.
+  std::string text;
+  if (!readWholeFile(dataFolder + constantText("s.TipOfDayFile"), text)) return false;
 
   long n;
   if (show == "no") {

@@ -113,3 +113,12 @@ TEST_F(TipOfDay, MissingTipsFileAnswersErrorAndChangesNothing) {
 }
 
 }  // namespace
+
+// A tips file that cannot be read (here a folder of that name) gives the
+// error answer; the read error must not escape the server's thread.
+TEST_F(TipOfDay, AnUnreadableTipsFileIsAnErrorAnswer) {
+  world.scratch.write("data/tips.txt/inside", "x");
+  const std::string answer = world.wire("/app/tipofday?dbid=0");
+  EXPECT_EQ(answer.find("<p class=\"tip\">"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("ERROR"), std::string::npos) << answer;
+}
