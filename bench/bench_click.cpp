@@ -34,6 +34,7 @@
 #include <wx/webview.h>
 #include <wx/wx.h>
 
+#include "app/menucommandposter.h"
 #include "app/mainframe.h"
 #include "benchsupport.h"
 #include "page/tabpage.h"
@@ -285,14 +286,6 @@ void printSide(const Side& side) {
               medianOf(side.samples, [](const Sample& s) { return double(s.framePaints); }),
               medianOf(side.samples, [](const Sample& s) { return double(s.treePaints); }), side.samples.size(),
               side.failures);
-}
-
-void postMenuCommand(wxEvtHandler* target, const WindowCommand& command) {
-  auto* event = new wxCommandEvent(wxEVT_MENU, command.id);
-  event->SetInt(command.intValue);
-  event->SetString(command.text);
-  event->SetClientData(command.clientData);
-  wxQueueEvent(target, event);
 }
 
 int run() {

@@ -23,6 +23,7 @@
 #include <wx/wx.h>
 
 #include "benchsupport.h"
+#include "app/menucommandposter.h"
 #include "app/mainframe.h"
 #include "app/model/commandtable.h"
 #include "pagebench.h"
@@ -95,14 +96,6 @@ double timePasses(wxFrame* frame, wxAuiToolBar* tools) {
   const double start = nowMs();
   for (int i = 0; i < passesPerRound; ++i) updatePass(frame, tools);
   return (nowMs() - start) * 1000.0 / passesPerRound;  // microseconds per pass
-}
-
-void postMenuCommand(wxEvtHandler* target, const WindowCommand& command) {
-  auto* event = new wxCommandEvent(wxEVT_MENU, command.id);
-  event->SetInt(command.intValue);
-  event->SetString(command.text);
-  event->SetClientData(command.clientData);
-  wxQueueEvent(target, event);
 }
 
 int run() {

@@ -23,6 +23,7 @@
 
 #include "app/ipc.h"
 #include "app/mainframe.h"
+#include "app/menucommandposter.h"
 #include "app/model/windowlayout.h"
 #include "app/startupmessage.h"
 #include "core/folders.h"
@@ -45,15 +46,6 @@ const wxString instanceNamePrefix = "Quenvel-";
 bool handedOverToRunningInstance = false;
 
 namespace {
-
-// Queues a window command as the menu command event the windows handle.
-void postMenuCommand(wxEvtHandler* target, const WindowCommand& command) {
-  auto* event = new wxCommandEvent(wxEVT_MENU, command.id);
-  event->SetInt(command.intValue);
-  event->SetString(command.text);
-  event->SetClientData(command.clientData);
-  wxQueueEvent(target, event);
-}
 
 wxEvtHandler* currentHandlerOf(wxEvtHandler* window) {
   auto* asWindow = dynamic_cast<wxWindow*>(window);
