@@ -43,8 +43,10 @@ class ClipboardOffer {
     const std::string wanted = target.empty() ? "UTF8_STRING" : target;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (pid && std::chrono::steady_clock::now() < deadline) {
+      // Bounded: until xclip has taken over, the owner asked may be this
+      // process, which cannot answer while this thread waits.
       std::string targets =
-          runCommand({"xclip", "-selection", "clipboard", "-out", "-target", "TARGETS"}).out;
+          runCommand({"timeout", "2", "xclip", "-selection", "clipboard", "-out", "-target", "TARGETS"}).out;
       if (targets.find(wanted) != std::string::npos) {
         ready = true;
         break;
