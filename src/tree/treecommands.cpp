@@ -167,12 +167,18 @@ std::pair<wxTreeItemId, Node*> TreePanel::newNodeAtSelection() {
 }
 
 // The user goes on in the tree after making a node, from whichever control
-// the command came (a key, the context menu, the navigator's tool).
+// the command came (a key, the context menu, the navigator's tool). Asked
+// only when the focus is elsewhere: giving it again costs a focus change of
+// the toolkit for every node of a long run of new nodes.
+void TreePanel::keepFocusHere() {
+  if (wxWindow::FindFocus() != this) SetFocus();
+}
+
 void TreePanel::onNewChild(wxCommandEvent&) {
   wxTreeItemId target = takeTarget(false);
   if (!target.IsOk()) return;
   newChildAtTop(target);
-  SetFocus();
+  keepFocusHere();
 }
 
 void TreePanel::onNewSiblingBelow(wxCommandEvent&) {
@@ -184,7 +190,7 @@ void TreePanel::onNewSiblingBelow(wxCommandEvent&) {
   }
   auto [item, node] = newSiblingBelow(target);
   if (node) SelectItem(item);
-  SetFocus();
+  keepFocusHere();
 }
 
 void TreePanel::onNewSiblingAbove(wxCommandEvent&) {
@@ -205,7 +211,7 @@ void TreePanel::onNewSiblingAbove(wxCommandEvent&) {
     parentNode->editChildren(node->id, ChildEdit::insertBefore, targetNode->id);
   }
   SelectItem(insertNewItem(parent, GetPrevSibling(target), node));
-  SetFocus();
+  keepFocusHere();
 }
 
 // ---------------------------------------------------------------- deleting

@@ -131,6 +131,8 @@ class TreePanel : public wxTreeCtrl {
   void onOutdentWithFollowing();
 
   void onNewChild(wxCommandEvent& event);
+  // Gives the tree the focus unless it has it already.
+  void keepFocusHere();
   void onNewSiblingBelow(wxCommandEvent& event);
   void onNewSiblingAbove(wxCommandEvent& event);
   void onDeleteNode(wxCommandEvent& event);
