@@ -25,6 +25,32 @@ struct RunPages {
   std::string base, port, serial, prefix;
 };
 
+// The program started on a new outline file "NAME.vesk", as the first two
+// tests start it: `started()` waits for its first node page and its window
+// and gives that window the keyboard focus.
+struct PageSession {
+  explicit PageSession(const std::string& name)
+      : name(name), path(install.root + "/" + name + ".vesk"), o(makeOutline(path, install.data)),
+        run(install, {path}) {}
+  ::testing::AssertionResult started() {
+    if (!run.waitForText("quenvel: node page loaded", startMs))
+      return ::testing::AssertionFailure() << "no page loaded: " << run.errorText();
+    pages = RunPages(run.errorText());
+    if (pages.base.empty()) return ::testing::AssertionFailure() << "no page address: " << run.errorText();
+    window = waitForWindow(name, 20000);
+    if (window == 0) return ::testing::AssertionFailure() << "no window " << name;
+    xdotool("windowfocus --sync " + std::to_string(window));
+    return ::testing::AssertionSuccess();
+  }
+
+  PrivateInstall install;
+  const std::string name, path;
+  const Outline o;
+  ProgramRun run;
+  RunPages pages{""};
+  unsigned long window = 0;
+};
+
 // curl on the address, with the request headers given ("Name: value").
 CommandResult curlGet(const std::string& url, const std::vector<std::string>& headers = {}) {
   std::vector<std::string> argv{"curl", "-s", "--max-time", "60"};
@@ -43,16 +69,13 @@ std::string bodyInFile(const std::string& path, int32_t id) {
 // Requests that the server's gate turns away (from another site's page, for
 // another host name or port) are closed without an answer.
 TEST(EndToEndTest, PageCommandsThroughTheServerShowTheNodeAndSaveTheDocument) {
-  PrivateInstall install;
-  std::string path = install.root + "/commands.vesk";
-  Outline o = makeOutline(path, install.data);
-  ProgramRun run(install, {path});
-  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
-  const RunPages pages(run.errorText());
-  ASSERT_FALSE(pages.base.empty()) << run.errorText();
-  unsigned long window = waitForWindow("commands", 20000);
-  ASSERT_NE(window, 0u);
-  xdotool("windowfocus --sync " + std::to_string(window));
+  PageSession session("commands");
+  ASSERT_TRUE(session.started());
+  ProgramRun& run = session.run;
+  const RunPages& pages = session.pages;
+  const Outline& o = session.o;
+  const std::string& path = session.path;
+  const unsigned long window = session.window;
   const std::string app = pages.base + "/app/";
   const std::string dbid = "?dbid=" + pages.serial;
   auto showNode = [&](int32_t id) {
@@ -108,16 +131,13 @@ TEST(EndToEndTest, PageCommandsThroughTheServerShowTheNodeAndSaveTheDocument) {
 // file, as the sqlite3 command line reads it, and a page only looked at
 // afterwards changes nothing.
 TEST(EndToEndTest, APageEditedAndLeftByATreeClickIsSaved) {
-  PrivateInstall install;
-  std::string path = install.root + "/leave.vesk";
-  Outline o = makeOutline(path, install.data);
-  ProgramRun run(install, {path});
-  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
-  const RunPages pages(run.errorText());
-  ASSERT_FALSE(pages.base.empty()) << run.errorText();
-  unsigned long window = waitForWindow("leave", 20000);
-  ASSERT_NE(window, 0u);
-  xdotool("windowfocus --sync " + std::to_string(window));
+  PageSession session("leave");
+  ASSERT_TRUE(session.started());
+  ProgramRun& run = session.run;
+  const RunPages& pages = session.pages;
+  const Outline& o = session.o;
+  const std::string& path = session.path;
+  const unsigned long window = session.window;
   const std::string dbid = "?dbid=" + pages.serial;
   // The default layout at 0,0: the tree's rows are 23 pixels apart from the
   // root's at y 104 (Alpha, Beta, Gamma below it).
