@@ -15,7 +15,6 @@
 #include <optional>
 #include <vector>
 #include <wx/panel.h>
-#include <wx/timer.h>
 #include "webcontrol/iwebcontrol.h"
 #include "webcontrol/webengine.h"
 #include "webcontrol/webevents.h"
@@ -161,15 +160,5 @@ class WebControl : public wxPanel, public IWebControl {
   } page;
   std::deque<WebEvent> queued;
   bool flushPosted = false;
-  // During the first "about:blank" load, which reports nothing and is not
-  // waited for: a page asked for meanwhile waits in `pendingLoad` and is
-  // loaded once that first load has finished (or the bound has passed).
-  bool quiet = true;
-  bool hasPendingLoad = false;
-  wxString pendingLoad;
-  wxTimer quietBound;
-  void endQuiet();
-  // Work that needs the engine's page (scripts, printing, snapshots) first
-  // lets the first load finish, as a page the control has just been given.
-  void settleFirstLoad();
+  bool quiet = true;  // during the first "about:blank" load, which reports nothing
 };

@@ -124,7 +124,6 @@ static GtkPageSetup* makePageSetup(double width, double height, double left, dou
 }
 
 void WebControl::Print(bool silent) {
-  settleFirstLoad();
   WebKitPrintOperation* op = webkit_print_operation_new(view);
   if (page.set) {
     GtkPageSetup* setup =
@@ -142,7 +141,6 @@ void WebControl::Print(bool silent) {
 }
 
 bool WebControl::PrintToFile(const wxString& path) {
-  settleFirstLoad();
   std::string printer;
   gtk_enumerate_printers(pickFilePrinter, &printer, nullptr, TRUE);
   if (printer.empty()) {
@@ -176,7 +174,6 @@ bool WebControl::PrintToFile(const wxString& path) {
 }
 
 wxImage WebControl::TakeSnapshot() {
-  settleFirstLoad();
   SnapshotWait* wait = new SnapshotWait;
   webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
                                onSnapshot, wait);
@@ -191,7 +188,6 @@ wxImage WebControl::TakeSnapshot() {
 wxImage WebControl::GetFavIcon() const { return imageFromSurface(webkit_web_view_get_favicon(view)); }
 
 void WebControl::ViewSource() {
-  settleFirstLoad();
   WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
   wxString uri = GetCurrentURI();
   if (!resource || uri.StartsWith("view-source:")) return;
