@@ -297,6 +297,20 @@ TEST(ClipboardReaderTest, ACopyOfThisProgramIsReadBack) {
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->Close();
   }
+  {
+    // An image, as the page's image copy makes it: 2 by 1, red and blue.
+    wxImage image(2, 1);
+    image.SetRGB(0, 0, 255, 0, 0);
+    image.SetRGB(1, 0, 0, 0, 255);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_TRUE(wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(image))));
+    wxTheClipboard->Close();
+    ClipboardReader reader(nullptr);
+    ASSERT_TRUE(reader.flags & ClipboardReader::kBitmap);
+    ByteBuffer bmp;
+    ASSERT_TRUE(reader.getBmp(bmp));
+    EXPECT_EQ(pythonBmpRead(bmp.data, size_t(bmp.length)), "2 1\nFF0000 0000FF\n");
+  }
   clearClipboard();
 }
 
