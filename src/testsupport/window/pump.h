@@ -30,9 +30,10 @@ void settle();
 // deleted inside whatever test runs next, after its test's stores are gone.
 bool destroyTopLevelWindows(wxWindow* keep = nullptr, int timeoutMs = kPumpTimeoutMs);
 
-// The program's clipboard reads wait for their answer in a loop that also
-// runs the browser engine and handles clipboard notices; one that meets a
-// notice that the program lost the clipboard ends early, and its answer,
+// The toolkit's clipboard reads (wxTheClipboard: the tree's node paste) wait
+// for their answer in a loop that also runs the browser engine and handles
+// clipboard notices; one that meets a notice that the program lost the
+// clipboard ends early, and its answer,
 // arriving later, is taken for another read's or meets none (the toolkit's
 // "alien clipboard" assertion). settleClipboard waits until the X server
 // has sent this program every notice so far and handles them now, outside

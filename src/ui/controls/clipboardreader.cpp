@@ -2,122 +2,122 @@
 
 #include <cstring>
 
-#include <wx/clipbrd.h>
+#include <gtk/gtk.h>
 #include <wx/mstream.h>
 
 #include "core/clipboarddata.h"
 
+// GTK's clipboard calls are used, not the toolkit's: each of GTK's requests
+// has a requestor window of its own, so an answer always meets the request it
+// answers, and its wait lasts until that answer (or GTK's own time limit)
+// however often the clipboard changes hands meanwhile. The toolkit's reads
+// keep one request at a time and end it when the clipboard changes hands, so
+// a copy made in another program during a read left the late answer to be
+// taken for the next read's. When this program owns the clipboard (a copy
+// through wxTheClipboard, or the browser engine's), GTK asks the owning
+// widget's handler directly.
+//
+// wxTheClipboard is not opened: on GTK its Open only marks the toolkit's
+// object as in use, which these calls do not need, and holding it open
+// through a read's wait would make a copy through it in that time fail.
+
 namespace {
 
-// The bytes of a format as the offering program gave them.
-class RawData : public wxDataObjectSimple {
- public:
-  explicit RawData(const wxDataFormat& format) : wxDataObjectSimple(format) {}
-  size_t GetDataSize() const override { return bytes.size(); }
-  bool GetDataHere(void* buf) const override {
-    std::memcpy(buf, bytes.data(), bytes.size());
-    return true;
-  }
-  bool SetData(size_t len, const void* buf) override {
-    if (!buf) return false;
-    bytes.assign(static_cast<const char*>(buf), len);
-    received = true;
-    return true;
-  }
-  size_t GetDataSize(const wxDataFormat&) const override { return GetDataSize(); }
-  bool GetDataHere(const wxDataFormat&, void* buf) const override { return GetDataHere(buf); }
-  bool SetData(const wxDataFormat&, size_t len, const void* buf) override { return SetData(len, buf); }
+GtkClipboard* systemClipboard() {
+  if (!gdk_display_get_default()) return nullptr;
+  return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+}
 
-  std::string bytes;
-  bool received = false;
-};
+GdkAtom atom(const char* name) { return gdk_atom_intern_static_string(name); }
 
-// The HTML format of the toolkit's HTML object, keeping the raw bytes (the
-// toolkit's own object reads them as UTF-8 up to a NUL, whatever their length).
-class HtmlBytes : public wxHTMLDataObject {
- public:
-  bool SetData(size_t len, const void* buf) override {
-    if (!buf) return false;
-    const char* p = static_cast<const char*>(buf);
-    bytes.assign(p, strnlen(p, len));
-    received = true;
-    return true;
-  }
-  bool SetData(const wxDataFormat&, size_t len, const void* buf) override { return SetData(len, buf); }
+// The bytes the clipboard's owner gives for `target`, as it gave them; false
+// when it gives none.
+bool clipboardBytes(GdkAtom target, std::string& bytes) {
+  GtkClipboard* clipboard = systemClipboard();
+  if (!clipboard) return false;
+  GtkSelectionData* data = gtk_clipboard_wait_for_contents(clipboard, target);
+  if (!data) return false;
+  const gint length = gtk_selection_data_get_length(data);
+  const guchar* p = gtk_selection_data_get_data(data);
+  const bool ok = length >= 0 && (p || length == 0);
+  if (ok) bytes.assign(reinterpret_cast<const char*>(p), size_t(length));
+  gtk_selection_data_free(data);
+  return ok;
+}
 
-  std::string bytes;
-  bool received = false;
-};
-
-// The toolkit's PNG image object, which checks the size the PNG states before
-// anything is decoded and decodes into an image, not a bitmap of the display.
-class CheckedPng : public wxBitmapDataObject {
- public:
-  bool SetData(size_t len, const void* buf) override {
-    uint32_t width = 0, height = 0;
-    auto* bytes = static_cast<const unsigned char*>(buf);
-    if (!bytes || !pngImageSize(bytes, len, width, height) || !clipboardImageSizeAllowed(width, height))
-      return false;
-    wxMemoryInputStream stream(bytes, len);
-    wxLogNull quiet;  // a damaged image is no message of ours
-    return image.LoadFile(stream, wxBITMAP_TYPE_PNG) && image.IsOk();
-  }
-  bool SetData(const wxDataFormat&, size_t len, const void* buf) override { return SetData(len, buf); }
-
-  wxImage image;
-};
-
-const wxDataFormat& bmpFormat() {
-  static const wxDataFormat format("image/bmp");
-  return format;
+// A PNG decoded into an image, its stated size checked before anything is
+// decoded; false when it is too large, damaged or not a PNG.
+bool decodeCheckedPng(const std::string& png, wxImage& image) {
+  uint32_t width = 0, height = 0;
+  auto* bytes = reinterpret_cast<const unsigned char*>(png.data());
+  if (!pngImageSize(bytes, png.size(), width, height) || !clipboardImageSizeAllowed(width, height))
+    return false;
+  wxMemoryInputStream stream(bytes, png.size());
+  wxLogNull quiet;  // a damaged image is no message of ours
+  return image.LoadFile(stream, wxBITMAP_TYPE_PNG) && image.IsOk();
 }
 
 }  // namespace
 
-ClipboardReader::ClipboardReader(wxWindow* owner) {
-  if (!wxTheClipboard->Open()) return;
+ClipboardReader::ClipboardReader(wxWindow*) {
+  GtkClipboard* clipboard = systemClipboard();
+  if (!clipboard) return;
   flags = kOpened;
-  if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) flags |= kText;
-  if (wxTheClipboard->IsSupported(wxDF_HTML)) {
-    flags |= kHtml;
-    htmlFormat = wxDataFormat(wxDF_HTML);
+  // The owner is asked each time: GTK's cache of the offered targets is only
+  // cleared once this program has handled the notice of a new owner.
+  GtkSelectionData* data = gtk_clipboard_wait_for_contents(clipboard, atom("TARGETS"));
+  if (!data) return;
+  GdkAtom* targets = nullptr;
+  gint count = 0;
+  if (gtk_selection_data_get_targets(data, &targets, &count)) {
+    auto offered = [&](const char* name) {
+      const GdkAtom wanted = atom(name);
+      for (gint i = 0; i < count; ++i)
+        if (targets[i] == wanted) return true;
+      return false;
+    };
+    if (gtk_targets_include_text(targets, count)) flags |= kText;
+    if (offered("text/html")) {
+      flags |= kHtml;
+      htmlFormat = wxDataFormat(wxDF_HTML);
+    }
+    if (offered("image/png"))
+      bitmapFormat = wxDataFormat("image/png");
+    else if (offered("image/bmp"))
+      bitmapFormat = wxDataFormat("image/bmp");
+    if (bitmapFormat != wxDF_INVALID) flags |= kBitmap;
+    g_free(targets);
   }
-  const wxDataFormat png = CheckedPng().GetFormat();
-  if (wxTheClipboard->IsSupported(png))
-    bitmapFormat = png;
-  else if (wxTheClipboard->IsSupported(bmpFormat()))
-    bitmapFormat = bmpFormat();
-  if (bitmapFormat != wxDF_INVALID) flags |= kBitmap;
+  gtk_selection_data_free(data);
 }
 
 ClipboardReader::~ClipboardReader() { close(); }
 
-void ClipboardReader::close() {
-  if (flags & kOpened) wxTheClipboard->Close();
-  flags = 0;
-}
+void ClipboardReader::close() { flags = 0; }
 
 wxString ClipboardReader::getText() {
-  if (!(flags & kText)) return wxString();
-  wxTextDataObject text;
-  if (!wxTheClipboard->GetData(text)) return wxString();
-  return text.GetText();
+  GtkClipboard* clipboard = systemClipboard();
+  if (!(flags & kText) || !clipboard) return wxString();
+  // UTF-8, whichever of the text formats the owner gave.
+  gchar* text = gtk_clipboard_wait_for_text(clipboard);
+  if (!text) return wxString();
+  wxString result = wxString::FromUTF8(text);
+  g_free(text);
+  return result;
 }
 
 bool ClipboardReader::getBmp(ByteBuffer& bmp) {
   if (!(flags & kBitmap)) return false;
-  if (bitmapFormat == bmpFormat()) {
+  std::string bytes;
+  if (bitmapFormat == wxDataFormat("image/bmp")) {
     // A BMP file: the DIB follows its 14-byte file header.
-    RawData data(bmpFormat());
-    if (!wxTheClipboard->GetData(data) || !data.received || data.bytes.size() < 14 ||
-        data.bytes.compare(0, 2, "BM") != 0)
+    if (!clipboardBytes(atom("image/bmp"), bytes) || bytes.size() < 14 || bytes.compare(0, 2, "BM") != 0)
       return false;
-    auto* dib = reinterpret_cast<const unsigned char*>(data.bytes.data()) + 14;
-    return bmpFileFromDib(dib, data.bytes.size() - 14, bmp);
+    auto* dib = reinterpret_cast<const unsigned char*>(bytes.data()) + 14;
+    return bmpFileFromDib(dib, bytes.size() - 14, bmp);
   }
-  CheckedPng png;
-  if (!wxTheClipboard->GetData(png) || !png.image.IsOk()) return false;
-  wxImage& image = png.image;
+  wxImage image;
+  if (!clipboardBytes(atom("image/png"), bytes) || !decodeCheckedPng(bytes, image)) return false;
   if (image.HasMask() && !image.HasAlpha()) image.InitAlpha();
   return bmpFileFromPixels(image.GetWidth(), image.GetHeight(), image.GetData(),
                            image.HasAlpha() ? image.GetAlpha() : nullptr, bmp);
@@ -125,9 +125,11 @@ bool ClipboardReader::getBmp(ByteBuffer& bmp) {
 
 bool ClipboardReader::getHtmlBytes(std::string* sourceUrl, std::string* fragment) {
   if (!(flags & kHtml)) return false;
-  HtmlBytes html;
-  if (!wxTheClipboard->GetData(html) || !html.received) return false;
-  clipboardHtmlParts(html.bytes, sourceUrl, fragment);
+  std::string bytes;
+  if (!clipboardBytes(atom("text/html"), bytes)) return false;
+  // What follows a NUL is no part of the HTML.
+  bytes.resize(strnlen(bytes.data(), bytes.size()));
+  clipboardHtmlParts(bytes, sourceUrl, fragment);
   return true;
 }
 

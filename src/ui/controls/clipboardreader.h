@@ -1,8 +1,8 @@
 // The clipboard as the editor and the link dialogs read it: plain text, an
 // image as the bytes of a BMP file, and copied HTML as its fragment and
-// source address. The toolkit's clipboard (the X11 CLIPBOARD selection)
-// underneath; what the bytes mean is worked out by core/clipboarddata.h.
-// GUI thread only.
+// source address. GTK's clipboard (the X11 CLIPBOARD selection) underneath,
+// each answer paired with its request; what the bytes mean is worked out by
+// core/clipboarddata.h. GUI thread only.
 #pragma once
 
 #include <wx/wx.h>
@@ -18,21 +18,22 @@ class ClipboardReader {
  public:
   // Bits of `flags`.
   enum : uint32_t {
-    kOpened = 1,  // the clipboard was opened by this reader
+    kOpened = 1,  // the clipboard could be reached (there is a display)
     kText = 2,    // plain text is offered
     kHtml = 4,    // HTML ("text/html") is offered
     kBitmap = 8,  // an image ("image/png", or "image/bmp") is offered
   };
 
-  // Opens the clipboard for the time of one paste (on behalf of `owner`,
-  // which may be null) and notes which of the three kinds it offers. When it
-  // cannot be opened the reader stays closed and offers nothing.
+  // Asks the clipboard's owner, for one paste (on behalf of `owner`, which
+  // may be null), which of the three kinds it offers. When the clipboard
+  // cannot be reached the reader stays closed and offers nothing. Each read
+  // waits for the owner's answer, running the main loop meanwhile.
   explicit ClipboardReader(wxWindow* owner);
   ~ClipboardReader();
   ClipboardReader(const ClipboardReader&) = delete;
   ClipboardReader& operator=(const ClipboardReader&) = delete;
 
-  // Closes the clipboard when this reader opened it, and clears `flags`.
+  // Clears `flags`: the reader offers nothing more.
   void close();
 
   // The offered text; empty when there is none or it cannot be fetched.
@@ -57,6 +58,6 @@ class ClipboardReader {
   wxDataFormat bitmapFormat;  // the image format taken, else invalid
 };
 
-// The clipboard's text, or the empty string when it cannot be opened or holds
-// none; the clipboard is closed again. GUI thread only.
+// The clipboard's text, or the empty string when it cannot be reached or holds
+// none. GUI thread only.
 wxString getClipboardText();

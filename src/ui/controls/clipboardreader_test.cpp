@@ -1,12 +1,22 @@
 #include "ui/controls/clipboardreader.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
 #include <gtest/gtest.h>
 
+#include <wx/clipbrd.h>
 #include <wx/mstream.h>
 
 #include "testsupport/bmpcheck.h"
 #include "testsupport/window/clipboard.h"
 #include "testsupport/window/guitest.h"
+#include "testsupport/window/program.h"
 
 namespace {
 
@@ -40,6 +50,66 @@ std::string bmpFileV5(int width, int height, const std::string& pixels) {
   put32(file, 10, uint32_t(14 + dib.size()));
   return file + dib + pixels;
 }
+
+// slow_clipboard_owner (tests/slow_clipboard_owner.cpp) run with its input and
+// output on pipes: it ends when its input does.
+class SlowOwner {
+ public:
+  SlowOwner(const std::string& slow, const std::string& next) {
+    const std::string program = QUENVEL_BINARY_DIR "/slow_clipboard_owner";
+    int in[2], out[2];
+    if (pipe(in) != 0) return;
+    if (pipe(out) != 0) {
+      close(in[0]);
+      close(in[1]);
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+      execl(program.c_str(), program.c_str(), slow.c_str(), next.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    to_ = in[1];
+    from_ = out[0];
+  }
+  ~SlowOwner() {
+    if (to_ >= 0) close(to_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    if (from_ >= 0) close(from_);
+  }
+  SlowOwner(const SlowOwner&) = delete;
+  SlowOwner& operator=(const SlowOwner&) = delete;
+
+  // The next line it prints; empty when it ended or said nothing in the time.
+  std::string nextLine(int ms = kPumpTimeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      if (size_t end = said_.find('\n'); end != std::string::npos) {
+        std::string line = said_.substr(0, end);
+        said_.erase(0, end + 1);
+        return line;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{from_, POLLIN, 0};
+      if (from_ < 0 || left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) return {};
+      char buffer[256];
+      ssize_t n = read(from_, buffer, sizeof buffer);
+      if (n <= 0) return {};
+      said_.append(buffer, size_t(n));
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int to_ = -1, from_ = -1;
+  std::string said_;
+};
 
 TEST(ClipboardReaderTest, TextFromAnotherProgram) {
   ClipboardOffer offer("Grüße aus der Ablage", "");
@@ -160,6 +230,88 @@ TEST(ClipboardReaderTest, ImagesBeyondTheLimitsAreRefusedBeforeDecoding) {
     ByteBuffer bmp;
     EXPECT_FALSE(reader.getBmp(bmp));
   }
+}
+
+// This program had copied, another program has taken the clipboard since
+// and the notice of that is still unhandled when a read begins; while the
+// read waits for that owner, which answers late, a third (xclip) takes the
+// clipboard. The read ends with the late owner's answer, and the next read
+// gives xclip's text, never that late answer.
+TEST(ClipboardReaderTest, ACopyElsewhereDuringAReadLeavesNoStrayAnswer) {
+  const std::string slow = "<b>the slow owner's answer</b>", next = "xclip's text";
+  for (bool html : {false, true}) {
+    SCOPED_TRACE(html ? "HTML read" : "text read");
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("this program's copy"));
+    wxTheClipboard->Close();
+    ASSERT_TRUE(thisProgramOwnsTheClipboard());
+    SlowOwner owner(slow, next);
+    ASSERT_EQ(owner.nextLine(), "owner");
+    {
+      ClipboardReader reader(nullptr);
+      ASSERT_EQ(reader.flags & (ClipboardReader::kText | ClipboardReader::kHtml),
+                ClipboardReader::kText | ClipboardReader::kHtml);
+      std::string got;
+      if (html)
+        EXPECT_TRUE(reader.getHtmlBytes(nullptr, &got));
+      else
+        got = reader.getText().utf8_string();
+      EXPECT_EQ(got, slow);
+    }
+    EXPECT_EQ(owner.nextLine(), html ? "request text/html" : "request UTF8_STRING");
+    ASSERT_EQ(owner.nextLine(), "answered");
+    EXPECT_EQ(getClipboardText(), next);
+    ClipboardReader reader(nullptr);
+    EXPECT_EQ(reader.flags & (ClipboardReader::kText | ClipboardReader::kHtml), ClipboardReader::kText);
+    EXPECT_EQ(reader.getText(), next);
+  }
+}
+
+// A copy made by this program through the toolkit is read back: the reader
+// asks the owning widget of this program for it.
+TEST(ClipboardReaderTest, ACopyOfThisProgramIsReadBack) {
+  const wxString text = wxString::FromUTF8("Grüße von hier"), html = wxString::FromUTF8("<b>Grüße</b> von hier");
+  {
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_TRUE(wxTheClipboard->SetData(new wxTextDataObject(text)));
+    wxTheClipboard->Close();
+    ASSERT_TRUE(thisProgramOwnsTheClipboard());
+    ClipboardReader reader(nullptr);
+    EXPECT_EQ(reader.flags & ~ClipboardReader::kOpened, ClipboardReader::kText);
+    EXPECT_EQ(reader.getText(), text);
+  }
+  {
+    auto* both = new wxDataObjectComposite;
+    both->Add(new wxHTMLDataObject(html), true);
+    both->Add(new wxTextDataObject(text));
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_TRUE(wxTheClipboard->SetData(both));
+    wxTheClipboard->Close();
+    ClipboardReader reader(nullptr);
+    EXPECT_EQ(reader.flags & ~ClipboardReader::kOpened, ClipboardReader::kText | ClipboardReader::kHtml);
+    wxString fragment;
+    ASSERT_TRUE(reader.getHtml(nullptr, &fragment));
+    EXPECT_EQ(fragment, html);
+    EXPECT_EQ(reader.getText(), text);
+    // The toolkit can still open its clipboard while a reader lives.
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->Close();
+  }
+  {
+    // An image, as the page's image copy makes it: 2 by 1, red and blue.
+    wxImage image(2, 1);
+    image.SetRGB(0, 0, 255, 0, 0);
+    image.SetRGB(1, 0, 0, 0, 255);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_TRUE(wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(image))));
+    wxTheClipboard->Close();
+    ClipboardReader reader(nullptr);
+    ASSERT_TRUE(reader.flags & ClipboardReader::kBitmap);
+    ByteBuffer bmp;
+    ASSERT_TRUE(reader.getBmp(bmp));
+    EXPECT_EQ(pythonBmpRead(bmp.data, size_t(bmp.length)), "2 1\nFF0000 0000FF\n");
+  }
+  clearClipboard();
 }
 
 }  // namespace
