@@ -5,13 +5,17 @@
 // rows in one transaction each, in the same run. The time per node must not
 // grow with the count, and creating must take at most twice the peer's
 // transaction. The page faults per created node are printed beside (the
-// median of the rounds; the first round at a count touches fresh memory).
+// median of the rounds; the first round at a count touches fresh memory),
+// and the toolkit's own tree alone: a bare wxTreeCtrl given the same count of
+// items, each put first under one expanded parent as the command puts a new
+// child, so that a growth of the toolkit's insertion shows as its own.
 // Needs a display: run it under xvfb-run. A plain driver that
 // prints a table (median of the rounds), the ratios and the machine's load
 // at start and end.
 //
 //   xvfb-run -a ./bench_nodecommands [rounds=3]
 #include <sys/resource.h>
+#include <wx/treectrl.h>
 #include <wx/wx.h>
 
 #include <algorithm>
@@ -99,6 +103,22 @@ Sample throughCommands(wxFrame* frame, int count) {
   return {created - start, removed - created, createdCpu - startCpu, double(createdFaults - startFaults)};
 }
 
+// The toolkit's tree by itself: `count` items put first under one expanded
+// parent, as the new-child command puts each new node (ms).
+double throughToolkitTree(wxFrame* frame, int count) {
+  auto* tree = new wxTreeCtrl(frame, wxID_ANY, wxDefaultPosition, frame->GetClientSize());
+  wxTreeItemId parent = tree->AppendItem(tree->AddRoot("root"), "P");
+  tree->AppendItem(parent, "first");
+  tree->Expand(parent);
+  double start = nowMs();
+  for (int i = 0; i < count; ++i) tree->InsertItem(parent, 0, "New page", 0);
+  double took = nowMs() - start;
+  if (int(tree->GetChildrenCount(parent, false)) != count + 1) std::abort();
+  tree->Destroy();
+  wxTheApp->ProcessIdle();
+  return took;
+}
+
 // The same rows by the sqlite3 command line: one transaction inserting the
 // children (a header of the size the commands write), one deleting them.
 Sample throughSqlite(const std::string& folder, int count) {
@@ -153,15 +173,15 @@ int main(int argc, char** argv) {
   frame->Show();
 
   std::printf("load at start %.2f\n", loadAverage());
-  std::printf("%8s %16s %16s %8s %10s %12s %16s %16s\n", "children", "create us/node", "sqlite3 us/node",
-              "ratio", "cpu ratio", "faults/node", "delete us/node", "sqlite3 us/node");
+  std::printf("%8s %16s %16s %8s %10s %12s %16s %16s %16s\n", "children", "create us/node", "sqlite3 us/node",
+              "ratio", "cpu ratio", "faults/node", "delete us/node", "sqlite3 us/node", "toolkit us/node");
   constexpr int kCounts = 3;
-  double perNode[kCounts][2] = {};
+  double perNode[kCounts][3] = {};
   const bool small = std::getenv("BENCH_SMALL") != nullptr;
   const int counts[kCounts] = {small ? 1000 : 10000, small ? 2000 : 20000, small ? 4000 : 40000};
   double worstRatio = 0, worstCpuRatio = 0;
   for (int c = 0; c < kCounts; ++c) {
-    std::vector<double> create, remove, peerCreate, peerRemove, cpu, peerCpu, faults;
+    std::vector<double> create, remove, peerCreate, peerRemove, cpu, peerCpu, faults, toolkit;
     // Alternating rounds: the commands, then the peer, on the same machine state.
     for (int r = 0; r < rounds; ++r) {
       Sample ours = throughCommands(frame, counts[c]);
@@ -170,19 +190,28 @@ int main(int argc, char** argv) {
       peerCreate.push_back(peer.create), peerRemove.push_back(peer.remove);
       cpu.push_back(ours.createCpu), peerCpu.push_back(peer.createCpu);
       faults.push_back(ours.createFaults / counts[c]);
+      toolkit.push_back(throughToolkitTree(frame, counts[c]));
     }
     double n = counts[c] / 1000.0;  // ms per 1000 nodes = us per node
     perNode[c][0] = median(create) / n;
     perNode[c][1] = median(remove) / n;
+    perNode[c][2] = median(toolkit) / n;
     double ratio = median(create) / median(peerCreate);
     worstRatio = std::max(worstRatio, ratio);
     double cpuRatio = median(cpu) / median(peerCpu);
     worstCpuRatio = std::max(worstCpuRatio, cpuRatio);
-    std::printf("%8d %16.2f %16.2f %8.2f %10.2f %12.3f %16.2f %16.2f\n", counts[c], perNode[c][0],
-                median(peerCreate) / n, ratio, cpuRatio, median(faults), perNode[c][1], median(peerRemove) / n);
+    std::printf("%8d %16.2f %16.2f %8.2f %10.2f %12.3f %16.2f %16.2f %16.2f\n", counts[c], perNode[c][0],
+                median(peerCreate) / n, ratio, cpuRatio, median(faults), perNode[c][1], median(peerRemove) / n,
+                perNode[c][2]);
   }
-  std::printf("per-node growth from %d to %d: create x%.2f, delete x%.2f\n", counts[0], counts[kCounts - 1],
-              perNode[kCounts - 1][0] / perNode[0][0], perNode[kCounts - 1][1] / perNode[0][1]);
+  std::printf("per-node growth from %d to %d: create x%.2f, delete x%.2f, the toolkit's tree alone x%.2f\n",
+              counts[0], counts[kCounts - 1], perNode[kCounts - 1][0] / perNode[0][0],
+              perNode[kCounts - 1][1] / perNode[0][1], perNode[kCounts - 1][2] / perNode[0][2]);
+  // What the program adds to the toolkit's insertion, per node: constant when
+  // only the toolkit's part grows.
+  std::printf("create less the toolkit's tree: %.2f / %.2f / %.2f us per node (growth x%.2f)\n",
+              perNode[0][0] - perNode[0][2], perNode[1][0] - perNode[1][2], perNode[2][0] - perNode[2][2],
+              (perNode[2][0] - perNode[2][2]) / (perNode[0][0] - perNode[0][2]));
   std::printf("create against sqlite3: worst ratio %.2f, in CPU time %.2f (goal 2)\n", worstRatio,
               worstCpuRatio);
   std::printf("load at end %.2f\n", loadAverage());

@@ -25,6 +25,35 @@ struct RunPages {
   std::string base, port, serial, prefix;
 };
 
+// The program started on a new outline file "NAME.vesk", as the first two
+// tests start it: `started()` waits for its first node page and its window
+// and gives that window the keyboard focus.
+struct PageSession {
+  explicit PageSession(const std::string& name)
+      : name(name),
+        path(install.root + "/" + name + ".vesk"),
+        o(makeOutline(path, install.data)),
+        program(install, {path}) {}
+  ::testing::AssertionResult started() {
+    if (!program.waitForText("quenvel: node page loaded", startMs))
+      return ::testing::AssertionFailure() << "no page loaded: " << program.errorText();
+    pages = RunPages(program.errorText());
+    if (pages.base.empty())
+      return ::testing::AssertionFailure() << "no page address: " << program.errorText();
+    window = waitForWindow(name, 20000);
+    if (window == 0) return ::testing::AssertionFailure() << "no window " << name;
+    xdotool("windowfocus --sync " + std::to_string(window));
+    return ::testing::AssertionSuccess();
+  }
+
+  PrivateInstall install;
+  const std::string name, path;
+  const Outline o;
+  ProgramRun program;
+  RunPages pages{""};
+  unsigned long window = 0;
+};
+
 // curl on the address, with the request headers given ("Name: value").
 CommandResult curlGet(const std::string& url, const std::vector<std::string>& headers = {}) {
   std::vector<std::string> argv{"curl", "-s", "--max-time", "60"};
@@ -43,18 +72,10 @@ std::string bodyInFile(const std::string& path, int32_t id) {
 // Requests that the server's gate turns away (from another site's page, for
 // another host name or port) are closed without an answer.
 TEST(EndToEndTest, PageCommandsThroughTheServerShowTheNodeAndSaveTheDocument) {
-  PrivateInstall install;
-  std::string path = install.root + "/commands.vesk";
-  Outline o = makeOutline(path, install.data);
-  ProgramRun run(install, {path});
-  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
-  const RunPages pages(run.errorText());
-  ASSERT_FALSE(pages.base.empty()) << run.errorText();
-  unsigned long window = waitForWindow("commands", 20000);
-  ASSERT_NE(window, 0u);
-  xdotool("windowfocus --sync " + std::to_string(window));
-  const std::string app = pages.base + "/app/";
-  const std::string dbid = "?dbid=" + pages.serial;
+  PageSession run("commands");
+  ASSERT_TRUE(run.started());
+  const std::string app = run.pages.base + "/app/";
+  const std::string dbid = "?dbid=" + run.pages.serial;
   auto showNode = [&](int32_t id) {
     return app + "shownode" + dbid + "&group=1&block=" + std::to_string(id);
   };
@@ -64,20 +85,20 @@ TEST(EndToEndTest, PageCommandsThroughTheServerShowTheNodeAndSaveTheDocument) {
     std::string header;
   } const refused[] = {
       {"sent by another site's page", "Sec-Fetch-Site: cross-site"},
-      {"for another host", "Host: example.com:" + pages.port},
+      {"for another host", "Host: example.com:" + run.pages.port},
       {"for another port", "Host: localhost:1"},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.name);
-    CommandResult answer = curlGet(showNode(o.gamma), {r.header});
+    CommandResult answer = curlGet(showNode(run.o.gamma), {r.header});
     EXPECT_NE(answer.exitCode, 0) << "answered";
     EXPECT_EQ(answer.out, "");
   }
   EXPECT_EQ(curlGet(app + "save?dbid=999").out, "ERROR") << "no window of that serial";
 
   // As the program's own pages send it.
-  EXPECT_EQ(curlGet(showNode(o.beta), {"Sec-Fetch-Site: same-origin"}).out, "OK");
-  ASSERT_TRUE(run.waitForText(pages.loaded(o.beta), 60000)) << run.errorText();
+  EXPECT_EQ(curlGet(showNode(run.o.beta), {"Sec-Fetch-Site: same-origin"}).out, "OK");
+  ASSERT_TRUE(run.program.waitForText(run.pages.loaded(run.o.beta), 60000)) << run.program.errorText();
   EXPECT_EQ(curlGet(app + "togglemode" + dbid).out, "OK");
   const std::string typed = "Saved through the page command";
   std::string inPage;
@@ -85,22 +106,24 @@ TEST(EndToEndTest, PageCommandsThroughTheServerShowTheNodeAndSaveTheDocument) {
       typed,
       [&](int) {
         // Typing replaces whatever an earlier try left.
-        xdotool("mousemove --window " + std::to_string(window) + " 600 170 click 1");
+        xdotool("mousemove --window " + std::to_string(run.window) + " 600 170 click 1");
         xdotool("key ctrl+a");
       },
       inPage))
       << "the page never held the typed text: " << inPage;
-  EXPECT_EQ(bodyInFile(path, o.beta), "\n") << "saved before the command";
+  EXPECT_EQ(bodyInFile(run.path, run.o.beta), "\n") << "saved before the command";
 
   EXPECT_EQ(curlGet(app + "save" + dbid).out, "OK");
-  ASSERT_TRUE(run.waitForText("quenvel: tip Document saved.", 60000)) << run.errorText();
-  EXPECT_NE(bodyInFile(path, o.beta).find(typed), std::string::npos) << bodyInFile(path, o.beta);
-  EXPECT_EQ(outlineInFile(path), "Alpha\nBeta\nGamma\n");
-  EXPECT_EQ(run.errorText().find(pages.loaded(o.gamma)), std::string::npos) << "a refused request ran";
+  ASSERT_TRUE(run.program.waitForText("quenvel: tip Document saved.", 60000)) << run.program.errorText();
+  EXPECT_NE(bodyInFile(run.path, run.o.beta).find(typed), std::string::npos)
+      << bodyInFile(run.path, run.o.beta);
+  EXPECT_EQ(outlineInFile(run.path), "Alpha\nBeta\nGamma\n");
+  EXPECT_EQ(run.program.errorText().find(run.pages.loaded(run.o.gamma)), std::string::npos)
+      << "a refused request ran";
 
-  run.terminate();
-  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
-  EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+  run.program.terminate();
+  ASSERT_TRUE(run.program.waitForExit(60000)) << run.program.errorText();
+  EXPECT_EQ(run.program.exitCode(), 0) << run.program.errorText();
 }
 
 // A page edited with real keys and then left by a click on another node of
@@ -108,45 +131,38 @@ TEST(EndToEndTest, PageCommandsThroughTheServerShowTheNodeAndSaveTheDocument) {
 // file, as the sqlite3 command line reads it, and a page only looked at
 // afterwards changes nothing.
 TEST(EndToEndTest, APageEditedAndLeftByATreeClickIsSaved) {
-  PrivateInstall install;
-  std::string path = install.root + "/leave.vesk";
-  Outline o = makeOutline(path, install.data);
-  ProgramRun run(install, {path});
-  ASSERT_TRUE(run.waitForText("quenvel: node page loaded", startMs)) << run.errorText();
-  const RunPages pages(run.errorText());
-  ASSERT_FALSE(pages.base.empty()) << run.errorText();
-  unsigned long window = waitForWindow("leave", 20000);
-  ASSERT_NE(window, 0u);
-  xdotool("windowfocus --sync " + std::to_string(window));
-  const std::string dbid = "?dbid=" + pages.serial;
+  PageSession run("leave");
+  ASSERT_TRUE(run.started());
+  const std::string dbid = "?dbid=" + run.pages.serial;
   // The default layout at 0,0: the tree's rows are 23 pixels apart from the
   // root's at y 104 (Alpha, Beta, Gamma below it).
   auto clickRow = [&](int row, int32_t id) {
     xdotool("mousemove 100 " + std::to_string(104 + 23 * row) + " click 1");
-    return run.waitForText(pages.loaded(id), 60000);
+    return run.program.waitForText(run.pages.loaded(id), 60000);
   };
-  ASSERT_TRUE(clickRow(2, o.beta)) << run.errorText();
-  EXPECT_EQ(curlGet(pages.base + "/app/togglemode" + dbid).out, "OK");
+  ASSERT_TRUE(clickRow(2, run.o.beta)) << run.program.errorText();
+  EXPECT_EQ(curlGet(run.pages.base + "/app/togglemode" + dbid).out, "OK");
   const std::string typed = "Typed, then left";
   std::string inPage;
   ASSERT_TRUE(typeIntoPage(
       typed,
       [&](int) {
-        xdotool("mousemove --window " + std::to_string(window) + " 600 170 click 1");
+        xdotool("mousemove --window " + std::to_string(run.window) + " 600 170 click 1");
         xdotool("key ctrl+a");
       },
       inPage))
       << "the page never held the typed text: " << inPage;
-  ASSERT_TRUE(clickRow(3, o.gamma)) << run.errorText();
-  ASSERT_TRUE(clickRow(1, o.alpha)) << run.errorText();
+  ASSERT_TRUE(clickRow(3, run.o.gamma)) << run.program.errorText();
+  ASSERT_TRUE(clickRow(1, run.o.alpha)) << run.program.errorText();
 
-  EXPECT_EQ(curlGet(pages.base + "/app/save" + dbid).out, "OK");
-  ASSERT_TRUE(run.waitForText("quenvel: tip Document saved.", 60000)) << run.errorText();
-  EXPECT_NE(bodyInFile(path, o.beta).find(typed), std::string::npos) << bodyInFile(path, o.beta);
-  EXPECT_EQ(bodyInFile(path, o.gamma), "\n") << "a page only looked at";
-  EXPECT_EQ(outlineInFile(path), "Alpha\nBeta\nGamma\n");
-  run.terminate();
-  ASSERT_TRUE(run.waitForExit(60000)) << run.errorText();
+  EXPECT_EQ(curlGet(run.pages.base + "/app/save" + dbid).out, "OK");
+  ASSERT_TRUE(run.program.waitForText("quenvel: tip Document saved.", 60000)) << run.program.errorText();
+  EXPECT_NE(bodyInFile(run.path, run.o.beta).find(typed), std::string::npos)
+      << bodyInFile(run.path, run.o.beta);
+  EXPECT_EQ(bodyInFile(run.path, run.o.gamma), "\n") << "a page only looked at";
+  EXPECT_EQ(outlineInFile(run.path), "Alpha\nBeta\nGamma\n");
+  run.program.terminate();
+  ASSERT_TRUE(run.program.waitForExit(60000)) << run.program.errorText();
 }
 
 // Keys and the close question on the real program under a window manager, as

@@ -18,6 +18,7 @@
 #include "store/database.h"
 #include "store/format.h"
 #include "testsupport/scratchfolder.h"
+#include "testsupport/window/dialoganswer.h"
 #include "testsupport/window/filechooser.h"
 #include "testsupport/window/panelstandin.h"
 #include "testsupport/window/pump.h"
@@ -95,15 +96,6 @@ void pick(wxChoice* choice, int selection) {
   event.SetString(choice->GetString(selection));
   event.SetEventObject(choice);
   choice->GetEventHandler()->ProcessEvent(event);
-}
-
-// The button's command event, as a click sends it.
-void press(wxWindow* dialog, int id) {
-  wxWindow* button = dialog->FindWindow(id);
-  ASSERT_NE(button, nullptr) << id;
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(click);
 }
 
 // Root 1 -> group "G" -> "A" -> "A1": the installation's data folder and
@@ -342,7 +334,7 @@ TEST_F(ExportDialogTest, BrowseFillsThePathAndCancelKeepsIt) {
       },
       ChooseFile(chosen));
   EXPECT_EQ(dialog.fileNameText->GetValue(), chosen);
-  wxTEST_DIALOG(press(&dialog, ExportText::kIdBrowse), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
+  wxTEST_DIALOG(pressButton(&dialog, ExportText::kIdBrowse), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
   EXPECT_EQ(dialog.fileNameText->GetValue(), chosen);
 }
 

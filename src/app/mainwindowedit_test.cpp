@@ -55,15 +55,6 @@ bool answerModal(const std::function<void()>& command, const std::function<void(
   return answered;
 }
 
-// Presses the dialog's button the way a click does, so that its own handler runs.
-void press(wxDialog* dialog, int id) {
-  wxWindow* button = dialog->FindWindow(id);
-  ASSERT_NE(button, nullptr) << id;
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(click);
-}
-
 std::vector<wxString> choicesOf(wxComboBox* box) {
   std::vector<wxString> choices;
   for (unsigned i = 0; i < box->GetCount(); ++i) choices.push_back(box->GetString(i));
@@ -119,7 +110,7 @@ class EditCommandsTest : public MainWindowTest {
                                           dialog->searchCombo->SetValue(text);
                                           dialog->caseBox->SetValue(matchCase);
                                           dialog->rangeBox->SetSelection(range);
-                                          press(dialog, wxID_OK);
+                                          pressButton(dialog, wxID_OK);
                                         }));
   }
   size_t pageCount() { return frame->notebook()->GetPageCount(); }
@@ -181,7 +172,7 @@ TEST_F(EditCommandsTest, FindSearchesTheRangeOrThePage) {
                                       [](FindDialog* dialog) {
                                         dialog->searchCombo->SetValue("apple");
                                         dialog->rangeBox->SetSelection(kRangeDocument);
-                                        press(dialog, wxID_CANCEL);
+                                        pressButton(dialog, wxID_CANCEL);
                                       }));
   EXPECT_EQ(list->list()->GetItemCount(), 1);
 }

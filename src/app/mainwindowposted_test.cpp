@@ -313,7 +313,7 @@ TEST_F(MainWindowTest, SavedLoginAsksForTheMasterPasswordOnceAndFillsThePage) {
       frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, cmd::fillSavedLogin));
       wxTheApp->ProcessPendingEvents();
       dialog->passwordField->SetValue("Quokka-77");
-      logintest::press(dialog, kIdOk);
+      pressButton(dialog, kIdOk);
       return logintest::endedWith(dialog);
     }
   };

@@ -22,22 +22,22 @@ TEST_F(PreferencesTest, OkStoresTheSettingsQueuesTheBroadcastsAndRestartsTheTime
     p->saveWinStatesCheck->SetValue(false);
     p->jpgRadio->SetValue(true);
     // The three list editors, from their links.
-    wxTEST_DIALOG(press(p, kIdFavourites), EditList<FavouriteFilesDialog>([&](wxTextCtrl* field) {
+    wxTEST_DIALOG(pressButton(p, kIdFavourites), EditList<FavouriteFilesDialog>([&](wxTextCtrl* field) {
                     EXPECT_EQ(field->GetValue(), "/f/old.vesk\n");
-                    wxTEST_DIALOG(press(field->GetParent(), kIdAddFile), ChooseFile(wxString::FromUTF8(added)));
+                    wxTEST_DIALOG(pressButton(field->GetParent(), kIdAddFile), ChooseFile(wxString::FromUTF8(added)));
                     EXPECT_EQ(field->GetValue(), wxString::FromUTF8("/f/old.vesk\n" + added + "\n"));
                   }));
-    wxTEST_DIALOG(press(p, kIdWebSearchEngines), EditList<SearchEngineDialog>([](wxTextCtrl* field) {
+    wxTEST_DIALOG(pressButton(p, kIdWebSearchEngines), EditList<SearchEngineDialog>([](wxTextCtrl* field) {
                     EXPECT_EQ(field->GetValue(), "G, http://g.example/?q=%s\n");
                     field->Clear();
                     field->WriteText("A , http://a.example/?q=%s\nonly.example/%s\nDropped,\n");
                   }));
-    wxTEST_DIALOG(press(p, kIdSearchTexts), EditList<SearchEngineDialog>([](wxTextCtrl* field) {
+    wxTEST_DIALOG(pressButton(p, kIdSearchTexts), EditList<SearchEngineDialog>([](wxTextCtrl* field) {
                     EXPECT_EQ(field->GetValue(), "*, http://s.example/?q=%s\n");
                     field->Clear();
                     field->WriteText("A,X\nB,Y\n");
                   }));
-    press(d, kIdOk);
+    pressButton(d, kIdOk);
   });
   EXPECT_EQ(ended, kResultOk);
   EXPECT_EQ(mask, uint32_t(Prefs::textHistoryChanged | Prefs::recentMaxChanged | Prefs::autosaveChanged |
@@ -66,7 +66,7 @@ TEST_F(PreferencesTest, OkStoresTheSettingsQueuesTheBroadcastsAndRestartsTheTime
   openPreferences([](PreferencesDialog* d) {
     EXPECT_EQ(d->settingsPage->autosaveMinutes->GetValue(), 7);
     d->settingsPage->autosaveCheck->SetValue(false);
-    press(d, kIdOk);
+    pressButton(d, kIdOk);
   });
   EXPECT_EQ(mask, uint32_t(Prefs::autosaveChanged));
   EXPECT_FALSE(docManager->IsRunning());
@@ -85,7 +85,7 @@ TEST_F(PreferencesTest, CancelAndTheCloseBoxChangeNothing) {
     const char* name;
     std::function<void(PreferencesDialog*)> end;
   } cases[] = {
-      {"cancel", [](PreferencesDialog* d) { press(d, kIdCancel); }},
+      {"cancel", [](PreferencesDialog* d) { pressButton(d, kIdCancel); }},
       {"close box", [](PreferencesDialog* d) { d->Close(); }},
   };
   for (const Case& c : cases) {
@@ -96,8 +96,8 @@ TEST_F(PreferencesTest, CancelAndTheCloseBoxChangeNothing) {
       d->networkPage->manualProxy->SetValue(true);
       d->defaultsPage->compressCheck->SetValue(true);
       wxTEST_DIALOG(click(d->defaultsPage->treeText), PickColour(wxColour(1, 2, 3)));
-      wxTEST_DIALOG(press(d->settingsPage, kIdFavourites), EditList<FavouriteFilesDialog>([&](wxTextCtrl* f) {
-                      wxTEST_DIALOG(press(f->GetParent(), kIdAddFile), ChooseFile(wxString::FromUTF8(added)));
+      wxTEST_DIALOG(pressButton(d->settingsPage, kIdFavourites), EditList<FavouriteFilesDialog>([&](wxTextCtrl* f) {
+                      wxTEST_DIALOG(pressButton(f->GetParent(), kIdAddFile), ChooseFile(wxString::FromUTF8(added)));
                     }));
       EXPECT_TRUE(d->settingsPage->favouritesChanged);
       c.end(d);
@@ -130,7 +130,7 @@ TEST_F(PreferencesTest, TheDefaultsPageStoresTheLookAndTheWindowTakesIt) {
     wxTEST_DIALOG(click(p->groupsFont), PickFont(big));
     EXPECT_EQ(p->groupsFont->GetLabel(), wxString::Format(" %s, 20pt", big.GetFaceName()));
     p->compressCheck->SetValue(true);
-    press(d, kIdOk);
+    pressButton(d, kIdOk);
   });
   EXPECT_EQ(ended, kResultOk);
   EXPECT_EQ(mask, uint32_t(Prefs::treeLookChanged | Prefs::groupsLookChanged | Prefs::groupSizeChanged));
@@ -151,7 +151,7 @@ TEST_F(PreferencesTest, TheDefaultsPageStoresTheLookAndTheWindowTakesIt) {
 TEST_F(PreferencesTest, WithoutADocumentTheDefaultsPageIsOffAndOkChangesNoLook) {
   openPreferences([](PreferencesDialog* d) {
     EXPECT_FALSE(d->defaultsPage->IsEnabled());
-    press(d, kIdOk);
+    pressButton(d, kIdOk);
   });
   EXPECT_EQ(ended, kResultOk);
   EXPECT_EQ(mask, 0u);

@@ -16,19 +16,12 @@
 #include "app/mainwindow_test.h"
 #include "testsupport/window/filechooser.h"
 #include "core/scopedglobal.h"
+#include "testsupport/window/dialoganswer.h"
 #include "store/windowcommand.h"
 #include "ui/dialogs/messagebox.h"
 
 namespace prefs_test {
 
-
-// Presses the dialog's button with that id the way a click does.
-inline void press(wxWindow* window, int id) {
-  wxWindow* button = window->FindWindow(id);
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button ? button : window);
-  (button ? button : window)->GetEventHandler()->ProcessEvent(click);
-}
 
 // A click of the left button released over the window.
 inline void click(wxWindow* window) {
@@ -67,7 +60,7 @@ class EditList : public wxExpectModalBase<Dialog> {
  protected:
   int OnInvoked(Dialog* dialog) const override {
     edit(dialog->field);
-    press(dialog, kIdCancel);
+    pressButton(dialog, kIdCancel);
     return dialog->GetReturnCode();
   }
 

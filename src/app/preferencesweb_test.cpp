@@ -35,7 +35,7 @@ TEST_F(PreferencesTest, NetworkAndWebPagesFollowTheirChoices) {
     w->lifetimePolicy->GetEventHandler()->ProcessEvent(chosen);
     EXPECT_TRUE(w->lifetimeDays->IsEnabled());
     w->lifetimeDays->SetValue(30);
-    press(d, kIdOk);
+    pressButton(d, kIdOk);
   });
   EXPECT_EQ(mask, 0u);
   EXPECT_EQ(ini->get("network.proxy.type"), "1");
@@ -46,7 +46,7 @@ TEST_F(PreferencesTest, NetworkAndWebPagesFollowTheirChoices) {
   EXPECT_EQ(ini->get("intl.charset.detector"), "");
   // A stored value outside a field's range is kept while the field is untouched.
   ini->set("network.cookie.lifetime.days", "0");
-  openPreferences([](PreferencesDialog* d) { press(d, kIdOk); });
+  openPreferences([](PreferencesDialog* d) { pressButton(d, kIdOk); });
   EXPECT_EQ(ini->get("network.cookie.lifetime.days"), "0");
   // The proxy waits for the next start: the engine was not told.
   EXPECT_NE(WebEngine::Preferences().getInt("network.proxy.type"), 1);
@@ -79,7 +79,7 @@ TEST_F(PreferencesTest, TheEngineTakesTheLanguageAndTheCookieChoiceAtOnce) {
   openPreferences([](PreferencesDialog* d) {
     d->webPage->acceptLanguages->SetValue("de-de, fr;q=0.5");
     d->webPage->cookie->SetSelection(1);  // "pref.CookieDisable"
-    press(d, kIdOk);
+    pressButton(d, kIdOk);
   });
   EXPECT_EQ(ini->get("intl.accept_languages"), "de-de, fr;q=0.5");
   EXPECT_EQ(ini->get("network.cookie.cookieBehavior"), "2");
@@ -98,7 +98,7 @@ TEST_F(PreferencesTest, TheEngineTakesTheLanguageAndTheCookieChoiceAtOnce) {
   openPreferences([](PreferencesDialog* d) {
     d->webPage->acceptLanguages->SetValue("en-us");
     d->webPage->cookie->SetSelection(0);
-    press(d, kIdOk);
+    pressButton(d, kIdOk);
   });
   EXPECT_EQ(WebEngine::Preferences().getInt("network.cookie.cookieBehavior"), 0);
 }
@@ -121,12 +121,12 @@ TEST_F(PreferencesTest, TheSavedLoginLinksOpenTheLoginDialogs) {
     UserSettingsPanel* p = d->settingsPage;
     EXPECT_EQ(static_cast<wxStaticText*>(p->FindWindow(kIdPasswordSettings))->GetLabel(),
               constantText("usrpwd.Yes"));
-    wxTEST_DIALOG(press(p, kIdPasswordSettings), Answer<UserPwdSettingsDialog>(kResultCancel, &settingsShown));
+    wxTEST_DIALOG(pressButton(p, kIdPasswordSettings), Answer<UserPwdSettingsDialog>(kResultCancel, &settingsShown));
     // A cancelled master-password prompt shows nothing more; the right password opens the list.
-    wxTEST_DIALOG(press(p, kIdViewSavedLogins), wxExpectModal<EnterPasswordDialog>("", true));
-    wxTEST_DIALOG(press(p, kIdViewSavedLogins), wxExpectModal<EnterPasswordDialog>("Quokka-77"),
+    wxTEST_DIALOG(pressButton(p, kIdViewSavedLogins), wxExpectModal<EnterPasswordDialog>("", true));
+    wxTEST_DIALOG(pressButton(p, kIdViewSavedLogins), wxExpectModal<EnterPasswordDialog>("Quokka-77"),
                   Answer<UserPwdListDialog>(kResultOk, &listShown));
-    press(d, kIdCancel);
+    pressButton(d, kIdCancel);
   });
   EXPECT_TRUE(settingsShown);
   EXPECT_TRUE(listShown);

@@ -48,13 +48,6 @@ class StyleDialogs : public ::testing::Test {
     event.SetEventObject(list);
     list->GetEventHandler()->ProcessEvent(event);
   }
-  static void press(wxWindow* parent, int id) {
-    wxWindow* button = parent->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-  }
   static void chooseSheet(CustomStylePanel* panel, int entry) {
     panel->setChooser->SetSelection(entry);
     wxCommandEvent event(wxEVT_CHOICE, CustomStylePanel::setChooserId);
@@ -68,7 +61,7 @@ class StyleDialogs : public ::testing::Test {
     panel->preview->declarationsBox->MarkDirty();
   }
   static void addSelector(CustomStylePanel* panel, const wxString& selector) {
-    press(panel, CustomStylePanel::addId);
+    pressButton(panel, CustomStylePanel::addId);
     EXPECT_TRUE(panel->entryRow->IsShown());
     EXPECT_EQ(panel->entryField->GetValue(), constantText("sty.EnterSelector"));
     panel->entryField->ChangeValue(selector);
@@ -130,7 +123,7 @@ TEST_F(StyleDialogs, EditorSavesOnlyTheChangedSheetsOnOk) {
   EXPECT_EQ(panel->selectorList->GetStringSelection(), "p.c");
   EXPECT_EQ(panel->preview->getText(), "a:b\n");
   choose(panel->selectorList, "#x");
-  press(panel, CustomStylePanel::deleteId);
+  pressButton(panel, CustomStylePanel::deleteId);
   EXPECT_EQ(entries(panel->selectorList), (std::vector<wxString>{".note", ".note:hover", "h2 em", "p.c"}));
   type(panel, "typed after the deletion");  // belongs to no selector
 
@@ -144,7 +137,7 @@ TEST_F(StyleDialogs, EditorSavesOnlyTheChangedSheetsOnOk) {
   EXPECT_EQ(entries(panel->selectorList), std::vector<wxString>{"h1"});
 
   wxTEST_DIALOG(editor.ShowModal(), DialogAnswer<CustomStyleEditDialog>([&](CustomStyleEditDialog* shown) {
-                  press(shown, kIdOk);
+                  pressButton(shown, kIdOk);
                   return kResultOk;
                 }));
   EXPECT_TRUE(editor.documentStylesChanged);
@@ -171,7 +164,7 @@ TEST_F(StyleDialogs, PreviewShowsEditsBeforeTheyAreSavedAndCancelDropsThem) {
             "OpenURI http://localhost:2345/app/stylepreview?stylename=h1%20%3E%20.caf%C3%A9%26x%3D1 post text/plain");
 
   wxTEST_DIALOG(editor.ShowModal(), DialogAnswer<CustomStyleEditDialog>([&](CustomStyleEditDialog* shown) {
-                  press(shown, kIdCancel);
+                  pressButton(shown, kIdCancel);
                   return kResultCancel;
                 }));
   EXPECT_FALSE(editor.documentStylesChanged);
@@ -196,11 +189,11 @@ TEST_F(StyleDialogs, WithoutADocumentTheMasterSheetIsEdited) {
 TEST_F(StyleDialogs, ChooserTakesUpWhatItsEditorSaved) {
   CustomStyleDialog chooser(testFrame(), &document);
   // The editor saves the export sheet only: the chooser's list stays.
-  wxTEST_DIALOG(press(&chooser, CustomStyleDialog::editId),
+  wxTEST_DIALOG(pressButton(&chooser, CustomStyleDialog::editId),
                 DialogAnswer<CustomStyleEditDialog>([&](CustomStyleEditDialog* editor) {
                   chooseSheet(editor->panel, 2);
                   addSelector(editor->panel, ".exported");
-                  press(editor, kIdOk);
+                  pressButton(editor, kIdOk);
                   return kResultOk;
                 }));
   EXPECT_FALSE(chooser.stylesEdited);
@@ -209,11 +202,11 @@ TEST_F(StyleDialogs, ChooserTakesUpWhatItsEditorSaved) {
 
   // It saves the document's sheet with a new class selected: the list is
   // made again and shows it.
-  wxTEST_DIALOG(press(&chooser, CustomStyleDialog::editId),
+  wxTEST_DIALOG(pressButton(&chooser, CustomStyleDialog::editId),
                 DialogAnswer<CustomStyleEditDialog>([&](CustomStyleEditDialog* editor) {
                   addSelector(editor->panel, ".added");
                   type(editor->panel, "color: navy");
-                  press(editor, kIdOk);
+                  pressButton(editor, kIdOk);
                   return kResultOk;
                 }));
   EXPECT_TRUE(chooser.stylesEdited);

@@ -9,17 +9,12 @@
 #include "testsupport/command.h"
 #include "testsupport/scratchfolder.h"
 #include "testsupport/window/clipboard.h"
+#include "testsupport/window/dialoganswer.h"
 #include "testsupport/window/filechooser.h"
 #include "testsupport/window/program.h"
 #include "testsupport/window/pump.h"
 
 namespace {
-
-void press(wxWindow* dialog, int id) {
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(dialog->FindWindow(id));
-  dialog->GetEventHandler()->ProcessEvent(click);
-}
 
 class InsertHtml : public ::testing::Test {
  protected:
@@ -48,7 +43,7 @@ TEST_F(InsertHtml, FilesOfEachEncodingAreAppended) {
     InsertHTMLDialog dialog(nullptr, "start\n", 3);
     const wxString path = wxString::FromUTF8(folder.file("in.html"));
     for (int i = 0; i < 2; ++i)
-      wxTEST_DIALOG({ press(&dialog, InsertHTMLDialog::kIdReadFile); }, ChooseFile(path));
+      wxTEST_DIALOG({ pressButton(&dialog, InsertHTMLDialog::kIdReadFile); }, ChooseFile(path));
     EXPECT_EQ(dialog.getHtml().utf8_string(), "start\n" + *c.source + *c.source)
         << "read twice, appended twice";
   }
@@ -58,13 +53,13 @@ TEST_F(InsertHtml, SavedAsUtf8AndReadBackTheSame) {
   const wxString source = wxString::FromUTF8("<p>\u20ac 100 &amp; ü</p>\n<pre>\ttab</pre>");
   InsertHTMLDialog dialog(nullptr, source, 3);
   const wxString path = wxString::FromUTF8(folder.file("saved.html"));
-  wxTEST_DIALOG({ press(&dialog, InsertHTMLDialog::kIdSaveFile); }, ChooseFile(path));
+  wxTEST_DIALOG({ pressButton(&dialog, InsertHTMLDialog::kIdSaveFile); }, ChooseFile(path));
   EXPECT_EQ(folder.read("saved.html"), source.utf8_string()) << "UTF-8 without a byte-order mark";
   InsertHTMLDialog again(nullptr, "", 3);
-  wxTEST_DIALOG({ press(&again, InsertHTMLDialog::kIdReadFile); }, ChooseFile(path));
+  wxTEST_DIALOG({ pressButton(&again, InsertHTMLDialog::kIdReadFile); }, ChooseFile(path));
   EXPECT_EQ(again.getHtml(), source);
   // A chooser closed without a choice changes nothing.
-  wxTEST_DIALOG({ press(&again, InsertHTMLDialog::kIdReadFile); }, ChooseFile(path, wxID_CANCEL));
+  wxTEST_DIALOG({ pressButton(&again, InsertHTMLDialog::kIdReadFile); }, ChooseFile(path, wxID_CANCEL));
   EXPECT_EQ(again.getHtml(), source);
 }
 
@@ -74,11 +69,11 @@ TEST_F(InsertHtml, PastesReplaceTheSelection) {
     ClipboardOffer offer("<b>x</b> & y", "");
     ASSERT_TRUE(offer.ready);
     dialog.editBox->SetSelection(4, 7);
-    press(&dialog, InsertHTMLDialog::kIdPasteText);
+    pressButton(&dialog, InsertHTMLDialog::kIdPasteText);
     EXPECT_EQ(dialog.getHtml(), "one <b>x</b> & y three");
     // Only text on the clipboard: pasting HTML deletes the selection.
     dialog.editBox->SetSelection(0, 4);
-    press(&dialog, InsertHTMLDialog::kIdPasteHtml);
+    pressButton(&dialog, InsertHTMLDialog::kIdPasteHtml);
     EXPECT_EQ(dialog.getHtml(), "<b>x</b> & y three");
   }
   ClipboardOffer html(
@@ -87,7 +82,7 @@ TEST_F(InsertHtml, PastesReplaceTheSelection) {
       "text/html");
   ASSERT_TRUE(html.ready);
   dialog.editBox->SetInsertionPointEnd();
-  press(&dialog, InsertHTMLDialog::kIdPasteHtml);
+  pressButton(&dialog, InsertHTMLDialog::kIdPasteHtml);
   EXPECT_EQ(dialog.getHtml(), "<b>x</b> & y three<p>pasted</p>") << "another program's HTML runs no script";
 }
 

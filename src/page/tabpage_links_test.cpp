@@ -40,15 +40,6 @@
 
 namespace {
 
-// Presses the dialog's button (or clickable label) with that id: its command event.
-void pressButton(wxWindow* dialog, int id) {
-  wxWindow* button = dialog->FindWindow(id);
-  ASSERT_NE(button, nullptr) << id;
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button);
-  dialog->GetEventHandler()->ProcessEvent(click);
-}
-
 class PageCommands : public ::testing::Test {
  protected:
   void SetUp() override {

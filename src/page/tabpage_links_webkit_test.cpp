@@ -42,12 +42,6 @@
 
 namespace {
 
-void pressButton(wxWindow* dialog, int id) {
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(dialog->FindWindow(id));
-  dialog->GetEventHandler()->ProcessEvent(click);
-}
-
 // A PNG of `width` by 2 pixels, every pixel a colour of its own.
 wxImage pattern(int width) {
   wxImage image(width, 2);

@@ -17,6 +17,7 @@
 #include "core/textformat.h"
 #include "core/urlutil.h"
 #include "page/downloadprogress.h"
+#include "testsupport/window/dialoganswer.h"
 #include "testsupport/window/pump.h"
 #include "core/openfilerequest.h"
 #include "ui/controls/treeiconlist.h"
@@ -28,11 +29,7 @@ namespace {
 
 // Presses the button the way a click does (its command event).
 void press(wxWindow* dialog, int id) {
-  wxWindow* button = dialog->FindWindow(id);
-  ASSERT_NE(button, nullptr);
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(click);
+  pressButton(dialog, id);
   settle();  // the dialog's deferred destruction
 }
 

@@ -195,13 +195,31 @@ WebControl::WebControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
   webView->Bind(wxEVT_WEBVIEW_NEWWINDOW, &WebControl::onNewWindow, this);
   registry()[view] = this;
   connectSignals();
-  // The control starts on "about:blank", as a finished page that reported
-  // nothing: wait for wxWebView's first load before anyone can start another.
-  // The bound is only for an engine that never answers: on a loaded machine
-  // that first load takes seconds, and its notifications must not arrive
-  // after the caller's own load has begun.
-  ScriptRunner::waitUntil([this] { return !quiet; }, 60000);
+  // The control starts on "about:blank", a page that reports nothing. Its
+  // load is not waited for here (the first control's waits for the page
+  // process to start, which would hold up the window around it): a page
+  // asked for before it has finished is loaded afterwards, so that none of
+  // the first load's notifications arrive after the caller's own load has
+  // begun. The bound is only for an engine that never answers: on a loaded
+  // machine that first load takes seconds.
+  quietBound.SetOwner(this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { endQuiet(); }, quietBound.GetId());
+  quietBound.StartOnce(60000);
+}
+
+void WebControl::endQuiet() {
+  if (!quiet) return;
   quiet = false;
+  quietBound.Stop();
+  if (!hasPendingLoad) return;
+  hasPendingLoad = false;
+  webkit_web_view_load_uri(view, pendingLoad.utf8_str());
+}
+
+void WebControl::settleFirstLoad() {
+  if (!quiet) return;
+  ScriptRunner::waitUntil([this] { return !quiet; }, 60000);
+  endQuiet();
 }
 
 WebControl::~WebControl() {
@@ -287,7 +305,7 @@ void WebControl::flushQueue() {
 
 void WebControl::onLoadChanged(int loadEvent) {
   if (quiet) {
-    if (loadEvent == WEBKIT_LOAD_FINISHED) quiet = false;
+    if (loadEvent == WEBKIT_LOAD_FINISHED) endQuiet();
     return;
   }
   switch (loadEvent) {
@@ -423,11 +441,18 @@ bool WebControl::OpenURI(const wxString& uri, unsigned, const PostData* post) {
   }
   contentLoaded = false;
   change.known = false;  // the engine starts the load later
+  if (quiet) {
+    pendingLoad = target;
+    hasPendingLoad = true;
+    return true;
+  }
   webkit_web_view_load_uri(view, target.utf8_str());
   return true;
 }
 
 wxString WebControl::GetCurrentURI() const {
+  // As the engine does for a load it has begun, the address asked for.
+  if (hasPendingLoad) return pendingLoad;
   const char* uri = webkit_web_view_get_uri(view);
   return uri ? wxString::FromUTF8(uri) : wxString("about:blank");
 }
@@ -446,11 +471,15 @@ bool WebControl::CanGoBack() const { return webkit_web_view_can_go_back(view); }
 bool WebControl::CanGoForward() const { return webkit_web_view_can_go_forward(view); }
 
 void WebControl::Reload() {
+  if (hasPendingLoad) return;  // that load is the fresh page
   contentLoaded = false;
   webkit_web_view_reload(view);
 }
 
-void WebControl::Stop() { webkit_web_view_stop_loading(view); }
+void WebControl::Stop() {
+  hasPendingLoad = false;
+  webkit_web_view_stop_loading(view);
+}
 
 double WebControl::GetTextZoom() const { return webkit_web_view_get_zoom_level(view); }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 #include <wx/panel.h>
+#include <wx/timer.h>
 #include "webcontrol/iwebcontrol.h"
 #include "webcontrol/webengine.h"
 #include "webcontrol/webevents.h"
@@ -160,5 +161,15 @@ class WebControl : public wxPanel, public IWebControl {
   } page;
   std::deque<WebEvent> queued;
   bool flushPosted = false;
-  bool quiet = true;  // during the first "about:blank" load, which reports nothing
+  // During the first "about:blank" load, which reports nothing and is not
+  // waited for: a page asked for meanwhile waits in `pendingLoad` and is
+  // loaded once that first load has finished (or the bound has passed).
+  bool quiet = true;
+  bool hasPendingLoad = false;
+  wxString pendingLoad;
+  wxTimer quietBound;
+  void endQuiet();
+  // Work that needs the engine's page (scripts, printing, snapshots) first
+  // lets the first load finish, as a page the control has just been given.
+  void settleFirstLoad();
 };

@@ -291,6 +291,35 @@ TEST_F(WebControlTest, ScriptsRunFromInsideNotificationHandlersDoNotHang) {
   EXPECT_EQ(inTitle, "Protocol");
 }
 
+// A new control waits for nothing: its first "about:blank" load runs while
+// the window around it is being built; a page asked for meanwhile is loaded
+// after it, with that page's notifications only; a script asked for
+// meanwhile runs once the engine has the control's page.
+TEST_F(WebControlTest, ANewControlWaitsForNothingAndLoadsThePageAskedForMeanwhile) {
+  server.route("/first", "<html><body>first</body></html>");
+  const wxString url = wxString::FromUTF8(server.url("/first"));
+  bool loopRan = false;
+  wxTheApp->CallAfter([&] { loopRan = true; });
+  auto* fresh = new WebControl(testFrame(), 68, wxPoint(0, 0), wxSize(400, 300));
+  EXPECT_FALSE(loopRan) << "the constructor waited in the event loop";
+  std::vector<wxString> seen;
+  fresh->Bind(WEB_EVT_LOCATION_CHANGE, [&](WebEvent& e) { seen.push_back("location " + e.GetString()); });
+  fresh->Bind(WEB_EVT_DOM_CONTENT_LOADED, [&](WebEvent&) { seen.push_back("loaded"); });
+  ASSERT_TRUE(fresh->OpenURI(url));
+  EXPECT_EQ(fresh->GetCurrentURI(), url) << "the address asked for, as the engine gives it for a load begun";
+  EXPECT_FALSE(fresh->IsContentLoaded());
+  EXPECT_TRUE(pumpUntil([&] { return fresh->IsContentLoaded() && !seen.empty() && seen.back() == "loaded"; }));
+  EXPECT_EQ(seen, (std::vector<wxString>{"location " + url, "loaded"}));
+  EXPECT_EQ(fresh->RunScript("document.body.textContent").value, "first");
+  fresh->Destroy();
+
+  auto* scripted = new WebControl(testFrame(), 69, wxPoint(0, 0), wxSize(400, 300));
+  ScriptResult answer = scripted->RunScript("6 * 7");
+  EXPECT_TRUE(answer.ok) << answer.error;
+  EXPECT_EQ(answer.value, "42");
+  scripted->Destroy();
+}
+
 TEST_F(WebControlTest, LocationTitleAndLoadedArriveInOrderAndInPageChangesAreLocations) {
   server.route("/titled", "<html><head><title>First title</title></head><body>x</body></html>");
   ASSERT_TRUE(load(server.url("/titled")));

@@ -7,7 +7,9 @@
 #include <functional>
 #include <utility>
 
+#include <gtest/gtest.h>
 #include <wx/testing.h>
+#include <wx/window.h>
 
 // A dialog of type T answered by `answer`, which may fill its boxes or press
 // its buttons first and returns the code the dialog ends with.
@@ -22,3 +24,15 @@ class DialogAnswer : public wxExpectModalBase<T, DialogAnswer<T>> {
  private:
   std::function<int(T*)> answer;
 };
+
+// Presses the button with that id inside `window` the way a click does, so
+// that the dialog's own handler runs. A missing button fails the test; the
+// command then goes to the window itself, as a dialog's accelerator sends it.
+inline void pressButton(wxWindow* window, int id) {
+  wxWindow* button = window->FindWindow(id);
+  if (!button) ADD_FAILURE() << "no button with the id " << id;
+  wxWindow* target = button ? button : window;
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(target);
+  target->GetEventHandler()->ProcessEvent(click);
+}

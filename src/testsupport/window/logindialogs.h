@@ -8,18 +8,11 @@
 
 #include <wx/testing.h>
 
+#include "testsupport/window/dialoganswer.h"
 #include "ui/dialogs/userpwddialogs.h"
 #include "ui/model/dialoglayout.h"
 
 namespace logintest {
-
-// Presses the dialog's button with that id the way a click does.
-inline void press(wxDialog* dialog, int id) {
-  wxWindow* button = dialog->FindWindow(id);
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button ? button : dialog);
-  (button ? button : dialog)->GetEventHandler()->ProcessEvent(click);
-}
 
 // The code the dialog ended with after OK: 4 when it accepted, else 16 (a
 // user who then gives up).
@@ -41,7 +34,7 @@ class wxExpectModal<EnterPasswordDialog> : public wxExpectModalBase<EnterPasswor
   int OnInvoked(EnterPasswordDialog* dialog) const override {
     if (cancel) return kResultCancel;
     dialog->passwordField->SetValue(password);
-    logintest::press(dialog, kIdOk);
+    pressButton(dialog, kIdOk);
     return logintest::endedWith(dialog);
   }
 
@@ -64,7 +57,7 @@ class wxExpectModal<SaveUserPwdDialog> : public wxExpectModalBase<SaveUserPwdDia
     if (inspect) inspect(dialog);
     if (userEntry >= 0) dialog->userChoice->SetSelection(userEntry);
     if (pwdEntry >= 0) dialog->pwdChoice->SetSelection(pwdEntry);
-    logintest::press(dialog, kIdOk);
+    pressButton(dialog, kIdOk);
     return logintest::endedWith(dialog);
   }
 

@@ -334,7 +334,7 @@ TEST_F(LoginDialogs, SaveDialogOpensTheSettingsFromItsRememberLabel) {
   struct TickRemember : wxExpectModalBase<UserPwdSettingsDialog, TickRemember> {
     int OnInvoked(UserPwdSettingsDialog* settings) const override {
       settings->rememberCheck->SetValue(true);
-      logintest::press(settings, kIdOk);
+      pressButton(settings, kIdOk);
       return logintest::endedWith(settings);
     }
   };
