@@ -197,8 +197,10 @@ class Database {
   wxString localPathOfUrl(Node* node);
   // Makes `dest` a copy of `source` (a node of this document): header with
   // dest's own "p", without "ch"/"grpsel"/"grpexp", a relative file url
-  // re-based for `destDb` (may be null), and the body.
-  void copyNodeData(Node* source, Node* dest, Database* destDb);
+  // re-based for `destDb` (may be null), and the body. False, `dest` left as
+  // it was, when the source's body cannot be read (a busy file, a failed
+  // read); an empty body that was read copies like any other.
+  bool copyNodeData(Node* source, Node* dest, Database* destDb);
 
   // ---- saving
   // Writes the project, the deletions and the changed nodes in one

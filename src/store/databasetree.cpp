@@ -101,9 +101,13 @@ static wxString rebasedUrl(const wxString& url, const Database* source, const Da
   return prefix + full;
 }
 
-void Database::copyNodeData(Node* source, Node* dest, Database* destDb) {
+bool Database::copyNodeData(Node* source, Node* dest, Database* destDb) {
   dest->getAttr(Key::p);  // loads both headers
   source->getAttr(Key::p);
+  // The body first: a copy whose body could not be read would be an empty
+  // page that looks complete.
+  const std::string* body = source->readableBody();
+  if (!body) return false;
   source->flushChildList();
   dest->flushChildList();
   wxString keptParent;
@@ -119,7 +123,7 @@ void Database::copyNodeData(Node* source, Node* dest, Database* destDb) {
   wxString url = dest->getAttr(Key::url);
   wxString rebased = rebasedUrl(url, this, destDb);
   if (rebased != url) dest->setAttr(Key::url, rebased);
-  const std::string& body = source->body();
-  dest->setBodyBuffer(body.data(), body.size());
+  dest->setBodyBuffer(body->data(), body->size());
   source->releaseBody();
+  return true;
 }

@@ -16,11 +16,19 @@ bool DatabaseLinkCopy::destinationIsNew() const {
 int32_t DatabaseLinkCopy::destinationSerial() const { return destination->serial; }
 
 int32_t DatabaseLinkCopy::copyObject(int32_t sourceId, const wxString& mimeType) {
+  // The source's file was busy a moment ago: the next object would only wait
+  // out the same lock.
+  if (unreadable) return 0;
   Node* original = source->getNode(sourceId);
   if (!original) return 0;
   Node* copy = destination->newObject(mimeType);
   if (!copy) return 0;
-  source->copyNodeData(original, copy, nullptr);
+  if (!source->copyNodeData(original, copy, nullptr)) {
+    // No empty object in the copy's place: the caller learns of it instead.
+    destination->deleteNode(copy->id);
+    unreadable = true;
+    return 0;
+  }
   return copy->id;
 }
 

@@ -26,9 +26,14 @@ class DatabaseLinkCopy : public LinkCopy {
   int32_t destinationSerial() const override;
   // A new object of `mimeType` in the destination, its header and body those
   // of the source's node (Database::copyNodeData, no destination document).
+  // 0 when the source has no such node, or when its body cannot be read: then
+  // no object is made, `unreadableObject` is true and later calls give 0.
   int32_t copyObject(int32_t sourceId, const wxString& mimeType) override;
+  // Some object's body could not be read by copyObject (its links became "0").
+  bool unreadableObject() const { return unreadable; }
 
  private:
+  bool unreadable = false;
   Database* source;
   Database* destination;
 };

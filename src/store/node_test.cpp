@@ -4,6 +4,7 @@
 #include <wx/filefn.h>
 
 #include "html/htmltoplain.h"
+#include "store/documentlinks.h"
 #include "testsupport/store.h"
 
 namespace {
@@ -319,6 +320,68 @@ TEST_F(NodeCopy, AbsoluteAndOtherLinksAreCopiedAsTheyAre) {
   for (wxString url :
        {"file:///C:/x.png", "file:////srv/x.png", "/file//srv/x.png", "http://a.example/x", "node:12"})
     EXPECT_EQ(copiedUrl(url, dest.get()), url);
+}
+
+// A source whose file another process holds past the busy time-out gives no
+// copy: the destination node stays as it was, and no stored object is made
+// for a link. A body that reads as empty (no row yet, an empty stored body)
+// is copied like any other, and once the file is free the same copies work.
+TEST_F(NodeCopy, ABodyThatCannotBeReadIsNoCopyAndAnEmptyOneIs) {
+  Node* s = source->getNode(2);
+  s->setAttr(Key::cap, "Stored");
+  s->setBodyText("<p>stored</p>");
+  Node* emptyPage = source->newNode(1);
+  emptyPage->setAttr(Key::cap, "Empty");
+  Node* object = source->newObject("image/png");
+  object->setObjectData(std::string("\x89PNG bytes", 10), "pic.png");
+  ASSERT_TRUE(source->saveAll());  // frees the bodies: the next read goes to the file
+  for (Node* n : {s, emptyPage, object}) ASSERT_FALSE(n->getAttr(Key::m).empty());  // headers in memory
+  Node* unsaved = source->newNode(1);  // no row yet: an empty body without a read
+  unsaved->setAttr(Key::cap, "Unsaved");
+  auto objectsOfDest = [&] {
+    int n = 0;
+    for (auto& [nodeId, node] : dest->nodes) n += node->type == kBlockObject;
+    return n;
+  };
+  Node* d = dest->newNode(1);
+  d->setAttr(Key::cap, "Mine");
+  const NodeHeader headerBefore = *d->header;
+  const uint8_t stateBefore = d->state;
+  {
+    SqliteLockHolder holder(source->fileName, "begin exclusive;");
+    ASSERT_TRUE(holder.waitUntilHeld());
+    for (Node* unreadable : {s, emptyPage}) {
+      EXPECT_FALSE(source->copyNodeData(unreadable, d, dest.get())) << unreadable->id;
+      EXPECT_EQ(*d->header, headerBefore) << "no header taken";
+      EXPECT_EQ(d->state, stateBefore) << "no body taken";
+      ASSERT_NE(d->readableBody(), nullptr);
+      EXPECT_EQ(*d->readableBody(), "");
+    }
+    Node* fromUnsaved = dest->newNode(1);
+    EXPECT_TRUE(source->copyNodeData(unsaved, fromUnsaved, dest.get()));
+    EXPECT_EQ(fromUnsaved->getAttr(Key::cap), "Unsaved");
+
+    DatabaseLinkCopy links(source.get(), dest.get());
+    EXPECT_EQ(links.copyObject(object->id, "image/png"), 0);
+    EXPECT_TRUE(links.unreadableObject());
+    EXPECT_EQ(objectsOfDest(), 0) << "no empty object in the copy's place";
+  }
+  EXPECT_TRUE(source->copyNodeData(s, d, dest.get()));
+  EXPECT_EQ(d->getAttr(Key::cap), "Stored");
+  EXPECT_EQ(d->body(), "<p>stored</p>");
+  Node* fromEmpty = dest->newNode(1);
+  EXPECT_TRUE(source->copyNodeData(emptyPage, fromEmpty, dest.get()));
+  EXPECT_EQ(fromEmpty->getAttr(Key::cap), "Empty");
+  EXPECT_EQ(fromEmpty->body(), "");
+  DatabaseLinkCopy links(source.get(), dest.get());
+  const int32_t copied = links.copyObject(object->id, "image/png");
+  ASSERT_NE(copied, 0);
+  EXPECT_FALSE(links.unreadableObject());
+  EXPECT_EQ(dest->getNode(copied)->body(), std::string("\x89PNG bytes", 10));
+  // The sqlite3 command line reads the copies from the saved file.
+  ASSERT_TRUE(dest->saveAll());
+  EXPECT_EQ(sqliteQuery(dest->fileName, "select count(*) from block where type=2"), "1\n");
+  EXPECT_EQ(sqliteQuery(dest->fileName, "pragma integrity_check"), "ok\n");
 }
 
 }  // namespace

@@ -200,8 +200,16 @@ class TreePanel : public wxTreeCtrl {
   bool isMoveToDescendant(int32_t movedId, const wxTreeItemId& target);
   // Copies the subtree below `source` (of `sourceDb`) as new children of
   // `copy` (of `targetDb`), each child list in its order; every (old, new)
-  // id pair goes into idMap. True when any child was copied.
-  bool copySubtreeFrom(Database* sourceDb, Node* source, Database* targetDb, Node* copy);
+  // id pair goes into idMap. True when any child was copied. Stops at a node
+  // whose body cannot be read and sets `unreadable`; the copies made so far
+  // stay in idMap for the caller to remove.
+  bool copySubtreeFrom(Database* sourceDb, Node* source, Database* targetDb, Node* copy, bool& unreadable);
+  // A copy of another document's node and its subtree in this document under
+  // `parentId`, its pages' links rewritten to the copies; in no child list
+  // and without an item yet. Null when a page or a stored object of the
+  // source cannot be read: then nothing of the copy is left and
+  // `pasteUnreadable` is set for the paste to tell the user.
+  Node* copyTransferred(const TransferSource& source, int32_t parentId, bool& copiedChildren);
   // The record of a drop, kept for the menu that the drop posts (44).
   void setPendingPaste(const NodeTransfer& record, const wxTreeItemId& target);
   // A record naming a node of this tree's document, as a cut or drag makes it.
@@ -295,6 +303,7 @@ class TreePanel : public wxTreeCtrl {
   wxTreeItemId colourItem;
   // The ids made by the last copy from another document (old id, new id).
   IdMap idMap;
+  bool pasteUnreadable = false;  // the paste met a node of its source that could not be read
   // The last drop, waiting for the drop menu's choice.
   NodeTransfer pendingTransfer;
   wxTreeItemId pendingTarget;

@@ -107,25 +107,18 @@ void TreePanel::paste(const NodeTransfer& record, const wxTreeItemId& target, in
     if (position == treecmd::pasteChild) pasteMoveAsChild(record, target);
     return;
   }
-  DocumentStoreGuard guard;
-  idMap = IdMap();
-  if (position == treecmd::pasteBelow) pasteCopyBelow(record, target);
-  if (position == treecmd::pasteAbove) pasteCopyAbove(record, target);
-  if (position == treecmd::pasteChild) pasteCopyAsChild(record, target);
-  // One object map for the whole paste: an image shown by several copied
-  // pages is copied once.
-  IdMap objects;
-  std::string out;
-  for (const auto& [oldId, newId] : idMap.pairs()) {
-    Node* copy = database->getNode(newId);
-    if (!copy || copy->getAttr(Key::m) != "text/html") continue;
-    const std::string& body = copy->body();
-    out.clear();
-    if (rewriteLinksBetweenDocuments(body.data(), body.data() + body.size(), idMap, objects, source.document,
-                                     database, out))
-      copy->setBodyBytes(out);
+  {
+    DocumentStoreGuard guard;
+    idMap = IdMap();
+    pasteUnreadable = false;
+    if (position == treecmd::pasteBelow) pasteCopyBelow(record, target);
+    if (position == treecmd::pasteAbove) pasteCopyAbove(record, target);
+    if (position == treecmd::pasteChild) pasteCopyAsChild(record, target);
+    idMap = IdMap();
   }
-  idMap = IdMap();
+  // Told with the documents free again: the box waits for the user.
+  if (pasteUnreadable) message(constantText("s.PasteUnreadable"), wxOK | wxICON_EXCLAMATION);
+  pasteUnreadable = false;
 }
 
 bool TreePanel::isMoveToDescendant(int32_t movedId, const wxTreeItemId& target) {
@@ -289,17 +282,22 @@ void TreePanel::pasteMoveAsChild(const NodeTransfer& record, const wxTreeItemId&
 
 namespace {
 
-// A new node of `target` under `parentId`, a copy of `source` of `sourceDb`.
+// A new node of `target` under `parentId`, a copy of `source` of `sourceDb`;
+// null, with no node made, when the source's body cannot be read.
 Node* copyNodeInto(Database* sourceDb, Node* source, Database* target, int32_t parentId, IdMap& idMap) {
   Node* copy = target->newNode(parentId);
-  sourceDb->copyNodeData(source, copy, target);
+  if (!sourceDb->copyNodeData(source, copy, target)) {
+    target->deleteNode(copy->id);
+    return nullptr;
+  }
   idMap.add(source->id, copy->id);
   return copy;
 }
 
 }  // namespace
 
-bool TreePanel::copySubtreeFrom(Database* sourceDb, Node* source, Database* targetDb, Node* copy) {
+bool TreePanel::copySubtreeFrom(Database* sourceDb, Node* source, Database* targetDb, Node* copy,
+                                bool& unreadable) {
   DocumentStoreGuard guard;
   // Depth first without recursion, so that a deep outline cannot exhaust the
   // stack; a node met again (a "ch" cycle) is not copied twice.
@@ -323,11 +321,43 @@ bool TreePanel::copySubtreeFrom(Database* sourceDb, Node* source, Database* targ
     if (!child || !visited.insert(id).second) continue;
     Node* parentCopy = level.copy;
     Node* childCopy = copyNodeInto(sourceDb, child, targetDb, parentCopy->id, idMap);
+    if (!childCopy) {
+      unreadable = true;
+      return any;
+    }
     parentCopy->editChildren(childCopy->id, ChildEdit::append, 0);
     any = true;
     stack.push_back({child->getIntList(Key::ch), 0, childCopy});  // `level` is not used past here
   }
   return any;
+}
+
+Node* TreePanel::copyTransferred(const TransferSource& source, int32_t parentId, bool& copiedChildren) {
+  DocumentStoreGuard guard;
+  bool unreadable = false;
+  Node* copy = copyNodeInto(source.document, source.node, database, parentId, idMap);
+  if (copy) copiedChildren = copySubtreeFrom(source.document, source.node, database, copy, unreadable);
+  // One object map for the whole paste: an image shown by several copied
+  // pages is copied once.
+  IdMap objects;
+  DatabaseLinkCopy links(source.document, database);
+  std::string out;
+  for (const auto& [oldId, newId] : idMap.pairs()) {
+    if (!copy || unreadable || links.unreadableObject()) break;
+    Node* page = database->getNode(newId);
+    if (!page || page->getAttr(Key::m) != "text/html") continue;
+    const std::string& body = page->body();
+    out.clear();
+    if (rewriteLinksBetweenDocuments(body.data(), body.data() + body.size(), idMap, objects, links, out))
+      page->setBodyBytes(out);
+  }
+  if (copy && !unreadable && !links.unreadableObject()) return copy;
+  // Part of a copy would pass for the whole: none of it stays.
+  for (const auto& [oldId, newId] : idMap.pairs()) database->deleteNode(newId);
+  for (const auto& [oldId, newId] : objects.pairs()) database->deleteNode(newId);
+  idMap = IdMap();
+  pasteUnreadable = true;
+  return nullptr;
 }
 
 void TreePanel::pasteCopyBelow(const NodeTransfer& record, const wxTreeItemId& target) {
@@ -338,9 +368,11 @@ void TreePanel::pasteCopyBelow(const NodeTransfer& record, const wxTreeItemId& t
   wxTreeItemId parentItem = GetItemParent(target);
   Node* parentNode = nodeOf(parentItem);
   if (!parentNode) return;
-  Node* copy = copyNodeInto(source.document, source.node, database, parentNode->id, idMap);
+  bool copiedChildren = false;
+  Node* copy = copyTransferred(source, parentNode->id, copiedChildren);
+  if (!copy) return;
   wxTreeItemId item = insertNewItem(parentItem, target, copy);
-  if (copySubtreeFrom(source.document, source.node, database, copy)) SetItemHasChildren(item, true);
+  if (copiedChildren) SetItemHasChildren(item, true);
   SetItemHasChildren(parentItem, true);
   parentNode->editChildren(copy->id, ChildEdit::insertAfter, targetNode->id);
 }
@@ -352,7 +384,9 @@ void TreePanel::pasteCopyAbove(const NodeTransfer& record, const wxTreeItemId& t
   wxTreeItemId parentItem = GetItemParent(target);
   Node* parentNode = nodeOf(parentItem);
   if (!parentNode) return;
-  Node* copy = copyNodeInto(source.document, source.node, database, parentNode->id, idMap);
+  bool copiedChildren = false;
+  Node* copy = copyTransferred(source, parentNode->id, copiedChildren);
+  if (!copy) return;
   wxTreeItemId previous = GetPrevSibling(target);
   Node* previousNode = nodeOf(previous);
   wxTreeItemId item;
@@ -363,7 +397,7 @@ void TreePanel::pasteCopyAbove(const NodeTransfer& record, const wxTreeItemId& t
     item = insertNewItem(parentItem, wxTreeItemId(), copy);
     parentNode->editChildren(copy->id, ChildEdit::insertFirst, 0);
   }
-  if (copySubtreeFrom(source.document, source.node, database, copy)) SetItemHasChildren(item, true);
+  if (copiedChildren) SetItemHasChildren(item, true);
   SetItemHasChildren(parentItem, true);
 }
 
@@ -372,9 +406,10 @@ void TreePanel::pasteCopyAsChild(const NodeTransfer& record, const wxTreeItemId&
   TransferSource source = resolveTransfer(record, database, docManager);
   Node* targetNode = nodeOf(target);
   if (!source.node || !targetNode) return;
-  Node* copy = copyNodeInto(source.document, source.node, database, targetNode->id, idMap);
+  bool copiedChildren = false;
+  Node* copy = copyTransferred(source, targetNode->id, copiedChildren);
+  if (!copy) return;
   targetNode->editChildren(copy->id, ChildEdit::insertFirst, 0);
-  const bool copiedChildren = copySubtreeFrom(source.document, source.node, database, copy);
   if (IsExpanded(target)) {
     wxTreeItemId item = insertNewItem(target, wxTreeItemId(), copy);
     if (copiedChildren) SetItemHasChildren(item, true);

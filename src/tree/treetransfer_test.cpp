@@ -477,6 +477,79 @@ TEST_F(TreeCopyTest, ASourceWithAChildCycleIsCopiedOnce) {
   expectInvariants();
 }
 
+struct UnreadableRow {
+  const char* name;
+  const char* inMemory;  // the pages whose bodies are read before the file is held
+};
+
+void PrintTo(const UnreadableRow& row, std::ostream* out) { *out << row.name; }
+
+const UnreadableRow kUnreadable[] = {
+    {"the copied page", ""},
+    {"a page below it", "PQ"},
+    {"the image its pages show", "PQRS"},
+};
+
+class TreeCopyUnreadableTest : public TreeCopyTest, public ::testing::WithParamInterface<UnreadableRow> {
+ protected:
+  void cutP() {
+    sourceTree->contextItem = sourceTree->findItemOfNode(sourceTree->GetRootItem(), P);
+    wxCommandEvent cutEvent(wxEVT_MENU, treecmd::cutNode);
+    sourceTree->GetEventHandler()->ProcessEvent(cutEvent);
+  }
+};
+
+// The other document's file held by another program past the busy time-out:
+// a copy pasted from it is refused whole, whichever of its nodes cannot be
+// read, and the user is told; neither document changes. Once the file is
+// free the same paste copies the real bodies.
+TEST_P(TreeCopyUnreadableTest, APasteFromABusyFileLeavesNoEmptyPages) {
+  const UnreadableRow& row = GetParam();
+  other.fileName = scratch.file("other.vesk");
+  ASSERT_TRUE(other.saveAll());  // frees the bodies: a copy reads them from the file
+  const char* const everyRow = "select id, type, hex(hdr), hex(body) from block order by id";
+  const std::string sourceRows = sqliteQuery(other.fileName, everyRow);
+  expectSavedStructure();
+  const std::string targetRows = sqliteQuery(db.fileName, everyRow);
+  const std::map<char, Node*> pages{{'P', P}, {'Q', Q}, {'R', R}, {'S', S}};
+  {
+    for (const char* c = row.inMemory; *c; ++c) ASSERT_NE(pages.at(*c)->readableBody(), nullptr);
+    SqliteLockHolder holder(other.fileName, "begin exclusive;");
+    ASSERT_TRUE(holder.waitUntilHeld());
+    cutP();
+    pasteOn("c", treecmd::pasteBelow);
+    EXPECT_EQ(messages, std::vector<wxString>{constantText("s.PasteUnreadable")});
+    EXPECT_EQ(outline(), kStart);
+    EXPECT_TRUE(tree->idMap.empty());
+    EXPECT_EQ(copyOf("P"), nullptr);
+    EXPECT_EQ(copyOf("Q"), nullptr);
+    EXPECT_TRUE(objectsOf(db).empty());
+    expectInvariants();
+  }
+  expectSavedStructure();
+  EXPECT_EQ(sqliteQuery(db.fileName, everyRow), targetRows) << "no page, image or list of the paste is stored";
+  EXPECT_EQ(sqliteQuery(other.fileName, everyRow), sourceRows);
+  EXPECT_EQ(bodies(other), sourceBodies) << "the source is not changed";
+
+  messages.clear();
+  cutP();
+  pasteOn("c", treecmd::pasteBelow);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(outline(), "root(a(a1(x) a2 a3) b(b1) c P(Q(R) S))");
+  expectInvariants();
+  Node *q = copyOf("Q"), *r = copyOf("R"), *s = copyOf("S");
+  ASSERT_TRUE(q && r && s);
+  const std::vector<Node*> objects = objectsOf(db);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0]->body(), std::string("\x89PNG fake image bytes", 21));
+  EXPECT_EQ(q->body(), "<img src=\"" + id(objects[0]) + ".png\" width=\"10\"><a href=\"" + id(r) + "\">r</a>");
+  EXPECT_EQ(s->body(), "<a href=\"" + id(P) + "\">plain</a>");
+  expectSavedStructure();
+  EXPECT_EQ(sqliteQuery(db.fileName, "select count(*) from block where type=2"), "1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TreeCopyUnreadableTest, ::testing::ValuesIn(kUnreadable));
+
 // A drag with the mouse, as a user makes it: xdotool presses the button on P
 // in the other window, moves onto c here and lets go; the drop menu's choice
 // copies the subtree. X sends the moves to whoever holds the pointer when
