@@ -1,16 +1,19 @@
 #include "ui/controls/clipboardreader.h"
 
 #include <cstring>
+#include <memory>
 
 #include <gtk/gtk.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
 #include <wx/mstream.h>
 
 #include "core/clipboarddata.h"
 
-// GTK's clipboard calls are used, not the toolkit's: each of GTK's requests
-// has a requestor window of its own, so an answer always meets the request it
-// answers, and its wait lasts until that answer (or GTK's own time limit)
-// however often the clipboard changes hands meanwhile. The toolkit's reads
+// GTK's clipboard requests are used, not the toolkit's reads: each of GTK's
+// requests has a requestor window of its own, so an answer always meets the
+// request it answers, and its wait lasts until that answer (or GTK's own time
+// limit) however often the clipboard changes hands meanwhile. The toolkit's reads
 // keep one request at a time and end it when the clipboard changes hands, so
 // a copy made in another program during a read left the late answer to be
 // taken for the next read's. When this program owns the clipboard (a copy
@@ -30,12 +33,69 @@ GtkClipboard* systemClipboard() {
 
 GdkAtom atom(const char* name) { return gdk_atom_intern_static_string(name); }
 
+// Waits until `done`, handling only the clipboard's events meanwhile, as the
+// toolkit's own clipboard reads wait: input, commands and closes are held
+// back until the answer has come, so nothing of the window changes under
+// the reader. GTK ends a request by itself when its owner never answers.
+void waitForAnswer(const bool& done) {
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  std::unique_ptr<wxEventLoopBase> own;
+  if (!loop && wxTheApp) {
+    own.reset(wxTheApp->GetTraits()->CreateEventLoop());
+    loop = own.get();
+  }
+  while (!done) {
+    if (!loop || loop->IsYielding()) {
+      // Inside a wait of the toolkit already, whose rules then hold.
+      g_main_context_iteration(nullptr, TRUE);
+      continue;
+    }
+    loop->YieldFor(wxEVT_CATEGORY_CLIPBOARD);
+    if (!done) g_usleep(500);
+  }
+}
+
+struct ContentsAnswer {
+  bool done = false;
+  GtkSelectionData* data = nullptr;
+};
+
+void onContents(GtkClipboard*, GtkSelectionData* data, gpointer answer) {
+  auto* a = static_cast<ContentsAnswer*>(answer);
+  a->data = data ? gtk_selection_data_copy(data) : nullptr;
+  a->done = true;
+}
+
+// What the owner gives for `target` (free it with gtk_selection_data_free),
+// or null; its length is negative when the owner gave nothing.
+GtkSelectionData* waitForContents(GtkClipboard* clipboard, GdkAtom target) {
+  ContentsAnswer answer;
+  gtk_clipboard_request_contents(clipboard, target, onContents, &answer);
+  waitForAnswer(answer.done);
+  return answer.data;
+}
+
+struct TextAnswer {
+  bool done = false;
+  bool given = false;
+  std::string text;
+};
+
+void onText(GtkClipboard*, const gchar* text, gpointer answer) {
+  auto* a = static_cast<TextAnswer*>(answer);
+  if (text) {
+    a->text = text;
+    a->given = true;
+  }
+  a->done = true;
+}
+
 // The bytes the clipboard's owner gives for `target`, as it gave them; false
 // when it gives none.
 bool clipboardBytes(GdkAtom target, std::string& bytes) {
   GtkClipboard* clipboard = systemClipboard();
   if (!clipboard) return false;
-  GtkSelectionData* data = gtk_clipboard_wait_for_contents(clipboard, target);
+  GtkSelectionData* data = waitForContents(clipboard, target);
   if (!data) return false;
   const gint length = gtk_selection_data_get_length(data);
   const guchar* p = gtk_selection_data_get_data(data);
@@ -65,7 +125,7 @@ ClipboardReader::ClipboardReader(wxWindow*) {
   flags = kOpened;
   // The owner is asked each time: GTK's cache of the offered targets is only
   // cleared once this program has handled the notice of a new owner.
-  GtkSelectionData* data = gtk_clipboard_wait_for_contents(clipboard, atom("TARGETS"));
+  GtkSelectionData* data = waitForContents(clipboard, atom("TARGETS"));
   if (!data) return;
   GdkAtom* targets = nullptr;
   gint count = 0;
@@ -99,11 +159,11 @@ wxString ClipboardReader::getText() {
   GtkClipboard* clipboard = systemClipboard();
   if (!(flags & kText) || !clipboard) return wxString();
   // UTF-8, whichever of the text formats the owner gave.
-  gchar* text = gtk_clipboard_wait_for_text(clipboard);
-  if (!text) return wxString();
-  wxString result = wxString::FromUTF8(text);
-  g_free(text);
-  return result;
+  TextAnswer answer;
+  gtk_clipboard_request_text(clipboard, onText, &answer);
+  waitForAnswer(answer.done);
+  if (!answer.given) return wxString();
+  return wxString::FromUTF8(answer.text.data(), answer.text.size());
 }
 
 bool ClipboardReader::getBmp(ByteBuffer& bmp) {

@@ -247,6 +247,10 @@ TEST(ClipboardReaderTest, ACopyElsewhereDuringAReadLeavesNoStrayAnswer) {
     ASSERT_TRUE(thisProgramOwnsTheClipboard());
     SlowOwner owner(slow, next);
     ASSERT_EQ(owner.nextLine(), "owner");
+    // Work queued before the read waits until the read is done, as
+    // commands, input and closes do: nothing changes under the reader.
+    bool queuedRan = false;
+    wxTheApp->CallAfter([&] { queuedRan = true; });
     {
       ClipboardReader reader(nullptr);
       ASSERT_EQ(reader.flags & (ClipboardReader::kText | ClipboardReader::kHtml),
@@ -257,7 +261,9 @@ TEST(ClipboardReaderTest, ACopyElsewhereDuringAReadLeavesNoStrayAnswer) {
       else
         got = reader.getText().utf8_string();
       EXPECT_EQ(got, slow);
+      EXPECT_FALSE(queuedRan) << "queued work ran while the read waited";
     }
+    EXPECT_TRUE(pumpUntil([&] { return queuedRan; }));
     EXPECT_EQ(owner.nextLine(), html ? "request text/html" : "request UTF8_STRING");
     ASSERT_EQ(owner.nextLine(), "answered");
     EXPECT_EQ(getClipboardText(), next);
