@@ -65,6 +65,22 @@ std::string bodyInFile(const std::string& path, int32_t id) {
   return sqliteQuery(path, "select cast(body as text) from block where id=" + std::to_string(id));
 }
 
+// Types `text` into the page of the window, which is in edit mode, over
+// whatever it held (a click into the page, Ctrl+A, the keys), trying again
+// until the page holds it.
+::testing::AssertionResult typeOverPage(unsigned long window, const std::string& text) {
+  std::string inPage;
+  if (typeIntoPage(
+          text,
+          [&](int) {
+            xdotool("mousemove --window " + std::to_string(window) + " 600 170 click 1");
+            xdotool("key ctrl+a");
+          },
+          inPage))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the page never held the typed text: " << inPage;
+}
+
 // The page script's commands, sent with curl to the running program's page
 // server as any local client sends them: "shownode" shows the node in the
 // window, "togglemode" puts its page into edit mode, and "save" writes what
@@ -101,16 +117,7 @@ TEST(EndToEndTest, PageCommandsThroughTheServerShowTheNodeAndSaveTheDocument) {
   ASSERT_TRUE(run.program.waitForText(run.pages.loaded(run.o.beta), 60000)) << run.program.errorText();
   EXPECT_EQ(curlGet(app + "togglemode" + dbid).out, "OK");
   const std::string typed = "Saved through the page command";
-  std::string inPage;
-  ASSERT_TRUE(typeIntoPage(
-      typed,
-      [&](int) {
-        // Typing replaces whatever an earlier try left.
-        xdotool("mousemove --window " + std::to_string(run.window) + " 600 170 click 1");
-        xdotool("key ctrl+a");
-      },
-      inPage))
-      << "the page never held the typed text: " << inPage;
+  ASSERT_TRUE(typeOverPage(run.window, typed));
   EXPECT_EQ(bodyInFile(run.path, run.o.beta), "\n") << "saved before the command";
 
   EXPECT_EQ(curlGet(app + "save" + dbid).out, "OK");
@@ -143,15 +150,7 @@ TEST(EndToEndTest, APageEditedAndLeftByATreeClickIsSaved) {
   ASSERT_TRUE(clickRow(2, run.o.beta)) << run.program.errorText();
   EXPECT_EQ(curlGet(run.pages.base + "/app/togglemode" + dbid).out, "OK");
   const std::string typed = "Typed, then left";
-  std::string inPage;
-  ASSERT_TRUE(typeIntoPage(
-      typed,
-      [&](int) {
-        xdotool("mousemove --window " + std::to_string(run.window) + " 600 170 click 1");
-        xdotool("key ctrl+a");
-      },
-      inPage))
-      << "the page never held the typed text: " << inPage;
+  ASSERT_TRUE(typeOverPage(run.window, typed));
   ASSERT_TRUE(clickRow(3, run.o.gamma)) << run.program.errorText();
   ASSERT_TRUE(clickRow(1, run.o.alpha)) << run.program.errorText();
 
@@ -194,17 +193,7 @@ TEST(EndToEndTest, CtrlSInThePageSavesAndCancelInTheCloseQuestionKeepsTheWindow)
     return run.waitForText(pages.loaded(id), 60000);
   };
   auto clickIntoPage = [&] { xdotool("mousemove --window " + windowId + " 600 170 click 1"); };
-  auto typeOver = [&](const std::string& text) {
-    std::string inPage;
-    EXPECT_TRUE(typeIntoPage(
-        text,
-        [&](int) {
-          clickIntoPage();
-          xdotool("key ctrl+a");
-        },
-        inPage))
-        << "the page never held the typed text: " << inPage;
-  };
+  auto typeOver = [&](const std::string& text) { EXPECT_TRUE(typeOverPage(window, text)); };
 
   // F1 in the page: edit mode; the typed text is saved by Ctrl+S from the page.
   ASSERT_TRUE(showNode(o.beta)) << run.errorText();
