@@ -72,11 +72,6 @@ void onTerminationSignal(int) {
 // before it goes on without (a window manager that starts it minimized).
 constexpr guint windowOnScreenWaitSeconds = 10;
 
-gboolean onFirstWindowMapped(GtkWidget*, GdkEvent*, gpointer) {
-  wxGetApp().CallAfter([] { wxGetApp().finishStartUpOnce(); });
-  return FALSE;
-}
-
 gboolean onFirstWindowWaitOver(gpointer) {
   wxGetApp().CallAfter([] { wxGetApp().finishStartUpOnce(); });
   return G_SOURCE_REMOVE;
@@ -85,6 +80,18 @@ gboolean onFirstWindowWaitOver(gpointer) {
 gboolean onFirstDraw(GtkWidget* widget, cairo_t*, gpointer) {
   traceLine("start-up: first paint");
   g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(onFirstDraw), nullptr);
+  return FALSE;
+}
+
+// The rest of start-up (the document or the welcome page) begins once the
+// first frame of the window is drawn, not while it is. That first draw of
+// the browser view waits (up to half a second) for the engine's page process
+// to paint the view at its new size; a page load started before it can hold
+// the page process in a call back to this thread, which that wait does not
+// answer, and the start then stalls for the whole half second.
+gboolean onFirstFrameDrawn(GtkWidget* widget, cairo_t*, gpointer) {
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(onFirstFrameDrawn), nullptr);
+  wxGetApp().CallAfter([] { wxGetApp().finishStartUpOnce(); });
   return FALSE;
 }
 
@@ -233,7 +240,7 @@ bool MyApp::OnInit() {
   services.makeWindowRegistry();
   docManager->setHandlerResolver(currentHandlerOf);
 
-  // 16. The first window; 17.-19. follow once it is on the screen.
+  // 16. The first window; 17.-19. follow once its first frame is drawn.
   openFirstWindow();
   traceLine("start-up: window shown");
   initDone = true;
@@ -242,10 +249,6 @@ bool MyApp::OnInit() {
   if (terminationRequested) {
     startUpStarted = startUpFinished = true;
     closeOnRequest();
-  } else if (firstArgument.empty()) {
-    // The welcome page opens no dialog, so it need not wait for the window
-    // manager: its load runs while the window is being mapped.
-    finishStartUpOnce();
   }
   return true;
 }
@@ -292,8 +295,8 @@ void MyApp::openFirstWindow() {
                               wxSize(window.width, window.height));
   SetTopWindow(frame);
   auto* widget = static_cast<GtkWidget*>(frame->GetHandle());
-  g_signal_connect(widget, "map-event", G_CALLBACK(onFirstWindowMapped), nullptr);
   g_signal_connect(widget, "draw", G_CALLBACK(onFirstDraw), nullptr);
+  g_signal_connect_after(widget, "draw", G_CALLBACK(onFirstFrameDrawn), nullptr);
   g_timeout_add_seconds(windowOnScreenWaitSeconds, onFirstWindowWaitOver, nullptr);
   frame->Show();
 }

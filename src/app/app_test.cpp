@@ -138,6 +138,28 @@ TEST(ProgramRunTest, CommandLineDocumentOpensAndJoinsTheRecentFiles) {
       << "a document replaces the welcome page";
 }
 
+// The welcome page, or the document of the command line, is asked for once
+// the window's first frame has been drawn, never during that draw: the
+// engine's first paint of the page view waits for the page process, which a
+// load already under way can keep from answering for half a second.
+TEST(ProgramRunTest, TheFirstPageIsAskedForAfterTheFirstFrame) {
+  PrivateInstall install;
+  std::string document = makeDocument(install.root + "/first.vesk", install.data);
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"first.vesk"}}) {
+    ProgramRun run(install, arguments);
+    const char* reached = arguments.empty() ? welcomeLoaded : "quenvel: document opened";
+    ASSERT_TRUE(run.waitForText(reached, startMs)) << run.errorText();
+    const std::string lines = run.errorText();
+    const size_t painted = lines.find("quenvel: start-up: first paint");
+    const size_t rest = lines.find("quenvel: start-up: window on the screen");
+    ASSERT_NE(painted, std::string::npos) << lines;
+    ASSERT_NE(rest, std::string::npos) << lines;
+    EXPECT_LT(painted, rest) << lines;
+    run.terminate();
+    ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
+  }
+}
+
 // Colours read off the screen: the outline's background ("Tbg") and the root
 // page's background ("bg"), each seen only when the tree and the page drew them.
 constexpr unsigned outlineColour = 0x1ec83c;

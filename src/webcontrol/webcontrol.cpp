@@ -195,10 +195,16 @@ WebControl::WebControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
   webView->Bind(wxEVT_WEBVIEW_NEWWINDOW, &WebControl::onNewWindow, this);
   registry()[view] = this;
   connectSignals();
-  // The control starts on "about:blank", as a finished page that reported
-  // nothing: wait for wxWebView's first load before anyone can start another.
+  // The control starts on "about:blank", a page that reports nothing. Its
+  // load runs on its own: the first control's waits for the page process to
+  // start, and the window around it is built, shown and drawn meanwhile.
+  // Whatever then acts on the page lets that load finish first.
+}
+
+void WebControl::settleFirstLoad() {
+  if (!quiet) return;
   // The bound is only for an engine that never answers: on a loaded machine
-  // that first load takes seconds, and its notifications must not arrive
+  // the first load takes seconds, and its notifications must not arrive
   // after the caller's own load has begun.
   ScriptRunner::waitUntil([this] { return !quiet; }, 60000);
   quiet = false;
@@ -421,6 +427,7 @@ bool WebControl::OpenURI(const wxString& uri, unsigned, const PostData* post) {
       return false;
     }
   }
+  settleFirstLoad();
   contentLoaded = false;
   change.known = false;  // the engine starts the load later
   webkit_web_view_load_uri(view, target.utf8_str());
@@ -437,20 +444,30 @@ wxString WebControl::GetTitle() const {
   return title ? wxString::FromUTF8(title) : wxString();
 }
 
-void WebControl::GoBack() { webkit_web_view_go_back(view); }
+void WebControl::GoBack() {
+  settleFirstLoad();
+  webkit_web_view_go_back(view);
+}
 
-void WebControl::GoForward() { webkit_web_view_go_forward(view); }
+void WebControl::GoForward() {
+  settleFirstLoad();
+  webkit_web_view_go_forward(view);
+}
 
 bool WebControl::CanGoBack() const { return webkit_web_view_can_go_back(view); }
 
 bool WebControl::CanGoForward() const { return webkit_web_view_can_go_forward(view); }
 
 void WebControl::Reload() {
+  settleFirstLoad();
   contentLoaded = false;
   webkit_web_view_reload(view);
 }
 
-void WebControl::Stop() { webkit_web_view_stop_loading(view); }
+void WebControl::Stop() {
+  settleFirstLoad();
+  webkit_web_view_stop_loading(view);
+}
 
 double WebControl::GetTextZoom() const { return webkit_web_view_get_zoom_level(view); }
 

@@ -119,6 +119,8 @@ class WebControl : public wxPanel, public IWebControl {
  private:
   friend struct WebControlSignals;
   void connectSignals();
+  // Waits until the control's first page (about:blank) has finished.
+  void settleFirstLoad();
   void deliver(WebEvent& event);
   void flushQueue();
   void onNewWindow(wxWebViewEvent& event);
@@ -160,5 +162,7 @@ class WebControl : public wxPanel, public IWebControl {
   } page;
   std::deque<WebEvent> queued;
   bool flushPosted = false;
-  bool quiet = true;  // during the first "about:blank" load, which reports nothing
+  // During the first "about:blank" load, which reports nothing. Loads,
+  // scripts, printing and snapshots wait for it to end (settleFirstLoad).
+  bool quiet = true;
 };

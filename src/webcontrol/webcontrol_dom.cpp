@@ -8,6 +8,7 @@
 #include "webcontrol/webdombridge.h"
 
 bool WebControl::helper(const std::string& call, JsonValue& out, int timeoutMs) {
+  settleFirstLoad();
   std::string code = pageHelperCall(call);
   ScriptOutcome outcome = ScriptRunner::run(view, code, timeoutMs);
   if (outcome.ok && outcome.value == pageHelperMissing)
@@ -20,6 +21,7 @@ bool WebControl::helper(const std::string& call, JsonValue& out, int timeoutMs) 
 }
 
 bool WebControl::helperText(const std::string& call, std::string& out, int timeoutMs) {
+  settleFirstLoad();
   std::string code = pageHelperTextCall(call);
   ScriptOutcome outcome = ScriptRunner::run(view, code, timeoutMs);
   if (outcome.ok && outcome.value == pageHelperMissing)
@@ -33,6 +35,7 @@ bool WebControl::helperText(const std::string& call, std::string& out, int timeo
 }
 
 ScriptResult WebControl::RunScript(const wxString& script, int timeoutMs) {
+  settleFirstLoad();
   ScriptOutcome outcome = ScriptRunner::run(view, std::string(script.utf8_str()), timeoutMs);
   ScriptResult result;
   result.ok = outcome.ok;

@@ -124,6 +124,7 @@ static GtkPageSetup* makePageSetup(double width, double height, double left, dou
 }
 
 void WebControl::Print(bool silent) {
+  settleFirstLoad();
   WebKitPrintOperation* op = webkit_print_operation_new(view);
   if (page.set) {
     GtkPageSetup* setup =
@@ -141,6 +142,7 @@ void WebControl::Print(bool silent) {
 }
 
 bool WebControl::PrintToFile(const wxString& path) {
+  settleFirstLoad();
   std::string printer;
   gtk_enumerate_printers(pickFilePrinter, &printer, nullptr, TRUE);
   if (printer.empty()) {
@@ -174,6 +176,7 @@ bool WebControl::PrintToFile(const wxString& path) {
 }
 
 wxImage WebControl::TakeSnapshot() {
+  settleFirstLoad();
   SnapshotWait* wait = new SnapshotWait;
   webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
                                onSnapshot, wait);
@@ -188,6 +191,7 @@ wxImage WebControl::TakeSnapshot() {
 wxImage WebControl::GetFavIcon() const { return imageFromSurface(webkit_web_view_get_favicon(view)); }
 
 void WebControl::ViewSource() {
+  settleFirstLoad();
   WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
   wxString uri = GetCurrentURI();
   if (!resource || uri.StartsWith("view-source:")) return;
@@ -200,6 +204,7 @@ void WebControl::ViewSource() {
 }
 
 wxImage WebControl::GetImageContents() {
+  settleFirstLoad();
   wxString uri = menuHit.imageUri;
   wxImage image;
   if (uri.empty()) return image;

@@ -9,6 +9,8 @@
 #include <wx/ffile.h>
 #include <wx/mstream.h>
 #include <wx/uiaction.h>
+#include "core/scopedglobal.h"
+#include "core/urlutil.h"
 #include "testsupport/scratchfolder.h"
 #include "testsupport/testserver.h"
 #include "webcontrol/webcontrol.h"
@@ -293,6 +295,9 @@ TEST_F(WebControlTest, ScriptsRunFromInsideNotificationHandlersDoNotHang) {
 
 TEST_F(WebControlTest, LocationTitleAndLoadedArriveInOrderAndInPageChangesAreLocations) {
   server.route("/titled", "<html><head><title>First title</title></head><body>x</body></html>");
+  // The new control has not waited for its first page (about:blank); the
+  // page asked for now still comes after it, and nothing of it is told.
+  EXPECT_TRUE(webkit_web_view_is_loading(control->nativeView()));
   ASSERT_TRUE(load(server.url("/titled")));
   ASSERT_TRUE(pumpUntil([&] { return count("title") == 1; }));
   // The location of a load comes first, then its DOM-content-loaded; the
@@ -680,6 +685,49 @@ TEST(WebEngineWarmUp, FirstControlSharesTheWarmProcessAndKeepsItsOwnScripts) {
   testFrame()->Unbind(WEB_EVT_DOM_CONTENT_LOADED, onLoaded);
   first->Destroy();
   second->Destroy();
+  pumpFor(20);
+}
+
+// With the page server's address known, the warm-up also asks the server
+// for one small file through the engine's network side and saves nothing:
+// the request is a download, ended at its answer.
+TEST(WebEngineWarmUp, OneRequestOfThePageServerSetsUpTheNetworkSideAndSavesNothing) {
+  TestHttpServer server;
+  server.route("/appdata/html/bonvenon.css", [](const TestRequest&) {
+    TestResponse response;
+    response.contentType = "text/css";
+    response.body = "body { margin: 0 }";
+    return response;
+  });
+  server.route("/page", "<html><body><p id=\"p\">page</p></body></html>");
+  const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  const wxString saved = wxString::FromUTF8(downloads ? downloads : g_get_home_dir()) + "/bonvenon.css";
+  const bool savedBefore = wxFileExists(saved);
+  ScopedGlobal<wxString> base(serverBaseUrl, wxString::FromUTF8(server.url("/")));
+  WebEngine::warmUp();
+  auto asked = [&] {
+    int n = 0;
+    for (const TestRequest& request : server.requests())
+      n += request.method == "GET" && request.target == "/appdata/html/bonvenon.css";
+    return n;
+  };
+  ASSERT_TRUE(pumpUntil([&] { return asked() == 1; }));
+  // A page of the same server loads as usual; by its end the request has
+  // long had its answer.
+  auto* control = new WebControl(testFrame(), 73, wxPoint(0, 0), wxSize(400, 300));
+  bool loaded = false;
+  control->Bind(WEB_EVT_DOM_CONTENT_LOADED, [&](WebEvent& event) {
+    loaded = true;
+    event.Skip();
+  });
+  ASSERT_TRUE(control->OpenURI(wxString::FromUTF8(server.url("/page"))));
+  ASSERT_TRUE(pumpUntil([&] { return loaded; }));
+  EXPECT_EQ(control->RunScript("document.getElementById('p').textContent").value, "page");
+  EXPECT_EQ(asked(), 1);
+  if (!savedBefore) {
+    EXPECT_FALSE(wxFileExists(saved)) << saved;
+  }
+  control->Destroy();
   pumpFor(20);
 }
 

@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include "core/urlutil.h"
 #include "webcontrol/webdownload.h"
 
 namespace {
@@ -22,6 +23,10 @@ struct EngineState {
   WebKitWebView* warmView = nullptr;
   bool warmHandedOver = false;
   bool warmLoaded = false;  // its blank page has finished (or failed)
+  // The request that sets up the network process's HTTP side (warmUp), and
+  // whether it is being made (the engine may tell of it before it returns).
+  WebKitDownload* warmRequest = nullptr;
+  bool askingWarmRequest = false;
 };
 
 EngineState& state() {
@@ -55,7 +60,43 @@ void onWarmLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer) {
 }
 
 void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  EngineState& s = state();
+  if (s.askingWarmRequest || download == s.warmRequest) return;  // no download of the user's
   WebDownload::attach(download);
+}
+
+// The warm-up request ends at its answer's head: nothing is saved.
+gboolean onWarmRequestAnswered(WebKitDownload* download, gchar*, gpointer) {
+  webkit_download_cancel(download);
+  return TRUE;
+}
+
+void onWarmRequestEnded(WebKitDownload* download, gpointer) {
+  EngineState& s = state();
+  if (download != s.warmRequest) return;
+  g_signal_handlers_disconnect_by_data(download, &s);
+  g_object_unref(download);
+  s.warmRequest = nullptr;
+}
+
+void onWarmRequestFailed(WebKitDownload* download, GError*, gpointer) { onWarmRequestEnded(download, nullptr); }
+
+// The first page asked of the page server meets a network process whose
+// HTTP side (its connections, the proxy resolver, the disk cache) is not yet
+// set up, and waits about 60 ms for it. One request of a small file of the
+// server, made through the network process alone and ended at its answer,
+// sets that up while the first window is built. A download is the one
+// request WebKit makes without a page.
+void warmUpRequests() {
+  EngineState& s = state();
+  if (serverBaseUrl.empty() || s.warmRequest) return;
+  const std::string uri = utf8(serverBaseUrl) + "appdata/html/bonvenon.css";
+  s.askingWarmRequest = true;
+  s.warmRequest = webkit_web_context_download_uri(s.context, uri.c_str());
+  s.askingWarmRequest = false;
+  g_signal_connect(s.warmRequest, "decide-destination", G_CALLBACK(onWarmRequestAnswered), &s);
+  g_signal_connect(s.warmRequest, "failed", G_CALLBACK(onWarmRequestFailed), &s);
+  g_signal_connect(s.warmRequest, "finished", G_CALLBACK(onWarmRequestEnded), &s);
 }
 
 // Answers "view-source:<address>" with the stored source text of the address.
@@ -145,6 +186,7 @@ void WebEngine::warmUp() {
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context(), "settings", settings(), nullptr)));
   g_signal_connect(s.warmView, "load-changed", G_CALLBACK(onWarmLoadChanged), nullptr);
   webkit_web_view_load_uri(s.warmView, "about:blank");
+  warmUpRequests();
 }
 
 bool WebEngine::isWarming() { return state().warmView != nullptr; }

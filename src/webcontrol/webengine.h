@@ -36,7 +36,9 @@ class WebEngine {
   static bool InitEngine(const wxString& folder = wxString());
   // Starts a page process ahead of the first control, which then shares it:
   // the process comes up while the program builds its first window instead
-  // of after it. Only the first call does anything.
+  // of after it. With the page server running, one request of a small file
+  // of it (ended at its answer, nothing saved) sets up the engine's network
+  // side meanwhile. Only the first call does anything.
   static void warmUp();
   // True from warmUp until the warm-up's view is let go (the first view
   // shares its process and that process has shown its blank page).

@@ -13,6 +13,12 @@ bool tipLineStays() { return settingsIni && settingsIni->getInt("stayonTip") != 
 ArticlePane::ArticlePane(wxWindow* frame, wxWindow* notebook)
     : wxPanel(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel") {
   notebook->Reparent(this);
+#ifdef __WXGTK__
+  // The toolkit shows a window it has moved at the next idle time, which
+  // here would be after the main window's first frame: it would then lay
+  // out and draw the whole window a second time.
+  notebook->GTKShowFromOnIdle();
+#endif
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(notebook, 1, wxEXPAND);
   if (tipLineStays()) showTip(wxString(), sizer);

@@ -1,5 +1,7 @@
 #include "ui/controls/articlepane.h"
 
+#include <gtk/gtk.h>
+
 #include "testsupport/window/guitest.h"
 
 namespace {
@@ -37,6 +39,14 @@ TEST_F(ArticlePaneTest, StayOnTipShowsAnEmptyLineThatHidingKeeps) {
   pane->hideTip();
   ASSERT_NE(pane->tipLine(), nullptr);
   EXPECT_EQ(pane->tipLine()->GetLabel(), "");
+}
+
+// The notebook the pane takes over is on the screen with the window's first
+// frame: a show the toolkit left for its next idle time would lay out and
+// draw the whole main window a second time.
+TEST_F(ArticlePaneTest, TheNotebookIsShownWithoutWaitingForIdleTime) {
+  makePane();
+  EXPECT_TRUE(gtk_widget_get_visible(static_cast<GtkWidget*>(notebook->GetHandle())));
 }
 
 TEST_F(ArticlePaneTest, WithoutStayOnTipTheLineComesAndGoes) {
