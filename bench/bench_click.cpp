@@ -338,10 +338,12 @@ int run() {
            }
            return c;
          },
-         [&](int i) { return window->currentPage() && window->currentPage()->node() == nodes[i]; }};
+         [&](int i) { return window->currentPage() && window->currentPage()->node() == nodes[i]; },
+         {}};
   Side b{"peer", peer, peer->tree, static_cast<WebKitWebView*>(peer->view->GetNativeBackend()),
          [&](int i) { return peer->items[i]; },
-         [&](int i) { return peer->view->GetCurrentURL() == urls[i]; }};
+         [&](int i) { return peer->view->GetCurrentURL() == urls[i]; },
+         {}};
   PaintCounter counter;
   std::optional<PaintWatch> watchA, watchB;  // gone before the windows
   watchA.emplace(a.view);

@@ -17,7 +17,8 @@ std::string article(size_t bytes) {
   std::string html;
   int n = 0;
   while (html.size() < bytes) {
-    html += "<p class=\"para\">Paragraph " + std::to_string(++n) +
+    ++n;
+    html += "<p class=\"para\">Paragraph " + std::to_string(n) +
             " with <b>bold</b>, <i>italic</i> and <a href=\"/doc/1/1/" + std::to_string(n) +
             "\">a link</a>; some plain words follow to make it longer &amp; real.</p>\n";
   }

@@ -136,7 +136,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
     nav = new Navigator(this, this, this, db, images);
     groups = new GroupContainer(this, wxID_ANY, this, this, db);
   }
-  book = new wxAuiNotebook(this, cmd::notebookWindow, wxDefaultPosition, wxDefaultSize,
+  book = new TabNotebook(this, cmd::notebookWindow, wxDefaultPosition, wxDefaultSize,
                            wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
                                wxAUI_NB_WINDOWLIST_BUTTON | wxNO_BORDER);
   article = new ArticlePane(this, book);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/model/commandtable.h"
+#include "app/tabnotebook.h"
 #include "core/commands.h"
 #include "tree/igetpanel.h"
 #include "tree/treehost.h"
@@ -283,7 +284,7 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   GroupContainer* groups = nullptr;
   Navigator* nav = nullptr;
   ArticlePane* article = nullptr;
-  wxAuiNotebook* book = nullptr;
+  TabNotebook* book = nullptr;
   SearchList* searchList = nullptr;
   wxTimer tipTimer;
   Database* db = nullptr;

@@ -1,30 +1,40 @@
 // The tab of a page shows its node's icon and caption: set only when they
-// differ from what the tab shows, and never painted inside the call (the tab
-// row is painted with the window's next paint, once).
+// differ from what the tab shows, and never painted inside the call: the tab
+// row, and whatever else of the window waits for its paint, is painted with
+// the window's next paint, once.
 #include <wx/aui/auibook.h>
 
 #include "app/mainwindow_test.h"
 
 namespace {
 
-// The notebook's tab rows, counting the paints they get.
-struct TabRowPaints {
-  explicit TabRowPaints(wxAuiNotebook* book) {
+// Paints of the main window and everything in it, and its notebook's tab rows.
+struct WindowPaints : wxEventFilter {
+  WindowPaints(wxWindow* frame, wxAuiNotebook* book) : frame(frame) {
     for (wxWindow* child : book->GetChildren())
-      if (dynamic_cast<wxAuiTabCtrl*>(child)) {
-        rows.push_back(child);
-        child->Bind(wxEVT_PAINT, &TabRowPaints::paint, this);
-      }
+      if (dynamic_cast<wxAuiTabCtrl*>(child)) rows.push_back(child);
+    wxEvtHandler::AddFilter(this);
   }
-  ~TabRowPaints() {
-    for (wxWindow* row : rows) row->Unbind(wxEVT_PAINT, &TabRowPaints::paint, this);
+  ~WindowPaints() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_PAINT) return Event_Skip;
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (window && wxGetTopLevelParent(window) == frame) {
+      ++count;
+      if (std::find(rows.begin(), rows.end(), window) != rows.end()) ++rowCount;
+    }
+    return Event_Skip;
   }
-  void paint(wxPaintEvent& event) {
-    ++count;
-    event.Skip();
+  // Paints what is due, then makes the whole window due again: a paint made
+  // inside a call would show in `count`.
+  void settle() {
+    frame->Update();
+    frame->Refresh();
+    count = rowCount = 0;
   }
+  wxWindow* frame;
   std::vector<wxWindow*> rows;
-  int count = 0;
+  int count = 0, rowCount = 0;
 };
 
 bool sameImage(const wxBitmap& a, const wxBitmap& b) {
@@ -46,7 +56,7 @@ TEST_F(MainWindowTest, TabsAreRelabelledOnlyWhenTheirNodeLooksDifferent) {
   ASSERT_TRUE(pumpUntil([&] { return pageShows(idA); }));
   frame->refreshTabsOfNode(a);
   ASSERT_TRUE(pumpUntil([&] { return book->GetPageText(0) == "A"; }));
-  TabRowPaints paints(book);
+  WindowPaints paints(frame, book);
   ASSERT_FALSE(paints.rows.empty());
 
   struct Step {
@@ -66,21 +76,17 @@ TEST_F(MainWindowTest, TabsAreRelabelledOnlyWhenTheirNodeLooksDifferent) {
   };
   for (const Step& step : steps) {
     step.change();
-    // A paint still due from before would come in any nested loop of the
-    // call: it is made now.
-    for (wxWindow* row : paints.rows) row->Update();
-    paints.count = 0;
+    paints.settle();
     frame->refreshTabsOfNode(a);
-    EXPECT_EQ(paints.count, 0) << step.what << ": the tab row was painted inside the call";
+    EXPECT_EQ(paints.count, 0) << step.what << ": the window was painted inside the call";
     EXPECT_EQ(book->GetPageText(0), step.caption) << step.what;
     EXPECT_TRUE(sameImage(book->GetPageBitmap(0), treeIcons->bitmap(a->getAttr(Key::i)))) << step.what;
   }
   // The change is painted afterwards, by the window's own paint.
   a->setAttr(Key::cap, "A at last");
-  for (wxWindow* row : paints.rows) row->Update();
+  paints.settle();
   frame->refreshTabsOfNode(a);
-  paints.count = 0;
-  EXPECT_TRUE(pumpUntil([&] { return paints.count > 0; })) << "the tab row is never painted";
+  EXPECT_TRUE(pumpUntil([&] { return paints.rowCount > 0; })) << "the tab row is never painted";
 }
 
 // A page's own title and icon, as its loads report them (posted to the
@@ -99,7 +105,7 @@ TEST_F(MainWindowTest, APagesTitleReportRelabelsItsTabOnlyWhereItDiffers) {
   const wxBitmap icon = treeIcons->bitmap(treeIcons->nameOf(3));
   report("First", icon);
   ASSERT_EQ(book->GetPageText(0), "First");
-  TabRowPaints paints(book);
+  WindowPaints paints(frame, book);
   ASSERT_FALSE(paints.rows.empty());
 
   struct Step {
@@ -114,10 +120,9 @@ TEST_F(MainWindowTest, APagesTitleReportRelabelsItsTabOnlyWhereItDiffers) {
       {"no icon", "Second", wxNullBitmap, "Second"},
   };
   for (const Step& step : steps) {
-    for (wxWindow* row : paints.rows) row->Update();
-    paints.count = 0;
+    paints.settle();
     report(step.title, step.icon);
-    EXPECT_EQ(paints.count, 0) << step.what << ": the tab row was painted inside the command";
+    EXPECT_EQ(paints.count, 0) << step.what << ": the window was painted inside the command";
     EXPECT_EQ(book->GetPageText(0), step.caption) << step.what;
     EXPECT_EQ(book->GetPageBitmap(0).IsOk(), step.icon.IsOk()) << step.what;
   }

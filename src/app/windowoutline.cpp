@@ -53,7 +53,7 @@ void tracePageLoaded(const wxString& uri) {
 
 }  // namespace
 
-WindowOutline::WindowOutline(wxAuiNotebook& book, Navigator& navigator, GroupContainer& groups,
+WindowOutline::WindowOutline(TabNotebook& book, Navigator& navigator, GroupContainer& groups,
                              Database& document, IGetPanel& panel, std::function<void(wxKeyEvent&)> keys)
     : book(book),
       navigator(navigator),
@@ -157,17 +157,7 @@ void WindowOutline::relabelTab(size_t index, const std::optional<wxBitmap>& icon
   const bool newIcon = icon && !sameIcon(book.GetPageBitmap(index), *icon);
   const bool newText = book.GetPageText(index) != text;
   if (!newIcon && !newText) return;
-  // The notebook paints its tab row at once after each change; frozen, the
-  // row is painted once, with the window's next paint.
-  std::vector<wxWindow*> frozen;
-  for (wxWindow* child : book.GetChildren())
-    if (dynamic_cast<wxAuiTabCtrl*>(child)) {
-      child->Freeze();
-      frozen.push_back(child);
-    }
-  if (newIcon) book.SetPageBitmap(index, *icon);
-  if (newText) book.SetPageText(index, text);
-  for (wxWindow* child : frozen) child->Thaw();
+  book.relabelPage(index, newText ? &text : nullptr, newIcon ? &*icon : nullptr);
 }
 
 void WindowOutline::forEachPage(const std::vector<int32_t>& nodeIds) {

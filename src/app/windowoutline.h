@@ -10,9 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include <wx/aui/auibook.h>
 #include <wx/bitmap.h>
 #include <wx/event.h>
+
+#include "app/tabnotebook.h"
 
 class Database;
 class GroupContainer;
@@ -26,7 +27,7 @@ class WindowOutline {
   // The outline over the window's notebook, panes and document (none owned);
   // `panel` is the window as its pages see it; `keys` handles the keys
   // pressed in a page's browser control.
-  WindowOutline(wxAuiNotebook& book, Navigator& navigator, GroupContainer& groups, Database& document,
+  WindowOutline(TabNotebook& book, Navigator& navigator, GroupContainer& groups, Database& document,
                 IGetPanel& panel, std::function<void(wxKeyEvent&)> keys);
 
   // A new page of the notebook, showing nodes under the group (not added to it).
@@ -79,7 +80,7 @@ class WindowOutline {
   void pageClose(wxAuiNotebookEvent& event);
 
  private:
-  wxAuiNotebook& book;
+  TabNotebook& book;
   Navigator& navigator;
   GroupContainer& groups;
   Database& document;

@@ -40,6 +40,7 @@ wxBEGIN_EVENT_TABLE(TreePanel, wxTreeCtrl)
 EVT_TREE_ITEM_EXPANDING(TreePanel::treeId, TreePanel::onItemExpanding)
 EVT_TREE_ITEM_COLLAPSED(TreePanel::treeId, TreePanel::onItemCollapsed)
 EVT_TREE_SEL_CHANGED(TreePanel::treeId, TreePanel::onSelChanged)
+EVT_SYS_COLOUR_CHANGED(TreePanel::onSysColourChanged)
 EVT_TREE_ITEM_ACTIVATED(TreePanel::treeId, TreePanel::onItemActivated)
 EVT_TREE_END_LABEL_EDIT(TreePanel::treeId, TreePanel::onEndLabelEdit)
 EVT_TREE_DELETE_ITEM(TreePanel::treeId, TreePanel::onDeleteItem)
@@ -91,6 +92,16 @@ TreePanel::TreePanel(wxWindow* parent, IGetPanel* getPanel, TreeHost* host, Data
     return myMessageBox(text, constantText("s.Title"), style, this);
   };
   SetDropTarget(new NodeDropTarget(this));
+}
+
+wxVisualAttributes TreePanel::GetDefaultAttributes() const {
+  if (!defaultLook) defaultLook = wxTreeCtrl::GetDefaultAttributes();
+  return *defaultLook;
+}
+
+void TreePanel::onSysColourChanged(wxSysColourChangedEvent& event) {
+  defaultLook.reset();
+  event.Skip();  // the toolkit's tree takes its new colours too
 }
 
 TreePanel::~TreePanel() = default;

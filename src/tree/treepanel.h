@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,10 @@ class TreePanel : public wxTreeCtrl {
   // without one, whose calls to the window are left out.
   TreePanel(wxWindow* parent, IGetPanel* getPanel, TreeHost* host, Database* database);
   ~TreePanel() override;
+
+  // The theme's look for the control, asked once and kept until the system
+  // colours change: the toolkit asks for it at each paint, three times.
+  wxVisualAttributes GetDefaultAttributes() const override;
 
   // Rebuilds the tree for a group: the root item, its children, the group's
   // remembered expanded branches; navigation mode off.
@@ -316,6 +321,8 @@ class TreePanel : public wxTreeCtrl {
   // The look the control's font was made from, once the document's look is applied.
   OutlineLook controlLook;
   bool controlFontSet = false;
+  mutable std::optional<wxVisualAttributes> defaultLook;
 
+  void onSysColourChanged(wxSysColourChangedEvent& event);
   wxDECLARE_EVENT_TABLE();
 };
