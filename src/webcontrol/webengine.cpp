@@ -79,7 +79,9 @@ void onWarmRequestEnded(WebKitDownload* download, gpointer) {
   s.warmRequest = nullptr;
 }
 
-void onWarmRequestFailed(WebKitDownload* download, GError*, gpointer) { onWarmRequestEnded(download, nullptr); }
+void onWarmRequestFailed(WebKitDownload* download, GError*, gpointer) {
+  onWarmRequestEnded(download, nullptr);
+}
 
 // The first page asked of the page server meets a network process whose
 // HTTP side (its connections, the proxy resolver, the disk cache) is not yet
