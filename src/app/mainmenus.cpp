@@ -169,20 +169,34 @@ void MainMenus::enableDocumentCommands(bool enable) {
 
 // ---------------------------------------------------------------- update-UI
 
-void MainMenus::enableItems(int id, bool enable) {
-  wxMenuBar* bar = frame.GetMenuBar();
-  // An id may stand in two menus (cmd::viewSearchList): every item of it is set.
-  for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i)
-    if (wxMenuItem* item = bar->GetMenu(i)->FindItem(id); item && item->IsEnabled() != enable)
-      item->Enable(enable);
+// The items of `id` that an update-UI request is about. A menu of the bar asks
+// for its own items, one request per menu holding the id, so only that menu's
+// direct items are looked at: the idle pass asks for every item, and searching
+// the whole bar for each would cost the pass a search per item. Any other
+// asker (the toolbar, a pop-up menu, a direct call) sets the id's items in
+// every menu of the bar: an id may stand in two menus (cmd::viewSearchList).
+template <typename Set>
+static void forItemsOf(wxMenuBar* bar, const wxObject* asker, int id, Set set) {
+  if (!bar) return;
+  if (auto* menu = dynamic_cast<const wxMenu*>(asker); menu && menu->GetMenuBar() == bar)
+    if (wxMenuItem* item = menu->FindChildItem(id)) {
+      set(item);
+      return;
+    }
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+    if (wxMenuItem* item = bar->GetMenu(i)->FindItem(id)) set(item);
 }
 
-void MainMenus::checkItems(int id, bool check) {
-  wxMenuBar* bar = frame.GetMenuBar();
-  for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i)
-    if (wxMenuItem* item = bar->GetMenu(i)->FindItem(id);
-        item && item->IsCheckable() && item->IsChecked() != check)
-      item->Check(check);
+void MainMenus::enableItems(int id, bool enable, const wxObject* asker) {
+  forItemsOf(frame.GetMenuBar(), asker, id, [enable](wxMenuItem* item) {
+    if (item->IsEnabled() != enable) item->Enable(enable);
+  });
+}
+
+void MainMenus::checkItems(int id, bool check, const wxObject* asker) {
+  forItemsOf(frame.GetMenuBar(), asker, id, [check](wxMenuItem* item) {
+    if (item->IsCheckable() && item->IsChecked() != check) item->Check(check);
+  });
 }
 
 const Menus::WindowState& MainMenus::passState() {
@@ -208,7 +222,7 @@ void MainMenus::updateUI(wxUpdateUIEvent& event) {
     }
     if (state.enabled) {
       const bool enable = *state.enabled && command->built;
-      enableItems(id, enable);
+      enableItems(id, enable, event.GetEventObject());
       // Paste and paste as text are one state.
       if (id == cmd::paste || id == cmd::pasteText)
         enableItems(id == cmd::paste ? cmd::pasteText : cmd::paste, enable);
@@ -219,7 +233,7 @@ void MainMenus::updateUI(wxUpdateUIEvent& event) {
       }
     }
     if (state.checked) {
-      checkItems(id, *state.checked);
+      checkItems(id, *state.checked, event.GetEventObject());
       if ((id == cmd::viewGroupPane || id == cmd::viewTreePane) && mainToolbar && mainToolbar->FindTool(id) &&
           mainToolbar->GetToolToggled(id) != *state.checked) {
         mainToolbar->ToggleTool(id, *state.checked);
@@ -228,11 +242,11 @@ void MainMenus::updateUI(wxUpdateUIEvent& event) {
     }
   }
   // Entries and tools of commands still to come stay disabled whatever their rule says.
-  if (!command->built) disablePending(id);
+  if (!command->built) disablePending(id, event.GetEventObject());
 }
 
-void MainMenus::disablePending(int id) {
-  enableItems(id, false);
+void MainMenus::disablePending(int id, const wxObject* asker) {
+  enableItems(id, false, asker);
   if (mainToolbar && mainToolbar->FindTool(id) && mainToolbar->GetToolEnabled(id)) {
     mainToolbar->EnableTool(id, false);
     mainToolbar->Refresh(false);

@@ -55,10 +55,11 @@ class MainMenus {
 
  private:
   void fillFileMenu(wxMenu* menu, int base, int count, const RecentList* list);
-  void enableItems(int id, bool enable);
-  void checkItems(int id, bool check);
+  // `asker`: the update-UI event's object (see forItemsOf).
+  void enableItems(int id, bool enable, const wxObject* asker = nullptr);
+  void checkItems(int id, bool check, const wxObject* asker = nullptr);
   // Keeps the entries and tools of a command still to come disabled.
-  void disablePending(int id);
+  void disablePending(int id, const wxObject* asker = nullptr);
   const Menus::WindowState& passState();
 
   wxFrame& frame;

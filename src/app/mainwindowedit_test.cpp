@@ -156,6 +156,9 @@ TEST_F(EditCommandsTest, FindSearchesTheRangeOrThePage) {
 
   // The results window hidden, View shows it again; Find next and previous go on in the page.
   list->Hide();
+  frame->DoMenuUpdates();  // as on idle: each menu asks for its own entries
+  for (wxMenu* entries : {frame->GetMenuBar()->GetMenu(2), frame->GetMenuBar()->GetMenu(3)})
+    EXPECT_TRUE(entries->FindItem(cmd::viewSearchList)->IsEnabled()) << "the entry in both menus";
   menu(cmd::viewSearchList);
   EXPECT_TRUE(list->IsShown());
   showNode(idA);
