@@ -2,7 +2,8 @@
 // the real main window (groups bar, tree, tabbed page view, toolbars, tip
 // line, address box), against the same layout built of plain controls (a
 // plain wxTreeCtrl, a wxNotebook, a toolbar, a status bar, a text box) around
-// a bare wxWebView loading the same addresses from the same page server.
+// a bare wxWebView loading the same addresses from the same page server, its
+// window sized so that its view has the size of ours.
 // Needs a display wide enough for both windows side by side:
 //
 //   xvfb-run -a -s "-screen 0 2200x900x24" ./bench_click [clicks=60]
@@ -328,6 +329,19 @@ int run() {
   auto* ours = dynamic_cast<WebControl*>(window->currentPage()->browser());
   if (!ours) return 1;
   pumpUntil([&] { return ours->IsContentLoaded() && !peer->view->IsBusy(); }, 10000);
+  // The same page area on both sides: the engine's layout and paint of a page
+  // grow with the view's size, and the plain bars are not quite as high and
+  // wide as ours. The peer's window takes the difference.
+  GtkWidget* oursView = GTK_WIDGET(ours->nativeView());
+  GtkWidget* peerView = GTK_WIDGET(peer->view->GetNativeBackend());
+  auto sizeOf = [](GtkWidget* view) {
+    return wxSize(gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view));
+  };
+  const wxSize peerBuilt = sizeOf(peerView);
+  peer->SetSize(peer->GetSize() + sizeOf(oursView) - peerBuilt);
+  pumpUntil([&] { return sizeOf(peerView) == sizeOf(oursView); }, 5000);
+  std::printf("page view: Quenvel %dx%d, peer %dx%d (as built %dx%d)\n", sizeOf(oursView).x,
+              sizeOf(oursView).y, sizeOf(peerView).x, sizeOf(peerView).y, peerBuilt.x, peerBuilt.y);
   pumpFor(500);
 
   Side a{"Quenvel", window, tree, ours->nativeView(),
