@@ -77,12 +77,6 @@ gboolean onFirstWindowWaitOver(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean onFirstDraw(GtkWidget* widget, cairo_t*, gpointer) {
-  traceLine("start-up: first paint");
-  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(onFirstDraw), nullptr);
-  return FALSE;
-}
-
 // The rest of start-up (the document or the welcome page) begins once the
 // first frame of the window is drawn, not while it is. That first draw of
 // the browser view waits (up to half a second) for the engine's page process
@@ -90,6 +84,7 @@ gboolean onFirstDraw(GtkWidget* widget, cairo_t*, gpointer) {
 // the page process in a call back to this thread, which that wait does not
 // answer, and the start then stalls for the whole half second.
 gboolean onFirstFrameDrawn(GtkWidget* widget, cairo_t*, gpointer) {
+  traceLine("start-up: first paint");
   g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(onFirstFrameDrawn), nullptr);
   wxGetApp().CallAfter([] { wxGetApp().finishStartUpOnce(); });
   return FALSE;
@@ -295,7 +290,6 @@ void MyApp::openFirstWindow() {
                               wxSize(window.width, window.height));
   SetTopWindow(frame);
   auto* widget = static_cast<GtkWidget*>(frame->GetHandle());
-  g_signal_connect(widget, "draw", G_CALLBACK(onFirstDraw), nullptr);
   g_signal_connect_after(widget, "draw", G_CALLBACK(onFirstFrameDrawn), nullptr);
   g_timeout_add_seconds(windowOnScreenWaitSeconds, onFirstWindowWaitOver, nullptr);
   frame->Show();
