@@ -54,7 +54,7 @@ using pagebench::pumpFor;
 using pagebench::pumpUntil;
 
 int clicks = 60;
-constexpr int blockSize = 6;  // clicks per side and round, the first not counted
+constexpr int blockSize = 6;   // clicks per side and round, the first not counted
 constexpr int pageCount = 12;  // every row on the screen in both windows
 const wxSize windowSize(1060, 820);
 
@@ -255,7 +255,8 @@ bool clickPage(Side& side, PaintCounter& counter, PaintWatch& watch, const wxStr
   wxRect row;
   const wxTreeItemId item = side.item(page);
   if (!item.IsOk() || !side.tree->GetBoundingRect(item, row, true)) return false;
-  const wxPoint at = side.tree->ClientToScreen(wxPoint(row.x + std::min(row.width / 2, 20), row.y + row.height / 2));
+  const wxPoint at =
+      side.tree->ClientToScreen(wxPoint(row.x + std::min(row.width / 2, 20), row.y + row.height / 2));
   wxUIActionSimulator pointer;
   pointer.MouseMove(at);
   pumpFor(40);  // the move is delivered and settles before the clock starts
@@ -285,8 +286,8 @@ void printSide(const Side& side) {
               medianOf(side.samples, [](const Sample& s) { return s.ms; }),
               medianOf(side.samples, [](const Sample& s) { return s.cpuMs; }),
               medianOf(side.samples, [](const Sample& s) { return double(s.framePaints); }),
-              medianOf(side.samples, [](const Sample& s) { return double(s.treePaints); }), side.samples.size(),
-              side.failures);
+              medianOf(side.samples, [](const Sample& s) { return double(s.treePaints); }),
+              side.samples.size(), side.failures);
 }
 
 int run() {
@@ -344,17 +345,24 @@ int run() {
               sizeOf(oursView).y, sizeOf(peerView).x, sizeOf(peerView).y, peerBuilt.x, peerBuilt.y);
   pumpFor(500);
 
-  Side a{"Quenvel", window, tree, ours->nativeView(),
+  Side a{"Quenvel",
+         window,
+         tree,
+         ours->nativeView(),
          [&](int i) {
            wxTreeItemIdValue cookie;
            wxTreeItemId c = tree->GetFirstChild(tree->GetRootItem(), cookie);
-           for (; c.IsOk() && tree->nodeOf(c) != nodes[i]; c = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+           for (; c.IsOk() && tree->nodeOf(c) != nodes[i];
+                c = tree->GetNextChild(tree->GetRootItem(), cookie)) {
            }
            return c;
          },
          [&](int i) { return window->currentPage() && window->currentPage()->node() == nodes[i]; },
          {}};
-  Side b{"peer", peer, peer->tree, static_cast<WebKitWebView*>(peer->view->GetNativeBackend()),
+  Side b{"peer",
+         peer,
+         peer->tree,
+         static_cast<WebKitWebView*>(peer->view->GetNativeBackend()),
          [&](int i) { return peer->items[i]; },
          [&](int i) { return peer->view->GetCurrentURL() == urls[i]; },
          {}};
@@ -395,7 +403,8 @@ int run() {
   printSide(b);
   const auto ms = [](const Sample& s) { return s.ms; };
   const auto cpu = [](const Sample& s) { return s.cpuMs; };
-  std::printf("ratio Quenvel / peer: time %.2f, UI thread CPU %.2f\n", medianOf(a.samples, ms) / medianOf(b.samples, ms),
+  std::printf("ratio Quenvel / peer: time %.2f, UI thread CPU %.2f\n",
+              medianOf(a.samples, ms) / medianOf(b.samples, ms),
               medianOf(a.samples, cpu) / medianOf(b.samples, cpu));
   if (counter.tally) {
     std::printf("\npaints by window, all clicks of both sides:\n");

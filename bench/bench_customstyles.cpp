@@ -54,8 +54,8 @@ wxString sheetText() {
   for (int i = 0; i < 10000; ++i) {
     if (i % 100 == 0) text << "/* section " << i / 100 << "; of the sheet */\n";
     if (i % 500 == 0) text << "@media print { .p" << i << " { display: none } }\n";
-    text << ".rule" << i << (i % 3 ? " p" : "") << " { color: #" << wxString::Format("%06X", i * 37 % 0xFFFFFF)
-         << "; margin: " << i % 7 << "px 0; font-weight: bold";
+    text << ".rule" << i << (i % 3 ? " p" : "") << " { color: #"
+         << wxString::Format("%06X", i * 37 % 0xFFFFFF) << "; margin: " << i % 7 << "px 0; font-weight: bold";
     if (i % 50 == 0) text << "; background: url(data:image/png;base64,iVBORw0KGgo=) no-repeat";
     text << "; padding: 2px 4px 2px 4px; }\n";
   }
@@ -64,12 +64,14 @@ wxString sheetText() {
 
 void BM_SheetAgainstWebKit(benchmark::State& state) {
   const wxString text = sheetText();
-  ScriptResult handed = control->RunScript("window.sheetText = " + wxString::FromUTF8(jsonString(text)) + "; 1");
+  ScriptResult handed =
+      control->RunScript("window.sheetText = " + wxString::FromUTF8(jsonString(text)) + "; 1");
   if (!handed.ok) return state.SkipWithError("the page did not take the sheet");
   // The engine parses a rule's declarations when they are first asked for:
   // the full parse asks every rule for its declarations' count.
   const wxString lazyParse =
-      "(() => { const s = new CSSStyleSheet(); s.replaceSync(window.sheetText); return s.cssRules.length; })()";
+      "(() => { const s = new CSSStyleSheet(); s.replaceSync(window.sheetText); return s.cssRules.length; "
+      "})()";
   const wxString fullParse =
       "(() => { const s = new CSSStyleSheet(); s.replaceSync(window.sheetText); let n = 0;"
       " for (const r of s.cssRules) n += r.style ? r.style.length : r.cssRules.length;"
@@ -144,7 +146,8 @@ int main(int argc, char** argv) {
   frame->Show();
   control->OpenURI("about:blank");
   const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
-  while (!control->IsContentLoaded() && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
+  while (!control->IsContentLoaded() && g_get_monotonic_time() < deadline)
+    g_main_context_iteration(nullptr, TRUE);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("load at end: %s\n", loadLine().c_str());

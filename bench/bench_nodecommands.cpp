@@ -201,8 +201,8 @@ int main(int argc, char** argv) {
     double cpuRatio = median(cpu) / median(peerCpu);
     worstCpuRatio = std::max(worstCpuRatio, cpuRatio);
     std::printf("%8d %16.2f %16.2f %8.2f %10.2f %12.3f %16.2f %16.2f %16.2f\n", counts[c], perNode[c][0],
-                median(peerCreate) / n, ratio, cpuRatio, median(faults), perNode[c][1], median(peerRemove) / n,
-                perNode[c][2]);
+                median(peerCreate) / n, ratio, cpuRatio, median(faults), perNode[c][1],
+                median(peerRemove) / n, perNode[c][2]);
   }
   std::printf("per-node growth from %d to %d: create x%.2f, delete x%.2f, the toolkit's tree alone x%.2f\n",
               counts[0], counts[kCounts - 1], perNode[kCounts - 1][0] / perNode[0][0],

@@ -79,7 +79,8 @@ void BM_OptimizeAgainstVacuumInto(benchmark::State& state) {
       wxCopyFile(base, work);
       if (wxFileExists(wxString::FromUTF8(vacuumed))) wxRemoveFile(wxString::FromUTF8(vacuumed));
       peer.push_back(bench::secondsOf([&] {
-        CommandResult r = runCommand({"sqlite3", "-batch", work.utf8_string(), "VACUUM INTO '" + vacuumed + "'"});
+        CommandResult r =
+            runCommand({"sqlite3", "-batch", work.utf8_string(), "VACUUM INTO '" + vacuumed + "'"});
         if (r.exitCode != 0 || !r.err.empty()) state.SkipWithError(("sqlite3 failed: " + r.err).c_str());
       }));
     }

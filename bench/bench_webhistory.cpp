@@ -40,7 +40,8 @@ constexpr int seconds = 10;
 const char* const titlePage =
     "<html><head><title>start</title></head><body><script>"
     "let n = 0; const t = setInterval(() => {"
-    " document.title = 'Title ' + (++n); if (n >= 1000) { clearInterval(t); document.title = 'done'; } }, 10);"
+    " document.title = 'Title ' + (++n); if (n >= 1000) { clearInterval(t); document.title = 'done'; } }, "
+    "10);"
     "</script></body></html>";
 
 double load() {
@@ -122,7 +123,9 @@ double pacedCli(const wxString& file, const std::string& url, int changes) {
     char buffer[4096];
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, size_t(n));
   });
-  auto send = [&](const std::string& text) { return write(in[1], text.data(), text.size()) == ssize_t(text.size()); };
+  auto send = [&](const std::string& text) {
+    return write(in[1], text.data(), text.size()) == ssize_t(text.size());
+  };
   send(".timer on\nbegin transaction;\ninsert or ignore into history values ('" + url +
        "', datetime('now'), 'start', NULL);\ncommit;\n");
   const double start = pagebench::nowMs();
@@ -187,12 +190,14 @@ int run() {
     const double start = pagebench::nowMs();
     for (int i = 0; i < changes + 1; ++i) history->insert(url, "Title");
     direct.push_back((pagebench::nowMs() - start) / (changes + 1));
-    cliIdle.push_back(throughCli(cliFile, web.url("/titles?idle=" + std::to_string(round)), changes) / (changes + 1));
-    std::fprintf(stderr,
-                 "round %d: %d title changes; page view %.3f ms each (%.3f without a history), sqlite3 beside it "
-                 "%.3f ms a transaction; idle engine: WebHistory::insert %.3f ms, sqlite3 %.3f ms\n",
-                 round + 1, recorded.changes, ours.back(), unrecorded.back(), cliBeside.back(), direct.back(),
-                 cliIdle.back());
+    cliIdle.push_back(throughCli(cliFile, web.url("/titles?idle=" + std::to_string(round)), changes) /
+                      (changes + 1));
+    std::fprintf(
+        stderr,
+        "round %d: %d title changes; page view %.3f ms each (%.3f without a history), sqlite3 beside it "
+        "%.3f ms a transaction; idle engine: WebHistory::insert %.3f ms, sqlite3 %.3f ms\n",
+        round + 1, recorded.changes, ours.back(), unrecorded.back(), cliBeside.back(), direct.back(),
+        cliIdle.back());
   }
   frame->Destroy();
   pagebench::pumpFor(50);
@@ -218,4 +223,6 @@ int run() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return pagebench::runInMainLoop(argc, argv, "bench-webhistory-profile", run); }
+int main(int argc, char** argv) {
+  return pagebench::runInMainLoop(argc, argv, "bench-webhistory-profile", run);
+}

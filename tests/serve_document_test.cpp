@@ -159,8 +159,9 @@ TEST_F(ServedFixture, StoredObjectAndIfModifiedSince) {
   Answer older = fetch(url("object"), {"-H", "If-Modified-Since: Tue, 03 Mar 2026 09:05:06 GMT"});
   EXPECT_EQ(older.head.substr(0, 17), "HTTP/1.0 200 OK\r\n");
   // curl's own conditional request, from the answer's time.
-  EXPECT_EQ(curl({"-o", "/dev/null", "-w", "%{http_code}", "-z", "Tue, 03 Mar 2026 09:05:07 GMT", url("object")}),
-            "304");
+  EXPECT_EQ(
+      curl({"-o", "/dev/null", "-w", "%{http_code}", "-z", "Tue, 03 Mar 2026 09:05:07 GMT", url("object")}),
+      "304");
 }
 
 TEST_F(ServedFixture, NotFoundAnswers) {
@@ -324,9 +325,7 @@ TEST_F(ServedFixture, LargeTextFilePageIsStreamedInBoundedMemory) {
   text.clear();
   resetPeakMemory(pid);
   const long before = statusKiB(pid, "VmRSS:");
-  EXPECT_EQ(
-      curl({"-o", got, "-w", "%{http_code}", origin() + "/file/big.txt?dbid=" + lines["doc"]}),
-      "200");
+  EXPECT_EQ(curl({"-o", got, "-w", "%{http_code}", origin() + "/file/big.txt?dbid=" + lines["doc"]}), "200");
   const long peak = statusKiB(pid, "VmHWM:");
   ASSERT_GT(before, 0);
   EXPECT_LT(peak - before, 16 * 1024) << "KiB more at the peak than before the answer";

@@ -24,7 +24,8 @@ wxStaticText* label(wxWindow* parent, const char* key) {
 wxChoice* choiceOf(wxWindow* parent, int id, std::initializer_list<const char*> keys, const char* name) {
   wxArrayString texts;
   for (const char* key : keys) texts.Add(constantText(key));
-  auto* choice = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, texts, 0, wxDefaultValidator, name);
+  auto* choice =
+      new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, texts, 0, wxDefaultValidator, name);
   choice->SetSelection(0);
   return choice;
 }
@@ -187,8 +188,8 @@ void ExportText::onOK(wxCommandEvent&) {
     done = writer.exportTo(chosen.GetFullPath(), root);
   }
   if (!writer.problems().empty())
-    myMessageBox(exportProblemMessage(writer.problems()), title, kStyleOk | (done ? kStyleWarning : kStyleError),
-                 this);
+    myMessageBox(exportProblemMessage(writer.problems()), title,
+                 kStyleOk | (done ? kStyleWarning : kStyleError), this);
   endDialogWith(this, done ? kResultOk : kResultCancel);
 }
 

@@ -274,7 +274,8 @@ TEST_F(ExportDialogTest, ExportsTheSelectedNodeAndItsBranch) {
     const char* file;
     const char* text;
   } cases[] = {
-      {ExportOptions::rangeNode, "node.txt", " A\n--------------------------------------------------\nalpha\n\n"},
+      {ExportOptions::rangeNode, "node.txt",
+       " A\n--------------------------------------------------\nalpha\n\n"},
       {ExportOptions::rangeClan, "clan.txt",
        " A\n--------------------------------------------------\nalpha\n\n"
        "1. A1\n--------------------------------------------------\none\n\n"},

@@ -54,8 +54,9 @@ class ExportedPagesInWebKit : public ::testing::Test {
     Node* links = make(root, "Links", "");
     Node* child = make(links, "Child", "text");
     make(root, "Bookmark", "")->setAttr(Key::url, "https://example.org/");
-    links->setBodyText(wxString::Format("<p><a href=\"%d\">to child</a></p><img src=\"%d.png\"><img src=\"/H/c.gif\">",
-                                        child->id, object->id));
+    links->setBodyText(
+        wxString::Format("<p><a href=\"%d\">to child</a></p><img src=\"%d.png\"><img src=\"/H/c.gif\">",
+                         child->id, object->id));
     control = new WebControl(testFrame(), wxID_ANY, wxPoint(0, 0), wxSize(800, 600));
   }
   void TearDown() override {
@@ -88,7 +89,8 @@ class ExportedPagesInWebKit : public ::testing::Test {
   // Opens the address and waits until the document and its images have loaded.
   bool load(const wxString& url) {
     control->OpenURI(url);
-    return pumpUntil([&] { return script("location.href + ' ' + document.readyState") == url + " complete"; });
+    return pumpUntil(
+        [&] { return script("location.href + ' ' + document.readyState") == url + " complete"; });
   }
   // Whether every image of the shown page was loaded and decoded, one digit an image.
   wxString imagesResolved() {
@@ -118,10 +120,10 @@ TEST_F(ExportedPagesInWebKit, EmbeddedImagesAreTheObjectsBytes) {
   const std::string prefix = "data:image/png;base64,";
   const std::string src = script("document.images[0].src").utf8_string();
   ASSERT_EQ(src.rfind(prefix, 0), 0u) << src;
-  CommandResult python = runCommand(
-      {"python3", "-c",
-       "import base64,sys; sys.stdout.buffer.write(base64.b64decode(sys.argv[1], validate=True))",
-       src.substr(prefix.size())});
+  CommandResult python =
+      runCommand({"python3", "-c",
+                  "import base64,sys; sys.stdout.buffer.write(base64.b64decode(sys.argv[1], validate=True))",
+                  src.substr(prefix.size())});
   EXPECT_EQ(python.exitCode, 0) << python.err;
   EXPECT_EQ(python.out, fixture("dot.png"));
   EXPECT_EQ(script("document.images[1].src"), fileUrl(scratch.file(wxString("out/html/e.gif"))));

@@ -51,7 +51,8 @@ std::string projectValue(const std::string& path, const std::string& name) {
 ::testing::AssertionResult closedWithoutTheQuestion(ProgramRun& run) {
   run.terminate();
   if (!run.waitForExit(60000)) return ::testing::AssertionFailure() << "still running\n" << run.errorText();
-  if (run.exitCode() != 0) return ::testing::AssertionFailure() << "exit " << run.exitCode() << run.errorText();
+  if (run.exitCode() != 0)
+    return ::testing::AssertionFailure() << "exit " << run.exitCode() << run.errorText();
   if (run.errorText().find(question) != std::string::npos)
     return ::testing::AssertionFailure() << "it asked\n" << run.errorText();
   return ::testing::AssertionSuccess();
@@ -140,7 +141,8 @@ TEST(LookedAtDocumentTest, AChangeOfTheUsersStillAsks) {
   PrivateInstall install;
   const std::string path = install.root + "/edited.vesk";
   makeDocument(path, install.data, false);
-  const std::string stored = sqliteQuery(wxString::FromUTF8(path), "select id, hex(hdr) from block order by id");
+  const std::string stored =
+      sqliteQuery(wxString::FromUTF8(path), "select id, hex(hdr) from block order by id");
   ProgramRun run(install, {path});
   ASSERT_TRUE(run.waitForText(pageLoaded, startMs)) << run.errorText();
   const unsigned long window = waitForWindow("edited.vesk", 20000);

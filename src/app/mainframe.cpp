@@ -137,8 +137,8 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
     groups = new GroupContainer(this, wxID_ANY, this, this, db);
   }
   book = new TabNotebook(this, cmd::notebookWindow, wxDefaultPosition, wxDefaultSize,
-                           wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
-                               wxAUI_NB_WINDOWLIST_BUTTON | wxNO_BORDER);
+                         wxAUI_NB_TOP | wxAUI_NB_TAB_SPLIT | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
+                             wxAUI_NB_WINDOWLIST_BUTTON | wxNO_BORDER);
   article = new ArticlePane(this, book);
   outline = std::make_unique<WindowOutline>(*book, *nav, *groups, *db, *this,
                                             [this](wxKeyEvent& event) { onKeyDown(event); });

@@ -65,9 +65,8 @@ void MainFrame::onCreateDiary(wxCommandEvent&) {
   // the node's body as it stands, and the reload afterwards never writes an
   // older text over the diary.
   saveCurrentArticleIfModified();
-  if (diaryReplacesContent(node) &&
-      toolMessage(this, constantText("dia.Warning"), constantText("s.Title"), wxYES_NO | wxICON_WARNING) !=
-          kResultYes)
+  if (diaryReplacesContent(node) && toolMessage(this, constantText("dia.Warning"), constantText("s.Title"),
+                                                wxYES_NO | wxICON_WARNING) != kResultYes)
     return;
   // The dialog turns the node into a page of its own (a former bookmark
   // loses its address) and loads its tree item again.
@@ -195,7 +194,8 @@ void MainFrame::onAbout(wxCommandEvent&) {
   values.sqlite = wxString::FromUTF8(sqlite3_libversion());
   values.milestone = wxString::Format("%u.%u.%u", webkit_get_major_version(), webkit_get_minor_version(),
                                       webkit_get_micro_version());
-  values.buildId = wxString::Format("%d.%d.%d", WEBKIT_MAJOR_VERSION, WEBKIT_MINOR_VERSION, WEBKIT_MICRO_VERSION);
+  values.buildId =
+      wxString::Format("%d.%d.%d", WEBKIT_MAJOR_VERSION, WEBKIT_MINOR_VERSION, WEBKIT_MICRO_VERSION);
   toolMessage(this, Tools::aboutText(values), constantText("s.AboutTitle"), wxOK | wxICON_INFORMATION);
 }
 

@@ -217,9 +217,8 @@ TEST_F(EditCommandsTest, EditEntriesReachThePage) {
   menu(cmd::copy);
   // The engine copies in its own process; the program owns the clipboard
   // once the loop has taken the copy in. Asked before that, xclip finds none.
-  ASSERT_TRUE(pumpUntil([] {
-    return gdk_selection_owner_get(gdk_atom_intern_static_string("CLIPBOARD")) != nullptr;
-  }));
+  ASSERT_TRUE(pumpUntil(
+      [] { return gdk_selection_owner_get(gdk_atom_intern_static_string("CLIPBOARD")) != nullptr; }));
   // xclip asks this process for the text: it runs in the background while the loop serves it.
   const std::string copied = *folder + "/copied.txt";
   std::remove(copied.c_str());

@@ -234,8 +234,6 @@ TEST_F(MainWindowTest, ThePageScriptsDateRequestInsertsTheDate) {
   EXPECT_TRUE(page->isTextModified());
 }
 
-
-
 // Ctrl+S, F1 and F5 pressed while the page's browser control has the focus
 // reach the window; other keys go to the page.
 TEST_F(MainWindowTest, WindowKeysWorkInThePage) {

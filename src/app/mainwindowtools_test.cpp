@@ -175,8 +175,9 @@ TEST_F(MainWindowTest, BookmarkAndImportPageMakeNodesOfTheShownPage) {
   ASSERT_NE(page, nullptr);
   const wxString url = wxString::FromUTF8(web.url("/quokka"));
   page->openUrl(url);
-  ASSERT_TRUE(pumpUntil([&] { return page->isWebPageShown() && page->getPageInfo().title == "Quokka facts"; }))
-      << page->getPageInfo().title;
+  ASSERT_TRUE(pumpUntil([&] {
+    return page->isWebPageShown() && page->getPageInfo().title == "Quokka facts";
+  })) << page->getPageInfo().title;
 
   menu(cmd::bookmark);
   menu(cmd::importPage);
@@ -189,8 +190,8 @@ TEST_F(MainWindowTest, BookmarkAndImportPageMakeNodesOfTheShownPage) {
       << "the bookmark holds the address, the imported page does not";
 
   // The imported page's body, as the file holds it.
-  const std::string id = sqliteQuery(path, "select id " + titled + " and instr(hdr, cast('" +
-                                               url.utf8_string() + "' as blob)) = 0");
+  const std::string id = sqliteQuery(
+      path, "select id " + titled + " and instr(hdr, cast('" + url.utf8_string() + "' as blob)) = 0");
   ASSERT_FALSE(id.empty());
   const wxString body = wxString::FromUTF8(
       sqliteQuery(path, "select cast(body as text) from block where id=" + id.substr(0, id.find('\n'))));
@@ -266,7 +267,8 @@ TEST_F(MainWindowTest, DiaryCommandAsksBeforeReplacingContent) {
   // The page of the node loads again and shows the year.
   TabPage* page = frame->currentPage();
   EXPECT_TRUE(pumpUntil([&] {
-    ScriptResult r = page->browser()->RunScript("document.querySelector('table.calMonthTbl') ? 'year' : 'no'");
+    ScriptResult r =
+        page->browser()->RunScript("document.querySelector('table.calMonthTbl') ? 'year' : 'no'");
     return pageShows(idC) && r.ok && r.value == "year";
   }));
 

@@ -84,9 +84,7 @@ void FontBox::setFont(const wxString& face, int points) {
   showHeld();
 }
 
-void FontBox::showHeld() {
-  SetLabel(wxString::Format(" %s, %dpt", held.GetFaceName(), held.GetPointSize()));
-}
+void FontBox::showHeld() { SetLabel(wxString::Format(" %s, %dpt", held.GetFaceName(), held.GetPointSize())); }
 
 void FontBox::onClick(wxMouseEvent&) {
   const wxFont picked = wxGetFontFromUser(this, held.IsOk() ? held : GetFont(), wxEmptyString);
@@ -117,7 +115,8 @@ UserSettingsPanel::UserSettingsPanel(wxWindow* parent) : wxPanel(parent, wxID_AN
   autosaveMinutes = numberField(this, 60, 1, 300);
   autosaveRow->Add(autosaveCheck, 0, wxALIGN_CENTER_VERTICAL);
   autosaveRow->Add(autosaveMinutes, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
-  autosaveRow->Add(new wxStaticText(this, wxID_ANY, text("pref.ASMin")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+  autosaveRow->Add(new wxStaticText(this, wxID_ANY, text("pref.ASMin")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT,
+                   5);
   sizer->Add(autosaveRow, 0, sides, 5);
 
   autoSaveOnExitCheck = new wxCheckBox(this, wxID_ANY, text("pref.AutoSaveOnExit"));
@@ -141,12 +140,14 @@ UserSettingsPanel::UserSettingsPanel(wxWindow* parent) : wxPanel(parent, wxID_AN
 
   auto* imageGrid = new wxFlexGridSizer(3, 4, 5);
   imageGrid->Add(new wxStaticText(this, wxID_ANY, text("pref.imgType")));
-  bmpRadio = new wxRadioButton(this, wxID_ANY, text("pref.bmp"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  bmpRadio =
+      new wxRadioButton(this, wxID_ANY, text("pref.bmp"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
   jpgRadio = new wxRadioButton(this, wxID_ANY, text("pref.jpg"));
   imageGrid->Add(bmpRadio);
   imageGrid->Add(jpgRadio);
   imageGrid->Add(new wxStaticText(this, wxID_ANY, text("pref.imgPaste")));
-  linkRadio = new wxRadioButton(this, wxID_ANY, text("pref.link"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  linkRadio =
+      new wxRadioButton(this, wxID_ANY, text("pref.link"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
   importRadio = new wxRadioButton(this, wxID_ANY, text("pref.import"));
   imageGrid->Add(linkRadio);
   imageGrid->Add(importRadio);
@@ -159,16 +160,20 @@ UserSettingsPanel::UserSettingsPanel(wxWindow* parent) : wxPanel(parent, wxID_AN
   webHistory = numberField(this, 65, 2, 10000);
   limits->Add(new wxStaticText(this, wxID_ANY, text("pref.MaxArticleHistory")), 0, wxALIGN_CENTER_VERTICAL);
   limits->Add(maxTextHistory);
-  limits->Add(new wxStaticText(this, wxID_ANY, text("pref.MaxRecentFiles")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+  limits->Add(new wxStaticText(this, wxID_ANY, text("pref.MaxRecentFiles")), 0,
+              wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
   limits->Add(maxRecent);
   limits->Add(new wxStaticText(this, wxID_ANY, text("pref.MaxSearchCount")), 0, wxALIGN_CENTER_VERTICAL);
   limits->Add(maxSearchCount);
-  limits->Add(new wxStaticText(this, wxID_ANY, text("pref.MaxWebHistory")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+  limits->Add(new wxStaticText(this, wxID_ANY, text("pref.MaxWebHistory")), 0,
+              wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
   limits->Add(webHistory);
   sizer->Add(limits, 0, wxALL, 5);
 
-  sizer->Add(new ClickableLabel(this, kIdFavourites, text("pref.Favourite")), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
-  sizer->Add(new ClickableLabel(this, kIdWebSearchEngines, text("pref.Sch1")), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+  sizer->Add(new ClickableLabel(this, kIdFavourites, text("pref.Favourite")), 0, wxLEFT | wxRIGHT | wxBOTTOM,
+             5);
+  sizer->Add(new ClickableLabel(this, kIdWebSearchEngines, text("pref.Sch1")), 0, wxLEFT | wxRIGHT | wxBOTTOM,
+             5);
   sizer->Add(new ClickableLabel(this, kIdSearchTexts, text("pref.Sch2")), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
   SetSizer(sizer);
 
@@ -223,8 +228,8 @@ void UserSettingsPanel::onFavourites(wxCommandEvent&) {
   if (dialog.takeList(favourites)) favouritesChanged = true;
 }
 
-void UserSettingsPanel::editSearchList(const char* captionKey, const char* noteKey, std::vector<wxString>& list,
-                                       bool& flag) {
+void UserSettingsPanel::editSearchList(const char* captionKey, const char* noteKey,
+                                       std::vector<wxString>& list, bool& flag) {
   // The caption is a format with one number: it is checked before use.
   const wxString format = text(captionKey) + " " + text("pref.SchMax");
   wxString caption = format;
@@ -256,7 +261,8 @@ DefaultsPanel::DefaultsPanel(wxWindow* parent, Database* db) : wxPanel(parent, w
     back = new ColourBox(this);
     row->Add(new wxStaticText(this, wxID_ANY, ::text("pref.Text")), 0, wxALIGN_CENTER_VERTICAL);
     row->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
-    row->Add(new wxStaticText(this, wxID_ANY, ::text("pref.Background")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+    row->Add(new wxStaticText(this, wxID_ANY, ::text("pref.Background")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT,
+             10);
     row->Add(back, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     grid->Add(row);
   };
@@ -288,8 +294,8 @@ DefaultsPanel::DefaultsPanel(wxWindow* parent, Database* db) : wxPanel(parent, w
   treeFont->setFont(db->getProjectAttr(Key::NFname), db->getProjectInt(Key::NFsize));
   groupsFont->setFont(db->getProjectAttr(Key::GFname), db->getProjectInt(Key::GFsize));
   const std::pair<ColourBox*, int32_t> colours[] = {
-      {contentsText, Key::fc}, {contentsBack, Key::bg},  {treeText, Key::Nfc},    {treeBack, Key::Tbg},
-      {groupText, Key::Gfc},   {groupBack, Key::Ghi},    {groupSelText, Key::Gsfc}, {groupSelBack, Key::Gshi}};
+      {contentsText, Key::fc}, {contentsBack, Key::bg}, {treeText, Key::Nfc},      {treeBack, Key::Tbg},
+      {groupText, Key::Gfc},   {groupBack, Key::Ghi},   {groupSelText, Key::Gsfc}, {groupSelBack, Key::Gshi}};
   for (const auto& [box, key] : colours) {
     const RgbColour c = db->getProjectColour(key);
     if (c.IsOk()) box->SetBackgroundColour(toColour(c));
@@ -342,7 +348,8 @@ WebPanel::WebPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   for (const wxString& name : systemDictionaries()) dictionary->Append(name);
   auto* spellRow = new wxBoxSizer(wxHORIZONTAL);
   spellRow->Add(spellCheck, 0, wxALIGN_CENTER_VERTICAL);
-  spellRow->Add(new wxStaticText(this, wxID_ANY, text("pref.Dictionary")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+  spellRow->Add(new wxStaticText(this, wxID_ANY, text("pref.Dictionary")), 0,
+                wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
   spellRow->Add(dictionary, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
   grid->Add(new wxStaticText(this, wxID_ANY, text("pref.SpellCheck")), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(spellRow);
@@ -393,7 +400,8 @@ wxEND_EVENT_TABLE()
 
 NetworkPanel::NetworkPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  noProxy = new wxRadioButton(this, kIdNoProxy, text("pref.NoProxy"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  noProxy =
+      new wxRadioButton(this, kIdNoProxy, text("pref.NoProxy"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
   autoDetect = new wxRadioButton(this, kIdAutoDetect, text("pref.AutoDetect"));
   manualProxy = new wxRadioButton(this, kIdManualProxy, text("pref.ManualProxy"));
   sizer->Add(noProxy, 0, wxALL, 5);

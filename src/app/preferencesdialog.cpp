@@ -49,7 +49,8 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, Database* db)
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->AddSpacer(5);
-  auto* book = new wxNotebook(this, kIdPrefsNotebook, wxDefaultPosition, wxDefaultSize, wxNB_TOP | wxBORDER_NONE);
+  auto* book =
+      new wxNotebook(this, kIdPrefsNotebook, wxDefaultPosition, wxDefaultSize, wxNB_TOP | wxBORDER_NONE);
   settingsPage = new UserSettingsPanel(book);
   defaultsPage = new DefaultsPanel(book, db);
   webPage = new WebPanel(book);
@@ -173,7 +174,8 @@ void PreferencesDialog::saveWebPage() {
   v.detectorSelection = p->detector->GetSelection();
   v.charsetDefault = p->charsetDefault->GetValue();
   v.spellCheck = p->spellCheck->GetValue();
-  v.dictionary = p->dictionary->GetSelection() == wxNOT_FOUND ? wxString() : p->dictionary->GetStringSelection();
+  v.dictionary =
+      p->dictionary->GetSelection() == wxNOT_FOUND ? wxString() : p->dictionary->GetStringSelection();
   v.cookieSelection = p->cookie->GetSelection();
   v.lifetimeSelection = p->lifetimePolicy->GetSelection();
   v.lifetimeDays = int(limitValue(p->lifetimeDays, p->storedDays, p->shownDays));

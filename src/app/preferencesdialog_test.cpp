@@ -24,7 +24,8 @@ TEST_F(PreferencesTest, OkStoresTheSettingsQueuesTheBroadcastsAndRestartsTheTime
     // The three list editors, from their links.
     wxTEST_DIALOG(pressButton(p, kIdFavourites), EditList<FavouriteFilesDialog>([&](wxTextCtrl* field) {
                     EXPECT_EQ(field->GetValue(), "/f/old.vesk\n");
-                    wxTEST_DIALOG(pressButton(field->GetParent(), kIdAddFile), ChooseFile(wxString::FromUTF8(added)));
+                    wxTEST_DIALOG(pressButton(field->GetParent(), kIdAddFile),
+                                  ChooseFile(wxString::FromUTF8(added)));
                     EXPECT_EQ(field->GetValue(), wxString::FromUTF8("/f/old.vesk\n" + added + "\n"));
                   }));
     wxTEST_DIALOG(pressButton(p, kIdWebSearchEngines), EditList<SearchEngineDialog>([](wxTextCtrl* field) {
@@ -44,11 +45,10 @@ TEST_F(PreferencesTest, OkStoresTheSettingsQueuesTheBroadcastsAndRestartsTheTime
                            Prefs::favouritesChanged));
 
   const std::string file = savedSettings();
-  for (const char* line :
-       {"autosave=1,7", "maxrecent=2", "maxTextHistory=30", "maxSearchCount=100", "keepAlive=0,30,40",
-        "save=0001100000", "imgPaste=jpg,link", "favourite1=/f/old.vesk",
-        "webSearch1=A,http://a.example/?q=%s", "webSearch2=only.example/%s", "searchtext=X",
-        "searchtext2=B,Y"})
+  for (const char* line : {"autosave=1,7", "maxrecent=2", "maxTextHistory=30", "maxSearchCount=100",
+                           "keepAlive=0,30,40", "save=0001100000", "imgPaste=jpg,link",
+                           "favourite1=/f/old.vesk", "webSearch1=A,http://a.example/?q=%s",
+                           "webSearch2=only.example/%s", "searchtext=X", "searchtext2=B,Y"})
     EXPECT_TRUE(hasLine(file, line)) << line << " in\n" << file;
   EXPECT_TRUE(hasLine(file, "favourite2=" + added)) << file;
   for (const char* key : {"webSearch3=", "recentfile3=", "searchtext3=", "searchtext1="})
@@ -57,7 +57,8 @@ TEST_F(PreferencesTest, OkStoresTheSettingsQueuesTheBroadcastsAndRestartsTheTime
   EXPECT_TRUE(pumpUntil([&] {
     return recorder.got(cmd::favouritesChanged) && recorder.got(cmd::recentChanged) &&
            recorder.got(cmd::webSearchListChanged) && recorder.got(cmd::textHistoryChanged);
-  })) << "queued: " << ::testing::PrintToString(recorder.ids);
+  })) << "queued: "
+      << ::testing::PrintToString(recorder.ids);
   EXPECT_TRUE(docManager->IsRunning());
   EXPECT_EQ(docManager->GetInterval(), 7 * 60000);
   EXPECT_EQ(recent->count(), 2u);
@@ -96,9 +97,10 @@ TEST_F(PreferencesTest, CancelAndTheCloseBoxChangeNothing) {
       d->networkPage->manualProxy->SetValue(true);
       d->defaultsPage->compressCheck->SetValue(true);
       wxTEST_DIALOG(click(d->defaultsPage->treeText), PickColour(wxColour(1, 2, 3)));
-      wxTEST_DIALOG(pressButton(d->settingsPage, kIdFavourites), EditList<FavouriteFilesDialog>([&](wxTextCtrl* f) {
-                      wxTEST_DIALOG(pressButton(f->GetParent(), kIdAddFile), ChooseFile(wxString::FromUTF8(added)));
-                    }));
+      wxTEST_DIALOG(
+          pressButton(d->settingsPage, kIdFavourites), EditList<FavouriteFilesDialog>([&](wxTextCtrl* f) {
+            wxTEST_DIALOG(pressButton(f->GetParent(), kIdAddFile), ChooseFile(wxString::FromUTF8(added)));
+          }));
       EXPECT_TRUE(d->settingsPage->favouritesChanged);
       c.end(d);
     });
@@ -134,7 +136,8 @@ TEST_F(PreferencesTest, TheDefaultsPageStoresTheLookAndTheWindowTakesIt) {
   });
   EXPECT_EQ(ended, kResultOk);
   EXPECT_EQ(mask, uint32_t(Prefs::treeLookChanged | Prefs::groupsLookChanged | Prefs::groupSizeChanged));
-  EXPECT_EQ(frame->treePanel()->GetForegroundColour(), wxColour(0x12, 0x34, 0x56)) << "the tree took its look";
+  EXPECT_EQ(frame->treePanel()->GetForegroundColour(), wxColour(0x12, 0x34, 0x56))
+      << "the tree took its look";
 
   ASSERT_TRUE(frame->save());
   EXPECT_EQ(project(path, "Nfc"), "123456");

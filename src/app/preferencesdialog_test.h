@@ -22,7 +22,6 @@
 
 namespace prefs_test {
 
-
 // A click of the left button released over the window.
 inline void click(wxWindow* window) {
   wxMouseEvent up(wxEVT_LEFT_UP);
@@ -98,9 +97,9 @@ class PickColour : public wxExpectModalBase<wxColourDialog> {
     if (GTK_IS_COLOR_CHOOSER(widget))
       gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(widget), &rgba);
     else if (GTK_IS_COLOR_SELECTION_DIALOG(widget))
-      gtk_color_selection_set_current_rgba(
-          GTK_COLOR_SELECTION(gtk_color_selection_dialog_get_color_selection(GTK_COLOR_SELECTION_DIALOG(widget))),
-          &rgba);
+      gtk_color_selection_set_current_rgba(GTK_COLOR_SELECTION(gtk_color_selection_dialog_get_color_selection(
+                                               GTK_COLOR_SELECTION_DIALOG(widget))),
+                                           &rgba);
     else
       ADD_FAILURE() << "colour chooser widget " << G_OBJECT_TYPE_NAME(widget);
     G_GNUC_END_IGNORE_DEPRECATIONS

@@ -73,7 +73,8 @@ TEST_F(PreferencesTest, TheEngineTakesTheLanguageAndTheCookieChoiceAtOnce) {
   auto visit = [&](const std::string& target) {
     const wxString url = wxString::FromUTF8(web.url(target));
     page->openUrl(url);
-    return pumpUntil([&] { return page->browser()->GetCurrentURI() == url && page->browser()->IsContentLoaded(); });
+    return pumpUntil(
+        [&] { return page->browser()->GetCurrentURI() == url && page->browser()->IsContentLoaded(); });
   };
 
   openPreferences([](PreferencesDialog* d) {
@@ -121,7 +122,8 @@ TEST_F(PreferencesTest, TheSavedLoginLinksOpenTheLoginDialogs) {
     UserSettingsPanel* p = d->settingsPage;
     EXPECT_EQ(static_cast<wxStaticText*>(p->FindWindow(kIdPasswordSettings))->GetLabel(),
               constantText("usrpwd.Yes"));
-    wxTEST_DIALOG(pressButton(p, kIdPasswordSettings), Answer<UserPwdSettingsDialog>(kResultCancel, &settingsShown));
+    wxTEST_DIALOG(pressButton(p, kIdPasswordSettings),
+                  Answer<UserPwdSettingsDialog>(kResultCancel, &settingsShown));
     // A cancelled master-password prompt shows nothing more; the right password opens the list.
     wxTEST_DIALOG(pressButton(p, kIdViewSavedLogins), wxExpectModal<EnterPasswordDialog>("", true));
     wxTEST_DIALOG(pressButton(p, kIdViewSavedLogins), wxExpectModal<EnterPasswordDialog>("Quokka-77"),

@@ -71,7 +71,8 @@ TEST(ProgramRunTest, RestartsKeepTheStoredWindowPlaceAndSize) {
   auto stored = [&] {
     const std::string settings = readFile(install.data + "settings.ini");
     const size_t at = settings.rfind("\nwindow=");
-    return at == std::string::npos ? std::string() : settings.substr(at + 8, settings.find('\n', at + 1) - at - 8);
+    return at == std::string::npos ? std::string()
+                                   : settings.substr(at + 8, settings.find('\n', at + 1) - at - 8);
   };
   std::vector<std::string> seen;
   for (int start = 0; start < 4; ++start) {

@@ -72,8 +72,9 @@ bool VirtualList::dropDeleted() {
   const long selected = firstSelected();
   const ListedHit* selectedHit = hit(selected);
   const ListedHit keep = selectedHit ? *selectedHit : ListedHit{0, 0, wxString()};
-  if (dropMissingHits(*hits, [&](int32_t id) { return owner->nodeOf(ListedHit{id, 0, wxString()}) != nullptr; }) ==
-      0)
+  if (dropMissingHits(*hits, [&](int32_t id) {
+        return owner->nodeOf(ListedHit{id, 0, wxString()}) != nullptr;
+      }) == 0)
     return false;
   if (selected >= 0) SetItemState(selected, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
   if (hits->empty()) {

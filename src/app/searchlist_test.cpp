@@ -237,8 +237,10 @@ TEST_F(SearchListTest, JumpSelectsTheNodeAndFindsTheHit) {
   // The Jump button on B's hit: the tree selects B and the page selects the hit.
   selectRow(rowOf(idB, 1));
   clickButton(SearchList::jumpId);
-  ASSERT_TRUE(pumpUntil([&] { return treeSelection() == idB && pageShows(idB) && pageSelection() == "3:APPLE"; }))
-      << treeSelection() << " " << pageSelection();
+  ASSERT_TRUE(pumpUntil([&] {
+    return treeSelection() == idB && pageShows(idB) && pageSelection() == "3:APPLE";
+  })) << treeSelection()
+      << " " << pageSelection();
 
   // Enter on A's third hit, as the keyboard gives it.
   selectRow(rowOf(idA, 3));
@@ -247,8 +249,10 @@ TEST_F(SearchListTest, JumpSelectsTheNodeAndFindsTheHit) {
   wxUIActionSimulator().MouseMove(results->list()->GetScreenRect().GetLeftTop() + wxPoint(30, 40));
   KeyArrivals keys;
   ASSERT_TRUE(keys.press(WXK_RETURN));
-  ASSERT_TRUE(pumpUntil([&] { return treeSelection() == idA && pageShows(idA) && pageSelection() == "24:apple"; }))
-      << treeSelection() << " " << pageSelection();
+  ASSERT_TRUE(pumpUntil([&] {
+    return treeSelection() == idA && pageShows(idA) && pageSelection() == "24:apple";
+  })) << treeSelection()
+      << " " << pageSelection();
   // Another hit of the node shown: found at once.
   results->jumpTo(rowOf(idA, 1));
   EXPECT_EQ(pageSelection(), "0:apple");

@@ -36,7 +36,8 @@ inline ::testing::AssertionResult addNodeBelowTheFirstPage(ProgramRun& run, unsi
   const size_t before = shownBefore(firstPage);
   xdotool("windowfocus --sync " + std::to_string(window));
   xdotool("mousemove 100 127 click 1");
-  if (!run.waitForText(firstPage, 60000, before + 1)) return ::testing::AssertionFailure() << "the first page";
+  if (!run.waitForText(firstPage, 60000, before + 1))
+    return ::testing::AssertionFailure() << "the first page";
   xdotool("mousemove 57 78 click 1");
   if (!run.waitForText(pageOf + std::to_string(newId) + "\n", 60000))
     return ::testing::AssertionFailure() << "the new node's page";

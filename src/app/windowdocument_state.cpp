@@ -88,8 +88,7 @@ void WindowDocument::restoreWindowFromDocument() {
     // Stored is the window's own size: the decorations known by now come on top.
     const wxSize decorations = window.GetSize() - ownSize(window);
     window.SetSize(restore->x, restore->y, *restore->width + decorations.x, *restore->height + decorations.y);
-  }
-  else
+  } else
     window.Move(restore->x, restore->y);
   if (restore->maximized && *restore->maximized != window.IsMaximized()) window.Maximize(*restore->maximized);
   if (restore->tabsShown) panes.book.SetTabCtrlHeight(*restore->tabsShown ? -1 : 0);

@@ -182,7 +182,8 @@ TEST_F(WindowFocusTest, ANewNodeLeavesTheKeysInTheTree) {
   wxAuiToolBar* tools = frame->navigator()->toolBar();
   ASSERT_TRUE(pumpUntil([&] { return tools->GetToolEnabled(treecmd::newChild); }));
   wxUIActionSimulator pointer;
-  pointer.MouseMove(tools->ClientToScreen(tools->GetToolRect(treecmd::newChild).GetPosition() + wxPoint(6, 6)));
+  pointer.MouseMove(
+      tools->ClientToScreen(tools->GetToolRect(treecmd::newChild).GetPosition() + wxPoint(6, 6)));
   pumpUntil([&] { return tools->GetScreenRect().Contains(wxGetMousePosition()); });
   pointer.MouseClick();
   ASSERT_TRUE(pumpUntil([&] { return nodeOf(idC)->getIntList(Key::ch).size() == 1; })) << "no child made";

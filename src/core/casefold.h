@@ -42,10 +42,10 @@ class Utf8Finder {
   bool matchesAt(std::string_view text, size_t at, size_t& end) const;
 
   bool caseSensitive;
-  std::string exact;             // the pattern's UTF-8 bytes
-  std::vector<char32_t> folded;  // the pattern's folded code points
-  bool leads[256] = {};          // first bytes of every code point that folds to folded[0]
-  int singleLead = -1;           // the one such byte when there is just one, else -1
+  std::string exact;               // the pattern's UTF-8 bytes
+  std::vector<char32_t> folded;    // the pattern's folded code points
+  bool leads[256] = {};            // first bytes of every code point that folds to folded[0]
+  int singleLead = -1;             // the one such byte when there is just one, else -1
   unsigned char fewLeads[4] = {};  // the lead bytes when there are at most four
   int leadCount = 0;               // how many of fewLeads are set; 0 for more than four
   size_t nextLead(const unsigned char* bytes, size_t at, size_t size) const;

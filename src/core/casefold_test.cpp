@@ -112,10 +112,13 @@ TEST(Utf8Finder, FindsAnOccurrenceAtEveryPositionOfALongText) {
     const char* occurrence;  // how the text writes it
     const char* decoy;       // begins like the pattern, is not it
   } cases[] = {
-      {"quenvel", "QuEnVeL", "qUEUE"},                      // two first bytes
-      {"kelvin", "\xE2\x84\xAA" "ELVIN", "Kelp"},           // three: k, K and the Kelvin sign
+      {"quenvel", "QuEnVeL", "qUEUE"},  // two first bytes
+      {"kelvin",
+       "\xE2\x84\xAA"
+       "ELVIN",
+       "Kelp"},                                               // three: k, K and the Kelvin sign
       {"\xCF\x83\xCE\xAF", "\xCE\xA3\xCE\x8A", "\xCF\x82x"},  // sigma's forms, two first bytes
-      {"7x", "7X", "77"},                                  // one first byte
+      {"7x", "7X", "77"},                                     // one first byte
   };
   for (const Case& c : cases) {
     Utf8Finder finder(wxString::FromUTF8(c.pattern), false);

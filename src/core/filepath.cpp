@@ -180,6 +180,7 @@ std::string storedFormOfEnteredLink(std::string_view link) {
 }
 
 std::string fileUrlOf(const std::string& path) {
-  if (isDrivePath(path)) return std::string(systemPrefix) + path.substr(0, 2) + percentEncodePath(path.substr(2));
+  if (isDrivePath(path))
+    return std::string(systemPrefix) + path.substr(0, 2) + percentEncodePath(path.substr(2));
   return "file://" + percentEncodePath(path);
 }

@@ -54,10 +54,10 @@ std::string storedPathForm(std::string path);
 
 // What a stored file link names.
 struct FileLinkTarget {
-  std::string prefix;  // "/file/" or "file:///"
-  std::string path;    // the file, absolute and folded (a drive path as stored)
-  std::string anchor;  // the "::" suffix, or empty
-  std::string query;   // from the "?" on, or empty
+  std::string prefix;     // "/file/" or "file:///"
+  std::string path;       // the file, absolute and folded (a drive path as stored)
+  std::string anchor;     // the "::" suffix, or empty
+  std::string query;      // from the "?" on, or empty
   bool relative = false;  // the stored path was relative to the document's folder
 };
 

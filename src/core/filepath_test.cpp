@@ -132,7 +132,8 @@ TEST(FileLink, EnteredStandardUrlsAreStoredAbsolute) {
       {"", ""},
   };
   for (const auto& [entered, stored] : cases) EXPECT_EQ(storedFormOfEnteredLink(entered), stored) << entered;
-  const std::optional<FileLinkTarget> read = resolveFileLink(storedFormOfEnteredLink("file:///home/u/a.pdf"), "/x");
+  const std::optional<FileLinkTarget> read =
+      resolveFileLink(storedFormOfEnteredLink("file:///home/u/a.pdf"), "/x");
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->path, "/home/u/a.pdf");
 }

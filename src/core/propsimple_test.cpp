@@ -111,8 +111,8 @@ TEST(PropSimple, SettersFormatDecimalLists) {
   EXPECT_TRUE(store.values.count("l"));
   EXPECT_EQ(store.get("l"), "");
   // The same text "%d" gives, at the ends of the range too.
-  for (long long n : {0LL, 7LL, -7LL, 2147483647LL, -2147483648LL, 9223372036854775807LL,
-                      -9223372036854775807LL - 1})
+  for (long long n :
+       {0LL, 7LL, -7LL, 2147483647LL, -2147483648LL, 9223372036854775807LL, -9223372036854775807LL - 1})
     EXPECT_EQ(textFromInt(n), wxString::Format("%lld", n)) << n;
   int extremes[] = {-2147483647 - 1, 0, 2147483647};
   EXPECT_EQ(textFromInts(extremes, 3), "-2147483648,0,2147483647");

@@ -474,7 +474,8 @@ const ExportCase exportCases[] = {
      {},
      "src"},
     {"a path stored with escapes is encoded once",
-     "<img _src=\"/file/My%20Pics/a.png\"><a href=\"/file/My%20Pics/b.pdf\"><img src=\"/file/My%20Pics/c.png\">",
+     "<img _src=\"/file/My%20Pics/a.png\"><a href=\"/file/My%20Pics/b.pdf\"><img "
+     "src=\"/file/My%20Pics/c.png\">",
      false,
      "images",
      "<img src=\"My%20Pics/a.png\"><a href=\"My%20Pics/b.pdf\"><img src=\"My%20Pics/c.png\">",

@@ -55,7 +55,8 @@ StyleEditPreviewPanel::StyleEditPreviewPanel(wxWindow* parent, bool readOnly, Cu
   declarationsBox = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                    wxTE_MULTILINE | wxHSCROLL | (readOnly ? wxTE_READONLY : 0));
   if (readOnly) declarationsBox->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-  browser = testSeamBrowserFactory ? testSeamBrowserFactory(this, browserId) : new WebControl(this, browserId);
+  browser =
+      testSeamBrowserFactory ? testSeamBrowserFactory(this, browserId) : new WebControl(this, browserId);
   AddPage(declarationsBox, constantText("sty.Styles"), true);
   AddPage(browser->GetWindow(), constantText("htm.Preview"), false);
   Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &StyleEditPreviewPanel::onPageChanging, this, notebookId);
@@ -108,7 +109,8 @@ wxEND_EVENT_TABLE()
 // clang-format on
 
 CustomStylePanel::CustomStylePanel(wxWindow* parent, Database* document)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"), source(document) {
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"),
+      source(document) {
   styles = std::make_unique<CustomStyleSet>(&source);
   hasDocumentSet = source.isOpen();
   currentSet = hasDocumentSet ? 0 : 1;
@@ -137,8 +139,8 @@ CustomStylePanel::CustomStylePanel(wxWindow* parent, Database* document)
 
   auto* listColumn = new wxBoxSizer(wxVERTICAL);
   listColumn->Add(new wxStaticText(this, wxID_ANY, constantText("sty.Selector")), 0, wxBOTTOM, 3);
-  selectorList = new wxListBox(this, selectorListId, wxDefaultPosition, wxSize(classListWidth, classListHeight), 0,
-                               nullptr, wxLB_SINGLE | wxLB_SORT);
+  selectorList = new wxListBox(this, selectorListId, wxDefaultPosition,
+                               wxSize(classListWidth, classListHeight), 0, nullptr, wxLB_SINGLE | wxLB_SORT);
   listColumn->Add(selectorList, 1, wxEXPAND);
   preview = new StyleEditPreviewPanel(this, false, styles.get());
   auto* body = new wxBoxSizer(wxHORIZONTAL);
@@ -257,7 +259,9 @@ CustomStyleEditDialog::CustomStyleEditDialog(wxWindow* parent, Database* documen
   CentreOnParent(wxBOTH);
 }
 
-wxString CustomStyleEditDialog::getSelectedSelector() const { return panel->selectorList->GetStringSelection(); }
+wxString CustomStyleEditDialog::getSelectedSelector() const {
+  return panel->selectorList->GetStringSelection();
+}
 
 void CustomStyleEditDialog::onCancel(wxCommandEvent& event) { onButtonEndModal(event); }
 

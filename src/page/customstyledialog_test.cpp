@@ -141,8 +141,9 @@ TEST_F(StyleDialogs, EditorSavesOnlyTheChangedSheetsOnOk) {
                   return kResultOk;
                 }));
   EXPECT_TRUE(editor.documentStylesChanged);
-  EXPECT_EQ(documentSheet(),
-            ".note {color: blue; margin: 0; }\n.note:hover {x:y; }\nh2 em {font-style: normal; }\np.c {a:b; }\n");
+  EXPECT_EQ(
+      documentSheet(),
+      ".note {color: blue; margin: 0; }\n.note:hover {x:y; }\nh2 em {font-style: normal; }\np.c {a:b; }\n");
   EXPECT_EQ(scratch.read("html/export.css"), "body {c:e; }\n");
   EXPECT_EQ(scratch.read("html/customstyles.css"), "h1 {a:b}\n") << "an unchanged sheet is not written";
 }
@@ -156,12 +157,15 @@ TEST_F(StyleDialogs, PreviewShowsEditsBeforeTheyAreSavedAndCancelDropsThem) {
   browser->calls.clear();
   panel->preview->SetSelection(1);
   ASSERT_EQ(browser->calls.size(), 1u);
-  EXPECT_EQ(browser->calls[0], "OpenURI http://localhost:2345/app/stylepreview?stylename=.note post text/plain");
-  EXPECT_NE(writeCustomStyles(*panel->styles, 0).Find(".note {color: green; }"), wxNOT_FOUND) << "the posted sheet";
+  EXPECT_EQ(browser->calls[0],
+            "OpenURI http://localhost:2345/app/stylepreview?stylename=.note post text/plain");
+  EXPECT_NE(writeCustomStyles(*panel->styles, 0).Find(".note {color: green; }"), wxNOT_FOUND)
+      << "the posted sheet";
   // A selector with blanks, non-ASCII letters and query characters.
   addSelector(panel, wxString::FromUTF8("h1 > .caf\xC3\xA9&x=1"));
   EXPECT_EQ(browser->calls.back(),
-            "OpenURI http://localhost:2345/app/stylepreview?stylename=h1%20%3E%20.caf%C3%A9%26x%3D1 post text/plain");
+            "OpenURI http://localhost:2345/app/stylepreview?stylename=h1%20%3E%20.caf%C3%A9%26x%3D1 post "
+            "text/plain");
 
   wxTEST_DIALOG(editor.ShowModal(), DialogAnswer<CustomStyleEditDialog>([&](CustomStyleEditDialog* shown) {
                   pressButton(shown, kIdCancel);

@@ -30,6 +30,7 @@ inline TabPage* newRecordingPage(IGetPanel* owner, Database* document, FakeWebCo
 inline void addProtocolElements(FakeWebControl& fake, const wxString& modified) {
   fake.addElement("input", {{"id", "cmd"}, {"value", ""}});
   fake.addElement("input", {{"id", "btnCmd"}, {"type", "button"}});
-  for (int i = 1; i <= 5; ++i) fake.addElement("input", {{"id", wxString::Format("param%d", i)}, {"value", ""}});
+  for (int i = 1; i <= 5; ++i)
+    fake.addElement("input", {{"id", wxString::Format("param%d", i)}, {"value", ""}});
   fake.addElement("input", {{"id", "textmodified"}, {"value", modified}});
 }

@@ -96,7 +96,8 @@ class ServedPageTest : public ::testing::Test {
     const wxString url = page->nodeUrl(node);
     return pumpUntil([&] {
       return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
-             script("document.readyState !== 'loading' && !!document.getElementById('textmodified')") == "true";
+             script("document.readyState !== 'loading' && !!document.getElementById('textmodified')") ==
+                 "true";
     });
   }
   wxString script(const wxString& code) {

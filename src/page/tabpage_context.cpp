@@ -59,11 +59,13 @@ bool bmpBytesOf(wxImage image, ByteBuffer& bmp) {
     const unsigned char* alpha = image.GetAlpha();
     const size_t pixels = size_t(image.GetWidth()) * size_t(image.GetHeight());
     for (size_t i = 0; i < pixels; ++i)
-      for (int c = 0; c < 3; ++c) rgb[3 * i + c] = (rgb[3 * i + c] * alpha[i] + 255 * (255 - alpha[i]) + 127) / 255;
+      for (int c = 0; c < 3; ++c)
+        rgb[3 * i + c] = (rgb[3 * i + c] * alpha[i] + 255 * (255 - alpha[i]) + 127) / 255;
     image.ClearAlpha();
   }
   wxMemoryOutputStream out;
-  if (!image.SaveFile(out, wxBITMAP_TYPE_BMP) || out.GetSize() <= 0 || out.GetSize() > INT32_MAX) return false;
+  if (!image.SaveFile(out, wxBITMAP_TYPE_BMP) || out.GetSize() <= 0 || out.GetSize() > INT32_MAX)
+    return false;
   bmp.resize(int32_t(out.GetSize()));
   out.CopyTo(bmp.data, size_t(bmp.length));
   return true;
@@ -215,8 +217,8 @@ wxString TabPage::importImageUnderMouse() {
     }
   }
   if (isEditMode() &&
-      myMessageBox(fillTextPlaceholder(constantText("s.replaceImgSrc"), source.shown), constantText("s.Title"),
-                   kStyleYes | kStyleNo | kStyleQuestion, this) == kResultYes) {
+      myMessageBox(fillTextPlaceholder(constantText("s.replaceImgSrc"), source.shown),
+                   constantText("s.Title"), kStyleYes | kStyleNo | kStyleQuestion, this) == kResultYes) {
     setElementValue("param1", "src");
     setElementValue("param2", newSource);
     sendCommand("setAttr");

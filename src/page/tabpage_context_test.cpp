@@ -276,7 +276,8 @@ TEST_F(ContextMenu, TheLinkAndPageCommands) {
   for (int id : {pagecmd::copyLink, pagecmd::copyImageLink, pagecmd::copyImage, pagecmd::viewSource,
                  pagecmd::stopLoading})
     rightClick("https://other.org/x", "https://other.org/i.png", id);
-  for (const char* call : {"CopyLinkLocation", "CopyImageLocation", "CopyImageContents", "ViewSource", "Stop"})
+  for (const char* call :
+       {"CopyLinkLocation", "CopyImageLocation", "CopyImageContents", "ViewSource", "Stop"})
     EXPECT_TRUE(called(call)) << call;
 
   rightClick("", "", pagecmd::copyUrl);

@@ -65,9 +65,10 @@ class WebKitContextMenu : public ServedPageTest {
   // A right click of the real pointer at the centre of the element, which
   // opens the menu and chooses the entry `id`.
   void rightClickOn(const wxString& elementId, int id) {
-    const wxString at = script("(() => { const r = document.getElementById('" + elementId +
-                               "').getBoundingClientRect(); return Math.round(r.left + Math.min(r.width / 2, 40)) + "
-                               "',' + Math.round(r.top + Math.min(r.height / 2, 8)); })()");
+    const wxString at =
+        script("(() => { const r = document.getElementById('" + elementId +
+               "').getBoundingClientRect(); return Math.round(r.left + Math.min(r.width / 2, 40)) + "
+               "',' + Math.round(r.top + Math.min(r.height / 2, 8)); })()");
     long x = 0, y = 0;
     ASSERT_TRUE(at.BeforeFirst(',').ToLong(&x) && at.AfterFirst(',').ToLong(&y)) << at;
     choose = id;
@@ -94,8 +95,8 @@ TEST_F(WebKitContextMenu, AnEmbeddedPngIsImportedByteForByte) {
   const std::string png = pngBytes();
   scratch->write("source.png", png);
   const wxString address = "data:image/png;base64," + wxBase64Encode(png.data(), png.size());
-  load("text/html", "<p>before</p><p><img id=\"pic\" width=\"96\" height=\"64\" src=\"" + std::string(address.utf8_str()) +
-                        "\"></p>");
+  load("text/html", "<p>before</p><p><img id=\"pic\" width=\"96\" height=\"64\" src=\"" +
+                        std::string(address.utf8_str()) + "\"></p>");
   ASSERT_TRUE(pumpUntil([&] { return script("document.getElementById('pic').complete") == "true"; }));
   rightClickOn("pic", pagecmd::imageImport);
   EXPECT_TRUE(shown(pagecmd::copyImageLink) && shown(pagecmd::copyImage) && shown(pagecmd::imageImport));
@@ -150,9 +151,11 @@ TEST_F(WebKitContextMenu, AWebImageIsFetchedByTheEngineNotThroughTheClipboard) {
     EXPECT_NEAR(back.GetRed(p.x, p.y), p.x * 10, 12) << p.x << "," << p.y;
     EXPECT_NEAR(back.GetGreen(p.x, p.y), p.y * 15, 12) << p.x << "," << p.y;
   }
-  auto reading = std::async(std::launch::async,
-                            [] { return runCommand({"xclip", "-selection", "clipboard", "-out"}).out; });
-  ASSERT_TRUE(pumpUntil([&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  auto reading = std::async(std::launch::async, [] {
+    return runCommand({"xclip", "-selection", "clipboard", "-out"}).out;
+  });
+  ASSERT_TRUE(
+      pumpUntil([&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
   EXPECT_EQ(reading.get(), "kept by another program");
 }
 
@@ -163,9 +166,10 @@ TEST_F(WebKitContextMenu, AWebSearchSendsTheSelectionAndLeavesTheClipboardAlone)
   load("text/html", "<p id=\"t\">" + words + "</p>");
   ClipboardOffer offer("kept by another program", "");
   ASSERT_TRUE(offer.ready);
-  ASSERT_EQ(script("(() => { const r = document.createRange(); r.selectNodeContents(document.getElementById('t'));"
-                   " const s = getSelection(); s.removeAllRanges(); s.addRange(r); return String(s).length; })()"),
-            "500");
+  ASSERT_EQ(
+      script("(() => { const r = document.createRange(); r.selectNodeContents(document.getElementById('t'));"
+             " const s = getSelection(); s.removeAllRanges(); s.addRange(r); return String(s).length; })()"),
+      "500");
   ASSERT_TRUE(pumpUntil([&] { return page->browser()->CanCopySelection(); }));
   rightClickOn("t", pagecmd::webSearchFirst);
   ASSERT_TRUE(pumpUntil([&] { return !searches.empty(); }));
@@ -175,9 +179,11 @@ TEST_F(WebKitContextMenu, AWebSearchSendsTheSelectionAndLeavesTheClipboardAlone)
   EXPECT_EQ(searches[0].second, 1);
   // xclip still reads the other program's text (read off the main thread,
   // so that the program can answer should it have taken the clipboard).
-  auto reading = std::async(std::launch::async,
-                            [] { return runCommand({"xclip", "-selection", "clipboard", "-out"}).out; });
-  ASSERT_TRUE(pumpUntil([&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  auto reading = std::async(std::launch::async, [] {
+    return runCommand({"xclip", "-selection", "clipboard", "-out"}).out;
+  });
+  ASSERT_TRUE(
+      pumpUntil([&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
   EXPECT_EQ(reading.get(), "kept by another program");
 }
 

@@ -38,7 +38,9 @@ class FindPage : public ::testing::Test {
     testFrame()->Unbind(wxEVT_MENU, &FindPage::onTip, this, TabPage::showTipCommandId);
     if (page) page->Destroy();
   }
-  void onTip(wxCommandEvent& event) { tips.push_back(wxString::Format("%s %d", event.GetString(), event.GetInt())); }
+  void onTip(wxCommandEvent& event) {
+    tips.push_back(wxString::Format("%s %d", event.GetString(), event.GetInt()));
+  }
 
   // The node's own page with the protocol elements.
   void showOwnPage() {
@@ -77,7 +79,8 @@ TEST_F(FindPage, NewSearchStartsAtTheTopWithItsFlags) {
     bool matchCase;
     bool found;
     const char* findCall;
-  } cases[] = {{false, true, "Find Apple 36"}, {true, true, "Find Apple 52"}, {false, false, "Find Apple 36"}};
+  } cases[] = {
+      {false, true, "Find Apple 36"}, {true, true, "Find Apple 52"}, {false, false, "Find Apple 36"}};
   showOwnPage();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.findCall);
@@ -88,8 +91,8 @@ TEST_F(FindPage, NewSearchStartsAtTheTopWithItsFlags) {
     EXPECT_EQ(page->findText("Apple", c.matchCase), c.found);
     EXPECT_EQ(sent, std::vector<wxString>{"positionToTop"});
     EXPECT_EQ(fake->calls, (std::vector<wxString>{"page positionToTop", c.findCall})) << "the caret first";
-    EXPECT_EQ(postedTips(),
-              c.found ? std::vector<wxString>{} : std::vector<wxString>{constantText("s.NotFound") + " 5000"});
+    EXPECT_EQ(postedTips(), c.found ? std::vector<wxString>{}
+                                    : std::vector<wxString>{constantText("s.NotFound") + " 5000"});
   }
 }
 
@@ -107,7 +110,8 @@ TEST_F(FindPage, NextAndPreviousGoOnFromTheLastSearch) {
   EXPECT_TRUE(page->findNext());
   EXPECT_TRUE(page->findPrevious());
   EXPECT_FALSE(page->findNext());
-  EXPECT_EQ(calls("Find"), (std::vector<wxString>{"Find pear 52", "Find pear 52", "Find pear 54", "Find pear 52"}));
+  EXPECT_EQ(calls("Find"),
+            (std::vector<wxString>{"Find pear 52", "Find pear 52", "Find pear 54", "Find pear 52"}));
   EXPECT_EQ(postedTips(), std::vector<wxString>{constantText("s.NoMore") + " 5000"});
 }
 
@@ -123,7 +127,9 @@ TEST_F(FindPage, NthHitIsANewSearchAndFurtherSteps) {
     std::deque<bool> results;
     bool expected;
     size_t finds;
-  } cases[] = {{1, {true}, true, 1}, {3, {true, true, true}, true, 3}, {4, {true, false}, false, 2},
+  } cases[] = {{1, {true}, true, 1},
+               {3, {true, true, true}, true, 3},
+               {4, {true, false}, false, 2},
                {2, {false}, false, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
@@ -141,7 +147,8 @@ TEST_F(FindPage, ReplacementIsEscapedAndAnEmptyOneDeletes) {
   fake->findResults = {true, true, false};
   bool replaced = false;
   wxTEST_DIALOG(replaced = page->replaceText("a&b", "<i>x</i> & y", true),
-                wxExpectModal<ReplaceActionDialog>(kReplaceThis), wxExpectModal<ReplaceActionDialog>(kReplaceThis));
+                wxExpectModal<ReplaceActionDialog>(kReplaceThis),
+                wxExpectModal<ReplaceActionDialog>(kReplaceThis));
   EXPECT_TRUE(replaced);
   EXPECT_EQ(sent, (std::vector<wxString>{"insertHTML &lt;i&gt;x&lt;/i&gt; &amp; y",
                                          "insertHTML &lt;i&gt;x&lt;/i&gt; &amp; y"}));
@@ -151,7 +158,8 @@ TEST_F(FindPage, ReplacementIsEscapedAndAnEmptyOneDeletes) {
 
   sent.clear();
   fake->findResults = {true, false};
-  wxTEST_DIALOG(replaced = page->replaceText("a", "", false), wxExpectModal<ReplaceActionDialog>(kReplaceRest));
+  wxTEST_DIALOG(replaced = page->replaceText("a", "", false),
+                wxExpectModal<ReplaceActionDialog>(kReplaceRest));
   EXPECT_TRUE(replaced);
   EXPECT_EQ(sent, std::vector<wxString>{"deleteSelection"});
   EXPECT_EQ(calls("Find a 32").size(), 2u);
@@ -167,8 +175,9 @@ TEST_F(FindPage, APageThatGoesDuringTheQuestionEndsTheRun) {
   fake->findResults = {true, true};
   bool replaced = true;
   // Another page shown while the question is open: the answer is not applied.
-  wxTEST_DIALOG(replaced = page->replaceText("a", "b", false),
-                wxExpectModal<ReplaceActionDialog>(kReplaceThis, [&] { fake->currentUri = "https://example.org/"; }));
+  wxTEST_DIALOG(
+      replaced = page->replaceText("a", "b", false),
+      wxExpectModal<ReplaceActionDialog>(kReplaceThis, [&] { fake->currentUri = "https://example.org/"; }));
   EXPECT_FALSE(replaced);
   EXPECT_TRUE(sent.empty());
 
@@ -201,13 +210,14 @@ TEST_F(FindPage, ZoomPrintClipboardAndCache) {
   settings.set("printPage", "11,254,127,25,0,50,0");
   fake->calls.clear();
   page->print();
-  EXPECT_EQ(fake->calls, (std::vector<wxString>{wxString::Format("SetPageSettings %g %g %g %g %g %g", 10.0, 5.0,
-                                                                 25 / 25.4, 0.0, 50 / 25.4, 0.0),
+  EXPECT_EQ(fake->calls, (std::vector<wxString>{wxString::Format("SetPageSettings %g %g %g %g %g %g", 10.0,
+                                                                 5.0, 25 / 25.4, 0.0, 50 / 25.4, 0.0),
                                                 "Print dialog"}));
   settings.set("printPage", "11,254");
   fake->calls.clear();
   page->print();
-  EXPECT_EQ(calls("SetPageSettings"), std::vector<wxString>{"SetPageSettings 8.26772 11.6929 0.5 0.5 0.5 0.5"})
+  EXPECT_EQ(calls("SetPageSettings"),
+            std::vector<wxString>{"SetPageSettings 8.26772 11.6929 0.5 0.5 0.5 0.5"})
       << "a short setting gives the default page";
 
   fake->canCopy = true;

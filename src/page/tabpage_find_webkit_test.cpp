@@ -32,7 +32,8 @@ namespace {
 // The browser control whose print dialog prints into a PDF file instead.
 class PdfPrintingControl : public WebControl {
  public:
-  PdfPrintingControl(wxWindow* parent, wxWindowID id, const wxString& path) : WebControl(parent, id), path(path) {}
+  PdfPrintingControl(wxWindow* parent, wxWindowID id, const wxString& path)
+      : WebControl(parent, id), path(path) {}
   void Print(bool silent) override {
     withDialog = !silent;
     printed = PrintToFile(path);
@@ -111,8 +112,11 @@ TEST_F(FindOnPage, FindNextPreviousAndNthSelectEachHit) {
     bool matchCase;
     int n;
     const char* at;
-  } nths[] = {{false, 1, "0:Apple"}, {false, 4, "45:apple"}, {false, 5, "0:Apple"},  // wraps
-              {true, 1, "14:apple"}, {true, 2, "45:apple"}};
+  } nths[] = {{false, 1, "0:Apple"},
+              {false, 4, "45:apple"},
+              {false, 5, "0:Apple"},  // wraps
+              {true, 1, "14:apple"},
+              {true, 2, "45:apple"}};
   for (const Nth& c : nths) {
     SCOPED_TRACE(testing::Message() << c.matchCase << " " << c.n);
     ASSERT_TRUE(page->findNth("apple", c.matchCase, c.n));
@@ -143,7 +147,10 @@ TEST_F(FindOnPage, EachAnswerOfTheReplaceQuestionLeavesItsText) {
       {"Last", "dog", {5104, 3}, true, "<p>one cat, two dog, three cat.</p>"},
       {"Go", "dog", {5104, 4}, true, "<p>one cat, two dog, three dog.</p>"},
       {"Quit", "dog", {5103, 5101}, true, "<p>one dog, two cat, three cat.</p>"},
-      {"markup is text", "<b>&amp;", {4}, true,
+      {"markup is text",
+       "<b>&amp;",
+       {4},
+       true,
        "<p>one &lt;b&gt;&amp;amp;, two &lt;b&gt;&amp;amp;, three &lt;b&gt;&amp;amp;.</p>"},
       {"an empty replacement deletes", "", {5103, 5104, 5103}, true, "<p>one , two cat, three .</p>"},
   };

@@ -25,12 +25,33 @@ namespace {
 using namespace pagecmd;
 
 // The ids this file handles, besides the plain commands of the model's table.
-const int formatIds[] = {fontDefaults,     projectFontBox,      selectionFont,   selectionFontSize, textColour,
-                         textColourChosen, highlight,           highlightChosen, customStyle,       table,
-                         table2x2,         table2x3,            table2x4,        paragraph,         addClass,
-                         alignment,        nodeDefaults,        nodeFont,        nodeFontSize,      nodeTextColour,
-                         nodeTextColourChosen, nodeBackground,  nodeBackgroundChosen, projectDefaults,
-                         projectFont,      projectColour,       projectBackground};
+const int formatIds[] = {fontDefaults,
+                         projectFontBox,
+                         selectionFont,
+                         selectionFontSize,
+                         textColour,
+                         textColourChosen,
+                         highlight,
+                         highlightChosen,
+                         customStyle,
+                         table,
+                         table2x2,
+                         table2x3,
+                         table2x4,
+                         paragraph,
+                         addClass,
+                         alignment,
+                         nodeDefaults,
+                         nodeFont,
+                         nodeFontSize,
+                         nodeTextColour,
+                         nodeTextColourChosen,
+                         nodeBackground,
+                         nodeBackgroundChosen,
+                         projectDefaults,
+                         projectFont,
+                         projectColour,
+                         projectBackground};
 
 wxColour toolkitColour(const RgbColour& colour) {
   return colour.IsOk() ? wxColour(colour.red, colour.green, colour.blue) : wxColour();

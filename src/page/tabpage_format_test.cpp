@@ -175,7 +175,8 @@ TEST_F(FormatPage, CommandsWithoutPickersSendTheirPageCommand) {
     command(c.id);
     EXPECT_EQ(sent, std::vector<wxString>{c.sent}) << c.id;
   }
-  for (int key : {Key::Fname, Key::Fsize, Key::fc, Key::bg}) EXPECT_EQ(node->getAttr(key), document.getProjectAttr(key));
+  for (int key : {Key::Fname, Key::Fsize, Key::fc, Key::bg})
+    EXPECT_EQ(node->getAttr(key), document.getProjectAttr(key));
 
   // Away from the node's own page nothing reaches the page.
   fake->currentUri = "https://example.org/";
@@ -188,11 +189,11 @@ TEST_F(FormatPage, SelectionFontAndSizeGoThroughThePickers) {
   const wxString otherFace = someFace(someFace());
   struct Case {
     int id;
-    const char* pageAnswer;  // what the page reports at the caret
+    const char* pageAnswer;   // what the page reports at the caret
     const char* pickerStart;  // what the picker starts with
     const char* chosen;       // the user's choice ("" keeps the start)
     int result;
-    const char* sent;         // "" for nothing
+    const char* sent;  // "" for nothing
   } cases[] = {
       {selectionFontSize, "", "11", "", kResultOk, ""},  // the node's size, unchanged: nothing
       {selectionFontSize, "", "11", "14", kResultOk, "fontSize|14pt"},
@@ -391,9 +392,8 @@ TEST_F(FormatPage, CustomStyleClassesAndTheReloadAfterEditing) {
                   }));
     EXPECT_EQ(listed, (std::vector<wxString>{".note", ".note:hover"}));
     EXPECT_EQ(sent, *c.sent ? std::vector<wxString>{c.sent} : std::vector<wxString>{}) << c.choose;
-    const bool reloaded =
-        std::find(fake->calls.begin(), fake->calls.end(), "OpenURI http://localhost:2345/doc/7/1/2") !=
-        fake->calls.end();
+    const bool reloaded = std::find(fake->calls.begin(), fake->calls.end(),
+                                    "OpenURI http://localhost:2345/doc/7/1/2") != fake->calls.end();
     EXPECT_EQ(reloaded, c.edited) << c.choose;
     fake->currentUri = "http://localhost:2345/doc/7/1/2";
   }
@@ -401,17 +401,19 @@ TEST_F(FormatPage, CustomStyleClassesAndTheReloadAfterEditing) {
 
 TEST_F(FormatPage, EditToolbarIsBuiltFromTheStoredList) {
   struct Case {
-    const char* stored;  // nullptr: no entry
+    const char* stored;      // nullptr: no entry
     std::vector<int> shown;  // tool ids, -1 a separator, -2 a spacer
   } cases[] = {
-      {nullptr, {11, 12, 13, 15, 17, 18, 19, 20, 21, -1, 22, 23, 33, 25, 34, 35, 36, 30, 31, 49, 54, -1, 56, 63}},
+      {nullptr,
+       {11, 12, 13, 15, 17, 18, 19, 20, 21, -1, 22, 23, 33, 25, 34, 35, 36, 30, 31, 49, 54, -1, 56, 63}},
       {"5,0,23,99,-8,1", {17, -1, -2, 11}},
   };
   for (const Case& c : cases) {
     settings.remove("edittoolbar");
     if (c.stored) settings.set("edittoolbar", c.stored);
-    TabPage* fresh = new TabPage(testFrame(), &owner, &document, 1,
-                                 [](wxWindow* parent, wxWindowID id) { return new FakeWebControl(parent, id); });
+    TabPage* fresh = new TabPage(testFrame(), &owner, &document, 1, [](wxWindow* parent, wxWindowID id) {
+      return new FakeWebControl(parent, id);
+    });
     fresh->showNode(node, 1);
     static_cast<FakeWebControl*>(fresh->browser())->currentUri = "http://localhost:2345/doc/7/1/2";
     fresh->switchToEdit();
@@ -421,7 +423,9 @@ TEST_F(FormatPage, EditToolbarIsBuiltFromTheStoredList) {
     for (size_t i = 0; i < bar->GetToolCount(); ++i) {
       wxAuiToolBarItem* item = bar->FindToolByIndex(int(i));
       const int kind = item->GetKind();
-      shown.push_back(kind == wxITEM_SEPARATOR ? -1 : kind == wxITEM_NORMAL || kind == wxITEM_CHECK ? item->GetId() : -2);
+      shown.push_back(kind == wxITEM_SEPARATOR                        ? -1
+                      : kind == wxITEM_NORMAL || kind == wxITEM_CHECK ? item->GetId()
+                                                                      : -2);
     }
     EXPECT_EQ(shown, c.shown) << (c.stored ? c.stored : "default");
     if (!c.stored)
@@ -433,7 +437,9 @@ TEST_F(FormatPage, EditToolbarIsBuiltFromTheStoredList) {
 
 TEST_F(FormatPage, EditModeShowsTheFormatToolbarOfTheNodesType) {
   wxSizer* sizer = page->GetSizer();
-  auto at1 = [&]() -> wxWindow* { return sizer->GetItemCount() > 2 ? sizer->GetItem(size_t(1))->GetWindow() : nullptr; };
+  auto at1 = [&]() -> wxWindow* {
+    return sizer->GetItemCount() > 2 ? sizer->GetItem(size_t(1))->GetWindow() : nullptr;
+  };
   node->setAttr(Key::m, "text/plain");
   node->setAttr(Key::Fsize, "13");
   page->switchToEdit();
@@ -503,11 +509,12 @@ TEST_F(FormatPage, DropDownsOpenUnderTheToolLeftOfThePointerAndSendTheirItems) {
   std::unique_ptr<wxMenu> menu(page->makeDropDown(paragraph));
   std::vector<wxString> items;
   for (wxMenuItem* item : menu->GetMenuItems())
-    items.push_back(item->IsSeparator() ? wxString("-") : wxString::Format("%d %s", item->GetId(), item->GetItemLabelText()));
-  EXPECT_EQ(items, (std::vector<wxString>{"38 Division", "37 Paragraph", "39 Preformatted text", "40 Heading 1",
-                                          "41 Heading 2", "42 Heading 3", "43 Heading 4", "44 Heading 5", "45 Heading 6",
-                                          "-", "46 Remove the block format", "47 Remove the class", "-",
-                                          "48 Add a class..."}));
+    items.push_back(item->IsSeparator() ? wxString("-")
+                                        : wxString::Format("%d %s", item->GetId(), item->GetItemLabelText()));
+  EXPECT_EQ(items, (std::vector<wxString>{"38 Division", "37 Paragraph", "39 Preformatted text",
+                                          "40 Heading 1", "41 Heading 2", "42 Heading 3", "43 Heading 4",
+                                          "44 Heading 5", "45 Heading 6", "-", "46 Remove the block format",
+                                          "47 Remove the class", "-", "48 Add a class..."}));
   EXPECT_EQ(page->makeDropDown(bold), nullptr);
 
   // The tool's click opens the menu; once it is open, the keyboard chooses

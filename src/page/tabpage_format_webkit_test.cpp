@@ -63,9 +63,11 @@ wxImage screenshot(wxWindow* window) {
 
 // Saves the shot as PNG and returns what tests/pngstats.py counts in it:
 // "width height colours" and the pixels of each colour asked for.
-std::vector<long> pngStats(const wxImage& shot, const std::string& path, const std::vector<std::string>& colours) {
+std::vector<long> pngStats(const wxImage& shot, const std::string& path,
+                           const std::vector<std::string>& colours) {
   shot.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
-  CommandResult r = runCommand(std::vector<std::string>{"python3", QUENVEL_SOURCE_DIR "/tests/pngstats.py", path} + colours);
+  CommandResult r = runCommand(
+      std::vector<std::string>{"python3", QUENVEL_SOURCE_DIR "/tests/pngstats.py", path} + colours);
   std::vector<long> numbers;
   std::istringstream in(r.out);
   for (long n; in >> n;) numbers.push_back(n);
@@ -87,14 +89,17 @@ class WebKitFormat : public ServedPageTest {
   // Selects `word` in the article (the first text holding it), or puts the
   // caret at its start when `collapsed`.
   void select(const wxString& word, bool collapsed = false) {
-    const wxString found = script(
-        "(() => { const w = " + jsonLiteral(word) + "; const t = document.getElementById('text'); t.focus();"
-        " const walk = document.createTreeWalker(t, NodeFilter.SHOW_TEXT);"
-        " for (let n; (n = walk.nextNode());) { const i = n.data.indexOf(w); if (i < 0) continue;"
-        "  const r = document.createRange(); r.setStart(n, i); r.setEnd(n, i + w.length);"
-        "  if (" + wxString(collapsed ? "true" : "false") + ") r.collapse(true);"
-        "  const s = getSelection(); s.removeAllRanges(); s.addRange(r); return 'yes'; }"
-        " return 'no'; })()");
+    const wxString found =
+        script("(() => { const w = " + jsonLiteral(word) +
+               "; const t = document.getElementById('text'); t.focus();"
+               " const walk = document.createTreeWalker(t, NodeFilter.SHOW_TEXT);"
+               " for (let n; (n = walk.nextNode());) { const i = n.data.indexOf(w); if (i < 0) continue;"
+               "  const r = document.createRange(); r.setStart(n, i); r.setEnd(n, i + w.length);"
+               "  if (" +
+               wxString(collapsed ? "true" : "false") +
+               ") r.collapse(true);"
+               "  const s = getSelection(); s.removeAllRanges(); s.addRange(r); return 'yes'; }"
+               " return 'no'; })()");
     ASSERT_EQ(found, "yes") << word;
   }
   void command(int id) {
@@ -106,7 +111,6 @@ class WebKitFormat : public ServedPageTest {
     return runCommand({"sqlite3", "-batch", scratch->file("notes.vesk"), query}).out;
   }
   static wxString jsonLiteral(const wxString& text) { return wxString::FromUTF8(jsonString(text)); }
-
 };
 
 TEST_F(WebKitFormat, FormattedTextIsSavedIntoTheFileAndShownAgain) {
@@ -149,8 +153,10 @@ TEST_F(WebKitFormat, FormattedTextIsSavedIntoTheFileAndShownAgain) {
                    ".find(s => s.textContent === 'gamma')).color"),
             "rgb(255, 0, 0)")
       << dom;
-  EXPECT_EQ(script("[...document.querySelectorAll('#text span')].find(s => s.textContent === 'alpha').style.fontSize"),
-            "14pt")
+  EXPECT_EQ(
+      script(
+          "[...document.querySelectorAll('#text span')].find(s => s.textContent === 'alpha').style.fontSize"),
+      "14pt")
       << dom;
   EXPECT_EQ(script("(() => { const t = document.querySelector('#text table');"
                    " return t ? t.rows.length + 'x' + t.rows[0].cells.length : 'none'; })()"),
@@ -164,8 +170,8 @@ TEST_F(WebKitFormat, FormattedTextIsSavedIntoTheFileAndShownAgain) {
   ASSERT_TRUE(page->saveArticle());
   ASSERT_TRUE(document->saveAll());
   const std::string stored = sqlite("select cast(body as text) from block where id=2");
-  for (const char* part : {"<b>beta</b>", "<h2>second</h2>", "<h2>second</h2><ul><li>third", "font-size: 14pt",
-                           "color: rgb(255, 0, 0)", "<table"})
+  for (const char* part : {"<b>beta</b>", "<h2>second</h2>", "<h2>second</h2><ul><li>third",
+                           "font-size: 14pt", "color: rgb(255, 0, 0)", "<table"})
     EXPECT_NE(stored.find(part), std::string::npos) << part << " in " << stored;
 
   // Loaded again, the page shows it.
@@ -258,8 +264,8 @@ TEST_F(WebKitFormat, StylePreviewIsAnsweredAndShown) {
   const std::string css = encodeUtf8(writeCustomStyles(sheet));
   scratch->write("sheet.css", css);
   const std::string url = stylePreviewUrl(serverBaseUrl, ".note").utf8_string();
-  CommandResult r = runCommand({"curl", "-s", "-X", "POST", "--data-binary", "@" + scratch->file("sheet.css"), "-H",
-                                "Content-Type: text/plain", url});
+  CommandResult r = runCommand({"curl", "-s", "-X", "POST", "--data-binary", "@" + scratch->file("sheet.css"),
+                                "-H", "Content-Type: text/plain", url});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("class=\"note\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(css), std::string::npos) << r.out;
@@ -282,7 +288,8 @@ TEST_F(WebKitFormat, StylePreviewIsAnsweredAndShown) {
   IWebControl* browser = panel->preview->browser;
   ASSERT_TRUE(pumpUntil([&] {
     ScriptResult shown = browser->RunScript(
-        "(() => { const n = document.querySelector('.note'); return n ? getComputedStyle(n).backgroundColor : ''; })()");
+        "(() => { const n = document.querySelector('.note'); return n ? getComputedStyle(n).backgroundColor "
+        ": ''; })()");
     return browser->IsContentLoaded() && shown.ok && shown.value == "rgb(0, 255, 0)";
   })) << browser->GetCurrentURI();
   // On the screen: the sample's green background, among the page's other colours.
@@ -335,8 +342,8 @@ TEST_F(WebKitFormat, FormatToolbarsAreDrawn) {
   ASSERT_EQ(edit.size(), 3u);
   EXPECT_GT(edit[0], 22 * 16);
   EXPECT_GT(edit[2], 40) << "colours in the edit toolbar, with " << page->editTools()->GetToolCount()
-                          << " tools, " << page->editTools()->GetSize().x << " pixels wide, "
-                          << page->editTools()->GetToolFitsByIndex(0) << " for the first tool's fit";
+                         << " tools, " << page->editTools()->GetSize().x << " pixels wide, "
+                         << page->editTools()->GetToolFitsByIndex(0) << " for the first tool's fit";
 
   page->switchToView();
   node->setAttr(Key::m, "text/plain");

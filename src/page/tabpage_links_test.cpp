@@ -258,7 +258,8 @@ TEST_F(PageCommands, TheImageClassComesFromTheDocumentsClassChooser) {
                 }));
   EXPECT_EQ(listed, (std::vector<wxString>{".frame", ".wide:hover"}));
   EXPECT_EQ(after("getImgSrc"),
-            (std::vector<wxString>{"insertHTML 1=<img src=\"http://e.org/a.png\" align=\"bottom\" class=\"wide\">"}));
+            (std::vector<wxString>{
+                "insertHTML 1=<img src=\"http://e.org/a.png\" align=\"bottom\" class=\"wide\">"}));
 }
 
 TEST_F(PageCommands, AChangedStyleSheetReloadsThePageWhateverTheResult) {

@@ -78,7 +78,8 @@ const ToolbarItem editItems[] = {
     {nodeDefaults, "toolbar/NodeDefaults.png", false, "a.NodeDefaults"},
     {projectDefaults, "toolbar/ProjDefaults.png", false, "a.ProjDefaults"},
 };
-const int editDefaultList[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 0, 21, 22};
+const int editDefaultList[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  0, 10, 11,
+                               12, 13, 14, 15, 16, 17, 18, 19, 20, 0, 21, 22};
 const int formatMargins[4] = {0, 0, 0, 1};
 constexpr int formatToolPacking = 1;
 
@@ -114,7 +115,8 @@ wxAuiToolBar* TabPage::createPageToolbar() {
   ImageArchive archive(toolbarArchivePath());
   addHandTools(bar, archive, pageToolTable);
   const bool limitSet = settingsIni && settingsIni->contains("maxTextHistory");
-  history = new ComboUrlHistory(bar, pagecmd::history, limitSet ? settingInt("maxTextHistory") : defaultHistoryCapacity);
+  history = new ComboUrlHistory(bar, pagecmd::history,
+                                limitSet ? settingInt("maxTextHistory") : defaultHistoryCapacity);
   history->SetMinSize(wxSize(200, -1));
   bar->AddControl(history, wxString())->SetProportion(1);
   bar->EnableTool(pagecmd::edit, false);
@@ -132,7 +134,8 @@ wxAuiToolBar* TabPage::createFontToolbar() {
   bar->AddControl(fontFace, wxString());
   wxArrayString sizes;
   for (const char* size : fontPointSizes) sizes.push_back(size);
-  fontSize = new wxComboBox(bar, pagecmd::fontSizeBox, "10", wxDefaultPosition, wxSize(sizeBoxWidth, -1), sizes, wxTE_PROCESS_ENTER, wxDefaultValidator, "comboBox");
+  fontSize = new wxComboBox(bar, pagecmd::fontSizeBox, "10", wxDefaultPosition, wxSize(sizeBoxWidth, -1),
+                            sizes, wxTE_PROCESS_ENTER, wxDefaultValidator, "comboBox");
   bar->AddControl(fontSize, wxString());
   addHandTools(bar, archive, fontToolTable);
   bar->SetArtProvider(new ToolbarArt);
@@ -145,8 +148,9 @@ wxAuiToolBar* TabPage::createFontToolbar() {
 
 wxAuiToolBar* TabPage::createEditToolbar() {
   ImageArchive archive(toolbarArchivePath());
-  ToolbarBuilder builder(this, archive, editItems, "edittoolbar", editDefaultList, int(std::size(editDefaultList)),
-                         wxAUI_TB_OVERFLOW, formatMargins, formatToolPacking);
+  ToolbarBuilder builder(this, archive, editItems, "edittoolbar", editDefaultList,
+                         int(std::size(editDefaultList)), wxAUI_TB_OVERFLOW, formatMargins,
+                         formatToolPacking);
   return builder.toolbar;
 }
 
@@ -191,8 +195,8 @@ void TabPage::updateToolbars() {
     takeOut(editToolbar);
   }
   // Drawn again only when the mode tools or the toolbars shown changed.
-  const bool toggled =
-      pageToolbar->GetToolToggled(pagecmd::view) != (mode == 0) || pageToolbar->GetToolToggled(pagecmd::edit) != (mode == 1);
+  const bool toggled = pageToolbar->GetToolToggled(pagecmd::view) != (mode == 0) ||
+                       pageToolbar->GetToolToggled(pagecmd::edit) != (mode == 1);
   pageToolbar->ToggleTool(pagecmd::view, mode == 0);
   pageToolbar->ToggleTool(pagecmd::edit, mode == 1);
   if (changed) Layout();

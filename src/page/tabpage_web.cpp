@@ -175,7 +175,8 @@ void TabPage::onTitleChange(WebEvent& event) {
   // The engine reports an empty title at the start of every load, before the
   // page's own; a history row keeps the title of its first visit, so only a
   // page's own title is recorded (as the browser window does).
-  if (!pageTitle.empty() && !isLocalAddress(current) && webHistoryStore) webHistoryStore->insert(current, pageTitle);
+  if (!pageTitle.empty() && !isLocalAddress(current) && webHistoryStore)
+    webHistoryStore->insert(current, pageTitle);
   auto* update = new TabTitleUpdate{this, title, icon};
   wxCommandEvent command(wxEVT_MENU, cmd::setTabInfo);
   command.SetClientData(update);
@@ -277,6 +278,7 @@ void TabPage::captureLogin() {
     EnterPasswordDialog prompt(parent);
     if (prompt.ShowModal() != kResultOk) return;
   }
-  SaveUserPwdDialog dialog(parent, key, login.userFieldIds, login.userValues, login.pwdFieldIds, login.pwdValues);
+  SaveUserPwdDialog dialog(parent, key, login.userFieldIds, login.userValues, login.pwdFieldIds,
+                           login.pwdValues);
   if (dialog.ShowModal() == kResultOk && dialog.usedStoredLogin && self) fillSavedLogin();
 }

@@ -122,20 +122,22 @@ TEST_F(WebNotices, EachKindOfAddressKeepsHistoryFlagModeAndEditToolInStep) {
     bool own, edit, editTool;
     const char* site;
   } cases[] = {
-      {"node page", wxString::Format("http://localhost:2345/doc/7/1/%d", other->id), nodeEntry, other, 1, true,
-       true, true, ""},
+      {"node page", wxString::Format("http://localhost:2345/doc/7/1/%d", other->id), nodeEntry, other, 1,
+       true, true, true, ""},
       {"node page with anchor", otherPage, nodeEntry, other, 4, true, true, true, ""},
       {"missing node", "http://localhost:2345/doc/7/1/999", none, nullptr, 0, true, true, true, ""},
       {"another document", "http://localhost:2345/doc/8/1/2", none, nullptr, 0, true, true, true, ""},
       {"five parts", "http://localhost:2345/doc/7/1/2/3", none, nullptr, 0, true, true, true, ""},
-      {"appdata", "http://localhost:2345/appdata/html/bonvenon.html", none, nullptr, 0, false, true, true, ""},
-      {"other local", "http://localhost:2345/app/webhistory?offset=0&dbid=7", urlEntry, nullptr, 0, false, false,
-       false, ""},
+      {"appdata", "http://localhost:2345/appdata/html/bonvenon.html", none, nullptr, 0, false, true, true,
+       ""},
+      {"other local", "http://localhost:2345/app/webhistory?offset=0&dbid=7", urlEntry, nullptr, 0, false,
+       false, false, ""},
       {"view-source", "view-source:https://www.example.org/start", none, nullptr, 0, true, false, false, ""},
       // The node's entry exists: the history keeps its second address as an address visit.
       {"same-site page", "https://news.example.org/story", urlEntry, nullptr, 0, true, false, false,
        "https://news.example.org"},
-      {"foreign page", "https://other.net/a/b", urlEntry, nullptr, 0, false, false, false, "https://other.net"},
+      {"foreign page", "https://other.net/a/b", urlEntry, nullptr, 0, false, false, false,
+       "https://other.net"},
       {"about:blank", "about:blank", none, nullptr, 0, true, true, true, ""},
   };
   for (const auto& c : cases) {
@@ -178,7 +180,8 @@ TEST_F(WebNotices, TitlesAndIconsGoToTheTabAndWebPagesToTheHistory) {
       {"own page, untitled", "http://localhost:2345/doc/7/1/2", "", true, true, "Start page"},
       {"own page, titled", "http://localhost:2345/doc/7/1/2", "Page title", true, true, "Page title"},
       {"web page", "https://example.org/a", "Alpha page", false, true, "Alpha page"},
-      {"web page, untitled", "https://example.org/a%20b/caf%C3%A9", "", false, true, "https://example.org/a b/café"},
+      {"web page, untitled", "https://example.org/a%20b/caf%C3%A9", "", false, true,
+       "https://example.org/a b/café"},
       {"local file page", "http://localhost:2345/file//home/u/caf%C3%A9.txt", "", false, true,
        "/file//home/u/café.txt"},
       {"blank", "about:blank", "", false, false, ""},
@@ -274,11 +277,20 @@ TEST_F(WebNotices, LoadedPagesGetEditModeAndTheirScrollPosition) {
     std::vector<wxString> expected;
   } cases[] = {
       {"stored", "10,250", std::nullopt, "http://localhost:2345/doc/7/1/2", false, {"setScroll 10,250"}},
-      {"remembered first", "10,250", std::make_pair(0, 40), "http://localhost:2345/doc/7/1/2", false,
+      {"remembered first",
+       "10,250",
+       std::make_pair(0, 40),
+       "http://localhost:2345/doc/7/1/2",
+       false,
        {"setScroll 0,40"}},
       {"top", "0,0", std::nullopt, "http://localhost:2345/doc/7/1/2", false, {}},
       {"anchor", "10,250", std::nullopt, "http://localhost:2345/doc/7/1/2#part", false, {}},
-      {"edit mode", "0,5", std::nullopt, "http://localhost:2345/doc/7/1/2", true, {"editMode", "setScroll 0,5"}},
+      {"edit mode",
+       "0,5",
+       std::nullopt,
+       "http://localhost:2345/doc/7/1/2",
+       true,
+       {"editMode", "setScroll 0,5"}},
   };
   for (const auto& c : cases) {
     node->setAttr(Key::scr, c.scr);
@@ -305,7 +317,8 @@ TEST_F(WebNotices, AFollowedLinkSavesTheArticleInViewModeOnly) {
   page->switchToView();
   auto modify = [&] {
     fake->setElementValue("textmodified", "..*");
-    fake->addText("changed", fake->addElement("p", {}, fake->GetDOMDocument().GetElementById("text").handle()));
+    fake->addText("changed",
+                  fake->addElement("p", {}, fake->GetDOMDocument().GetElementById("text").handle()));
   };
   const struct {
     const char* kind;
@@ -356,7 +369,8 @@ TEST_F(WebNotices, SavedLoginsFillOnlyFieldsOfTheirKind) {
   const DomHandle user = fake->addElement("input", {{"id", "user"}});  // no type: a user field
   const DomHandle pwd = fake->addElement("input", {{"type", "PASSWORD"}, {"name", "secret"}});
   const DomHandle sameName = fake->addElement("input", {{"type", "text"}, {"name", "secret"}});
-  const DomHandle hidden = fake->addElement("input", {{"type", "hidden"}, {"id", "user2"}, {"name", "secret"}});
+  const DomHandle hidden =
+      fake->addElement("input", {{"type", "hidden"}, {"id", "user2"}, {"name", "secret"}});
   const DomDocument dom = fake->GetDOMDocument();
   auto live = [&](DomHandle h) {
     for (size_t i = 0; i < dom.GetElementsByTagName("input").GetLength(); ++i) {

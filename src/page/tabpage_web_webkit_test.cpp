@@ -55,7 +55,8 @@ const char* const kLoginPage =
 
 void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                   const wxString& msg) {
-  ADD_FAILURE() << "toolkit assertion " << cond << " " << msg << " at " << file << ":" << line << " in " << func;
+  ADD_FAILURE() << "toolkit assertion " << cond << " " << msg << " at " << file << ":" << line << " in "
+                << func;
 }
 
 class FrameOwner : public PanelStandIn {
@@ -157,7 +158,8 @@ TEST_F(WebKitNotices, LocationComesFirstAndEditModeAndScrollPositionSurviveALoad
   page->reload();
   ASSERT_TRUE(nodePageReady());
   EXPECT_TRUE(page->isEditMode());
-  EXPECT_TRUE(pumpUntil([&] { return script("document.getElementById('text').isContentEditable") == "true"; }));
+  EXPECT_TRUE(
+      pumpUntil([&] { return script("document.getElementById('text').isContentEditable") == "true"; }));
   EXPECT_TRUE(pumpUntil([&] { return script("window.scrollY") == "320"; })) << script("window.scrollY");
   ASSERT_GE(order.size(), 2u);
   EXPECT_EQ(order[0], "location " + page->nodeUrl(node));
@@ -240,7 +242,8 @@ TEST_F(WebKitNotices, ADownloadFromATabReachesItsPathAndAPdfIsOfferedForSaving) 
   ASSERT_TRUE(pumpUntil([&] { return progressDialog() && progressDialog()->isFinished(); }));
   EXPECT_EQ(asked.back(), "doc.pdf");
   EXPECT_EQ(page->getCurrentUrl(), before) << "the PDF is not shown";
-  const std::string served = runCommand({"sha256sum"}, runCommand({"curl", "-s", web.url("/doc.pdf")}).out).out;
+  const std::string served =
+      runCommand({"sha256sum"}, runCommand({"curl", "-s", web.url("/doc.pdf")}).out).out;
   EXPECT_EQ(sha256(answer), served.substr(0, 64));
 }
 
@@ -258,15 +261,18 @@ TEST_F(WebKitNotices, ALoginIsSavedThroughTheDialogAndFilledIntoTheRightFields) 
   auto type = [&](const char* field, const char* text) {
     script(wxString("document.querySelector('") + field + "').focus()");
     for (const char* c = text; *c; ++c) typeKey(gdk_unicode_to_keyval(guint32(*c)));
-    return pumpUntil([&] { return script(wxString("document.querySelector('") + field + "').value") == text; });
+    return pumpUntil(
+        [&] { return script(wxString("document.querySelector('") + field + "').value") == text; });
   };
   ASSERT_TRUE(type("#user", "ann.user"));
   ASSERT_TRUE(type("#f1 [name=secret]", "S3cret-pw"));
 
   std::vector<wxString> shownUsers, shownPwds;
   auto inspect = [&](SaveUserPwdDialog* dialog) {
-    for (unsigned i = 0; i < dialog->userChoice->GetCount(); ++i) shownUsers.push_back(dialog->userChoice->GetString(i));
-    for (unsigned i = 0; i < dialog->pwdChoice->GetCount(); ++i) shownPwds.push_back(dialog->pwdChoice->GetString(i));
+    for (unsigned i = 0; i < dialog->userChoice->GetCount(); ++i)
+      shownUsers.push_back(dialog->userChoice->GetString(i));
+    for (unsigned i = 0; i < dialog->pwdChoice->GetCount(); ++i)
+      shownPwds.push_back(dialog->pwdChoice->GetString(i));
   };
   wxTEST_DIALOG(page->captureLogin(), wxExpectModal<SaveUserPwdDialog>(0, 0, inspect));
   EXPECT_EQ(shownUsers, (std::vector<wxString>{"ann.user", "", ""})) << "user, the text input, the e-mail";
@@ -281,7 +287,8 @@ TEST_F(WebKitNotices, ALoginIsSavedThroughTheDialogAndFilledIntoTheRightFields) 
   const auto values = [&] {
     return script(
         "[document.querySelector('#user').value, document.querySelector('#f1 [name=secret]').value,"
-        " document.querySelector('#f2 [name=secret]').value, document.querySelector('#mail').value].join('|')");
+        " document.querySelector('#f2 [name=secret]').value, "
+        "document.querySelector('#mail').value].join('|')");
   };
   ASSERT_TRUE(open(web.url("/login?again=1")));
   EXPECT_TRUE(pumpUntil([&] { return values() == "ann.user|S3cret-pw||"; })) << values();

@@ -23,8 +23,7 @@ namespace {
 // parameters a and b, anything else is "404 Not Found".
 void handle(const HttpRequest& request, HttpResponse& response) {
   if (request.kind == httpKindDoc && request.method == "GET") {
-    response.body =
-        request.method + " " + request.rest + " webwin=" + request.param("webwin");
+    response.body = request.method + " " + request.rest + " webwin=" + request.param("webwin");
     response.setOk("text/html");
   } else if (request.kind == httpKindApp && request.method == "POST") {
     response.body = "a=" + request.param("a") + " b=" + request.param("b");

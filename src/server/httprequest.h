@@ -68,13 +68,13 @@ class HttpRequest {
 
   // Text is UTF-8: the request line's tokens are the bytes sent (empty when
   // they were not valid UTF-8), header lines have invalid bytes as U+FFFD.
-  std::string method;      // first token of the request line
-  std::string url;         // second token, query included
-  std::string rest;        // path after the kind's prefix, not decoded
+  std::string method;       // first token of the request line
+  std::string url;          // second token, query included
+  std::string rest;         // path after the kind's prefix, not decoded
   int kind = httpKindNone;  // HttpUrlKind
-  HttpFields params;       // from the query, then a form body
-  HttpFields headers;      // by lower-case name; the last one sent wins
-  std::string body;        // bytes, present only with "content-length"
+  HttpFields params;        // from the query, then a form body
+  HttpFields headers;       // by lower-case name; the last one sent wins
+  std::string body;         // bytes, present only with "content-length"
   bool valid = false;
 
  private:

@@ -80,9 +80,8 @@ TEST(HttpAnswer, StandardAnswers) {
     (response.*c.make)();
     EXPECT_EQ(response.status, "200 OK");
     EXPECT_EQ(response.body, c.body);
-    EXPECT_EQ(response.headerText(),
-              "cache-control: no-store\r\nconnection: close\r\ncontent-length: " + std::to_string(strlen(c.body)) +
-                  "\r\ncontent-type: text/plain\r\n");
+    EXPECT_EQ(response.headerText(), "cache-control: no-store\r\nconnection: close\r\ncontent-length: " +
+                                         std::to_string(strlen(c.body)) + "\r\ncontent-type: text/plain\r\n");
   }
 }
 

@@ -124,7 +124,8 @@ bool Utf16Less::operator()(std::string_view a, std::string_view b) const {
   size_t i = 0;
   while (i < n && a[i] == b[i]) ++i;
   if (i == n) return a.size() < b.size();
-  if ((unsigned char)a[i] < 0x80 && (unsigned char)b[i] < 0x80) return (unsigned char)a[i] < (unsigned char)b[i];
+  if ((unsigned char)a[i] < 0x80 && (unsigned char)b[i] < 0x80)
+    return (unsigned char)a[i] < (unsigned char)b[i];
   // Back to the start of the character both differ in, then by code units.
   auto continues = [](char c) { return ((unsigned char)c & 0xC0) == 0x80; };
   while (i > 0 && (continues(a[i]) || continues(b[i]))) --i;

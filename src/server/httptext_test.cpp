@@ -69,8 +69,8 @@ TEST(LossyUtf8, EachBadByteIsOneReplacement) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain", "plain"},
       {"caf\xc3\xa9", "caf\xc3\xa9"},
-      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},   // overlong
-      {"a\xc3", "a\xef\xbf\xbd"},                // truncated
+      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                  // overlong
+      {"a\xc3", "a\xef\xbf\xbd"},                                // truncated
       {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
       {std::string("\0\xff", 2), std::string("\0\xef\xbf\xbd", 4)},
   };

@@ -77,7 +77,8 @@ wxString Database::localPathOfUrl(Node* node) {
   const wxString url = node->getAttr(Key::url);
   if (!url.StartsWith("file:///")) return wxString();
   // As every reader of a stored link reads it.
-  const std::optional<FileLinkTarget> target = resolveFileLink(encodeUtf8(url), encodeUtf8(documentFolder(this)));
+  const std::optional<FileLinkTarget> target =
+      resolveFileLink(encodeUtf8(url), encodeUtf8(documentFolder(this)));
   return target ? wxString::FromUTF8(target->path) : wxString();
 }
 

@@ -111,7 +111,8 @@ wxString exportProblemMessage(const std::vector<ExportProblem>& problems) {
 ExportWriter::ExportWriter(Database* document, const ExportOptions& options)
     : document(document),
       options(options),
-      textConverter(options.charsetChoice == ExportOptions::charsetSystem ? encodeSystemCodePage : encodeUtf8) {
+      textConverter(options.charsetChoice == ExportOptions::charsetSystem ? encodeSystemCodePage
+                                                                          : encodeUtf8) {
   // An emptied folder box puts the images beside the page: "./7.png", not
   // "/7.png", which would name a file at the root.
   if (this->options.imageFolderText.empty()) this->options.imageFolderText = ".";
@@ -199,7 +200,8 @@ void ExportWriter::writeNodeText(ExportFile& file, Node* node) {
   }
   std::string url = textOf(node, Key::url);
   if (!url.empty())  // file links as the standard addresses other programs read
-    file.write(textConverter(wxString::FromUTF8(exportedLinkTarget(url, documentFolderOf(document->fileName)))));
+    file.write(
+        textConverter(wxString::FromUTF8(exportedLinkTarget(url, documentFolderOf(document->fileName)))));
   else if (node->getAttr(Key::m) == "text/plain")
     file.write(textConverter(node->bodyText()));
   else
@@ -255,8 +257,8 @@ bool ExportWriter::writePage(const wxString& path, Node* node) {
   std::string css;
   {
     DocumentStoreGuard lock;
-    file->write("<!DOCTYPE html><html><head><meta charset=\"UTF-8\">\n<title>" + escaped(node->getAttr(Key::cap)) +
-                "</title>\n<style type=\"text/css\">\n");
+    file->write("<!DOCTYPE html><html><head><meta charset=\"UTF-8\">\n<title>" +
+                escaped(node->getAttr(Key::cap)) + "</title>\n<style type=\"text/css\">\n");
     if (Node* style = document->getStyleNode()) file->write(encodeUtf8(style->bodyText()));
   }
   const wxString cssPath = dataFolder + "html/export.css";
@@ -308,7 +310,8 @@ void ExportWriter::writeImages(const wxString& exportPath) {
     wxString relative = wxString::FromUTF8(asset);
     wxString target = folder + "/" + relative;
     std::string bytes;
-    if (!makeFolders(target) || !readWholeFile(dataFolder + relative, bytes) || !writeBinaryFile(target, bytes))
+    if (!makeFolders(target) || !readWholeFile(dataFolder + relative, bytes) ||
+        !writeBinaryFile(target, bytes))
       problem(kImageWriteError, target);
   }
 }
@@ -318,9 +321,10 @@ bool ExportWriter::writeFrameset(const wxString& framesetPath, const wxString& n
   ExportFile* file = stage(framesetPath);
   if (!file) return false;
   DocumentStoreGuard lock;
-  file->write("<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>" + escaped(node->getAttr(Key::cap)) +
-              "</title></head>\n<frameset cols=\"20%,*\">\n<frame src=\"" + bareFileLink(navigatorPath) +
-              "\"><frame src=\"" + bareFileLink(articlePath) + "\" id=\"nodes\" name=\"nodes\">\n</frameset></html>");
+  file->write("<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>" +
+              escaped(node->getAttr(Key::cap)) + "</title></head>\n<frameset cols=\"20%,*\">\n<frame src=\"" +
+              bareFileLink(navigatorPath) + "\"><frame src=\"" + bareFileLink(articlePath) +
+              "\" id=\"nodes\" name=\"nodes\">\n</frameset></html>");
   return true;
 }
 

@@ -45,7 +45,7 @@ struct ExportOptions {
   int navigatorChoice = 0;          // 1: frameset with navigator (HTML, not rangeNode)
   int charsetChoice = charsetUtf8;  // text output only
   int imageModeChoice = imagesInFolder;
-  bool captionCheck = true;         // a heading for every node
+  bool captionCheck = true;  // a heading for every node
   wxString imageFolderText = "images";
 };
 
@@ -125,9 +125,9 @@ class ExportWriter {
   ExportOptions options;
   // The text file's encoder: UTF-8 or the locale's character set.
   std::string (*textConverter)(const wxString& text);
-  std::vector<int32_t> outlineCounters;   // the counters of the levels above the current node
-  std::vector<int32_t> imageIds;          // stored objects to write as image files
-  std::vector<std::string> assetPaths;    // data-folder files to copy ("/"-separated, UTF-8)
+  std::vector<int32_t> outlineCounters;  // the counters of the levels above the current node
+  std::vector<int32_t> imageIds;         // stored objects to write as image files
+  std::vector<std::string> assetPaths;   // data-folder files to copy ("/"-separated, UTF-8)
 
  private:
   void problem(const char* key, const wxString& path) { problemList.push_back({key, path}); }

@@ -140,10 +140,10 @@ TEST_F(ExportWriterTest, EmbeddedPageCarriesTheObjectAsADataAddress) {
   size_t start = page.find(prefix);
   ASSERT_NE(start, std::string::npos);
   start += prefix.size();
-  CommandResult python = runCommand(
-      {"python3", "-c",
-       "import base64,sys; sys.stdout.buffer.write(base64.b64decode(sys.argv[1], validate=True))",
-       page.substr(start, page.find('"', start) - start)});
+  CommandResult python =
+      runCommand({"python3", "-c",
+                  "import base64,sys; sys.stdout.buffer.write(base64.b64decode(sys.argv[1], validate=True))",
+                  page.substr(start, page.find('"', start) - start)});
   EXPECT_EQ(python.exitCode, 0) << python.err;
   EXPECT_EQ(python.out, fixture("dot.png"));
 }
@@ -244,7 +244,8 @@ TEST_F(ExportWriterTest, FailedPagesLeaveNothingBehind) {
   }
   {  // a folder that does not exist
     EXPECT_FALSE(exportTo(htmlOptions(ExportOptions::imagesInFolder), "none/a.txt"));
-    EXPECT_EQ(writer->problems(), (std::vector<ExportProblem>{{"exp.FileOpenWriteError", out("none/a.txt")}}));
+    EXPECT_EQ(writer->problems(),
+              (std::vector<ExportProblem>{{"exp.FileOpenWriteError", out("none/a.txt")}}));
   }
   {  // the last step of a frameset fails: the article is never put in place, nor the frameset
     ScopedGlobal<bool (*)(const wxString&)> seam{
@@ -287,7 +288,8 @@ TEST_F(ExportWriterTest, AnEmptyFolderNamePutsTheImagesBesideThePage) {
   ExportOptions o = htmlOptions(ExportOptions::imagesInFolder);
   o.imageFolderText = "";
   ASSERT_TRUE(exportTo(o, "page.html"));
-  EXPECT_NE(outFile("page.html").find("<img src=\"./" + std::to_string(objectId) + ".png\">"), std::string::npos);
+  EXPECT_NE(outFile("page.html").find("<img src=\"./" + std::to_string(objectId) + ".png\">"),
+            std::string::npos);
   EXPECT_EQ(outFile(std::to_string(objectId) + ".png"), fixture("dot.png"));
   EXPECT_EQ(outFile("html/e.gif"), fixture("e.gif"));
 }

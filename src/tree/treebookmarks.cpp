@@ -24,7 +24,6 @@
 
 namespace {
 
-
 // The dialog's linked-file choice written into the node: the body lives in
 // the file, in UTF-8 or the system's character set.
 void setEditable(Node* node, const BookmarkDialog& dialog) {

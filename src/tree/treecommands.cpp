@@ -18,10 +18,7 @@
 #include "ui/controls/clipboardreader.h"
 #include "ui/controls/treeiconlist.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void TreeItemState::capture(TreePanel& tree, const wxTreeItemId& from) {
   item = from;

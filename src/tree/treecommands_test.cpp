@@ -289,7 +289,6 @@ TEST_F(TreeCommandsTest, LabelEditedInPlaceIsStoredAsCaption) {
             true);
 }
 
-
 // Outdenting a collapsed last child that has children leaves its item
 // collapsed but holding them; indenting its next sibling under it then must
 // still show the moved node. With real keys, as a user does it: a1 moved

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // The chooser's size when the setting gives none that can be used.
 const wxSize defaultChooserSize(320, 240);
 

@@ -310,9 +310,7 @@ void TreePanel::onItemActivated(wxTreeEvent& event) {
   }
 }
 
-StyleFlags TreePanel::styleFlags(Node* node) {
-  return node ? nodeLook(node).style : StyleFlags{};
-}
+StyleFlags TreePanel::styleFlags(Node* node) { return node ? nodeLook(node).style : StyleFlags{}; }
 
 bool TreePanel::sameFont(const OutlineLook& a, const OutlineLook& b) {
   return a.style == b.style && a.pointSize == b.pointSize && a.faceName == b.faceName;

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 constexpr int32_t documentRootId = 1;
 
 }  // namespace

@@ -164,8 +164,7 @@ TEST_F(TreeTransferTest, ForgedRecordsNamingNoPageOfTheOutlineArePastedNowhere) 
     f.record.writeTo(bytes.data());
     ClipboardOffer offer(bytes, "QuenvelNode");
     ASSERT_TRUE(offer.ready) << f.what;
-    for (int command : {treecmd::pasteBelow, treecmd::pasteAbove, treecmd::pasteChild})
-      pasteOn("c", command);
+    for (int command : {treecmd::pasteBelow, treecmd::pasteAbove, treecmd::pasteChild}) pasteOn("c", command);
     EXPECT_EQ(outline(), kStart) << f.what;
   }
   expectInvariants();
@@ -527,7 +526,8 @@ TEST_P(TreeCopyUnreadableTest, APasteFromABusyFileLeavesNoEmptyPages) {
     expectInvariants();
   }
   expectSavedStructure();
-  EXPECT_EQ(sqliteQuery(db.fileName, everyRow), targetRows) << "no page, image or list of the paste is stored";
+  EXPECT_EQ(sqliteQuery(db.fileName, everyRow), targetRows)
+      << "no page, image or list of the paste is stored";
   EXPECT_EQ(sqliteQuery(other.fileName, everyRow), sourceRows);
   EXPECT_EQ(bodies(other), sourceBodies) << "the source is not changed";
 
@@ -542,7 +542,8 @@ TEST_P(TreeCopyUnreadableTest, APasteFromABusyFileLeavesNoEmptyPages) {
   const std::vector<Node*> objects = objectsOf(db);
   ASSERT_EQ(objects.size(), 1u);
   EXPECT_EQ(objects[0]->body(), std::string("\x89PNG fake image bytes", 21));
-  EXPECT_EQ(q->body(), "<img src=\"" + id(objects[0]) + ".png\" width=\"10\"><a href=\"" + id(r) + "\">r</a>");
+  EXPECT_EQ(q->body(),
+            "<img src=\"" + id(objects[0]) + ".png\" width=\"10\"><a href=\"" + id(r) + "\">r</a>");
   EXPECT_EQ(s->body(), "<a href=\"" + id(P) + "\">plain</a>");
   expectSavedStructure();
   EXPECT_EQ(sqliteQuery(db.fileName, "select count(*) from block where type=2"), "1\n");

@@ -126,7 +126,7 @@ struct WebControlSignals {
     JSCValue* href = item(2);
     char* uri = jsc_value_to_string(href);
     static_cast<WebControl*>(self)->onPageChange(jsc_value_to_boolean(first), jsc_value_to_boolean(changed),
-                                                  wxString::FromUTF8(uri ? uri : ""));
+                                                 wxString::FromUTF8(uri ? uri : ""));
     g_free(uri);
     g_object_unref(first);
     g_object_unref(changed);

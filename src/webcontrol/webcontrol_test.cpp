@@ -241,8 +241,9 @@ TEST_F(WebControlTest, ThePagesChangeFlagIsToldByThePageAndForgottenOnInput) {
   EXPECT_EQ(taken.body, "old");
   EXPECT_EQ(control->KnownPageChange(), clean) << "the take resets the flag";
 
-  script("var t = document.getElementById('text'); t.focus(); getSelection().selectAllChildren(t);"
-         " getSelection().collapseToEnd()");
+  script(
+      "var t = document.getElementById('text'); t.focus(); getSelection().selectAllChildren(t);"
+      " getSelection().collapseToEnd()");
   sendKeyToWebView(findWebView(static_cast<GtkWidget*>(control->GetHandle())), GDK_KEY_x);
   EXPECT_EQ(control->KnownPageChange(), std::nullopt) << "a key the page may not have seen yet";
   ASSERT_TRUE(pumpUntil([&] { return script("document.getElementById('text').textContent") == "oldx"; }));

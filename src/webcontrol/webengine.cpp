@@ -172,9 +172,9 @@ extern "C" GtkWidget* webkit_web_view_new(void) {
   // message handlers in one of its own.
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   // (A related view takes its context from the other: the engine's.)
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", WebEngine::settings(),
-                                            "user-content-manager", content, "related-view", s.warmView,
-                                            nullptr));
+  GtkWidget* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", WebEngine::settings(), "user-content-manager",
+                              content, "related-view", s.warmView, nullptr));
   g_object_unref(content);
   s.warmHandedOver = true;
   releaseWarmViewWhenDone();

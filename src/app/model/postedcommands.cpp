@@ -50,7 +50,8 @@ wxString resolveFileUrl(const wxString& url, const std::string& documentFolder, 
   const wxRegEx served("^(http://localhost:[0-9]+)/file/", wxRE_ADVANCED);
   wxString server;
   if (served.Matches(url)) server = served.GetMatch(url, 1);
-  const std::optional<FileLinkTarget> target = resolveFileLink(encodeUtf8(url.Mid(server.length())), documentFolder);
+  const std::optional<FileLinkTarget> target =
+      resolveFileLink(encodeUtf8(url.Mid(server.length())), documentFolder);
   if (!target) return url;
   const wxString prefix = server + wxString::FromUTF8(target->prefix);
   const wxString path = wxString::FromUTF8(target->path);
@@ -88,8 +89,8 @@ OpenPlan planOpenLink(const OpenFileRequest& request, const std::string& documen
   // beside the document, "file:////home/u/a.pdf" absolute); a path from the
   // page server's "/open/" is still percent-encoded.
   wxString target;
-  if (const auto link = path.StartsWith("file:///") ? resolveFileLink(encodeUtf8(path), documentFolder)
-                                                     : std::nullopt)
+  if (const auto link =
+          path.StartsWith("file:///") ? resolveFileLink(encodeUtf8(path), documentFolder) : std::nullopt)
     target = wxString::FromUTF8(link->path);
   else
     target = urlDecode(path);

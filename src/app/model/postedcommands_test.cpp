@@ -135,7 +135,8 @@ TEST_F(OpenLinkPlanTest, EachKindOfTargetGoesItsOwnWay) {
       // with the path after "file:///", else beside the document.
       {"file:///" + base + "/a b#1%.txt", Op::open, base + "/a b#1%.txt"},
       {"file:///a b#1%.txt", Op::open, base + "/a b#1%.txt"},
-      {"file:///~./" + wxString::FromUTF8(scratch.path().substr(scratch.path().rfind('/') + 1)) + "/sub folder",
+      {"file:///~./" + wxString::FromUTF8(scratch.path().substr(scratch.path().rfind('/') + 1)) +
+           "/sub folder",
        Op::explore, base + "/sub folder"},
       // A standard URL from outside, once it is in the stored form.
       {wxString::FromUTF8(storedFormOfEnteredLink("file://" + folder + "/a%20b%231%25.txt")), Op::open,

@@ -137,7 +137,8 @@ uint32_t storeDefaultsPage(Database* db, const DefaultsValues& page, int groupsC
   DocumentStoreGuard guard;
   if (!db || !db->isOpen()) return 0;
   uint32_t mask = 0;
-  if (db->getProjectInt(Key::comp) != (page.compress ? 1 : 0)) db->setProjectInt(Key::comp, page.compress ? 1 : 0);
+  if (db->getProjectInt(Key::comp) != (page.compress ? 1 : 0))
+    db->setProjectInt(Key::comp, page.compress ? 1 : 0);
 
   auto storeFont = [&](const std::optional<FontChoice>& font, int32_t face, int32_t size, int32_t attr) {
     if (!font) return false;
@@ -237,9 +238,9 @@ std::vector<EnginePref> storeWebPage(PropSimple& settings, const WebValues& page
 // ---------------------------------------------------------------- Network page
 
 const char* const kProxyKeys[kProxyKeyCount] = {
-    "network.proxy.type",     "network.proxy.http",      "network.proxy.http_port",
-    "network.proxy.ftp",      "network.proxy.ftp_port",  "network.proxy.ssl",
-    "network.proxy.ssl_port", "network.proxy.socks",     "network.proxy.socks_port",
+    "network.proxy.type",          "network.proxy.http",          "network.proxy.http_port",
+    "network.proxy.ftp",           "network.proxy.ftp_port",      "network.proxy.ssl",
+    "network.proxy.ssl_port",      "network.proxy.socks",         "network.proxy.socks_port",
     "network.proxy.no_proxies_on", "network.proxy.autoconfig_url"};
 
 int proxyTypeChoice(long stored) { return stored == 1 || stored == 2 || stored == 4 ? int(stored) : 0; }

@@ -58,8 +58,8 @@ TEST(PreferencesSettingsTest, ImgPasteReadsByContentAndWritesTheJoinedForm) {
     bool jpg, import;
     const char* written;
   } cases[] = {
-      {nullptr, false, false, "bmp,link"}, {"bmp,link", false, false, "bmp,link"},
-      {"jpg,link", true, false, "jpg,link"}, {"bmp,import", false, true, "bmp,import"},
+      {nullptr, false, false, "bmp,link"},      {"bmp,link", false, false, "bmp,link"},
+      {"jpg,link", true, false, "jpg,link"},    {"bmp,import", false, true, "bmp,import"},
       {"JPG,IMPORT", false, false, "bmp,link"}, {"xjpgx importer", true, true, "jpg,import"},
   };
   for (const Case& c : cases) {
@@ -151,12 +151,8 @@ TEST(PreferencesDefaultsTest, StyleLettersAndTheGroupHeightRule) {
     std::vector<int32_t> adjusted;  // empty: unchanged
   } cases[] = {
       {{100, 30}, 13, {100, 24}},  // 13 counts as 16: 30 lies outside 24..26
-      {{100, 25}, 16, {}},
-      {{100, 24}, 16, {}},
-      {{100, 26}, 16, {}},
-      {{100, 27}, 16, {100, 24}},
-      {{100, 23}, 16, {100, 24}},
-      {{100, 25}, 20, {100, 28}},
+      {{100, 25}, 16, {}},        {{100, 24}, 16, {}},        {{100, 26}, 16, {}},
+      {{100, 27}, 16, {100, 24}}, {{100, 23}, 16, {100, 24}}, {{100, 25}, 20, {100, 28}},
       {{50}, 16, {-1, 25}},  // repaired as the groups bar does, then kept
       {{}, 20, {-1, 28}},
   };

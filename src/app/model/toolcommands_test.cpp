@@ -68,8 +68,12 @@ TEST(ToolCommandsTest, BuildDateOfTheCompilerDate) {
   struct Row {
     const char* in;
     const char* out;
-  } const rows[] = {{"Dec 16 2026", "2026-12-16"}, {"Jan  5 2027", "2027-01-05"}, {"Feb 29 2028", "2028-02-29"},
-                    {"Foo 16 2026", ""},           {"Dec 16 26", ""},           {"", ""},
+  } const rows[] = {{"Dec 16 2026", "2026-12-16"},
+                    {"Jan  5 2027", "2027-01-05"},
+                    {"Feb 29 2028", "2028-02-29"},
+                    {"Foo 16 2026", ""},
+                    {"Dec 16 26", ""},
+                    {"", ""},
                     {"Dec 00 2026", ""}};
   for (const Row& r : rows) EXPECT_EQ(Tools::isoDateOfCompilerDate(r.in), r.out) << r.in;
   EXPECT_FALSE(Tools::buildDate().empty());
@@ -95,7 +99,7 @@ TEST(ToolCommandsTest, AboutTextNamesTheVersionsInOrder) {
   EXPECT_EQ(lines[9], "Database engine: SQLite 3.40.1");
   EXPECT_EQ(lines[10], "XUL Runner : 2.50.6 - 2.50.6");
   const CommandResult cmake = runCommand({"sed", "-n", "s/^project(Quenvel VERSION \\([0-9.]*\\).*/\\1/p",
-                                      QUENVEL_SOURCE_DIR "/CMakeLists.txt"});
+                                          QUENVEL_SOURCE_DIR "/CMakeLists.txt"});
   EXPECT_EQ(Tools::productVersion() + "\n", wxString::FromUTF8(cmake.out));
   EXPECT_EQ(Tools::aboutText({}).AfterLast('\n'), "XUL Runner :  - ") << "missing engine values stay empty";
 }

@@ -37,7 +37,8 @@ TEST(CustomStyles, ReadAndWrittenBack) {
     const char* written;
   } cases[] = {
       {"p{color:red}", "p: color:red", "p {color:red; }\n"},
-      {"h1 , h2 { margin: 0 ; border:1px; }", "h1 , h2: margin: 0 / border:1px", "h1 , h2 {margin: 0; border:1px; }\n"},
+      {"h1 , h2 { margin: 0 ; border:1px; }", "h1 , h2: margin: 0 / border:1px",
+       "h1 , h2 {margin: 0; border:1px; }\n"},
       {"p {a:b;;c:d}", "p: a:b /  / c:d", "p {a:b; ; c:d; }\n"},
       // A selector met twice keeps both blocks' declarations, in order.
       {"p {a:b} q {e:f} p {c:d}", "p: a:b / c:d | q: e:f", "p {a:b; c:d; }\nq {e:f; }\n"},
@@ -59,7 +60,8 @@ TEST(CustomStyles, ReadAndWrittenBack) {
       {"@font-face { font-family: A; src: url(a.woff) }\n@font-face { font-family: B }",
        "@font-face: font-family: A; src: url(a.woff) / } / @font-face { / font-family: B",
        "@font-face {\nfont-family: A; src: url(a.woff)\n}\n@font-face {\nfont-family: B\n}\n"},
-      {"p {a:b} @import url(\"x;y.css\"); @media screen{q{c:d}}", "@import url(\"x;y.css\"): | @media screen: q{c:d} | p: a:b",
+      {"p {a:b} @import url(\"x;y.css\"); @media screen{q{c:d}}",
+       "@import url(\"x;y.css\"): | @media screen: q{c:d} | p: a:b",
        "@import url(\"x;y.css\");\np {a:b; }\n@media screen {\nq{c:d}\n}\n"},
       // A comment at the end is kept, after the rules.
       {"p {a:b}\n/* the end; } */", "/* the end; } */: | p: a:b", "p {a:b; }\n/* the end; } */\n"},

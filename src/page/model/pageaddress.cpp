@@ -1,6 +1,5 @@
 #include "page/model/pageaddress.h"
 
-
 #include "core/filepath.h"
 #include "core/strutil.h"
 #include "core/urlutil.h"

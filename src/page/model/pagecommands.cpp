@@ -35,23 +35,34 @@ const PlainPageCommand plainCommands[] = {
 
 const DropDownItem fontDefaultsMenu[] = {
     {projectFontBox, "a.ProjFont"}, {projectColour, "a.ProjColour"}, {projectBackground, "a.ProjBackground"}};
-const DropDownItem tableMenu[] = {
-    {table2x2, "a.Table2x2"}, {table2x3, "a.Table2x3"}, {table2x4, "a.Table2x4"}, {tableEditing, "a.TableEdit"}};
+const DropDownItem tableMenu[] = {{table2x2, "a.Table2x2"},
+                                  {table2x3, "a.Table2x3"},
+                                  {table2x4, "a.Table2x4"},
+                                  {tableEditing, "a.TableEdit"}};
 const DropDownItem paragraphMenu[] = {
-    {makeDiv, "a.DIV"},          {makeP, "a.P"},
-    {makePre, "a.PRE"},          {makeH1, "a.H1"},
-    {makeH1 + 1, "a.H2"},        {makeH1 + 2, "a.H3"},
-    {makeH1 + 3, "a.H4"},        {makeH1 + 4, "a.H5"},
-    {makeH6, "a.H6"},            {0, nullptr},
-    {undoBlocks, "a.UndoPara"},  {removeClass, "a.RemoveClass"},
-    {0, nullptr},                {addClass, "a.AddClass"},
+    {makeDiv, "a.DIV"},
+    {makeP, "a.P"},
+    {makePre, "a.PRE"},
+    {makeH1, "a.H1"},
+    {makeH1 + 1, "a.H2"},
+    {makeH1 + 2, "a.H3"},
+    {makeH1 + 3, "a.H4"},
+    {makeH1 + 4, "a.H5"},
+    {makeH6, "a.H6"},
+    {0, nullptr},
+    {undoBlocks, "a.UndoPara"},
+    {removeClass, "a.RemoveClass"},
+    {0, nullptr},
+    {addClass, "a.AddClass"},
 };
-const DropDownItem alignmentMenu[] = {
-    {alignLeft, "a.AlignLeft"}, {alignCentre, "a.AlignCentre"}, {alignRight, "a.AlignRight"},
-    {alignJustified, "a.AlignJustified"}};
-const DropDownItem nodeDefaultsMenu[] = {
-    {nodeFont, "a.Font"}, {nodeFontSize, "a.FontSize"}, {nodeTextColour, "a.TextColour"},
-    {nodeBackground, "a.Background"}};
+const DropDownItem alignmentMenu[] = {{alignLeft, "a.AlignLeft"},
+                                      {alignCentre, "a.AlignCentre"},
+                                      {alignRight, "a.AlignRight"},
+                                      {alignJustified, "a.AlignJustified"}};
+const DropDownItem nodeDefaultsMenu[] = {{nodeFont, "a.Font"},
+                                         {nodeFontSize, "a.FontSize"},
+                                         {nodeTextColour, "a.TextColour"},
+                                         {nodeBackground, "a.Background"}};
 const DropDownItem projectDefaultsMenu[] = {
     {projectFont, "a.ProjFont"}, {projectColour, "a.ProjColour"}, {projectBackground, "a.ProjBackground"}};
 

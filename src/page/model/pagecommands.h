@@ -10,9 +10,9 @@
 namespace pagecmd {
 // The ids after the page toolbar's (core/commands.h).
 enum : int {
-  fontFace = 7,       // font toolbar: face box
-  fontSizeBox = 8,    // font toolbar: size box
-  fontDefaults = 9,   // font toolbar: the document-defaults drop-down
+  fontFace = 7,      // font toolbar: face box
+  fontSizeBox = 8,   // font toolbar: size box
+  fontDefaults = 9,  // font toolbar: the document-defaults drop-down
   projectFontBox = 10,
   selectionFont = 11,
   selectionFontSize = 12,

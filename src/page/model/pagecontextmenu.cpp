@@ -1,6 +1,5 @@
 #include "page/model/pagecontextmenu.h"
 
-
 #include "core/crypt.h"
 #include "core/filepath.h"
 #include "core/mime.h"
@@ -143,7 +142,8 @@ std::optional<EmbeddedImage> parseEmbeddedImage(const wxString& address) {
   image.fileName = "embedded." + extensionForMime(image.mimeType);
   const std::string text = payload.ToStdString();
   image.bytes.resize(text.size() * 3 / 4);
-  const int length = base64Decode(text.data(), text.size(), reinterpret_cast<unsigned char*>(image.bytes.data()));
+  const int length =
+      base64Decode(text.data(), text.size(), reinterpret_cast<unsigned char*>(image.bytes.data()));
   image.bytes.resize(size_t(length));
   image.shown = address.Left(address.find(';'));
   return image;
@@ -180,8 +180,8 @@ ImageImportSource imageImportSource(const wxString& imageUri, const wxString& pa
       if (wxString(prefix).EndsWith("/file/")) {
         wxString stored = rest;
         restoreParentPathMarker(stored);
-        source.path =
-            wxString::FromUTF8(resolveLinkPath(std::string(stored.utf8_str()), std::string(documentFolder.utf8_str())));
+        source.path = wxString::FromUTF8(
+            resolveLinkPath(std::string(stored.utf8_str()), std::string(documentFolder.utf8_str())));
       } else {
         if (hasParentStep(rest) || dataFolder.empty()) return source;
         wxString folder = dataFolder;

@@ -68,10 +68,10 @@ std::optional<EmbeddedImage> parseEmbeddedImage(const wxString& address);
 // Where the image under the pointer is imported from.
 struct ImageImportSource {
   enum Kind {
-    nothing,   // nothing is imported
-    embedded,  // a "data:" address (see parseEmbeddedImage)
-    localFile, // a file the page server delivers: path is absolute
-    webImage   // any other address: fetched by the browser, named fileName
+    nothing,    // nothing is imported
+    embedded,   // a "data:" address (see parseEmbeddedImage)
+    localFile,  // a file the page server delivers: path is absolute
+    webImage    // any other address: fetched by the browser, named fileName
   } kind = nothing;
   wxString path;
   wxString fileName;

@@ -34,8 +34,20 @@ TEST(PageContextMenu, EntriesFollowWhatIsUnderThePointerAndThePageState) {
   ScopedGlobal<wxString> server{serverBaseUrl, base};
   const wxString web = "https://example.org/a";
   const wxString own = base + "doc/7/1/2";
-  enum Extra { none, link, linkCopy, image, imageNoDoc, paste, pasteHtml, pastePlain, pasteWeb, select, edit,
-               loading };
+  enum Extra {
+    none,
+    link,
+    linkCopy,
+    image,
+    imageNoDoc,
+    paste,
+    pasteHtml,
+    pastePlain,
+    pasteWeb,
+    select,
+    edit,
+    loading
+  };
   struct Case {
     const char* name;
     wxString current;
@@ -45,25 +57,54 @@ TEST(PageContextMenu, EntriesFollowWhatIsUnderThePointerAndThePageState) {
     const char* expected;
   } cases[] = {
       {"plain text of a loaded web page", web, "", {}, {}, "m.SelectAll - m.CopyURL m.ViewSource"},
-      {"link to another site", web, "https://other.org/x", {linkCopy}, {},
+      {"link to another site",
+       web,
+       "https://other.org/x",
+       {linkCopy},
+       {},
        "m.OpenLinkInNewTab m.OpenLinkInNewWindow m.OpenLinkInBrowser - m.CopyLink m.SelectAll - m.CopyURL "
        "m.ViewSource"},
-      {"link of the local server", own, base + "doc/7/1/3", {linkCopy}, {},
+      {"link of the local server",
+       own,
+       base + "doc/7/1/3",
+       {linkCopy},
+       {},
        "m.OpenLinkInNewTab m.OpenLinkInNewWindow - m.SelectAll"},
-      {"file link that is not viewable", web, "file:///home/u/a.pdf", {linkCopy}, {},
+      {"file link that is not viewable",
+       web,
+       "file:///home/u/a.pdf",
+       {linkCopy},
+       {},
        "m.CopyLink m.SelectAll - m.CopyURL m.ViewSource"},
-      {"viewable external file link", own, "file:///home/u/a.htm", {link}, {},
+      {"viewable external file link",
+       own,
+       "file:///home/u/a.htm",
+       {link},
+       {},
        "m.OpenLinkInNewTab m.OpenLinkInNewWindow m.OpenLinkInBrowser - m.SelectAll"},
       {"image, document open", own, "", {image}, {}, "m.CopyImageLink m.CopyImage a.ImageImport m.SelectAll"},
       {"image, no document", own, "", {imageNoDoc}, {}, "m.CopyImageLink m.CopyImage m.SelectAll"},
-      {"paste on the node's HTML page", own, "", {pasteHtml}, {}, "m.Paste m.PasteWithUrl m.PasteText m.SelectAll"},
+      {"paste on the node's HTML page",
+       own,
+       "",
+       {pasteHtml},
+       {},
+       "m.Paste m.PasteWithUrl m.PasteText m.SelectAll"},
       {"paste on the node's text page", own, "", {pastePlain}, {}, "m.Paste m.PasteWithUrl m.SelectAll"},
       {"paste without HTML on the clipboard", own, "", {paste}, {}, "m.Paste m.SelectAll"},
       {"paste on a web page", web, "", {pasteWeb}, {}, "m.Paste m.SelectAll - m.CopyURL m.ViewSource"},
       {"selection, no further engine", own, "", {select}, {}, "m.Copy m.Cut m.SelectAll - m.WebSearchTxt"},
-      {"selection, one further engine", own, "", {select}, {2},
+      {"selection, one further engine",
+       own,
+       "",
+       {select},
+       {2},
        "m.Copy m.Cut m.SelectAll - m.WebSearchTxt Engine2=79"},
-      {"selection, several engines", own, "", {select}, {2, 3, 50},
+      {"selection, several engines",
+       own,
+       "",
+       {select},
+       {2, 3, 50},
        "m.Copy m.Cut m.SelectAll - m.WebSearchTxt m.WebSearchTxt2[Engine2=79 Engine3=80 Engine50=127]"},
       {"an engine past the id range", own, "", {select}, {51}, "m.Copy m.Cut m.SelectAll - m.WebSearchTxt"},
       {"edit mode", own, "", {edit}, {}, "m.SelectAll - cal.Ins"},
@@ -116,13 +157,27 @@ TEST(PageContextMenu, EveryEntryOfTheMenuHasItsCommand) {
   q.canCopySelection = q.canCopyLink = q.canCut = q.canCopyImageLocation = q.canCopyImageContents = true;
   q.canPaste = q.documentOpen = q.editMode = true;
   q.contentLoaded = false;
-  const std::vector<std::pair<std::string, int>> expected = {
-      {"m.OpenLinkInNewTab", 73}, {"m.OpenLinkInNewWindow", 74}, {"m.OpenLinkInBrowser", 75}, {"-", 0},
-      {"m.Copy", 5032},           {"m.CopyLink", 69},            {"m.Cut", 5031},             {"m.CopyImageLink", 70},
-      {"m.CopyImage", 71},        {"a.ImageImport", 32},         {"m.Paste", 5033},           {"m.SelectAll", 5037},
-      {"-", 0},                   {"m.WebSearchTxt", 78},        {"-", 0},                    {"cal.Ins", 55},
-      {"-", 0},                   {"m.StopHttpReq", 77},         {"-", 0},                    {"m.CopyURL", 68},
-      {"m.ViewSource", 76}};
+  const std::vector<std::pair<std::string, int>> expected = {{"m.OpenLinkInNewTab", 73},
+                                                             {"m.OpenLinkInNewWindow", 74},
+                                                             {"m.OpenLinkInBrowser", 75},
+                                                             {"-", 0},
+                                                             {"m.Copy", 5032},
+                                                             {"m.CopyLink", 69},
+                                                             {"m.Cut", 5031},
+                                                             {"m.CopyImageLink", 70},
+                                                             {"m.CopyImage", 71},
+                                                             {"a.ImageImport", 32},
+                                                             {"m.Paste", 5033},
+                                                             {"m.SelectAll", 5037},
+                                                             {"-", 0},
+                                                             {"m.WebSearchTxt", 78},
+                                                             {"-", 0},
+                                                             {"cal.Ins", 55},
+                                                             {"-", 0},
+                                                             {"m.StopHttpReq", 77},
+                                                             {"-", 0},
+                                                             {"m.CopyURL", 68},
+                                                             {"m.ViewSource", 76}};
   std::vector<std::pair<std::string, int>> got;
   for (const PageMenuEntry& e : pageContextMenu(q, base)) got.emplace_back(e.textKey ? e.textKey : "-", e.id);
   EXPECT_EQ(got, expected);
@@ -163,14 +218,14 @@ TEST(EmbeddedImage, OnlyWellFormedBase64AddressesDecode) {
   EXPECT_EQ(jpeg->fileName, "embedded.jpg");
 
   for (const char* bad : {
-           "data:image/png,iVBORw0K",               // no ";base64"
-           "data:image/png;base64",                 // no ','
-           "data:image/png;base64,",                // no payload
-           "data:image/png;base64,iVBO Rw0K",       // a blank
-           "data:image/png;base64,iVBO%20Rw0K",     // percent-encoded
-           "data:image/png;base64,iVBORw0K===",     // three '='
-           "data:image/png;base64,a",               // one character is no byte
-           "data:image/png,x;base64,aGk=",          // the marker after the ','
+           "data:image/png,iVBORw0K",            // no ";base64"
+           "data:image/png;base64",              // no ','
+           "data:image/png;base64,",             // no payload
+           "data:image/png;base64,iVBO Rw0K",    // a blank
+           "data:image/png;base64,iVBO%20Rw0K",  // percent-encoded
+           "data:image/png;base64,iVBORw0K===",  // three '='
+           "data:image/png;base64,a",            // one character is no byte
+           "data:image/png,x;base64,aGk=",       // the marker after the ','
            "http://example.org/data:image/png;base64,aGk=",
        }) {
     SCOPED_TRACE(bad);
@@ -196,11 +251,11 @@ TEST(ImageImport, TheSourceOfEachKindOfAddress) {
       {"malformed embedded", "data:image/png,iVBORw0K", own, K::nothing, "", ""},
       {"document file, relative", base + "file/pics/a%20b.png?dbid=7", own, K::localFile,
        "/home/u/docs/pics/a b.png", ""},
-      {"document file, parent marker", base + "file/~./shared/c.png", own, K::localFile, "/home/u/shared/c.png",
-       ""},
+      {"document file, parent marker", base + "file/~./shared/c.png", own, K::localFile,
+       "/home/u/shared/c.png", ""},
       {"document file, absolute", base + "file//srv/img/d.gif", own, K::localFile, "/srv/img/d.gif", ""},
-      {"data folder file", base + "appdata/html/icons/e.png", own, K::localFile, "/opt/q/Data/html/icons/e.png",
-       ""},
+      {"data folder file", base + "appdata/html/icons/e.png", own, K::localFile,
+       "/opt/q/Data/html/icons/e.png", ""},
       {"data folder, leaving it", base + "appdata/../../etc/passwd", own, K::nothing, "", ""},
       {"data folder, encoded step", base + "appdata/html/%2e%2e/%2E%2E/x.png", own, K::nothing, "", ""},
       {"data folder, backslash step", base + "appdata/html\\..\\..\\x.png", own, K::nothing, "", ""},

@@ -34,7 +34,8 @@ LocationClass classifyLocation(const wxString& address, const wxString& base) {
       const auto page = splitNodePageUrl(text);
       if (!page) return result;
       std::string_view nodePart = page->path.node;
-      if (nodePart.size() > 1 && nodePart.back() == '/') nodePart.remove_suffix(1);  // a final '/' adds no part
+      if (nodePart.size() > 1 && nodePart.back() == '/')
+        nodePart.remove_suffix(1);  // a final '/' adds no part
       if (nodePart.find('/') != std::string_view::npos) return result;
       const long group = nodePageNumber(page->path.group), node = nodePageNumber(nodePart);
       if (group <= 0 || node <= 0) return result;

@@ -28,7 +28,8 @@ TEST(PageLocation, AddressesAreClassified) {
       {"http://localhost:2345/appdata/html/bonvenon.html", PageLocation::appData, 0, 0, 0},
       {"http://localhost:2345/app/webhistory?offset=0&dbid=1", PageLocation::otherLocal, 0, 0, 0},
       {"http://localhost:2345/file//home/u/a.txt", PageLocation::otherLocal, 0, 0, 0},
-      {"http://localhost:2346/doc/7/3/42", PageLocation::webPage, 0, 0, 0},  // another port is no page of ours
+      {"http://localhost:2346/doc/7/3/42", PageLocation::webPage, 0, 0,
+       0},  // another port is no page of ours
       {"view-source:https://example.org/", PageLocation::viewSource, 0, 0, 0},
       {"https://example.org/doc/7/3/42", PageLocation::webPage, 0, 0, 0},
       {"file:///home/u/a.pdf", PageLocation::webPage, 0, 0, 0},
@@ -60,7 +61,8 @@ TEST(PageLocation, SitesByBaseDomain) {
       {"file:///home/u/a.html", "file:///home/u/b.html", false},
       {"https://example.org/", "ftp://example.org/", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(sameSiteAsNode(c.nodeUrl, c.address), c.same) << c.nodeUrl << " " << c.address;
+  for (const auto& c : cases)
+    EXPECT_EQ(sameSiteAsNode(c.nodeUrl, c.address), c.same) << c.nodeUrl << " " << c.address;
 }
 
 TEST(PageLocation, SiteTitleAndStatusTransforms) {

@@ -27,7 +27,7 @@ PrintPageSetup pageSetupFromSetting(const wxString& setting) {
   const long width = mm[0], height = mm[1], left = mm[2], right = mm[3], top = mm[4], bottom = mm[5];
   if (left + right >= width || top + bottom >= height) return a4Portrait;
   return PrintPageSetup{width / millimetresPerInch, height / millimetresPerInch, left / millimetresPerInch,
-                        right / millimetresPerInch,  top / millimetresPerInch,    bottom / millimetresPerInch};
+                        right / millimetresPerInch, top / millimetresPerInch,    bottom / millimetresPerInch};
 }
 
 PageInfo pageInfoFor(const wxString& uri, const wxString& serverBase, const wxString& headTitle) {

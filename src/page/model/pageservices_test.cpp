@@ -19,13 +19,13 @@ TEST(PageSetup, MillimetresBecomeInchesAndBadSettingsTheDefault) {
       {"11, 210, 148, 0, 0, 0, 0", {210 / 25.4, 148 / 25.4, 0, 0, 0, 0}},  // landscape, blanks
       {"9,210,297,20,20,20,20,99", {210 / 25.4, 297 / 25.4, 20 / 25.4, 20 / 25.4, 20 / 25.4, 20 / 25.4}},
       {"", a4},
-      {"9,210,297,20,20,20", a4},        // six values: never read beyond them
-      {"9,210,297,20,,20,20", a4},       // an empty value
-      {"9,210,297,20,x,20,20", a4},      // not a number
-      {"9,210,297,20,20mm,20,20", a4},   // not a whole number
-      {"9,210,297,-5,20,20,20", a4},     // a negative margin
-      {"9,100,297,60,40,20,20", a4},     // no room between the side margins
-      {"9,0,0,0,0,0,0", a4},             // no paper
+      {"9,210,297,20,20,20", a4},       // six values: never read beyond them
+      {"9,210,297,20,,20,20", a4},      // an empty value
+      {"9,210,297,20,x,20,20", a4},     // not a number
+      {"9,210,297,20,20mm,20,20", a4},  // not a whole number
+      {"9,210,297,-5,20,20,20", a4},    // a negative margin
+      {"9,100,297,60,40,20,20", a4},    // no room between the side margins
+      {"9,0,0,0,0,0,0", a4},            // no paper
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
@@ -47,8 +47,8 @@ TEST(PageInfo, LocalPagesGiveTheirPathWebPagesTheirTitle) {
     const char* expectedTitle;
     const char* expectedAddress;
   } cases[] = {
-      {"http://localhost:2345/app/webhistory?offset=0&dbid=1", "History",
-       "/app/webhistory?offset=0&dbid=1", "/app/webhistory?offset=0&dbid=1"},
+      {"http://localhost:2345/app/webhistory?offset=0&dbid=1", "History", "/app/webhistory?offset=0&dbid=1",
+       "/app/webhistory?offset=0&dbid=1"},
       {"http://localhost:2345/", "", "/", "/"},
       {"https://example.org/a", "\n  Example\nDomain", "ExampleDomain", "https://example.org/a"},
       {"https://example.org/a", "\t Tabbed ", "Tabbed ", "https://example.org/a"},

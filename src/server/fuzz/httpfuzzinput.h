@@ -28,8 +28,7 @@ inline void feedHttpBytes(const uint8_t* data, size_t size) {
     HTTP_FUZZ_CHECK(request.body.size() <= static_cast<size_t>(httpMaxBodyBytes));
     if (!request.valid) return;
     HTTP_FUZZ_CHECK(request.kind != httpKindNone || request.rest.empty());
-    for (const auto& header : request.headers)
-      HTTP_FUZZ_CHECK(asciiLower(header.first) == header.first);
+    for (const auto& header : request.headers) HTTP_FUZZ_CHECK(asciiLower(header.first) == header.first);
 
     HttpResponse response(&request);
     time_t since = 0;

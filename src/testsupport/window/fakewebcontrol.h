@@ -28,7 +28,7 @@ class FakeWebControl : public wxPanel, public IWebControl {
   double zoom = 1.0;
   std::deque<bool> findResults;  // answers of Find, in order; true when empty
   wxImage favicon, snapshot;
-  wxImage imageContents;  // what GetImageContents gives while menuHit names an image
+  wxImage imageContents;                    // what GetImageContents gives while menuHit names an image
   std::vector<ScriptResult> scriptResults;  // answers of RunScript, in order
   bool printToFileResult = true;
   // Runs when the page's "btnCmd" is clicked, with the command in "cmd"

@@ -28,7 +28,8 @@ inline int endedWith(wxDialog* dialog) {
 template <>
 class wxExpectModal<EnterPasswordDialog> : public wxExpectModalBase<EnterPasswordDialog> {
  public:
-  explicit wxExpectModal(const wxString& password, bool cancel = false) : password(password), cancel(cancel) {}
+  explicit wxExpectModal(const wxString& password, bool cancel = false)
+      : password(password), cancel(cancel) {}
 
  protected:
   int OnInvoked(EnterPasswordDialog* dialog) const override {

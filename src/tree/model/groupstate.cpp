@@ -98,7 +98,9 @@ void dropGroupState(Node* group) {
 void forgetDeletedInGroup(Node* group, const std::vector<int32_t>& deletedIds) {
   DocumentStoreGuard guard;
   if (!group) return;
-  auto deleted = [&](int32_t id) { return std::find(deletedIds.begin(), deletedIds.end(), id) != deletedIds.end(); };
+  auto deleted = [&](int32_t id) {
+    return std::find(deletedIds.begin(), deletedIds.end(), id) != deletedIds.end();
+  };
   if (deleted(group->getInt(Key::grpsel))) group->setInt(Key::grpsel, group->id);
   std::vector<int32_t> expanded = group->getIntList(Key::grpexp);
   const size_t before = expanded.size();

@@ -50,7 +50,6 @@ TEST(NodeTransferRecord, MadeRecordsCarryTheProcessToken) {
   EXPECT_EQ(NodeTransfer::readFrom(bytes.data(), bytes.size()).item, token);
 }
 
-
 // Two open documents, each shown by a registered window.
 class TransferSourceTest : public StoreTest {
  protected:

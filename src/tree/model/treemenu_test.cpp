@@ -42,7 +42,8 @@ TEST(TreeContextMenu, EntriesFollowTheItemAndTheClipboard) {
   } cases[] = {
       {"plain item, empty clipboard", context(false, false, false, false),
        "49 50 | 12[15 16 14] 17 52 18 | 38 | 19 21 " + font + " | 37 | 53"},
-      {"root item", context(true, false, false, false), "49 50 | 12[14] 17 52 | 38 | 19 21 " + font + " | 37 | 53"},
+      {"root item", context(true, false, false, false),
+       "49 50 | 12[14] 17 52 | 38 | 19 21 " + font + " | 37 | 53"},
       {"outside web address", context(false, true, false, false),
        "49 50 51 | 12[15 16 14] 17 52 18 | 38 | 19 21 " + font + " | 37 | 53"},
       {"nodes and text on the clipboard", context(false, false, true, true),
@@ -72,7 +73,8 @@ TEST(TreeContextMenu, TextKeysAndImages) {
     wxString keys;
     for (const TreeMenuEntry& e : menu)
       if (e.id == id)
-        for (const TreeMenuEntry& s : e.submenu) keys += (s.textKey.empty() ? wxString("|") : s.textKey) + " ";
+        for (const TreeMenuEntry& s : e.submenu)
+          keys += (s.textKey.empty() ? wxString("|") : s.textKey) + " ";
     return keys;
   };
   EXPECT_EQ(submenuKeys(12), "m.NewSiblingBelow m.NewSiblingAbove m.NewChildAtTop ");

@@ -276,7 +276,8 @@ TEST(ClipboardReaderTest, ACopyElsewhereDuringAReadLeavesNoStrayAnswer) {
 // A copy made by this program through the toolkit is read back: the reader
 // asks the owning widget of this program for it.
 TEST(ClipboardReaderTest, ACopyOfThisProgramIsReadBack) {
-  const wxString text = wxString::FromUTF8("Grüße von hier"), html = wxString::FromUTF8("<b>Grüße</b> von hier");
+  const wxString text = wxString::FromUTF8("Grüße von hier"),
+                 html = wxString::FromUTF8("<b>Grüße</b> von hier");
   {
     ASSERT_TRUE(wxTheClipboard->Open());
     EXPECT_TRUE(wxTheClipboard->SetData(new wxTextDataObject(text)));

@@ -33,9 +33,9 @@ TEST(FontChoice, ListsTheFacesFontconfigHas) {
   ASSERT_FALSE(families.empty());
   for (const wxString& family : families)
     EXPECT_EQ(std::count(fontFaceList.begin(), fontFaceList.end(), family), 1) << family;
-  const std::set<wxString> generic = {"serif", "sans-serif", "monospace", "Serif", "Sans", "Monospace", "System-ui"};
-  for (const wxString& face : fontFaceList)
-    EXPECT_TRUE(names.count(face) || generic.count(face)) << face;
+  const std::set<wxString> generic = {"serif", "sans-serif", "monospace", "Serif",
+                                      "Sans",  "Monospace",  "System-ui"};
+  for (const wxString& face : fontFaceList) EXPECT_TRUE(names.count(face) || generic.count(face)) << face;
 
   // The list is made once: a second box shows the same faces.
   const std::vector<wxString> first = fontFaceList;

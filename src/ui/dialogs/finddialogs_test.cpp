@@ -150,8 +150,8 @@ TEST_F(FindDialogs, TheReplaceQuestionEndsWithTheCodeOfEachAnswer) {
     const char* name;
     int button;  // 0: Esc; -1: the close box
     int result;
-  } cases[] = {{"Yes", 5103, 5103}, {"No", 5104, 5104}, {"Last", 3, 3},      {"Go", 4, 4},
-               {"Quit", 5101, 5101}, {"Esc", 0, 5101},  {"close box", -1, 5101}};
+  } cases[] = {{"Yes", 5103, 5103},  {"No", 5104, 5104}, {"Last", 3, 3},         {"Go", 4, 4},
+               {"Quit", 5101, 5101}, {"Esc", 0, 5101},   {"close box", -1, 5101}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ReplaceActionDialog question(nullptr, -1, "apple", "pear");

@@ -81,6 +81,8 @@ void FontSizeMenu::onUnit(wxCommandEvent&) {
   sizeCombo->SetValue(percent ? "100" : "10");
 }
 
-wxString FontSizeMenu::value() const { return fontSizeValue(sizeCombo->GetValue(), unitBox->GetSelection() == 1); }
+wxString FontSizeMenu::value() const {
+  return fontSizeValue(sizeCombo->GetValue(), unitBox->GetSelection() == 1);
+}
 
 int FontSizeMenu::number() const { return fontSizeNumber(sizeCombo->GetValue()); }

@@ -337,10 +337,10 @@ void UserPwdSettingsDialog::onOk(wxCommandEvent&) {
   if (settingsDb && rememberCheck->GetValue() != initialRemember)
     settingsDb->setRememberPwds(rememberCheck->GetValue());
   const wxString current = currentPwdField->GetValue();
-  const bool currentMatches =
-      settingsDb && settingsDb->hasMasterPwd() && settingsDb->hashMasterPwd(current) == settingsDb->masterPwdHash();
-  const MasterPwdOutcome outcome =
-      judgeMasterPwdEntries(mode, current, newPwdField->GetValue(), repeatPwdField->GetValue(), currentMatches);
+  const bool currentMatches = settingsDb && settingsDb->hasMasterPwd() &&
+                              settingsDb->hashMasterPwd(current) == settingsDb->masterPwdHash();
+  const MasterPwdOutcome outcome = judgeMasterPwdEntries(mode, current, newPwdField->GetValue(),
+                                                         repeatPwdField->GetValue(), currentMatches);
   if (outcome.errorKey) {
     showError(this, outcome.errorKey);
     return;

@@ -207,7 +207,8 @@ TEST_F(LoginDialogs, ListShowsDomainsOnceAndRemovesSelectedLogins) {
   EXPECT_EQ(asked, text("usrpwd.RemoveOK?"));
   EXPECT_EQ(buttons, kStyleYes | kStyleNo);
   EXPECT_EQ(list->GetItemCount(), 2);
-  EXPECT_EQ(sqlite("select url from userpwd order by url"), "file:///home/u/login.html\nhttps://www.example.org/y\n");
+  EXPECT_EQ(sqlite("select url from userpwd order by url"),
+            "file:///home/u/login.html\nhttps://www.example.org/y\n");
 
   // Locked: no menu; the close button ends the dialog with Cancel.
   store->changeMasterPwd("", "Quokka-77");

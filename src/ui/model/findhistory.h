@@ -39,11 +39,11 @@ enum FindRange : int32_t {
 enum FindDialogResult : int {
   kFindOk = 5100,
   kFindCancel = 5101,
-  kReplaceThis = 5103,   // replace this hit, go on asking
-  kReplaceSkip = 5104,   // leave this hit, go on asking
-  kReplaceLast = 3,      // replace this hit and stop
-  kReplaceRest = 4,      // replace this and every further hit without asking
-  kReplaceQuit = 5101,   // stop (also Esc and the close box)
+  kReplaceThis = 5103,  // replace this hit, go on asking
+  kReplaceSkip = 5104,  // leave this hit, go on asking
+  kReplaceLast = 3,     // replace this hit and stop
+  kReplaceRest = 4,     // replace this and every further hit without asking
+  kReplaceQuit = 5101,  // stop (also Esc and the close box)
 };
 
 // One run of the confirmed replace loop: it starts asking; each hit found

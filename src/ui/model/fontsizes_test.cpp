@@ -13,9 +13,9 @@ TEST(FontSizes, SizeTextsReadAsThePickerStartsWithThem) {
     bool percent;
     const char* number;
   } cases[] = {
-      {"12pt", false, "12"}, {"150%", true, "150"}, {"12", false, "12"},
+      {"12pt", false, "12"},   {"150%", true, "150"}, {"12", false, "12"},
       {"12PT", false, "12PT"},  // the units are compared exactly
-      {"%", true, ""},       {"", false, ""},       {"1.5em", false, "1.5em"},
+      {"%", true, ""},         {"", false, ""},       {"1.5em", false, "1.5em"},
   };
   for (const Case& c : cases) {
     const FontSizeText size = readFontSize(c.text);
@@ -32,7 +32,7 @@ TEST(FontSizes, OnlyWholeDecimalsAreNumbers) {
     int number;
     bool whole;
   } cases[] = {{"12", 12, true},  {"007", 7, true}, {"abc", 0, false}, {"12.5", 0, false},
-               {" 12", 0, false}, {"-3", 0, false}, {"", 0, false},     {"99999999999999999999", 0, true}};
+               {" 12", 0, false}, {"-3", 0, false}, {"", 0, false},    {"99999999999999999999", 0, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(fontSizeNumber(c.text), c.number) << c.text;
     EXPECT_EQ(isWholeDecimal(c.text), c.whole) << c.text;

@@ -28,7 +28,8 @@ wxString maskedPassword(const wxString& password) { return wxString('*', passwor
 std::vector<wxString> shownDomains(const std::vector<wxString>& hosts) {
   std::vector<wxString> shown;
   shown.reserve(hosts.size());
-  for (size_t i = 0; i < hosts.size(); ++i) shown.push_back(i > 0 && hosts[i] == hosts[i - 1] ? "" : hosts[i]);
+  for (size_t i = 0; i < hosts.size(); ++i)
+    shown.push_back(i > 0 && hosts[i] == hosts[i - 1] ? "" : hosts[i]);
   return shown;
 }
 
