@@ -79,6 +79,8 @@ Settings::Settings(const wxString& path, const wxString& salt) : salt(salt) {
 }
 
 void Settings::open(const wxString& path) {
+  // Saved logins and the master password's hash: for the user's eyes only.
+  makePrivateFile(path);
   int rc = sqlite3_open_v2(path.utf8_str().data(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     DbUtil::sql_exec(db, "CREATE TABLE IF NOT EXISTS settings (name TEXT PRIMARY KEY, value TEXT)");
