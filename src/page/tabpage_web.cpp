@@ -244,7 +244,7 @@ int TabPage::fillLoginField(const DomDocument& page, const wxString& reference, 
 
 void TabPage::fillSavedLogin() {
   if (!settingsDb || !settingsDb->rememberPwds) return;
-  const wxString key = loginKey(web->GetCurrentURI());
+  const wxString key = loginKey(web->GetCurrentURI(), httpPort);
   if (!settingsDb->hasUserPwd(key)) return;
   if (settingsDb->isLocked()) {
     // The main window asks for the master password once the load is done.
@@ -269,7 +269,7 @@ void TabPage::captureLogin() {
   }
   CapturedLogin login = captureLoginFields(inputs);
   if (!settingsDb) return;
-  const wxString key = loginKey(web->GetCurrentURI());
+  const wxString key = loginKey(web->GetCurrentURI(), httpPort);
   // The dialogs belong to the main window, and the page may be closed
   // while they are open.
   wxWindow* parent = wxGetTopLevelParent(this);
