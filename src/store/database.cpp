@@ -426,10 +426,13 @@ bool Database::readBody(Node* node) {
       if (rc != SQLITE_DONE) return false;
     }
     if (!unpacked) {
-      // Keep the stored blob: a later save must not replace it by the
-      // shortened text that did inflate.
+      // Stored bytes that do not inflate are a body that cannot be read,
+      // never the shortened text that did inflate: the node keeps no body,
+      // the page shows the error page, and saves keep the stored blob until
+      // the node is given a new body.
       wxLogMessage("Database::readBody inflate %d", node->id);
       node->bodyUnreadable = true;
+      return false;
     }
   }
   node->bodyData = std::move(body);

@@ -147,7 +147,8 @@ class Database {
   // Load a node's header / body from the file. A failed header load leaves
   // an empty header. readBody is false when the stored body could not be
   // read (the file locked past the busy time-out, a failed query, no
-  // connection): the node then keeps no body, so the next use reads again
+  // connection, stored bytes that do not inflate: then bodyUnreadable is
+  // set too): the node then keeps no body, so the next use reads again
   // and nothing takes an empty body for the stored one. A node without a
   // row (new, or its row gone) and an external file that does not open
   // give an empty body. The select statements stay prepared while the
