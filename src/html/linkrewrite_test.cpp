@@ -1,4 +1,5 @@
 #include "html/linkrewrite.h"
+#include "html/pastefilter.h"
 #include "core/scopedglobal.h"
 
 #include <optional>
@@ -399,6 +400,28 @@ const ExportCase exportCases[] = {
      {},
      {"html/e.gif"},
      "src"},
+    {"the user's own files of the data folder stay where they are",
+     "<img src=\"/appdata/Settings.sql\"><img src=\"/appdata/settings.ini\"><img src=\"/appdata/LOG.txt\">"
+     "<img src=\"/appdata/WebHistory.sql\"><img src=\"/appdata/WebProfile/cookies.db\">"
+     "<img src=\"/appdata/html\"><img src=\"/appdata/html/\"><img src=\"/appdata/./Settings.sql\">"
+     "<img src=\"/appdata/%53ettings.sql\"><img src=\"/appdata/HTML/x.css\">",
+     true,
+     "images",
+     "<img src=\"/appdata/Settings.sql\"><img src=\"/appdata/settings.ini\"><img src=\"/appdata/LOG.txt\">"
+     "<img src=\"/appdata/WebHistory.sql\"><img src=\"/appdata/WebProfile/cookies.db\">"
+     "<img src=\"/appdata/html\"><img src=\"/appdata/html/\"><img src=\"/appdata/./Settings.sql\">"
+     "<img src=\"/appdata/%53ettings.sql\"><img src=\"/appdata/HTML/x.css\">",
+     {},
+     {},
+     ""},
+    {"the page template's files by either address",
+     "<img src=\"/appdata/html/o.gif\"><img src=\"/H/quenvelhtml.css\">",
+     true,
+     nullptr,
+     "<img src=\"html/o.gif\"><img src=\"html/quenvelhtml.css\">",
+     {},
+     {"html/o.gif", "html/quenvelhtml.css"},
+     "src"},
     {"assets never leave the data folder",
      "<img src=\"/H/../settings.ini\"><img src=\"/H/%2e%2e/x\"><img src=\"/appdata//etc/passwd\">"
      "<img src=\"/appdata/a/..\"><img src=\"/appdata/\">",
@@ -541,6 +564,36 @@ TEST_F(RewriteForExport, EmbeddedImageIsTheObjectInBase64) {
   EXPECT_EQ(python.exitCode, 0) << python.err;
   EXPECT_EQ(python.out, bytes);
   EXPECT_EQ(out.substr(end), "\"><img src=\"44.png\"></p>");  // a missing object stays
+}
+
+// The export writes a page through the pasted-HTML filter only when that
+// filter could change it; for every other page the filter must give the page
+// back byte for byte, or a script would pass unfiltered.
+TEST(RewriteForExportFilterable, OnlyPagesTheFilterLeavesAloneAreSaidToBeSo) {
+  struct Case {
+    const char* html;
+    bool filterable;
+  } cases[] = {
+      {"<p class='a'>text on script</p><a href=\"45\">x</a><img src=\"46.png\">", false},
+      {"<SCRIPT>x()</SCRIPT>", true},
+      {"<style>p{}</style><img onerror=a>", true},
+      {"<img src=x ONload=y>", true},
+      {"<a href=\"java&#115;cript:x\">", true},
+      {"<a href=\"jav&Tab;ascript:x\">", true},
+      {"<a href=\"vbScript:x\">", true},
+      {"<a title='say \"hi\"'>", true},
+      {"<p data-x=\"JavaScript: the book\">", true},
+  };
+  MemoryLinkExport document;
+  for (const Case& c : cases) {
+    std::vector<int32_t> ids;
+    std::vector<std::string> assets;
+    bool filterable = !c.filterable;
+    const std::string page = rewriteLinksForExport(c.html, c.html + strlen(c.html), std::string("images"),
+                                                   document, ids, assets, &filterable);
+    EXPECT_EQ(filterable, c.filterable) << c.html;
+    if (!filterable) EXPECT_EQ(sanitizePastedHtml(page), page) << c.html;
+  }
 }
 
 }  // namespace

@@ -62,9 +62,10 @@ std::string localUrlToStoredPath(const std::string& url, Database* source, Datab
 
 std::string rewriteLinksForExport(const char* begin, const char* end,
                                   const std::optional<std::string>& imagesFolder, Database* document,
-                                  std::vector<int32_t>& imageIds, std::vector<std::string>& assetPaths) {
+                                  std::vector<int32_t>& imageIds, std::vector<std::string>& assetPaths,
+                                  bool* filterable) {
   DatabaseLinkExport exported(document);
-  return rewriteLinksForExport(begin, end, imagesFolder, exported, imageIds, assetPaths);
+  return rewriteLinksForExport(begin, end, imagesFolder, exported, imageIds, assetPaths, filterable);
 }
 
 std::string fileLinksToAnchors(const std::string& link, Database* document) {

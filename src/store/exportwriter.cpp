@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <wx/convauto.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -17,7 +20,9 @@
 #include "core/urlutil.h"
 #include "core/utf8text.h"
 #include "html/linkify.h"
+#include "html/pastefilter.h"
 #include "store/database.h"
+#include "store/docmanager.h"
 #include "store/documentlinks.h"
 #include "store/documentlock.h"
 
@@ -26,6 +31,8 @@ namespace {
 constexpr const char* kFileOpenWriteError = "exp.FileOpenWriteError";
 constexpr const char* kCssNotFound = "exp.CSSNotFound";
 constexpr const char* kImageWriteError = "exp.ImageWriteError";
+constexpr const char* kOpenDocument = "exp.OpenDocument";
+constexpr const char* kImageFolderName = "exp.ImageFolderName";
 
 // The headings of nodes this deep or deeper share the last heading class.
 constexpr size_t kDeepestHeadingLevel = 6;
@@ -78,7 +85,33 @@ bool writeBinaryFile(const wxString& path, const std::string& bytes) {
   return ok;
 }
 
+// The files of every open document: the exported one and those of the
+// windows of the registry.
+std::vector<wxString> openDocumentFiles(Database* exported) {
+  std::vector<wxString> files;
+  DocumentStoreGuard lock;
+  if (!exported->fileName.empty()) files.push_back(exported->fileName);
+  if (!docManager) return files;
+  for (size_t i = 0; i < docManager->count(); ++i) {
+    Database* document = docManager->documentOfWindow(docManager->window(i));
+    if (document && document->isOpen() && !document->fileName.empty()) files.push_back(document->fileName);
+  }
+  return files;
+}
+
+// Whether both paths name one existing file or folder (any spelling, links
+// followed).
+bool sameFile(const wxString& a, const wxString& b) {
+  struct stat sa, sb;
+  return ::stat(a.fn_str(), &sa) == 0 && ::stat(b.fn_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
+
+bool isOneFolderName(const wxString& name) {
+  return !name.empty() && name != ".." && name.find_first_of("/\\") == wxString::npos;
+}
 
 ExportFileNames exportFileNames(const wxString& chosenPath) {
   wxFileName chosen(chosenPath);
@@ -112,10 +145,31 @@ ExportWriter::ExportWriter(Database* document, const ExportOptions& options)
     : document(document),
       options(options),
       textConverter(options.charsetChoice == ExportOptions::charsetSystem ? encodeSystemCodePage
-                                                                          : encodeUtf8) {
-  // An emptied folder box puts the images beside the page: "./7.png", not
-  // "/7.png", which would name a file at the root.
-  if (this->options.imageFolderText.empty()) this->options.imageFolderText = ".";
+                                                                          : encodeUtf8) {}
+
+bool ExportWriter::refusesTarget(const wxString& path, const ExportFileNames& pages) {
+  const bool html = options.outputChoice == ExportOptions::outputHtml;
+  const bool frameset =
+      html && options.navigatorChoice == 1 && options.rangeChoice != ExportOptions::rangeNode;
+  // The images go into one folder beside the page, never elsewhere.
+  if (html && imagesInFolder() && !isOneFolderName(options.imageFolderText)) {
+    problem(kImageFolderName, options.imageFolderText);
+    return true;
+  }
+  std::vector<wxString> written{path};
+  if (frameset) written.insert(written.end(), {pages.navigator, pages.article});
+  for (const wxString& document : openDocumentFiles(this->document)) {
+    for (const wxString& file : written)
+      if (sameFile(file, document)) {
+        problem(kOpenDocument, file);
+        return true;
+      }
+    if (frameset && sameFile(path, folderOf(document))) {
+      problem(kOpenDocument, path);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ExportWriter::exportTo(const wxString& chosenPath, Node* root) {
@@ -125,6 +179,8 @@ bool ExportWriter::exportTo(const wxString& chosenPath, Node* root) {
   wxFileName absolute(chosenPath);
   absolute.MakeAbsolute();
   const wxString path = absolute.GetFullPath();
+  const ExportFileNames names = exportFileNames(path);
+  if (refusesTarget(path, names)) return false;
   // One read transaction for the whole walk: the file is locked and checked
   // once, not for every node read.
   Database::ReadWalk walk(*document);
@@ -142,21 +198,27 @@ bool ExportWriter::exportTo(const wxString& chosenPath, Node* root) {
     return commitFiles();
   }
   wxString article = path;
-  if (options.navigatorChoice == 1 && !single) {
-    ExportFileNames names = exportFileNames(path);
-    article = names.article;
-    if (!writeFrameset(names.frameset, names.navigator, names.article, root) ||
-        !writeNavigator(names.navigator, names.article, root)) {
-      discardFiles();
-      return false;
-    }
-  }
-  if (!writePage(article, root)) {
+  std::vector<wxString> madeFolders;
+  auto failed = [&] {
     discardFiles();
+    // Folders made for this export go again (only while they are empty).
+    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) ::rmdir(it->fn_str());
     return false;
+  };
+  if (options.navigatorChoice == 1 && !single) {
+    article = names.article;
+    // The three pages stand together in a folder of their own, made here.
+    if (!makeMissingFolders(folderOf(path), madeFolders)) {
+      problem(kFileOpenWriteError, path);
+      return failed();
+    }
+    if (!writeFrameset(names.frameset, names.navigator, names.article, root) ||
+        !writeNavigator(names.navigator, names.article, root))
+      return failed();
   }
+  if (!writePage(article, root)) return failed();
   writeImages(path);
-  return commitFiles();
+  return commitFiles() || failed();
 }
 
 wxString ExportWriter::outlineNumber() {
@@ -226,17 +288,23 @@ void ExportWriter::writeNodeHtml(ExportFile& file, Node* node) {
     file.write(open + "\">\n");
   }
   std::string url = textOf(node, Key::url);
+  std::string html;
+  bool filterable = true;
   if (!url.empty()) {
-    file.write(fileLinksToAnchors(url, document));
+    html = fileLinksToAnchors(url, document);
   } else if (node->getAttr(Key::m) == "text/plain") {
-    file.write(textToHtml(node->body()));
+    html = textToHtml(node->body());
   } else {
     const std::string& body = node->body();
     std::optional<std::string> folder;
     if (imagesInFolder()) folder = encodeUtf8(options.imageFolderText);
-    file.write(rewriteLinksForExport(body.data(), body.data() + body.size(), folder, document, imageIds,
-                                     assetPaths));
+    html = rewriteLinksForExport(body.data(), body.data() + body.size(), folder, document, imageIds,
+                                 assetPaths, &filterable);
   }
+  // The document may come from anyone: what it holds runs no script where
+  // the export is opened, as pasted HTML runs none in a page. (A page in
+  // which the filter would find nothing to take is written as it is.)
+  file.write(filterable ? sanitizePastedHtml(html) : html);
   file.write("</div>\n\n");
   node->releaseBody();
 }
@@ -276,6 +344,17 @@ bool ExportWriter::writePage(const wxString& path, Node* node) {
     writeTree(*file, node);
   }
   file->write("</body></html>");
+  return true;
+}
+
+bool ExportWriter::makeMissingFolders(const wxString& folder, std::vector<wxString>& made) {
+  wxLogNull quiet;  // reported with the export's other problems
+  std::vector<wxString> missing;
+  for (wxString f = folder; !f.empty() && f != "/" && !wxDirExists(f); f = folderOf(f)) missing.push_back(f);
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (!wxMkdir(*it, 0777)) return false;
+    made.push_back(*it);
+  }
   return true;
 }
 

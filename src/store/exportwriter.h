@@ -66,6 +66,10 @@ struct ExportFileNames {
 };
 ExportFileNames exportFileNames(const wxString& chosenPath);
 
+// Whether the images-folder name is one folder name: not empty, not "..",
+// without "/" or "\"; the images then stay inside the export's folder.
+bool isOneFolderName(const wxString& name);
+
 // The message of a failed export: the text of each problem's key once, each
 // followed by its files, one a line (at most 10, then "...").
 wxString exportProblemMessage(const std::vector<ExportProblem>& problems);
@@ -80,7 +84,11 @@ class ExportWriter {
   // or asset file do not fail it but are listed in problems(). False when a
   // page file could not be made or written or the export style sheet is
   // missing: then no page of this export is left behind, problems() names
-  // the first failure, and nothing further was written.
+  // the first failure, and nothing further was written. Refused, with
+  // nothing written, when the images-folder name is not one folder name
+  // ("exp.ImageFolderName") or a page would replace the file of an open
+  // document, or a frameset be written at the folder of one
+  // ("exp.OpenDocument").
   bool exportTo(const wxString& path, Node* root);
   const std::vector<ExportProblem>& problems() const { return problemList; }
 
@@ -105,6 +113,9 @@ class ExportWriter {
   // Creates every missing folder on the way to the file `path`; false when
   // one cannot be made.
   static bool makeFolders(const wxString& path);
+  // Creates `folder` and every missing folder above it, appending each one
+  // made to `made` (outermost first); false when one cannot be made.
+  static bool makeMissingFolders(const wxString& folder, std::vector<wxString>& made);
   // The frameset and navigator pages (staged as writePage does); false
   // (problem listed) when the file cannot be made.
   bool writeFrameset(const wxString& framesetPath, const wxString& navigatorPath, const wxString& articlePath,
@@ -131,6 +142,8 @@ class ExportWriter {
 
  private:
   void problem(const char* key, const wxString& path) { problemList.push_back({key, path}); }
+  // Whether the export must not be written: a problem is listed then.
+  bool refusesTarget(const wxString& path, const ExportFileNames& pages);
   // A new staged page; null (problem listed) when it cannot be made.
   ExportFile* stage(const wxString& path);
   // The children of `node` that the document holds, in "ch" order;

@@ -14,6 +14,7 @@
 #include "html/htmlparser.h"
 #include "html/linkify.h"
 #include "html/linkrewrite.h"
+#include "html/pastefilter.h"
 #include "testsupport/links.h"
 
 // Breaks of the passes' promises abort, so the fuzzer reports them as crashes.
@@ -64,11 +65,17 @@ inline void feedLinkBytes(const uint8_t* data, size_t size) {
   std::vector<int32_t> imageIds;
   std::vector<std::string> assetPaths;
   const std::optional<std::string> folder = flags & 4 ? std::optional<std::string>("images") : std::nullopt;
-  rewriteLinksForExport(begin, end, folder, exported, imageIds, assetPaths);
+  bool filterable = true;
+  const std::string page =
+      rewriteLinksForExport(begin, end, folder, exported, imageIds, assetPaths, &filterable);
   exportLinksAbsolute = savedAbsolute;
-  // Assets are data-folder files: never an absolute path or one with a ".." step.
+  // A page said to hold nothing for the pasted-HTML filter comes back from it unchanged.
+  if (!filterable) LINK_FUZZ_CHECK(sanitizePastedHtml(page) == page);
+  // Assets are the installation's page files: never an absolute path, one
+  // with a ".." step, or one outside "html/" and "icons/".
   for (const std::string& path : assetPaths) {
     LINK_FUZZ_CHECK(!path.empty() && !isAbsolutePath(path));
+    LINK_FUZZ_CHECK(path.rfind("html/", 0) == 0 || path.rfind("icons/", 0) == 0);
     for (size_t i = 0; i < path.size(); ++i)
       if (path.compare(i, 2, "..") == 0)
         LINK_FUZZ_CHECK(!((i == 0 || path[i - 1] == '/' || path[i - 1] == '\\') &&
