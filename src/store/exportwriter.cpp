@@ -1,8 +1,14 @@
 #include "store/exportwriter.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <cerrno>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,12 +83,24 @@ bool readExportStyleSheet(const wxString& path, std::string& css) {
 // The folder part of a path, without a final separator.
 wxString folderOf(const wxString& path) { return wxFileName(path).GetPath(); }
 
+// A file of the export beside the pages, replacing one of that name. The old
+// file is removed first rather than truncated: the file system then owes no
+// flush of a truncated file's data when the new one is closed, which made
+// rewriting an earlier export many times slower than writing a new one.
 bool writeBinaryFile(const wxString& path, const std::string& bytes) {
-  FILE* f = fopen(path.fn_str(), "wb");
-  if (!f) return false;
-  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = fclose(f) == 0 && ok;
-  return ok;
+  const wxCharBuffer name = path.fn_str();
+  struct stat st;
+  if (::lstat(name, &st) == 0 && S_ISREG(st.st_mode)) ::unlink(name);
+  int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += size_t(n);
+  }
+  return ::close(fd) == 0 && ok;
 }
 
 // The files of every open document: the exported one and those of the
@@ -108,6 +126,54 @@ bool sameFile(const wxString& a, const wxString& b) {
 }
 
 }  // namespace
+
+// Writes image files on a thread of its own, in the order they are given,
+// so that the files' system calls are made while the walk reads and rewrites
+// the pages. Touches no document: it is given the bytes.
+class ImageFileWriter {
+ public:
+  ImageFileWriter() : thread([this] { run(); }) {}
+  ~ImageFileWriter() { finish(); }
+  void write(wxString path, std::string bytes) {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      jobs.emplace_back(std::move(path), std::move(bytes));
+    }
+    wake.notify_one();
+  }
+  // Waits until every file is written; the paths that could not be, in order.
+  std::vector<wxString> finish() {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      closing = true;
+    }
+    wake.notify_one();
+    if (thread.joinable()) thread.join();
+    return failures;
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> guard(lock);
+    while (true) {
+      wake.wait(guard, [this] { return closing || !jobs.empty(); });
+      if (jobs.empty()) return;
+      auto job = std::move(jobs.front());
+      jobs.pop_front();
+      guard.unlock();
+      const bool written = writeBinaryFile(job.first, job.second);
+      guard.lock();
+      if (!written) failures.push_back(job.first);
+    }
+  }
+
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<std::pair<wxString, std::string>> jobs;
+  std::vector<wxString> failures;
+  bool closing = false;
+  std::thread thread;  // last: it starts once the rest is made
+};
 
 bool isOneFolderName(const wxString& name) {
   return !name.empty() && name != ".." && name.find_first_of("/\\") == wxString::npos;
@@ -146,6 +212,8 @@ ExportWriter::ExportWriter(Database* document, const ExportOptions& options)
       options(options),
       textConverter(options.charsetChoice == ExportOptions::charsetSystem ? encodeSystemCodePage
                                                                           : encodeUtf8) {}
+
+ExportWriter::~ExportWriter() = default;
 
 bool ExportWriter::refusesTarget(const wxString& path, const ExportFileNames& pages) {
   const bool html = options.outputChoice == ExportOptions::outputHtml;
@@ -216,16 +284,25 @@ bool ExportWriter::exportTo(const wxString& chosenPath, Node* root) {
         !writeNavigator(names.navigator, names.article, root))
       return failed();
   }
-  if (!writePage(article, root)) return failed();
-  writeImages(path);
+  imageFolder = imagesInFolder() ? folderOf(path) + "/" + options.imageFolderText : wxString();
+  const bool written = writePage(article, root);
+  if (written) writeImages(path);
+  imageWriter.reset();  // the files given to it are written by now
+  imageFolder.clear();
+  if (!written) return failed();
   return commitFiles() || failed();
 }
 
-wxString ExportWriter::outlineNumber() {
-  if (outlineCounters.empty()) return wxString();
+wxString ExportWriter::outlineNumber() { return wxString::FromAscii(nextOutlineNumber().c_str()); }
+
+std::string ExportWriter::nextOutlineNumber() {
+  std::string number;
+  if (outlineCounters.empty()) return number;
   ++outlineCounters.back();
-  wxString number;
-  for (int32_t counter : outlineCounters) number << counter << ".";
+  for (int32_t counter : outlineCounters) {
+    number += std::to_string(counter);
+    number += '.';
+  }
   return number;
 }
 
@@ -275,7 +352,7 @@ void ExportWriter::writeNodeText(ExportFile& file, Node* node) {
 void ExportWriter::writeNodeHtml(ExportFile& file, Node* node) {
   if (options.captionCheck) {
     size_t level = std::min(outlineCounters.size(), kDeepestHeadingLevel);
-    std::string number = encodeUtf8(outlineNumber());
+    std::string number = nextOutlineNumber();
     file.write("<div class=\"nodelevel" + std::to_string(level) + "\"><a id=\"" + std::to_string(node->id) +
                "\">" + number + " " + escaped(node->getAttr(Key::cap)) + "</a></div>\n");
   }
@@ -301,6 +378,7 @@ void ExportWriter::writeNodeHtml(ExportFile& file, Node* node) {
     html = rewriteLinksForExport(body.data(), body.data() + body.size(), folder, document, imageIds,
                                  assetPaths, &filterable);
   }
+  queueNewImages();
   // The document may come from anyone: what it holds runs no script where
   // the export is opened, as pasted HTML runs none in a page. (A page in
   // which the filter would find nothing to take is written as it is.)
@@ -364,15 +442,43 @@ bool ExportWriter::makeFolders(const wxString& path) {
   return folder.empty() || wxDirExists(folder) || wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
 }
 
+void ExportWriter::queueNewImages() {
+  if (imageFolder.empty() || imagesQueued == imageIds.size()) return;
+  if (!imageWriter) {
+    // The folder once, before its first file; when it cannot be made,
+    // writeImages reports it and nothing is given to a writer.
+    if (!makeFolders(imageFolder + "/")) {
+      imageFolder.clear();
+      return;
+    }
+    imageWriter = std::make_unique<ImageFileWriter>();
+  }
+  for (; imagesQueued < imageIds.size(); ++imagesQueued) {
+    const int32_t id = imageIds[imagesQueued];
+    DocumentStoreGuard lock;
+    Node* node = document->getNode(id);
+    if (!node) continue;
+    imageWriter->write(
+        imageFolder + wxString::Format("/%ld.", long(id)) + extensionForMime(node->getAttr(Key::m)),
+        node->body());
+    node->releaseBody();
+  }
+}
+
 void ExportWriter::writeImages(const wxString& exportPath) {
   wxString folder = folderOf(exportPath);
   if (imagesInFolder()) folder += "/" + options.imageFolderText;
   if (imageIds.empty() && assetPaths.empty()) return;
+  queueNewImages();
+  // The images the walk gave to the writer are written once it has done.
+  if (imageWriter)
+    for (const wxString& failed : imageWriter->finish()) problem(kImageWriteError, failed);
   if (!makeFolders(folder + "/")) {
     problem(kImageWriteError, folder);
     return;
   }
-  for (int32_t id : imageIds) {
+  for (size_t i = imagesQueued; i < imageIds.size(); ++i) {
+    const int32_t id = imageIds[i];
     wxString name = folder + wxString::Format("/%ld.", long(id));
     std::string body;
     {

@@ -78,6 +78,7 @@ class ExportWriter {
  public:
   // `document` (not owned) is the document the nodes belong to.
   ExportWriter(Database* document, const ExportOptions& options);
+  ~ExportWriter();
 
   // The whole export of `root` (and its descendants unless rangeNode) to
   // `path`. True when every page stands in place; failures to write an image
@@ -95,6 +96,7 @@ class ExportWriter {
   // ---- the writers exportTo runs, each over the state below
   // Advances and returns the current node's outline number ("" at the root).
   wxString outlineNumber();
+  std::string nextOutlineNumber();  // the same, as ASCII
   // `node` and its descendants, as text or HTML by outputChoice.
   void writeTree(ExportFile& file, Node* node);
   // One node as plain text: heading (when captionCheck) and the line of 50
@@ -152,7 +154,16 @@ class ExportWriter {
   // Object images go into the images folder (not embedded).
   bool imagesInFolder() const { return options.imageModeChoice == ExportOptions::imagesInFolder; }
 
+  // Hands the image files of the ids imageIds gained since the last call to
+  // the image writer, which writes them beside the page while the walk goes on.
+  void queueNewImages();
+
   std::vector<ExportProblem> problemList;
   std::vector<std::unique_ptr<ExportFile>> staged;
   std::set<int32_t> visited;  // nodes of the current walk already written
+  // The image folder of the export under way (empty outside exportTo), the
+  // writer of its image files, and how many of imageIds it was given.
+  wxString imageFolder;
+  std::unique_ptr<class ImageFileWriter> imageWriter;
+  size_t imagesQueued = 0;
 };
