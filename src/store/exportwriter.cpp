@@ -80,6 +80,20 @@ bool readExportStyleSheet(const wxString& path, std::string& css) {
   return true;
 }
 
+// The document's style sheet as the page's style element may hold it: an
+// end tag of the element inside it ("</style", any case), which would end
+// the element and let the rest run as markup, is written "<\/style" (no
+// style sheet needs one; in CSS the backslash keeps the "/").
+std::string styleSheetText(std::string css) {
+  for (size_t at = css.find("</"); at != std::string::npos; at = css.find("</", at + 2)) {
+    const std::string_view name = std::string_view(css).substr(at + 2, 5);
+    if (name.size() == 5 && (name[0] | 0x20) == 's' && (name[1] | 0x20) == 't' && (name[2] | 0x20) == 'y' &&
+        (name[3] | 0x20) == 'l' && (name[4] | 0x20) == 'e')
+      css.insert(at + 1, 1, '\\');
+  }
+  return css;
+}
+
 // The folder part of a path, without a final separator.
 wxString folderOf(const wxString& path) { return wxFileName(path).GetPath(); }
 
@@ -405,7 +419,7 @@ bool ExportWriter::writePage(const wxString& path, Node* node) {
     DocumentStoreGuard lock;
     file->write("<!DOCTYPE html><html><head><meta charset=\"UTF-8\">\n<title>" +
                 escaped(node->getAttr(Key::cap)) + "</title>\n<style type=\"text/css\">\n");
-    if (Node* style = document->getStyleNode()) file->write(encodeUtf8(style->bodyText()));
+    if (Node* style = document->getStyleNode()) file->write(styleSheetText(encodeUtf8(style->bodyText())));
   }
   const wxString cssPath = dataFolder + "html/export.css";
   if (!readExportStyleSheet(cssPath, css)) {
