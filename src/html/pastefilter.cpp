@@ -233,7 +233,8 @@ std::string sanitizePastedHtml(std::string_view html) {
     bool changed = false;
     for (auto it = attributes.begin(); it != attributes.end();) {
       const std::string key = lowered(it->first);
-      if (startsWith(key, "on") || (isAddressAttribute(key) && runsScript(it->second))) {
+      // "srcdoc" is a whole page of markup, its scripts included.
+      if (startsWith(key, "on") || key == "srcdoc" || (isAddressAttribute(key) && runsScript(it->second))) {
         it = attributes.erase(it);
         changed = true;
       } else {

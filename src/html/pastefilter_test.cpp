@@ -13,6 +13,7 @@ TEST(PasteFilter, ScriptsHandlersAndScriptAddressesGo) {
       {"<script>never closed <p>gone", ""},
       {"<img src=\"a.png\" onerror=\"alert(1)\">", "<img src=\"a.png\">"},
       {"<body ONLOAD='x()' class=k>", "<body class=\"k\">"},
+      {"<iframe SRCDOC=\"<script>x()</script>\" title=t></iframe>", "<iframe title=\"t\"></iframe>"},
       {"<a href=\"javascript:alert(1)\">x</a>", "<a>x</a>"},
       {"<a href=\" JaVa\tScRiPt:alert(1)\">x</a>", "<a>x</a>"},
       {"<a href=\"&#106;avascript&#x3A;x\">x</a>", "<a>x</a>"},

@@ -404,6 +404,7 @@ TEST_F(ExportWriterTest, ExportedPagesRunNoScriptOfTheDocument) {
                      "<img src=\"none.png\" onerror=\"document.title = 'ran'\">"
                      "<a href=\" javascript:document.title='ran'\" ONCLICK=\"x()\">go</a>"
                      "<iframe src=\"javascript:parent.document.title='ran'\"></iframe>"
+                     "<iframe srcdoc=\"&lt;script&gt;parent.document.title='ran'&lt;/script&gt;\"></iframe>"
                      "<p id=\"kept\">kept text</p>");
   bookmark->setAttr(Key::url, "javascript:document.title='ran'");
   doc->getStyleNode()->setBodyText("p.note { color: red; }</STYLE><script>document.title = 'ran';</script>");
