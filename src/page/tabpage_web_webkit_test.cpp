@@ -17,6 +17,7 @@
 #include "core/inipropsimple.h"
 #include "core/scopedglobal.h"
 #include "page/downloadprogress.h"
+#include "page/model/savedlogin.h"
 #include "core/commands.h"
 #include "page/servedpage_test.h"
 #include "page/tabpage.h"
@@ -315,37 +316,33 @@ TEST_F(WebKitNotices, ALoginIsSavedThroughTheDialogAndFilledIntoTheRightFields) 
   storeSwap.reset();
 }
 
-// A saved login is filled only into the page it was saved for. A file page
-// of our own server shares its file's key; another server on this machine
-// that answers "/file/" addresses too does not, and neither does our own
-// "/file/" given another server's address as its path.
+// A saved login is filled only into the page it was saved for: a login
+// saved on a local file page is not filled into the page of another server
+// on this machine that answers "/file/" addresses as ours does. (Our own
+// "/file/" answers run no script at all, so nothing is filled into them.)
 TEST_F(WebKitNotices, ASavedLoginIsNeverFilledIntoAnotherLocalServersPage) {
   TestHttpServer other;
   const std::string filePath = scratch->file("site/login.html");
   scratch->write("site/login.html", kLoginPage);
-  other.route("/file/" + filePath, kLoginPage);
+  other.route("/file" + filePath, kLoginPage);
   other.route("/login", kLoginPage);
-  const std::string otherLogin = other.url("/login");  // "http://127.0.0.1:PORT/login"
-  // The same address of ours as a file below the working folder, as "/file/"
-  // without a document reads a relative path.
-  scratch->write("cwd/" + otherLogin.substr(0, 5) + "/" + otherLogin.substr(7), kLoginPage);
-  const wxString before = wxGetCwd();
-  ASSERT_TRUE(wxSetWorkingDirectory(wxString::FromUTF8(scratch->file("cwd"))));
+  const std::string fileUrl = "file://" + filePath;
   const wxString settingsFile = wxString::FromUTF8(scratch->file("Logins.sql"));
   auto store = std::make_unique<Settings>(settingsFile, kSalt);
   ScopedGlobal<Settings*> storeSwap{settingsDb, store.get()};
   store->setRememberPwds(true);
-  ASSERT_TRUE(store->saveUserPwd(wxString::FromUTF8(filePath), "user", "file.user", "*secret", "file-pw"));
-  ASSERT_TRUE(store->saveUserPwd(wxString::FromUTF8(otherLogin), "user", "site.user", "*secret", "site-pw"));
+  ASSERT_TRUE(store->saveUserPwd(loginKey(wxString::FromUTF8(fileUrl), httpPort), "user", "file.user",
+                                 "*secret", "file-pw"));
+  ASSERT_TRUE(
+      store->saveUserPwd(wxString::FromUTF8(other.url("/login")), "user", "site.user", "*secret", "site-pw"));
   const auto user = [&] { return script("document.querySelector('#user').value"); };
   struct Case {
     std::string address;
     const char* filled;
   } cases[] = {
-      {"http://localhost:" + std::to_string(httpPort) + "/file/" + filePath, "file.user"},
-      {"http://localhost:" + std::to_string(other.port()) + "/file/" + filePath, ""},
-      {"http://localhost:" + std::to_string(httpPort) + "/file/" + otherLogin, ""},
-      {otherLogin, "site.user"},
+      {fileUrl, "file.user"},
+      {"http://localhost:" + std::to_string(other.port()) + "/file" + filePath, ""},
+      {other.url("/login"), "site.user"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(open(wxString::FromUTF8(c.address))) << c.address;
@@ -354,7 +351,6 @@ TEST_F(WebKitNotices, ASavedLoginIsNeverFilledIntoAnotherLocalServersPage) {
     page->fillSavedLogin();  // what the load did already, once more: the fill is done when this returns
     EXPECT_EQ(user(), c.filled) << c.address;
   }
-  wxSetWorkingDirectory(before);
 }
 
 }  // namespace
