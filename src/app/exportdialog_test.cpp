@@ -341,7 +341,7 @@ TEST_F(ExportDialogTest, AFailedExportKeepsTheDialogOpenWithEveryChoice) {
                        afterFailure = choices();
                        wxDir::GetAllFiles(scratch.wxPath(), &written);
                        noStyleSheet.reset();
-                       clickOk(dialog);
+                       if (openAfterFailure) clickOk(dialog);
                      }),
             kResultOk);
   ASSERT_EQ(messages.shown.size(), 1u);
@@ -383,7 +383,7 @@ TEST_F(ExportDialogTest, RefusedTargetsAreToldAndTheDialogStaysOpen) {
                          clickOk(dialog);
                          pumpUntil([&] { return !messages.shown.empty(); });
                          stayed = dialog.IsModal();
-                         dialog.EndModal(kResultCancel);
+                         if (stayed) dialog.EndModal(kResultCancel);
                        }),
               kResultCancel);
     EXPECT_TRUE(stayed) << c.key;
