@@ -1,12 +1,12 @@
 #include "store/exportwriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
-#include <cerrno>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
