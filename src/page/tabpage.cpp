@@ -149,7 +149,7 @@ void TabPage::loadArticle(bool busyCursor) {
 
 void TabPage::openUrl(const wxString& url) {
   ownPage = false;
-  mode = 0;
+  mode = PageMode::view;
   updateToolbars();
   setBrowserCursor(*wxHOURGLASS_CURSOR);
   web->OpenURI(url);
@@ -173,7 +173,7 @@ void TabPage::setGroup(int group) {
 void TabPage::setHistoryLimit(int count) { history->setCapacity(count); }
 
 void TabPage::clearPage(bool clearHistory) {
-  mode = 0;
+  mode = PageMode::view;
   shownNode = nullptr;
   groupId = 0;
   ownPage = false;
@@ -192,23 +192,23 @@ void TabPage::setBrowserCursor(const wxCursor& cursor) { web->GetWindow()->SetCu
 // ---------------------------------------------------------------- modes
 
 void TabPage::toggleEditMode() {
-  if (mode == 1)
+  if (mode == PageMode::edit)
     switchToView();
   else
     switchToEdit();
 }
 
 void TabPage::switchToEdit() {
-  if (mode != 0 || !ownPage) return;
+  if (mode != PageMode::view || !ownPage) return;
   sendCommand(pagecommand::editMode);
-  mode = 1;
+  mode = PageMode::edit;
   updateToolbars();
 }
 
 void TabPage::switchToView() {
-  if (mode != 1 || !ownPage) return;
+  if (mode != PageMode::edit || !ownPage) return;
   sendCommand(pagecommand::viewMode);
-  mode = 0;
+  mode = PageMode::view;
   updateToolbars();
 }
 
@@ -216,8 +216,8 @@ void TabPage::applyLockState() {
   const bool readOnly = shownNode && !isNodeEditable();
   if (enableTool(pageToolbar, pagecmd::edit, shownNode && !readOnly)) pageToolbar->Refresh();
   if (readOnly) {
-    if (mode == 1) sendCommand(pagecommand::viewMode);
-    mode = 0;
+    if (mode == PageMode::edit) sendCommand(pagecommand::viewMode);
+    mode = PageMode::view;
   }
   updateToolbars();
 }

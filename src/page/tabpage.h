@@ -32,6 +32,8 @@ struct UrlHistory;
 
 class TabPage : public wxPanel {
  public:
+  // Whether the node's own page is shown for reading or being edited.
+  enum class PageMode { view, edit };
   // Makes the page's browser control as a child of the page with the id pagecmd::browser.
   using ControlFactory = std::function<IWebControl*(wxWindow* parent, wxWindowID id)>;
 
@@ -115,7 +117,7 @@ class TabPage : public wxPanel {
   void switchToView();
   // Flips the shown node's "ro" while its own page is shown.
   void toggleLock();
-  bool isEditMode() const { return mode == 1; }
+  bool isEditMode() const { return mode == PageMode::edit; }
   bool isNodeEditable();
   bool isWebPageShown();
   bool isPlainDocument();
@@ -307,7 +309,7 @@ class TabPage : public wxPanel {
   wxAuiToolBar* pageToolbar = nullptr;
   ComboUrlHistory* history = nullptr;
   wxBoxSizer* sizer = nullptr;
-  int mode = 0;
+  PageMode mode = PageMode::view;
   Node* shownNode = nullptr;
   int groupId;
   bool ownPage = false;

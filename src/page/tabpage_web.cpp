@@ -119,7 +119,7 @@ void TabPage::leaveNodeModes() {
     pageToolbar->EnableTool(pagecmd::edit, false);
     pageToolbar->Refresh();
   }
-  mode = 0;
+  mode = PageMode::view;
   updateToolbars();
 }
 
@@ -130,7 +130,7 @@ void TabPage::onDocumentLoaded(WebEvent& event) {
   setBrowserCursor(*wxSTANDARD_CURSOR);
   // A load replaces the page's state; in edit mode the new page is put back
   // into edit mode.
-  if (mode == 1) sendCommand(pagecommand::editMode);
+  if (mode == PageMode::edit) sendCommand(pagecommand::editMode);
   fillSavedLogin();
   // An anchor is left to the browser's own positioning.
   if (ownPage && shownNode && !web->GetCurrentURI().Contains("#")) restoreScrollPosition();
@@ -211,7 +211,7 @@ void TabPage::onStatusText(WebEvent& event) {
 
 void TabPage::onLeftDown(WebEvent& event) {
   // The article is saved before the browser follows the link away from it.
-  if (mode == 0 && !event.GetHref().empty() && shownNode) saveArticle();
+  if (mode == PageMode::view && !event.GetHref().empty() && shownNode) saveArticle();
   event.Skip();
 }
 
