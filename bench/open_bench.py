@@ -3,7 +3,8 @@
 first node page loaded, for quenvel given the document on its command line
 and for the least program that does the same with SQLite and plain controls
 (bench/open_peer.cpp: the same rows, a plain wxTreeCtrl of the same items, a
-bare wxWebView showing the first page's body), alternating in the same run.
+bare wxWebView showing the body of the root, whose page Quenvel shows
+first), alternating in the same run.
 Two documents of the same make: one of 4 pages and one of N pages (1,000
 top-level pages of N/1000 - 1 children each; 100,000 by default), so that the
 cost the N nodes add shows beside the whole. Run under Xvfb:

@@ -2,9 +2,10 @@
 // document as Quenvel shows it, built of SQLite and plain controls. It reads
 // the same rows (every row's id, type and attr, the root's header, the
 // headers of the root's children), fills a plain wxTreeCtrl with the
-// children's captions, and shows the first child's stored body in a bare
-// wxWebView (bodies compressed with zlib are inflated, as the document
-// keeps them). One line on standard error when that page has loaded.
+// children's captions, and shows the root's stored body in a bare wxWebView,
+// as Quenvel shows the root's page first (bodies compressed with zlib are
+// inflated, as the document keeps them). One line on standard error when
+// that page has loaded.
 //
 //   quenvel_open_peer DOCUMENT
 #include <sqlite3.h>
@@ -117,13 +118,11 @@ class PeerApp : public wxApp {
     }
     tree->Expand(root);
     sqlite3_finalize(stmt);
-    if (!children.empty()) {
-      sqlite3_prepare_v2(db, "select attr, body from block where id=?", -1, &stmt, nullptr);
-      sqlite3_bind_int(stmt, 1, children.front());
-      if (sqlite3_step(stmt) == SQLITE_ROW)
-        html = (sqlite3_column_int(stmt, 0) & 1) ? inflated(columnBytes(stmt, 1)) : columnBytes(stmt, 1);
-      sqlite3_finalize(stmt);
-    }
+    sqlite3_prepare_v2(db, "select attr, body from block where id=?", -1, &stmt, nullptr);
+    sqlite3_bind_int(stmt, 1, 1);
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+      html = (sqlite3_column_int(stmt, 0) & 1) ? inflated(columnBytes(stmt, 1)) : columnBytes(stmt, 1);
+    sqlite3_finalize(stmt);
     sqlite3_close(db);
     return true;
   }
