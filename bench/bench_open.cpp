@@ -4,10 +4,12 @@
 // the same rows through its C API (every row's id, type and attr, then the
 // header of each first-level node) and against the sqlite3 command line
 // selecting the block list. Documents of 100,000 and 1,000,000 pages (1,000
-// top-level pages of 99 or 999 children each) are made once in the working
-// folder ("bench-open-100000.vesk", "bench-open-1000000.vesk") and reused.
-// Rounds alternate which side goes first; medians; the load of
-// /proc/loadavg is printed at the start and the end. A plain driver.
+// top-level pages of 99 or 999 children each; bodies of 3 KB and 400 bytes)
+// are made once in the working folder ("bench-open-100000.vesk",
+// "bench-open-1000000.vesk") and reused.
+// Rounds alternate which side goes first; medians of the wall time and of the
+// thread's CPU time; the load of /proc/loadavg is printed at the start and
+// the end. A plain driver.
 //
 //   ./bench_open [rounds=7] [nodes=100000,1000000]
 //   ./bench_open make PATH TOP EACH   (writes a document of that shape; the
@@ -15,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,17 +39,20 @@ namespace {
 
 constexpr int topLevel = 1000;
 
-// A page body of about 3 KB, different for every page.
-std::string bodyOf(int top, int child) {
+// A page body of about `bytes`, different for every page.
+std::string bodyOf(int top, int child, size_t bytes) {
   std::string html = "<h1>Page " + std::to_string(top) + "." + std::to_string(child) + "</h1>\n";
-  while (html.size() < 3000)
+  while (html.size() < bytes)
     html += "<p>Notes of the meeting about the outline, the draft and the budget; item " +
             std::to_string(html.size()) + ".</p>\n";
   return html;
 }
 
-// Writes the document: the root lists `top` pages, each with `each` children.
+// Writes the document: the root lists `top` pages, each with `each`
+// children; bodies of about 3 KB, of 400 bytes in a document of more than
+// 100,000 pages (which would otherwise take many minutes to write).
 bool makeDocument(const wxString& path, int top, int each) {
+  const size_t bodyBytes = size_t(top) * size_t(each + 1) > 100000 ? 400 : 3000;
   if (wxFileExists(path)) wxRemoveFile(path);
   IniPropSimple defaults{wxString()};
   Database db(&defaults);
@@ -58,13 +64,13 @@ bool makeDocument(const wxString& path, int top, int each) {
   for (int t = 0; t < top; ++t) {
     Node* n = db.newNode(1);
     n->setAttr(Key::cap, wxString::Format("Chapter %d", t + 1));
-    n->setBodyBytes(bodyOf(t, -1));
+    n->setBodyBytes(bodyOf(t, -1, bodyBytes));
     rootList.push_back(n->id);
     std::vector<int32_t> list;
     for (int c = 0; c < each; ++c) {
       Node* k = db.newNode(n->id);
       k->setAttr(Key::cap, wxString::Format("Page %d.%d", t + 1, c + 1));
-      k->setBodyBytes(bodyOf(t, c));
+      k->setBodyBytes(bodyOf(t, c, bodyBytes));
       list.push_back(k->id);
     }
     n->setIntList(Key::ch, list);
@@ -134,6 +140,14 @@ bool openCli(const std::string& path) {
 
 int rounds = 7;
 
+// The CPU time of this thread: on a busy machine the wall time of a side
+// also holds the time it waited for a processor.
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 int compare(int nodes) {
   const int each = nodes / topLevel - 1;
   const wxString path = wxString::Format("bench-open-%d.vesk", nodes);
@@ -145,15 +159,21 @@ int compare(int nodes) {
     }
   }
   const std::string file = path.utf8_string();
-  std::vector<double> ours, bare, cli;
+  std::vector<double> ours, bare, cli, oursCpu, bareCpu;
   size_t oursItems = 0, bareItems = 0;
   for (int round = 0; round <= rounds; ++round) {  // round 0 warms the file cache and is not counted
-    double o = 0, b = 0, c = 0;
+    double o = 0, b = 0, c = 0, oc = 0, bc = 0;
     auto runOurs = [&] {
       Database doc(nullptr);
+      const double cpu = threadCpuSeconds();
       o = bench::secondsOf([&] { oursItems = openOurs(path, doc); });
+      oc = threadCpuSeconds() - cpu;
     };
-    auto runBare = [&] { b = bench::secondsOf([&] { bareItems = openBare(file); }); };
+    auto runBare = [&] {
+      const double cpu = threadCpuSeconds();
+      b = bench::secondsOf([&] { bareItems = openBare(file); });
+      bc = threadCpuSeconds() - cpu;
+    };
     auto runCli = [&] { c = bench::secondsOf([&] { openCli(file); }); };
     if (round % 2) {
       runBare();
@@ -169,13 +189,18 @@ int compare(int nodes) {
     if (round == 0) continue;
     ours.push_back(o);
     bare.push_back(b);
+    oursCpu.push_back(oc);
+    bareCpu.push_back(bc);
     cli.push_back(c);
   }
   const double mo = bench::median(ours), mb = bench::median(bare), mc = bench::median(cli);
   std::printf("\nopen %d nodes to the first level (%zu items; SQLite read %zu), medians of %d rounds\n",
               nodes, oursItems, bareItems, rounds);
-  std::printf("  Database::open + first level       %8.1f ms\n", mo * 1e3);
-  std::printf("  SQLite C API, the same rows        %8.1f ms   ratio %.2f\n", mb * 1e3, mo / mb);
+  const double oc = bench::median(oursCpu), bc = bench::median(bareCpu);
+  std::printf("  Database::open + first level       %8.1f ms   (CPU %6.1f ms)\n", mo * 1e3, oc * 1e3);
+  std::printf(
+      "  SQLite C API, the same rows        %8.1f ms   (CPU %6.1f ms)   ratio %.2f, of the CPU %.2f\n",
+      mb * 1e3, bc * 1e3, mo / mb, oc / bc);
   std::printf("  sqlite3 selecting the block list   %8.1f ms   ratio %.2f\n", mc * 1e3, mo / mc);
   return oursItems == size_t(topLevel) && bareItems == oursItems ? 0 : 2;
 }

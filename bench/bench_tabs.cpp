@@ -112,7 +112,7 @@ int runOurs(const wxString& path) {
   for (int i = 0; i < tabCount; ++i) {
     TabPage* page = i == 0 ? window->currentPage() : window->newTab(true);
     if (!page) return 1;
-    window->showNodeInCurrentTab(nodes[i]);
+    window->showNodeInCurrentPage(nodes[i], 1);
     pages.push_back(page);
   }
   const bool loaded = pumpUntil(

@@ -49,20 +49,32 @@ def pss_kib(pid):
     return 0
 
 
+def comm_of(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return "?"
+
+
 def measure(mode):
     p = subprocess.Popen([os.path.join(build, "bench_tabs"), mode], cwd=build, env=env,
                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     line = p.stdout.readline().decode().strip()
     total = None
     processes = 0
+    by_name = {}
     if line == "ready":
         tree = children_of()
         todo, total = [p.pid], 0
         while todo:
             pid = todo.pop()
-            total += pss_kib(pid)
+            kib = pss_kib(pid)
+            total += kib
             processes += 1
+            by_name[comm_of(pid)] = by_name.get(comm_of(pid), 0) + kib
             todo.extend(tree.get(pid, []))
+        print(f"  {mode}: " + ", ".join(f"{name} {kib / 1024:.1f} MiB" for name, kib in sorted(by_name.items())))
     p.stdin.close()
     try:
         p.wait(timeout=60)
