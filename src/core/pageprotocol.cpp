@@ -33,7 +33,7 @@ const char* const sentCommands[] = {
     customStyle,
     addClass,
     getHref,
-    unlink,
+    pagecommand::unlink,
     surroundWith,
     setTagAttr,
     getImgSrc,
