@@ -153,7 +153,7 @@ void BM_ExportAgainstPlainWrites(benchmark::State& state) {
   if (doc.open(f.document) != 0) return state.SkipWithError("open failed");
   ExportOptions options;
   options.rangeChoice = ExportOptions::rangeClan;
-  options.navigatorChoice = navigator;
+  options.navigatorChoice = ExportOptions::Navigator(navigator);
   const std::string fresh = f.scratch.file("fresh"), over = f.scratch.file("over"),
                     plain = f.scratch.file("plain");
   auto exportInto = [&](const std::string& folder) {

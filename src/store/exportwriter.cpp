@@ -231,8 +231,8 @@ ExportWriter::~ExportWriter() = default;
 
 bool ExportWriter::refusesTarget(const wxString& path, const ExportFileNames& pages) {
   const bool html = options.outputChoice == ExportOptions::outputHtml;
-  const bool frameset =
-      html && options.navigatorChoice == 1 && options.rangeChoice != ExportOptions::rangeNode;
+  const bool frameset = html && options.navigatorChoice == ExportOptions::Navigator::frameset &&
+                        options.rangeChoice != ExportOptions::rangeNode;
   // The images go into one folder beside the page, never elsewhere.
   if (html && imagesInFolder() && !isOneFolderName(options.imageFolderText)) {
     problem(kImageFolderName, options.imageFolderText);
@@ -287,7 +287,7 @@ bool ExportWriter::exportTo(const wxString& chosenPath, Node* root) {
     for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) ::rmdir(it->fn_str());
     return false;
   };
-  if (options.navigatorChoice == 1 && !single) {
+  if (options.navigatorChoice == ExportOptions::Navigator::frameset && !single) {
     article = names.article;
     // The three pages stand together in a folder of their own, made here.
     if (!makeMissingFolders(folderOf(path), madeFolders)) {
