@@ -413,29 +413,6 @@ void exportTag(const std::string& name, TagAttributes& attributes, ExportContext
   }
 }
 
-bool containsIgnoringCase(std::string_view text, std::string_view word) {
-  for (size_t at = 0; at + word.size() <= text.size(); ++at) {
-    at = text.find_first_of(std::string{lowerAscii(word[0]), char(word[0] - 'a' + 'A')}, at);
-    if (at == std::string_view::npos || at + word.size() > text.size()) return false;
-    if (equalsIgnoringCase(text.substr(at, word.size()), word)) return true;
-  }
-  return false;
-}
-
-// Whether the pasted-HTML filter could change this start tag as it is
-// written (or the raw text after it): a superset of what the filter removes
-// (script elements, "on..." attributes, script addresses, spelled with
-// character references or not), and style elements, whose text the filter
-// reads as markup.
-bool filterCouldChange(const std::string& name, const TagAttributes& attributes) {
-  if (equalsIgnoringCase(name, "script") || equalsIgnoringCase(name, "style")) return true;
-  for (const auto& [key, value] : attributes) {
-    if (key.size() >= 2 && lowerAscii(key[0]) == 'o' && lowerAscii(key[1]) == 'n') return true;
-    if (value.find_first_of("&\"") != std::string::npos || containsIgnoringCase(value, "script")) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string localUrlToStoredPath(const std::string& url, LinkCopy& copy, bool& keptAbsolute) {
@@ -464,15 +441,11 @@ bool rewriteLinksBetweenDocuments(const char* begin, const char* end, const IdMa
 
 std::string rewriteLinksForExport(const char* begin, const char* end,
                                   const std::optional<std::string>& imagesFolder, LinkExport& document,
-                                  std::vector<int32_t>& imageIds, std::vector<std::string>& assetPaths,
-                                  bool* filterable) {
+                                  std::vector<int32_t>& imageIds, std::vector<std::string>& assetPaths) {
   std::string out;
   ExportContext context{document, imagesFolder, imageIds, assetPaths, std::nullopt};
-  bool changeable = false;
   rewriteStartTags(begin, end, out, [&](const std::string& name, TagAttributes& attributes) {
     exportTag(name, attributes, context);
-    if (!changeable) changeable = filterCouldChange(name, attributes);
   });
-  if (filterable) *filterable = changeable;
   return out;
 }

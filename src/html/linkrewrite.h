@@ -100,13 +100,6 @@ std::string localUrlToStoredPath(const std::string& url, LinkCopy& copy, bool& k
 // file of the data folder (the user's settings, logins, history, log) and
 // one that would leave it ("..", an absolute path) is left as it is and not
 // collected. Each id and path is appended once.
-//
-// `filterable`, when given, is set to whether the pasted-HTML filter
-// (html/pastefilter.h) could change the result: true when it holds a script
-// or style element, an attribute whose name begins with "on", or an
-// attribute value holding "script" (any case), "&" or a double quote. When
-// it is false, that filter would give the result back byte for byte.
 std::string rewriteLinksForExport(const char* begin, const char* end,
                                   const std::optional<std::string>& imagesFolder, LinkExport& document,
-                                  std::vector<int32_t>& imageIds, std::vector<std::string>& assetPaths,
-                                  bool* filterable = nullptr);
+                                  std::vector<int32_t>& imageIds, std::vector<std::string>& assetPaths);

@@ -1,5 +1,4 @@
 #include "html/linkrewrite.h"
-#include "html/pastefilter.h"
 #include "core/scopedglobal.h"
 
 #include <optional>
@@ -564,36 +563,6 @@ TEST_F(RewriteForExport, EmbeddedImageIsTheObjectInBase64) {
   EXPECT_EQ(python.exitCode, 0) << python.err;
   EXPECT_EQ(python.out, bytes);
   EXPECT_EQ(out.substr(end), "\"><img src=\"44.png\"></p>");  // a missing object stays
-}
-
-// The export writes a page through the pasted-HTML filter only when that
-// filter could change it; for every other page the filter must give the page
-// back byte for byte, or a script would pass unfiltered.
-TEST(RewriteForExportFilterable, OnlyPagesTheFilterLeavesAloneAreSaidToBeSo) {
-  struct Case {
-    const char* html;
-    bool filterable;
-  } cases[] = {
-      {"<p class='a'>text on script</p><a href=\"45\">x</a><img src=\"46.png\">", false},
-      {"<SCRIPT>x()</SCRIPT>", true},
-      {"<style>p{}</style><img onerror=a>", true},
-      {"<img src=x ONload=y>", true},
-      {"<a href=\"java&#115;cript:x\">", true},
-      {"<a href=\"jav&Tab;ascript:x\">", true},
-      {"<a href=\"vbScript:x\">", true},
-      {"<a title='say \"hi\"'>", true},
-      {"<p data-x=\"JavaScript: the book\">", true},
-  };
-  MemoryLinkExport document;
-  for (const Case& c : cases) {
-    std::vector<int32_t> ids;
-    std::vector<std::string> assets;
-    bool filterable = !c.filterable;
-    const std::string page = rewriteLinksForExport(c.html, c.html + strlen(c.html), std::string("images"),
-                                                   document, ids, assets, &filterable);
-    EXPECT_EQ(filterable, c.filterable) << c.html;
-    if (!filterable) EXPECT_EQ(sanitizePastedHtml(page), page) << c.html;
-  }
 }
 
 }  // namespace

@@ -62,10 +62,9 @@ std::string localUrlToStoredPath(const std::string& url, Database* source, Datab
 
 std::string rewriteLinksForExport(const char* begin, const char* end,
                                   const std::optional<std::string>& imagesFolder, Database* document,
-                                  std::vector<int32_t>& imageIds, std::vector<std::string>& assetPaths,
-                                  bool* filterable) {
+                                  std::vector<int32_t>& imageIds, std::vector<std::string>& assetPaths) {
   DatabaseLinkExport exported(document);
-  return rewriteLinksForExport(begin, end, imagesFolder, exported, imageIds, assetPaths, filterable);
+  return rewriteLinksForExport(begin, end, imagesFolder, exported, imageIds, assetPaths);
 }
 
 std::string fileLinksToAnchors(const std::string& link, Database* document) {

@@ -59,8 +59,7 @@ std::string localUrlToStoredPath(const std::string& url, Database* source, Datab
                                  bool& keptAbsolute);
 std::string rewriteLinksForExport(const char* begin, const char* end,
                                   const std::optional<std::string>& imagesFolder, Database* document,
-                                  std::vector<int32_t>& imageIds, std::vector<std::string>& assetPaths,
-                                  bool* filterable = nullptr);
+                                  std::vector<int32_t>& imageIds, std::vector<std::string>& assetPaths);
 // The anchor of a link node's "url"; relative file links are read against
 // the folder of the document's file.
 std::string fileLinksToAnchors(const std::string& link, Database* document);

@@ -380,7 +380,6 @@ void ExportWriter::writeNodeHtml(ExportFile& file, Node* node) {
   }
   std::string url = textOf(node, Key::url);
   std::string html;
-  bool filterable = true;
   if (!url.empty()) {
     html = fileLinksToAnchors(url, document);
   } else if (node->getAttr(Key::m) == "text/plain") {
@@ -389,14 +388,14 @@ void ExportWriter::writeNodeHtml(ExportFile& file, Node* node) {
     const std::string& body = node->body();
     std::optional<std::string> folder;
     if (imagesInFolder()) folder = encodeUtf8(options.imageFolderText);
-    html = rewriteLinksForExport(body.data(), body.data() + body.size(), folder, document, imageIds,
-                                 assetPaths, &filterable);
+    html =
+        rewriteLinksForExport(body.data(), body.data() + body.size(), folder, document, imageIds, assetPaths);
   }
   queueNewImages();
   // The document may come from anyone: what it holds runs no script where
-  // the export is opened, as pasted HTML runs none in a page. (A page in
-  // which the filter would find nothing to take is written as it is.)
-  file.write(filterable ? sanitizePastedHtml(html) : html);
+  // the export is opened, as pasted HTML runs none in a page. Every page goes
+  // through the filter itself, so that what it takes is never guessed here.
+  file.write(sanitizePastedHtml(html));
   file.write("</div>\n\n");
   node->releaseBody();
 }

@@ -406,19 +406,24 @@ TEST_F(ExportWriterTest, ExportedPagesRunNoScriptOfTheDocument) {
                      "<iframe src=\"javascript:parent.document.title='ran'\"></iframe>"
                      "<iframe srcdoc=\"&lt;script&gt;parent.document.title='ran'&lt;/script&gt;\"></iframe>"
                      "<p id=\"kept\">kept text</p>");
+  // Pages that never spell the word: a frame's page with a handler, and an
+  // address split by a tab, which a browser drops as it reads the address.
+  make(root, "Framed", "<iframe srcdoc=\"<img src=none.png onerror=parent.document.title='ran'>\"></iframe>");
+  make(root, "Split", "<a href=\"javas\tcript:document.title='ran'\">split</a>");
   bookmark->setAttr(Key::url, "javascript:document.title='ran'");
   doc->getStyleNode()->setBodyText("p.note { color: red; }</STYLE><script>document.title = 'ran';</script>");
   ASSERT_TRUE(exportTo(htmlOptions(ExportOptions::imagesInFolder, 1), "my book.html"));
   expectGolden("my book.html", "frameset.html");
   const std::string article = outFile("my bookArt.html");
   const std::string body = article.substr(article.find("<body>"));
-  for (const char* gone : {"<script", "onerror", "ONCLICK"})
+  for (const char* gone : {"<script", "onerror", "ONCLICK", "srcdoc"})
     EXPECT_EQ(body.find(gone), std::string::npos) << gone;
   EXPECT_FALSE(std::regex_search(article, std::regex("=\"\\s*javascript:", std::regex::icase))) << article;
   EXPECT_NE(article.find("<p id=\"kept\">kept text</p>"), std::string::npos);
   EXPECT_NE(article.find("p.note { color: red; }<\\/STYLE>"), std::string::npos)
       << "the sheet stays one element";
   EXPECT_NE(article.find("<a>go</a>"), std::string::npos);
+  EXPECT_NE(article.find("<a>split</a>"), std::string::npos);
   if (runCommand({"sh", "-c", "command -v chromium"}).exitCode != 0) GTEST_SKIP() << "no chromium";
   CommandResult dom = runCommand({"timeout", "120", "chromium", "--headless", "--no-sandbox", "--disable-gpu",
                                   "--no-first-run", "--disable-background-networking",

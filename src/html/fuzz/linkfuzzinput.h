@@ -14,7 +14,6 @@
 #include "html/htmlparser.h"
 #include "html/linkify.h"
 #include "html/linkrewrite.h"
-#include "html/pastefilter.h"
 #include "testsupport/links.h"
 
 // Breaks of the passes' promises abort, so the fuzzer reports them as crashes.
@@ -65,12 +64,8 @@ inline void feedLinkBytes(const uint8_t* data, size_t size) {
   std::vector<int32_t> imageIds;
   std::vector<std::string> assetPaths;
   const std::optional<std::string> folder = flags & 4 ? std::optional<std::string>("images") : std::nullopt;
-  bool filterable = true;
-  const std::string page =
-      rewriteLinksForExport(begin, end, folder, exported, imageIds, assetPaths, &filterable);
+  rewriteLinksForExport(begin, end, folder, exported, imageIds, assetPaths);
   exportLinksAbsolute = savedAbsolute;
-  // A page said to hold nothing for the pasted-HTML filter comes back from it unchanged.
-  if (!filterable) LINK_FUZZ_CHECK(sanitizePastedHtml(page) == page);
   // Assets are the installation's page files: never an absolute path, one
   // with a ".." step, or one outside "html/" and "icons/".
   for (const std::string& path : assetPaths) {
