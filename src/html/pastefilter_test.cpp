@@ -26,6 +26,10 @@ TEST(PasteFilter, ScriptsHandlersAndScriptAddressesGo) {
       {"<img alt=\"javascript: the book\" src=\"b.png\">",
        "<img alt=\"javascript: the book\" src=\"b.png\">"},
       {"a < b and <3", "a < b and <3"},
+      // A comment ends where a browser ends it, so no script hides after it.
+      {"<!--><script>x()</script><p>a</p>", "<!--><p>a</p>"},
+      {"<!---><script>x()</script><!-- -->", "<!---><!-- -->"},
+      {"<!-- a --!><script>x()</script><!-- -->", "<!-- a --!><!-- -->"},
   };
   for (const Case& c : cases) EXPECT_EQ(sanitizePastedHtml(c.html), c.clean) << c.html;
 }

@@ -407,9 +407,11 @@ TEST_F(ExportWriterTest, ExportedPagesRunNoScriptOfTheDocument) {
                      "<iframe srcdoc=\"&lt;script&gt;parent.document.title='ran'&lt;/script&gt;\"></iframe>"
                      "<p id=\"kept\">kept text</p>");
   // Pages that never spell the word: a frame's page with a handler, and an
-  // address split by a tab, which a browser drops as it reads the address.
+  // address split by a tab, which a browser drops as it reads the address;
+  // and a script after a comment a browser ends at once.
   make(root, "Framed", "<iframe srcdoc=\"<img src=none.png onerror=parent.document.title='ran'>\"></iframe>");
   make(root, "Split", "<a href=\"javas\tcript:document.title='ran'\">split</a>");
+  make(root, "Comment", "<!---><script>document.title = 'ran';</script><!-- -->");
   bookmark->setAttr(Key::url, "javascript:document.title='ran'");
   doc->getStyleNode()->setBodyText("p.note { color: red; }</STYLE><script>document.title = 'ran';</script>");
   ASSERT_TRUE(exportTo(htmlOptions(ExportOptions::imagesInFolder, 1), "my book.html"));
