@@ -348,15 +348,25 @@ TEST_F(FileCommandsTest, RecentFilesKeepAProtectedEntryWhosePasswordWasCancelled
 
 TEST_F(FileCommandsTest, ExportShowsTheFileInATabOrHandsItToTheShell) {
   ASSERT_TRUE(frame->openFile(makeDocument()));
+  nodeOf(idA)->setBodyText("<p>Exported words</p>");
   frame->treePanel()->selectNode(nodeOf(idA), false);
   const wxString page = scratchFile("exported.html");
   const int tabs = int(frame->notebook()->GetPageCount());
   wxTEST_DIALOG(menu(cmd::exportText), AnswerExport(page, ExportText::afterShowInProgram));
   ASSERT_TRUE(wxFileExists(page));
   EXPECT_EQ(int(frame->notebook()->GetPageCount()), tabs + 1);
+  // The tab shows the exported page itself (its address alone is also what
+  // an error page of the engine has).
+  IWebControl* shown = frame->currentPage()->browser();
+  wxString text;
   EXPECT_TRUE(pumpUntil([&] {
-    return frame->currentPage()->browser()->GetCurrentURI().EndsWith("/exported.html");
-  })) << frame->currentPage()->browser()->GetCurrentURI();
+    if (!shown->IsContentLoaded()) return false;
+    text = shown->RunScript("document.body ? document.body.innerText : ''").value;
+    return text.Contains("Exported words");
+  })) << shown->GetCurrentURI()
+      << ": " << text;
+  EXPECT_TRUE(shown->GetCurrentURI().StartsWith("file:///")) << shown->GetCurrentURI();
+  EXPECT_TRUE(shown->GetCurrentURI().EndsWith("/exported.html")) << shown->GetCurrentURI();
 
   RecordingLauncher launcher;
   frame->setTestSeamLauncher(&launcher);

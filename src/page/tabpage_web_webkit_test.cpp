@@ -38,6 +38,7 @@
 #include "testsupport/testserver.h"
 #include "testsupport/window/logindialogs.h"
 #include "testsupport/window/panelstandin.h"
+#include "testsupport/window/program.h"
 #include "testsupport/window/pump.h"
 #include "webcontrol/webcontrol.h"
 
@@ -245,6 +246,68 @@ TEST_F(WebKitNotices, ADownloadFromATabReachesItsPathAndAPdfIsOfferedForSaving) 
   const std::string served =
       runCommand({"sha256sum"}, runCommand({"curl", "-s", web.url("/doc.pdf")}).out).out;
   EXPECT_EQ(sha256(answer), served.substr(0, 64));
+}
+
+// An address typed into the address box without a scheme, a host with its
+// port as a user types it: Enter shows the page it names.
+TEST_F(WebKitNotices, AnAddressTypedWithoutASchemeShowsItsPage) {
+  PythonWebServer web;
+  ASSERT_TRUE(web.running());
+  WindowManager manager;  // the window gets the keyboard as a user's does
+  ASSERT_TRUE(manager.running());
+  testFrame()->Raise();
+  ASSERT_TRUE(pumpUntil([&] { return testFrame()->IsActive(); }));
+  const std::string typed = "127.0.0.1:" + std::to_string(web.port) + "/second";
+  ComboUrlHistory* box = page->historyBox();
+  for (int attempt = 0; attempt < 3 && box->GetValue() != typed; ++attempt) {
+    box->SetValue(wxString());
+    box->SetFocus();
+    ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() && box->IsDescendant(wxWindow::FindFocus()); }));
+    typeText(typed);
+    pumpUntil([&] { return box->GetValue() == typed; }, 20000);  // a key lost on the way: typed again
+  }
+  ASSERT_EQ(box->GetValue(), typed);
+  KeyArrivals keys;
+  ASSERT_TRUE(keys.press(WXK_RETURN));
+  EXPECT_TRUE(loaded(web.url("/second"))) << page->getCurrentUrl();
+  EXPECT_EQ(script("document.body.textContent"), "second");
+}
+
+// A link in a tab to what the engine cannot show (a ZIP, bytes of no type it
+// knows) or to a file its server sends as an attachment (a CSV): a click
+// asks where to save it, the file gets the served bytes, the tab stays.
+TEST_F(WebKitNotices, ALinkToAFileTheEngineCannotShowIsOfferedForSaving) {
+  PythonWebServer web;
+  ASSERT_TRUE(web.running());
+  std::vector<wxString> asked;
+  wxString answer;
+  ScopedGlobal<WebWindow::SavePathAsker> askerSwap{WebWindow::savePathAsker(),
+                                                   [&](wxWindow*, const wxString& name) {
+                                                     asked.push_back(name);
+                                                     return answer;
+                                                   }};
+  ASSERT_TRUE(open(web.url("/page")));
+  wxUIActionSimulator pointer;
+  for (const std::string name : {"files.zip", "data.bin", "table.csv"}) {
+    SCOPED_TRACE(name);
+    asked.clear();
+    answer = wxString::FromUTF8(scratch->file("tab-" + name));
+    script(wxString::FromUTF8("document.getElementById('next').href = '/" + name + "'"));
+    pointer.MouseMove(pageOrigin() + wxPoint(50, 300));
+    ASSERT_TRUE(pumpUntil([&] { return tips.empty() || tips.back().empty(); })) << "off the link";
+    pointer.MouseMove(pageOrigin() + wxPoint(50, 30));
+    ASSERT_TRUE(pumpUntil([&] { return !tips.empty() && tips.back().EndsWith("/" + name); }));
+    pointer.MouseClick();
+    ASSERT_TRUE(pumpUntil([&] { return progressDialog() && progressDialog()->isFinished(); }))
+        << "the click on the link to " << name << " did nothing";
+    EXPECT_EQ(asked, std::vector<wxString>{wxString::FromUTF8(name)});
+    EXPECT_EQ(page->getCurrentUrl(), web.url("/page")) << "the file is not shown";
+    const std::string served =
+        runCommand({"sha256sum"}, runCommand({"curl", "-s", web.url("/" + name)}).out).out;
+    EXPECT_EQ(sha256(answer), served.substr(0, 64));
+    progressDialog()->Destroy();
+    ASSERT_TRUE(pumpUntil([&] { return progressDialog() == nullptr; }));
+  }
 }
 
 TEST_F(WebKitNotices, ALoginIsSavedThroughTheDialogAndFilledIntoTheRightFields) {

@@ -214,6 +214,29 @@ TEST_F(WebKitWindow, APdfIsOfferedForSavingNotShown) {
   EXPECT_EQ(runCommand({"sha256sum", answer.utf8_string()}).out.substr(0, 64), served.substr(0, 64));
 }
 
+// What the engine cannot show (a ZIP, bytes of no type it knows) and what a
+// server sends as an attachment (a CSV) take the download road: the save
+// question names the file, the chosen path gets the served bytes, and the
+// window goes on showing its page.
+TEST_F(WebKitWindow, FilesTheEngineCannotShowAreOfferedForSaving) {
+  ASSERT_TRUE(load(web.url("/second")));
+  for (const std::string name : {"files.zip", "data.bin", "table.csv"}) {
+    SCOPED_TRACE(name);
+    asked.clear();
+    answer = wxString::FromUTF8(target(name.c_str()));
+    window->openUrl(web.url("/" + name));
+    ASSERT_TRUE(pumpUntil([&] { return progressDialog() && progressDialog()->isFinished(); }, 60000))
+        << "no download of " << name;
+    EXPECT_EQ(asked, std::vector<wxString>{wxString::FromUTF8(name)});
+    EXPECT_EQ(window->browser()->GetCurrentURI(), web.url("/second")) << "the file is not shown";
+    const std::string served =
+        runCommand({"sha256sum"}, runCommand({"curl", "-s", web.url("/" + name)}).out).out;
+    EXPECT_EQ(runCommand({"sha256sum", answer.utf8_string()}).out.substr(0, 64), served.substr(0, 64));
+    progressDialog()->Destroy();
+    ASSERT_TRUE(pumpUntil([&] { return progressDialog() == nullptr; }));
+  }
+}
+
 TEST_F(WebKitWindow, PostDataReachesThePageServerAndNoOtherServer) {
   const wxString preview = serverBaseUrl + "app/temppreview?dbid=0";
   window->openUrlWithPostData(preview,

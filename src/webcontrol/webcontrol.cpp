@@ -10,6 +10,7 @@
 #include "webcontrol/pagehelper.h"
 #include "webcontrol/scriptrunner.h"
 #include "webcontrol/webdombridge.h"
+#include "webcontrol/model/addressfixup.h"
 
 namespace {
 
@@ -88,6 +89,17 @@ wxString parkForPageServer(const wxString& uri, const PostData& post) {
   if (serverBaseUrl.empty() || !uri.StartsWith(serverBaseUrl)) return wxString();
   return parkPostBody(uri, post.body,
                       post.contentType.empty() ? "application/octet-stream" : post.contentType);
+}
+
+// The response's "Content-Disposition" says "attachment".
+bool isAttachment(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  if (!headers) return false;
+  char* disposition = nullptr;
+  if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
+  const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+  g_free(disposition);
+  return attachment;
 }
 
 }  // namespace
@@ -403,11 +415,16 @@ bool WebControl::onResponsePolicy(void* decisionPointer) {
   const char* mime = webkit_uri_response_get_mime_type(response);
   event.SetContentType(wxString::FromUTF8(mime ? mime : ""));
   deliverNow(event);
-  if (event.IsAnswered() && !event.GetShouldHandle()) {
-    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
-    return true;
-  }
-  return false;
+  // Left to the engine, a response it cannot show, or one its server sends
+  // as an attachment, is a download (WebKitGTK's own default ignores a type
+  // it cannot show: the link would do nothing).
+  const bool download =
+      event.IsAnswered()
+          ? !event.GetShouldHandle()
+          : isAttachment(response) || !webkit_response_policy_decision_is_mime_type_supported(decision);
+  if (!download) return false;
+  webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+  return true;
 }
 
 void WebControl::onNewWindow(wxWebViewEvent& event) {
@@ -417,7 +434,9 @@ void WebControl::onNewWindow(wxWebViewEvent& event) {
 
 // ---- loading ----
 
-bool WebControl::OpenURI(const wxString& uri, unsigned, const PostData* post) {
+bool WebControl::OpenURI(const wxString& address, unsigned, const PostData* post) {
+  // The engine refuses an address without a scheme, which a user means as a file or a site.
+  const wxString uri = fixUpAddress(address);
   wxString target = uri;
   if (post) {
     const PostHook& hook = WebEngine::GetPostHook();
