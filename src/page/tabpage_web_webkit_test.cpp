@@ -198,10 +198,29 @@ TEST_F(WebKitNotices, WebPagesReachTheHistoryAndGiveTheTabTheirIcon) {
   // A local page: shown, never recorded.
   ASSERT_TRUE(open(serverBaseUrl + "app/tipofday?dbid=0"));
   EXPECT_TRUE(pumpUntil([&] { return !titles.empty() && titles.back().title == constantText("tod.Title"); }));
+
+  // The next page asked for the moment a titled page's content has loaded:
+  // the engine tells that page's title only later, while the next one loads.
+  // Each page is recorded with its own title; one without, with its address.
+  bool chained = false;
+  auto next = [&](WebEvent& event) {
+    event.Skip();
+    if (chained || page->getCurrentUrl() != web.url("/second")) return;
+    chained = true;
+    page->openUrl(web.url("/untitled"));
+  };
+  page->browser()->GetWindow()->Bind(WEB_EVT_DOM_CONTENT_LOADED, next);
+  page->openUrl(web.url("/second"));
+  const bool untitledShown = loaded(web.url("/untitled"));
+  page->browser()->GetWindow()->Unbind(WEB_EVT_DOM_CONTENT_LOADED, next);
+  ASSERT_TRUE(untitledShown);
+  EXPECT_TRUE(pumpUntil([&] { return !titles.empty() && titles.back().title == web.url("/untitled"); }))
+      << "an untitled page's tab shows its address";
   historySwap.reset();
   history.reset();
-  const std::string rows = sqliteQuery(historyFile, "select url, title from history");
-  EXPECT_EQ(rows, web.url("/page") + "|Alpha page\n");
+  const std::string rows = sqliteQuery(historyFile, "select url, title from history order by url");
+  EXPECT_EQ(rows, web.url("/page") + "|Alpha page\n" + web.url("/second") + "|Beta page\n" +
+                      web.url("/untitled") + "|" + web.url("/untitled") + "\n");
 }
 
 TEST_F(WebKitNotices, ADownloadFromATabReachesItsPathAndAPdfIsOfferedForSaving) {

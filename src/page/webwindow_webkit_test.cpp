@@ -142,12 +142,16 @@ TEST_F(WebKitWindow, TitleIconStatusLineAndWebHistoryFollowThePages) {
   EXPECT_TRUE(pumpUntil([&] { return window->GetTitle() == "Beta page"; }));
   ASSERT_TRUE(load(serverBaseUrl + "app/tipofday?dbid=0"));
   EXPECT_TRUE(pumpUntil([&] { return window->GetTitle() == constantText("tod.Title"); }));
+  // A page without a title: the program's name on the window, its address in the history.
+  ASSERT_TRUE(load(web.url("/untitled")));
+  EXPECT_TRUE(pumpUntil([&] { return window->GetTitle() == constantText("s.Title"); }));
 
   historySwap.reset();
   history.reset();
   const std::string rows = sqliteQuery(historyFile, "select url, title from history order by url");
   EXPECT_NE(rows.find(web.url("/page") + "|Alpha page\n"), std::string::npos) << rows;
   EXPECT_NE(rows.find(web.url("/second") + "|Beta page\n"), std::string::npos) << rows;
+  EXPECT_NE(rows.find(web.url("/untitled") + "|" + web.url("/untitled") + "\n"), std::string::npos) << rows;
   EXPECT_EQ(rows.find("localhost"), std::string::npos) << "pages of the local server are never recorded\n"
                                                        << rows;
 }

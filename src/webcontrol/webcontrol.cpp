@@ -24,8 +24,9 @@ const char* const selectionHandler = "quenvelSelection";
 const char* const changeHandler = "quenvelChange";
 
 // Runs in the control's world at the start of every top-level document: the
-// helper, the report of DOMContentLoaded (the UI side of WebKit has no
-// signal for it) and of whether something is selected. The engine's editor
+// helper, the report of DOMContentLoaded with the document's address and
+// title (the UI side of WebKit has no signal for it, and tells a title late,
+// often after the next load has begun) and of whether something is selected. The engine's editor
 // state says a copy is possible on a page with no selection at all, so the
 // page tells: a range in the document, or a marked stretch of a text field.
 std::string documentStartScript() {
@@ -33,7 +34,7 @@ std::string documentStartScript() {
          "document.addEventListener('DOMContentLoaded', function () {"
          " window.webkit.messageHandlers." +
          std::string(domLoadedHandler) +
-         ".postMessage(String(location.href)); });"
+         ".postMessage([String(location.href), String(document.title)]); });"
          "(function () {"
          " var last = false;"
          " function tell() {"
@@ -122,8 +123,20 @@ struct WebControlSignals {
   static void faviconChanged(GObject*, GParamSpec*, gpointer self) {
     static_cast<WebControl*>(self)->onFaviconChanged();
   }
-  static void domLoaded(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
-    static_cast<WebControl*>(self)->onDomLoaded();
+  static void domLoaded(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    // [href, title] of the document whose DOM content has loaded.
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!value || !jsc_value_is_array(value)) return;
+    auto text = [value](guint i) {
+      JSCValue* item = jsc_value_object_get_property_at_index(value, i);
+      char* chars = jsc_value_to_string(item);
+      wxString out = wxString::FromUTF8(chars ? chars : "");
+      g_free(chars);
+      g_object_unref(item);
+      return out;
+    };
+    const WebControl::DocumentTitle own{text(0), text(1)};
+    static_cast<WebControl*>(self)->onDomLoaded(&own);
   }
   static void selection(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
@@ -311,13 +324,16 @@ void WebControl::onLoadChanged(int loadEvent) {
   switch (loadEvent) {
     case WEBKIT_LOAD_STARTED:
       loading = true;
+      provisional = true;
       contentLoaded = false;
       change = PageChange{false, false, inputCount};
       break;
     case WEBKIT_LOAD_COMMITTED: {
       ++pageGeneration;
+      provisional = false;
       domLoadedSent = false;
       selectionIsRange = false;  // a new document has nothing selected yet
+      reportedTitle.reset();
       lastLocation = GetCurrentURI();
       WebEvent event(WEB_EVT_LOCATION_CHANGE);
       event.SetString(lastLocation);
@@ -326,7 +342,9 @@ void WebControl::onLoadChanged(int loadEvent) {
     }
     case WEBKIT_LOAD_FINISHED:
       loading = false;
-      if (!domLoadedSent) onDomLoaded();  // documents without DOMContentLoaded (images, text, error pages)
+      provisional = false;
+      if (!domLoadedSent)
+        onDomLoaded(nullptr);  // documents without DOMContentLoaded (images, text, error pages)
       contentLoaded = true;
       break;
     default: break;
@@ -347,12 +365,18 @@ void WebControl::onUriChanged() {
   });
 }
 
-void WebControl::onDomLoaded() {
+void WebControl::onDomLoaded(const DocumentTitle* own) {
   if (domLoadedSent) return;
   domLoadedSent = true;
   contentLoaded = true;
   WebEvent event(WEB_EVT_DOM_CONTENT_LOADED);
   deliver(event);
+  // Every document tells its title with its load, an empty one when it has
+  // none; a document that does not report its load has the engine's.
+  if (own)
+    reportTitle(own->title, own->href);
+  else
+    reportTitle(GetTitle(), lastLocation);
 }
 
 // The first report of a document makes the flag known, later ones follow it;
@@ -369,8 +393,21 @@ std::optional<bool> WebControl::KnownPageChange() const {
 }
 
 void WebControl::onTitleChanged() {
+  const wxString title = GetTitle();
+  // Until a new load commits, the engine still shows the last document, and
+  // a title it tells then is that document's. The empty title it tells as
+  // the new document commits is no title of either: the new document tells
+  // its own with its load.
+  if (provisional && title.empty()) return;
+  reportTitle(title, lastLocation);
+}
+
+void WebControl::reportTitle(const wxString& title, const wxString& address) {
+  if (reportedTitle && *reportedTitle == title) return;  // the document told it already
+  reportedTitle = title;
   WebEvent event(WEB_EVT_TITLE_CHANGE);
-  event.SetString(GetTitle());
+  event.SetString(title);
+  event.SetURL(address);
   deliver(event);
 }
 

@@ -126,9 +126,14 @@ class WebControl : public wxPanel, public IWebControl {
   void onNewWindow(wxWebViewEvent& event);
   void onLoadChanged(int loadEvent);
   void onUriChanged();
-  void onDomLoaded();
+  // The address and title a document tells as its DOM content has loaded.
+  struct DocumentTitle {
+    wxString href, title;
+  };
+  void onDomLoaded(const DocumentTitle* own);
   void onPageChange(bool first, bool changed, const wxString& uri);
   void onTitleChanged();
+  void reportTitle(const wxString& title, const wxString& address);
   void onFaviconChanged();
   void onMouseTarget(const WebHitInfo& hit);
   void onLeftDown();
@@ -142,6 +147,9 @@ class WebControl : public wxPanel, public IWebControl {
   std::shared_ptr<WebDomBridge> dom;
   bool contentLoaded = true;
   bool loading = false;
+  bool provisional = false;  // a load has started and not yet committed
+  // The title last told for the shown document; none yet after its commit.
+  std::optional<wxString> reportedTitle;
   bool domLoadedSent = true;
   bool selectionIsRange = false;  // as the page last told (see the document start script)
   uint64_t pageGeneration = 1;
