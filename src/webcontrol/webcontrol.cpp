@@ -163,6 +163,10 @@ struct WebControlSignals {
     ++static_cast<WebControl*>(self)->inputCount;
     return FALSE;
   }
+  // The editor's keys the engine lacks, taken before it sees them (webcontrol_keys.cpp).
+  static gboolean editorKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+    return static_cast<WebControl*>(self)->onEditorKey(event->keyval, event->state);
+  }
   static gboolean dropped(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer self) {
     ++static_cast<WebControl*>(self)->inputCount;
     return FALSE;
@@ -263,6 +267,7 @@ void WebControl::connectSignals() {
   signal = std::string("script-message-received::") + changeHandler;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(WebControlSignals::change), this);
   g_signal_connect(view, "key-press-event", G_CALLBACK(WebControlSignals::input), this);
+  g_signal_connect(view, "key-press-event", G_CALLBACK(WebControlSignals::editorKey), this);
   g_signal_connect(view, "button-press-event", G_CALLBACK(WebControlSignals::input), this);
   g_signal_connect(view, "drag-drop", G_CALLBACK(WebControlSignals::dropped), this);
 
@@ -558,11 +563,6 @@ void WebControl::CopySelection() {
 void WebControl::CutSelection() {
   ++inputCount;
   webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_CUT);
-}
-
-void WebControl::Paste() {
-  ++inputCount;
-  webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE);
 }
 
 void WebControl::SelectAll() {

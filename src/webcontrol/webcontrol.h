@@ -139,6 +139,8 @@ class WebControl : public wxPanel, public IWebControl {
   void onLeftDown();
   void onContextMenu(const WebHitInfo& hit);
   bool onResponsePolicy(void* decision);
+  // Acts on a key of the editor that the engine lacks; true when it did.
+  bool onEditorKey(unsigned keyval, unsigned state);
   bool editorState(int which) const;
   void putTextOnClipboard(const wxString& text);
 
