@@ -8,6 +8,7 @@
 
 #include "app/exportdialog.h"
 #include "app/mainwindow_test.h"
+#include "app/menucommandposter.h"
 #include "testsupport/window/filechooser.h"
 #include "testsupport/window/messageanswer.h"
 #include "ui/dialogs/passworddialog.h"
@@ -139,6 +140,23 @@ TEST_F(FileCommandsTest, SaveAndAutosaveOfANewDocument) {
   EXPECT_EQ(tip(), "");
   save(0);
   EXPECT_EQ(tip(), text("s.NotModified"));
+}
+
+TEST_F(FileCommandsTest, AnAutosaveThatSavesTellsItAsTheUsersSaveDoes) {
+  const wxString path = makeDocument();
+  ASSERT_TRUE(frame->openFile(path));
+  nodeOf(idC)->setAttr(Key::cap, "C autosaved");
+  frame->articlePane()->hideTip();
+  // The autosave timer's period is over: its command reaches the window as the program posts it.
+  setWindowCommandPoster(postMenuCommand);
+  struct PosterReset {
+    ~PosterReset() { setWindowCommandPoster(nullptr); }
+  } posterReset;
+  docManager->Notify();
+  EXPECT_TRUE(pumpUntil([&] { return tip() == text("s.Saved"); })) << tip();
+  EXPECT_NE(sqliteQuery(path, "select cast(hdr as text) from block where id=" + std::to_string(idC))
+                .find("cap=C autosaved"),
+            std::string::npos);
 }
 
 TEST_F(FileCommandsTest, SaveAsMovesTheWindowToTheNewFileAndRefusesAnotherWindowsFile) {
