@@ -13,6 +13,7 @@
 #include "core/openfilerequest.h"
 #include "store/webhistory.h"
 #include "ui/controls/treeiconlist.h"
+#include "ui/controls/workarea.h"
 #include "ui/model/opentarget.h"
 #include "webcontrol/webcontrol.h"
 #include "webcontrol/webevents.h"
@@ -73,6 +74,9 @@ WebWindow::WebWindow(wxWindow* parent, int32_t docSerial, wxWindow* ownerWindow,
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(webControl->GetWindow(), 1, wxEXPAND);
   SetSizer(sizer);
+  // Over its parent when it is given no place, and on the screen either way.
+  if (position == wxDefaultPosition && parent) CentreOnParent();
+  keepInsideWorkArea(this);
   bindDownloadHandlers(this, controlId);
   Bind(wxEVT_TIMER, &WebWindow::onStatusHoldOver, this, statusHoldTimer.GetId());
 }
