@@ -2,9 +2,11 @@
 // under Xvfb, against the program's page server and loopback web servers: a
 // node page's location comes before its DOM, edit mode and the scroll
 // position come back after a load, web pages (not local ones) reach the web
-// history and give the tab their icon, a download from a tab reaches its
-// path intact, a PDF is offered for saving, and a login typed into a form is
-// saved through the dialog and filled into the right fields on the next load.
+// history under their own addresses and give the tab their icon, a download
+// from a tab reaches its path intact, a PDF and files the engine cannot show
+// are offered for saving, an address typed without a scheme shows its page,
+// and a login typed into a form is saved through the dialog and filled into
+// the right fields on the next load.
 #include <gtest/gtest.h>
 
 #include <optional>

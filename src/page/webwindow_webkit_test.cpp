@@ -1,8 +1,9 @@
 // The browser window with the real browser engine under Xvfb, against a
 // Python web server and the program's own page server: title, icon, status
 // line and web history follow the pages; a file larger than 2 GiB reaches
-// the chosen path intact; a download cancelled mid-way stops; a PDF is
-// offered for saving; a load with post data reaches the page server.
+// the chosen path intact; a download cancelled mid-way stops; a PDF and
+// files the engine cannot show are offered for saving; a load with post data
+// reaches the page server.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
