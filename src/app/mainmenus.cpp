@@ -3,39 +3,18 @@
 #include <algorithm>
 #include <memory>
 
-#include <gtk/gtk.h>
-
 #include <wx/accel.h>
 #include <wx/frame.h>
 
 #include "core/inipropsimple.h"
 #include "core/recentlist.h"
 #include "store/docmanager.h"
+#include "ui/controls/menukeys.h"
 #include "ui/controls/toolbarbuilder.h"
 
 namespace {
 
 wxString text(const char* key) { return constantText(key); }
-
-// Removes the item's accelerators through its widget, which tells the item's
-// accelerator label: a closure taken from its group behind the label's back
-// leaves the label showing "-/-", GTK's text for a key it no longer finds.
-void removeAccelerators(GtkWidget* widget) {
-  GList* closures = gtk_widget_list_accel_closures(widget);
-  for (GList* at = closures; at; at = at->next) {
-    auto* closure = static_cast<GClosure*>(at->data);
-    GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
-    if (!group) continue;
-    GtkAccelKey* key = gtk_accel_group_find(
-        group, [](GtkAccelKey*, GClosure* found, gpointer wanted) -> gboolean { return found == wanted; },
-        closure);
-    if (key)
-      gtk_widget_remove_accelerator(widget, group, key->accel_key, key->accel_mods);
-    else
-      gtk_accel_group_disconnect(group, closure);
-  }
-  g_list_free(closures);
-}
 
 // Items of the toolkit's stock ids get, on GTK, its accelerators (Ctrl+C on
 // Copy, Ctrl+F on Find...): they would take those keys from the tree and the
@@ -45,23 +24,8 @@ void dropStockAccelerators(wxMenu* menu) {
     if (item->IsSeparator()) continue;
     if (item->IsSubMenu()) dropStockAccelerators(item->GetSubMenu());
     if (item->GetItemLabel().Contains("\t")) continue;
-    if (GtkWidget* widget = item->GetMenuItem()) removeAccelerators(widget);
+    removeMenuShortcuts(item);
   }
-}
-
-// GTK's key and modifiers of a key the toolkit read from a label; key 0 when
-// it has none for it.
-void gtkKeyOf(const wxAcceleratorEntry& accel, guint& key, GdkModifierType& modifiers) {
-  const int code = accel.GetKeyCode();
-  key = 0;
-  if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
-    key = gdk_unicode_to_keyval(gunichar(wxTolower(code)));
-  else if (code >= WXK_F1 && code <= WXK_F24)
-    key = GDK_KEY_F1 + guint(code - WXK_F1);
-  const int flags = accel.GetFlags();
-  modifiers = GdkModifierType(((flags & wxACCEL_CTRL) ? GDK_CONTROL_MASK : 0) |
-                              ((flags & wxACCEL_SHIFT) ? GDK_SHIFT_MASK : 0) |
-                              ((flags & wxACCEL_ALT) ? GDK_MOD1_MASK : 0));
 }
 
 // The item shows the key its label carries without answering it: the window's
@@ -69,14 +33,12 @@ void gtkKeyOf(const wxAcceleratorEntry& accel, guint& key, GdkModifierType& modi
 // would run the command twice.
 void showKeyOnly(wxMenuItem* item) {
   const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
-  GtkWidget* widget = item->GetMenuItem();
-  if (!accel || !widget) return;
-  removeAccelerators(widget);
-  GtkWidget* label = gtk_bin_get_child(GTK_BIN(widget));
-  guint key = 0;
-  GdkModifierType modifiers{};
-  gtkKeyOf(*accel, key, modifiers);
-  if (key && GTK_IS_ACCEL_LABEL(label)) gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), key, modifiers);
+  if (!accel) return;
+  const int flags = accel->GetFlags();
+  showKeyBesideEntry(item, accel->GetKeyCode(),
+                     ((flags & wxACCEL_CTRL) ? wxMOD_CONTROL : 0) |
+                         ((flags & wxACCEL_SHIFT) ? wxMOD_SHIFT : 0) |
+                         ((flags & wxACCEL_ALT) ? wxMOD_ALT : 0));
 }
 
 // Removes the items base, base + 1, ... that the menu holds.
