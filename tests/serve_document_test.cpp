@@ -170,7 +170,7 @@ TEST_F(ServedFixture, NotFoundAnswers) {
   for (const std::string& target :
        {doc + "/1/99", doc + "/1", doc + "/1/2/3", doc + "/x/2", origin() + "/doc/999/1/2",
         origin() + "/sys/", origin() + "/sys/x", doc + "/1/18446744073709551621", doc + "/1/4294967301",
-        origin() + "/doc/18446744073709551617/1/5"})
+        origin() + "/doc/18446744073709551617/1/5", doc + "/18446744073709551617/2", doc + "/4294967297/2"})
     EXPECT_EQ(curl({"-o", "/dev/null", "-w", "%{http_code}", target}), "404") << target;
 }
 

@@ -221,9 +221,14 @@ bool parseDocTarget(std::string_view rest, DocTarget& target) {
   const auto path = splitNodePagePath(rest);
   if (!path || path->node.find('/') != std::string_view::npos) return false;
   if (!isWholeNodePageNumber(path->serial) || !isWholeNodePageNumber(path->group)) return false;
-  target.serial = nodePageNumber(path->serial);
-  target.group = nodePageNumber(path->group);
-  target.node = nodePageNumber(path->node);
+  // A number past the range of ids names nothing (it is not read as 0).
+  const auto serial = leadingNodePageNumber(path->serial);
+  const auto group = leadingNodePageNumber(path->group);
+  const auto node = leadingNodePageNumber(path->node);
+  if (!serial || !group || !node) return false;
+  target.serial = *serial;
+  target.group = *group;
+  target.node = *node;
   return true;
 }
 

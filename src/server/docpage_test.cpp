@@ -57,10 +57,25 @@ TEST(DocTarget, Parsing) {
     bool ok;
     long serial, group, node;
   } cases[] = {
-      {"1/2/7", true, 1, 2, 7},  {"1/2/7.png", true, 1, 2, 7}, {"1/2/7x", true, 1, 2, 7},
-      {"1/2/x", true, 1, 2, 0},  {"1/2", false, 0, 0, 0},      {"1/2/7/8", false, 0, 0, 0},
-      {"1/x/7", false, 0, 0, 0}, {"x/1/7", false, 0, 0, 0},    {"/1/7", false, 0, 0, 0},
-      {"1/2/", false, 0, 0, 0},  {"", false, 0, 0, 0},         {"+1/2/7", false, 0, 0, 0},
+      {"1/2/7", true, 1, 2, 7},
+      {"1/2/7.png", true, 1, 2, 7},
+      {"1/2/7x", true, 1, 2, 7},
+      {"1/2/x", true, 1, 2, 0},
+      {"1/2", false, 0, 0, 0},
+      {"1/2/7/8", false, 0, 0, 0},
+      {"1/x/7", false, 0, 0, 0},
+      {"x/1/7", false, 0, 0, 0},
+      {"/1/7", false, 0, 0, 0},
+      {"1/2/", false, 0, 0, 0},
+      {"", false, 0, 0, 0},
+      {"+1/2/7", false, 0, 0, 0},
+      {"1/0/7", true, 1, 0, 7},
+      {"1/2147483647/7", true, 1, 2147483647, 7},
+      // A number past the range of ids names nothing: it never wraps to a real one.
+      {"2/18446744073709551617/2", false, 0, 0, 0},
+      {"18446744073709551617/1/2", false, 0, 0, 0},
+      {"1/2147483648/2", false, 0, 0, 0},
+      {"1/2/18446744073709551618.png", false, 0, 0, 0},
   };
   for (const auto& c : cases) {
     DocTarget target;
