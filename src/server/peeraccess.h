@@ -26,8 +26,10 @@ bool isLoopbackPeer(const uint8_t address[4]);
 // end is `remote`, asked of the kernel's socket diagnostics (NETLINK_SOCK_DIAG)
 // for that one socket: a TCP socket of either family (an IPv6 one connected to
 // an IPv4 address shows it IPv4-mapped), taken only when its answer names
-// exactly these two ends. -1 when there is no such socket (the peer left) or
-// the kernel does not tell. No table of connections is read or copied.
+// exactly these two ends, and only while a process holds it (connected, with
+// an inode). -1 when there is no such socket, when its process has closed it
+// (an orphan, FIN_WAIT2 or TIME_WAIT, whose owner the kernel no longer knows)
+// or when the kernel does not tell. No table of connections is read or copied.
 long socketOwner(const TcpEndpoint& local, const TcpEndpoint& remote);
 
 // The uid that owns the peer's end of an accepted connection: the socket
