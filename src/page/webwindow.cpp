@@ -80,9 +80,9 @@ WebWindow::~WebWindow() = default;
 
 // ---------------------------------------------------------------- loading
 
-void WebWindow::openUrl(const wxString& url) {
+void WebWindow::openUrl(const wxString& url, unsigned loadFlags) {
   setBusy(true);
-  webControl->OpenURI(url, 0, nullptr);
+  webControl->OpenURI(url, loadFlags, nullptr);
 }
 
 void WebWindow::openUrlWithPostData(const wxString& url, const PostData& post) {

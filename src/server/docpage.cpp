@@ -13,6 +13,7 @@
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/nodepageaddress.h"
+#include "core/pagetoken.h"
 #include "core/strutil.h"
 #include "core/template.h"
 #include "core/urlutil.h"
@@ -49,6 +50,7 @@ TemplateValues commonValues(const HttpRequest* request, const NodePageFacts& fac
   values["mode"] = "view";
   values["keepalive"] = keepAlive.empty() ? std::string("0,0,0") : textValue(keepAlive);
   values["dropimage"] = textValue(settingText(wxS("dropimage")));
+  values["token"] = pageScriptToken();  // for the page script's requests that act
   values["font"] = textValue(facts.font);
   values["fontsize"] = textValue(facts.fontSize);
   values["color"] = textValue(facts.colour);

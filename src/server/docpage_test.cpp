@@ -1,6 +1,7 @@
 // The document pages built from a new in-memory document and the
 // installation's page template, without a socket.
 #include "server/docpage.h"
+#include "core/pagetoken.h"
 #include "core/scopedglobal.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,9 @@ TEST_F(DocPageTest, HtmlPageCarriesTheProtocolElementsAndValues) {
                       "data-mime=\"text/html\" data-mode=\"view\" data-keepalive=\"0,0,0\""),
             std::string::npos);
   EXPECT_EQ(html.find('@'), std::string::npos) << "a template field was left over";
+  EXPECT_NE(html.find("<meta name=\"quenvel-token\" content=\"" + pageScriptToken() + "\">"),
+            std::string::npos)
+      << "the page script's token";
   EXPECT_EQ(html.find("_esc_"), std::string::npos);
   EXPECT_EQ(html.find("outliner.js"), std::string::npos);
   // The page's code lives in script files only.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/pagetoken.h"
 #include "server/httprequest.h"
 #include "server/httptext.h"
 
@@ -139,4 +140,8 @@ bool requestFromOwnBrowser(const HttpRequest& request, uint16_t serverPort) {
   if (request.headers.count("sec-fetch-site") && !isAllowedFetchSite(request.header("sec-fetch-site")))
     return false;
   return true;
+}
+
+bool sentByOwnPageScript(const HttpRequest& request) {
+  return isPageScriptToken(request.header(kPageTokenHeaderLower));
 }

@@ -50,3 +50,13 @@ bool isAllowedHost(std::string_view host, uint16_t serverPort);
 bool isAllowedFetchSite(std::string_view fetchSite);
 // Both header rules for one request; a header that is absent passes.
 bool requestFromOwnBrowser(const HttpRequest& request, uint16_t serverPort);
+
+// Who may make the action routes act ("/open/", and the "/app/" commands
+// that change something): a request that carries this run's page-script
+// token (core/pagetoken.h), which the installation's own page script sent.
+// Markup can make the browser request any address of the server, but it
+// cannot set a header. (Nor can the browser's fetch headers tell a link the
+// user clicked from a refresh: WebKitGTK 2.50 sends the same "navigate",
+// "document", "same-origin" for both and no "sec-fetch-user"; so the page
+// script sends the request for a clicked link itself.)
+bool sentByOwnPageScript(const HttpRequest& request);
