@@ -107,9 +107,24 @@ bool planFolderOrFailure(OpenPlan& plan) {
 
 bool isWebAddress(const wxString& path) { return path.StartsWith("http:") || path.StartsWith("https:"); }
 
+// "Open in the browser": web addresses to the browser, files to their
+// default application, never a program started.
+OpenPlan planNeverRun(const OpenFileRequest& request, const std::string& documentFolder) {
+  OpenPlan plan;
+  if (isWebAddress(request.path)) {
+    plan.op = OpenPlan::Op::browse;
+    plan.target = request.path;
+    return plan;
+  }
+  plan.target = linkedPath(request.path, documentFolder);
+  if (!planFolderOrFailure(plan)) plan.op = OpenPlan::Op::open;
+  return plan;
+}
+
 }  // namespace
 
 OpenPlan planOpenLink(const OpenFileRequest& request, const std::string& documentFolder) {
+  if (request.neverRun) return planNeverRun(request, documentFolder);
   OpenPlan plan;
   const wxString& path = request.path;
   if (path.EndsWith(".vesk") || path.EndsWith(".r7db")) {

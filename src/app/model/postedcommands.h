@@ -62,7 +62,10 @@ struct OpenPlan {
   // (openQuestion), and nothing happens unless the answer is Yes.
   bool askFirst = false;
 };
-// `documentFolder` is the folder a relative file link is read against.
+// `documentFolder` is the folder a relative file link is read against. A
+// request marked neverRun (the "open link in the browser" commands) hands a
+// web address to the browser and a file to its default application: an
+// executable file is never started, and no arguments are taken.
 OpenPlan planOpenLink(const OpenFileRequest& request, const std::string& documentFolder);
 
 // The question asked before a plan with askFirst: "s.RunProgram" with the

@@ -200,4 +200,37 @@ TEST_F(OpenLinkPlanTest, AProgramOrATargetWithArgumentsIsAskedAboutFirst) {
   EXPECT_EQ(Posted::openQuestion(plan(tool)), "run " + tool + " with [] in " + base + "?");
 }
 
+// "Open link in the browser" never starts a program: a web address goes to
+// the browser, a file (an executable one too, a ".html" one) to its default
+// application, and arguments are not taken.
+TEST_F(OpenLinkPlanTest, OpenInTheBrowserNeverRunsAFile) {
+  const wxString base = wxString::FromUTF8(folder.c_str());
+  std::ofstream(path("page.html")) << "#!/bin/sh\n";
+  chmod(path("page.html").c_str(), 0755);
+  struct Row {
+    wxString target;
+    Op op;
+    wxString opened;
+  } rows[] = {
+      {"file:///page.html", Op::open, base + "/page.html"},
+      {"file:///" + base + "/tool", Op::open, base + "/tool"},
+      {base + "/tool", Op::open, base + "/tool"},
+      {"https://example.org/a.vesk", Op::browse, "https://example.org/a.vesk"},
+      {"http://example.org/", Op::browse, "http://example.org/"},
+      {"file:///sub folder", Op::explore, base + "/sub folder"},
+      {"file:///missing.html", Op::fail, base + "/missing.html"},
+  };
+  for (const Row& row : rows) {
+    OpenFileRequest request(row.target, "-x", "/tmp");
+    request.neverRun = true;
+    const Posted::OpenPlan got = Posted::planOpenLink(request, folder);
+    EXPECT_EQ(int(got.op), int(row.op)) << row.target;
+    EXPECT_EQ(got.target, row.opened) << row.target;
+    EXPECT_FALSE(got.askFirst) << row.target;
+    EXPECT_TRUE(got.argv.empty()) << row.target;
+  }
+  // Without the mark the same executable ".html" file would be started.
+  EXPECT_EQ(int(plan("file:///page.html").op), int(Op::run));
+}
+
 }  // namespace
