@@ -14,7 +14,7 @@ packages=(
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev
   libsqlite3-dev sqlite3 zlib1g-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst-dev
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format lld
   xvfb xauth xfonts-base fonts-dejavu-core
   curl python3 zip unzip openssl libssl-dev w3m nginx-light
   unicode-data

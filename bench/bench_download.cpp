@@ -4,7 +4,8 @@
 // handler, listener and progress dialog, against curl from the same server
 // in the same run: "curl -o /dev/null" (the issue's yardstick) and "curl -o
 // FILE" (the same disk write as ours). Rounds alternate; the table gives
-// each side's median and the ratios of the medians. Needs a display (run it
+// each side's median and the ratios of the medians, and the load of
+// /proc/loadavg at the start and the end. Needs a display (run it
 // under xvfb-run) and runs the engine in the application's own main loop.
 #include <algorithm>
 #include <cstdio>
@@ -86,6 +87,8 @@ double throughCurl(const PythonWebServer& web, const std::string& output, int ro
 }
 
 int run() {
+  std::printf("load at start: %s\n", bench::loadLine().c_str());
+  std::fflush(stdout);
   pagebench::Environment environment("bench-download");
   PythonWebServer web;
   if (!web.running()) {
@@ -101,8 +104,14 @@ int run() {
   bare->Show();
   std::vector<double> ours, engine, curlNull, curlFile;
   for (int round = 0; round < rounds; ++round) {
-    ours.push_back(throughWindow(window, web, target, round));
-    engine.push_back(throughEngine(bare, control, web, target, round));
+    // The window and the bare control take turns at going first.
+    if (round % 2) {
+      engine.push_back(throughEngine(bare, control, web, target, round));
+      ours.push_back(throughWindow(window, web, target, round));
+    } else {
+      ours.push_back(throughWindow(window, web, target, round));
+      engine.push_back(throughEngine(bare, control, web, target, round));
+    }
     curlNull.push_back(throughCurl(web, "/dev/null", round));
     curlFile.push_back(throughCurl(web, environment.folder + "/curl.bin", round));
     std::fprintf(stderr,
@@ -124,6 +133,7 @@ int run() {
   std::printf("ratio window / curl -o /dev/null: %.2f\n", median(ours) / median(curlNull));
   std::printf("ratio window / curl -o FILE:      %.2f\n", median(ours) / median(curlFile));
   std::printf("ratio window / bare control:      %.2f\n", median(ours) / median(engine));
+  std::printf("load at end: %s\n", bench::loadLine().c_str());
   return 0;
 }
 

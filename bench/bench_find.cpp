@@ -26,6 +26,7 @@
 
 #include "benchsupport.h"
 #include "app/searchlist.h"
+#include "core/pageprotocol.h"
 #include "pagebench.h"
 #include "page/tabpage.h"
 #include "store/database.h"
@@ -93,9 +94,8 @@ bool load(TabPage* page, Node* node) {
   return pumpUntil(
       [&] {
         return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
-               script(page,
-                      "document.readyState !== 'loading' && !!document.getElementById('textmodified')") ==
-                   "true";
+               script(page, wxString("document.readyState !== 'loading' && !!document.getElementById('") +
+                                pageid::textModified + "')") == "true";
       },
       60000);
 }

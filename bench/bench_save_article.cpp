@@ -26,6 +26,7 @@
 #include <wx/wx.h>
 
 #include "tree/igetpanel.h"
+#include "core/pageprotocol.h"
 #include "pagebench.h"
 #include "page/model/pageserializer.h"
 #include "page/tabpage.h"
@@ -107,9 +108,8 @@ bool load(TabPage* page, Node* node) {
   return pumpUntil(
       [&] {
         return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
-               script(page,
-                      "document.readyState !== 'loading' && !!document.getElementById('textmodified')") ==
-                   "true";
+               script(page, wxString("document.readyState !== 'loading' && !!document.getElementById('") +
+                                pageid::textModified + "')") == "true";
       },
       60000);
 }

@@ -116,9 +116,9 @@ for conns in 1 8 64; do
       "$(median <<<"${p50[$who]}")" "$(median <<<"${p99[$who]}")" "${errors[$who]}"
   done
   awk -v a="$(median <<<"${rps[quenvel]}")" -v b="$(median <<<"${rps[nginx]}")" -v c="$conns" \
-    'BEGIN { if (b > 0) printf "%-6s ratio quenvel/nginx requests per second: %.2f (goal at least 0.6)\n", c, a / b }'
+    'BEGIN { if (b > 0) printf "%-6s ratio quenvel/nginx requests per second: %.2f (goal at least 1.0)\n", c, a / b }'
   awk -v a="$(median <<<"${p99[quenvel]}")" -v b="$(median <<<"${p99[nginx]}")" -v c="$conns" \
-    'BEGIN { if (b > 0) printf "%-6s ratio quenvel/nginx p99 latency: %.2f (goal at most 2)\n", c, a / b }'
+    'BEGIN { if (b > 0) printf "%-6s ratio quenvel/nginx p99 latency: %.2f (goal at most 1.5)\n", c, a / b }'
   unset rps p50 p99 errors
 done
 echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

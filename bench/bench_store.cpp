@@ -310,43 +310,53 @@ void BM_SearchAgainstGrep(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchAgainstGrep)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Every header of the whole document (100,010 nodes) read after a fresh open,
+// Every header of the whole document (100,013 nodes) read after a fresh open,
 // the open itself not timed; rounds alternate with reading the bare rows
 // through the C API (one prepared select of the header blobs), the floor
-// that SQLite itself sets.
+// that SQLite itself sets, each side going first in every other round.
 void BM_EveryHeaderAgainstLimit(benchmark::State& state) {
   setup();
   for (auto _ : state) {
+    const double loadStart = loadAverage();
     std::vector<double> ours, rows;
     size_t count = 0;
     for (int round = 0; round < kRounds; ++round) {
-      Database doc(nullptr);
-      if (doc.open(kDocument) != 0) return state.SkipWithError("open failed");
-      std::vector<int32_t> ids;
-      for (const auto& [id, node] : doc.nodes) ids.push_back(id);
-      count = ids.size();
-      ours.push_back(secondsOf([&] {
-        Database::ReadWalk walk(doc);
-        for (int32_t id : ids) benchmark::DoNotOptimize(doc.getNode(id));
-      }));
-      doc.close();
-      rows.push_back(secondsOf([&] {
-        sqlite3* db = nullptr;
-        sqlite3_open(kDocument, &db);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "select hdr from block", -1, &stmt, nullptr);
-        size_t bytes = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) bytes += size_t(sqlite3_column_bytes(stmt, 0));
-        benchmark::DoNotOptimize(bytes);
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-      }));
+      auto runOurs = [&] {
+        Database doc(nullptr);
+        if (doc.open(kDocument) != 0) return false;
+        std::vector<int32_t> ids;
+        for (const auto& [id, node] : doc.nodes) ids.push_back(id);
+        count = ids.size();
+        ours.push_back(secondsOf([&] {
+          Database::ReadWalk walk(doc);
+          for (int32_t id : ids) benchmark::DoNotOptimize(doc.getNode(id));
+        }));
+        return true;
+      };
+      auto runRows = [&] {
+        rows.push_back(secondsOf([&] {
+          sqlite3* db = nullptr;
+          sqlite3_open(kDocument, &db);
+          sqlite3_stmt* stmt = nullptr;
+          sqlite3_prepare_v2(db, "select hdr from block", -1, &stmt, nullptr);
+          size_t bytes = 0;
+          while (sqlite3_step(stmt) == SQLITE_ROW) bytes += size_t(sqlite3_column_bytes(stmt, 0));
+          benchmark::DoNotOptimize(bytes);
+          sqlite3_finalize(stmt);
+          sqlite3_close(db);
+        }));
+      };
+      // The sides take turns at going first.
+      if (round % 2) runRows();
+      if (!runOurs()) return state.SkipWithError("open failed");
+      if (round % 2 == 0) runRows();
     }
     state.counters["nodes"] = double(count);
     state.counters["us_per_node"] = median(ours) * 1e6 / double(count);
     state.counters["limit_us"] = 5;
     state.counters["bare_rows_us_per_node"] = median(rows) * 1e6 / double(count);
     state.counters["ratio_to_bare_rows"] = median(ours) / median(rows);
+    state.counters["load_start"] = loadStart;
     state.counters["load"] = loadAverage();
   }
 }

@@ -87,6 +87,6 @@ for name, values in results.items():
 print(f"load at the end: {load()}")
 if len(medians) == 2:
     print(f"ratio quenvel / minimal wxWebView: {medians['quenvel'] / medians['minimal wxWebView']:.2f}"
-          f" (goal at most 1.15)")
+          f" (goal at most 1.10)")
 else:
     sys.exit(1)

@@ -1,3 +1,54 @@
+# Precompiled headers. Every translation unit of the libraries and their test
+# programs parses the same 100,000-odd lines of the standard library, the
+# toolkit and googletest before a line of its own; parsed once into a header
+# that four donor targets build (headless or GUI, library or test program)
+# and the other targets reuse, a clean build takes about half the time.
+# QUENVEL_PCH=OFF builds without them.
+option(QUENVEL_PCH "Precompiled headers for the libraries and test programs" ON)
+set(quenvel_pch_std
+  <algorithm> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory>
+  <mutex> <optional> <set> <string> <string_view> <thread> <unordered_map> <utility> <vector>)
+
+# Test programs are compiled for debugging (-Og) in the default build
+# (RelWithDebInfo): their code is mostly googletest's macros, which take twice
+# as long to compile at -O2, and what they test, the libraries, stays at -O2.
+set(quenvel_test_options $<$<CONFIG:RelWithDebInfo>:-Og>)
+
+# The donor target of one kind ("base", "gui", "base_tests", "gui_tests"),
+# made at its first use; its name in the parent's variable `out`.
+function(quenvel_pch_donor kind out)
+  set(donor quenvel_pch_${kind})
+  if(NOT TARGET ${donor})
+    set(source ${CMAKE_BINARY_DIR}/quenvel_pch_donor.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "// The translation unit of a precompiled-header donor target.\n")
+    endif()
+    add_library(${donor} OBJECT ${source})
+    set(headers ${quenvel_pch_std} <wx/wx.h>)
+    if(kind MATCHES "^base")
+      target_link_libraries(${donor} PRIVATE wx::base)
+      target_compile_definitions(${donor} PRIVATE wxUSE_GUI=0)
+    else()
+      target_link_libraries(${donor} PRIVATE wx::gui)
+    endif()
+    if(kind MATCHES "_tests$")
+      target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock)
+      list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+      target_compile_options(${donor} PRIVATE ${quenvel_test_options})
+    endif()
+    target_precompile_headers(${donor} PRIVATE ${headers})
+  endif()
+  set(${out} ${donor} PARENT_SCOPE)
+endfunction()
+
+# Makes `target` reuse the precompiled header of its kind.
+function(quenvel_use_pch target kind)
+  if(QUENVEL_PCH)
+    quenvel_pch_donor(${kind} donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  endif()
+endfunction()
+
 # quenvel_library(NAME <target> [DEPS <targets>...])
 #
 # One library per source folder: every *.cpp of the folder except *_test.cpp.
@@ -24,6 +75,9 @@ function(quenvel_library)
     target_link_libraries(${Q_NAME} PUBLIC ${Q_DEPS})
     if(NOT Q_DISPLAY)
       target_compile_definitions(${Q_NAME} PRIVATE wxUSE_GUI=0)
+      quenvel_use_pch(${Q_NAME} base)
+    else()
+      quenvel_use_pch(${Q_NAME} gui)
     endif()
   else()
     # A folder whose first source is still to come.
@@ -34,11 +88,14 @@ function(quenvel_library)
   if(tests)
     add_executable(${Q_NAME}_tests ${tests})
     target_link_libraries(${Q_NAME}_tests PRIVATE ${Q_NAME} ${Q_TEST_DEPS} GTest::gtest GTest::gmock)
+    target_compile_options(${Q_NAME}_tests PRIVATE ${quenvel_test_options})
     if(Q_DISPLAY)
       target_link_libraries(${Q_NAME}_tests PRIVATE quenvel_testsupport_window)
+      quenvel_use_pch(${Q_NAME}_tests gui_tests)
     else()
       target_link_libraries(${Q_NAME}_tests PRIVATE quenvel_testsupport)
       target_compile_definitions(${Q_NAME}_tests PRIVATE wxUSE_GUI=0)
+      quenvel_use_pch(${Q_NAME}_tests base_tests)
     endif()
     if(Q_WEBKIT_MAIN)
       target_sources(${Q_NAME}_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/testsupport/window/webkitmain.cpp)

@@ -29,8 +29,8 @@
 
   const page = window.quenvelPage;
   if (!page) return;
-  const byId = (id) => document.getElementById(id);
-  const article = byId("text");
+  const { byId } = page;
+  const article = page.article();
   if (!article) return;
   const dataset = document.body.dataset;
   const buttonImage = "/H/o.gif";

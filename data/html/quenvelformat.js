@@ -8,9 +8,7 @@
 
   const page = window.quenvelPage;
   if (!page) return;
-  const byId = (id) => document.getElementById(id);
-  const article = () => byId("text");
-  const isPlainText = () => document.body.dataset.mime === "text/plain";
+  const { article, isPlainText, articleRange } = page;
   const blockTags = new Set([
     "P", "DIV", "PRE", "H1", "H2", "H3", "H4", "H5", "H6", "LI", "BLOCKQUOTE", "TD", "TH", "DT", "DD",
     "ADDRESS",
@@ -18,15 +16,6 @@
 
   function editable() {
     return page.isEditing() && !isPlainText();
-  }
-
-  // The selection when it lies in the article; null otherwise.
-  function articleRange() {
-    const a = article();
-    const s = document.getSelection();
-    if (!a || !s || s.rangeCount === 0) return null;
-    const r = s.getRangeAt(0);
-    return a.contains(r.commonAncestorContainer) ? r : null;
   }
 
   function exec(name, value) {

@@ -1,20 +1,38 @@
 // The page script of a node page: carries out the commands the program
 // writes into "cmd" when it clicks "btnCmd", and keeps the page's state in
-// the "value" attributes of the protocol elements ("textmodified",
-// "param1".."param5"). Loaded as an external file (the page's policy allows
-// no inline code).
+// the "value" attributes of the protocol elements. Loaded as an external file
+// (the page's policy allows no inline code).
+//
+// The protocol's elements (the program's side names them in
+// src/core/pageprotocol.h): "cmd" the command, "btnCmd" the button whose
+// click runs it, "param1".."param5" its arguments (a query answers in
+// "param1"), "textmodified" the change flag (markModified below),
+// "outlinermode" the outliner mode, "curFont", "curFontsize", "curColor" and
+// "curBgcolor" the node's defaults; the article is "text", in the hoisted
+// outliner modes kept whole in "_esc_"; "_selection_" holds a copy of the
+// selection.
 //
 // Commands are entries of the table `commands`: name -> function(params),
 // where params(i) reads "param<i>". A command the table lacks does nothing.
-// The outliner script (outliner.js), which outline pages load after this
-// one, hooks in through window.quenvelPage.outliner (an object with
+// The scripts loaded after this one (quenvelformat.js, quenvelinsert.js,
+// outliner.js) add to the table and use the helpers of window.quenvelPage;
+// the outliner hooks in through window.quenvelPage.outliner (an object with
 // saveHoisted()).
 (function () {
   "use strict";
 
   const byId = (id) => document.getElementById(id);
   const article = () => byId("text");
-  const isPlainText = document.body.dataset.mime === "text/plain";
+  const isPlainText = () => document.body.dataset.mime === "text/plain";
+
+  // The selection's range when it lies in the article; null otherwise.
+  function articleRange() {
+    const a = article();
+    const selection = document.getSelection();
+    if (!a || !selection || selection.rangeCount === 0) return null;
+    const range = selection.getRangeAt(0);
+    return a.contains(range.commonAncestorContainer) ? range : null;
+  }
 
   function value(id) {
     const e = byId(id);
@@ -29,7 +47,7 @@
   // The change flag: "." clean / "*" changed on a plain-text page; on an HTML
   // page three characters, the second one '*' when the article changed.
   function markModified() {
-    if (isPlainText) {
+    if (isPlainText()) {
       setValue("textmodified", "*");
       return;
     }
@@ -57,7 +75,7 @@
   // Enter makes a line break rather than a new block, pasted and dropped
   // content goes in as text, and formatting is refused.
   function onBeforeInput(e) {
-    if (!isPlainText) return;
+    if (!isPlainText()) return;
     const type = e.inputType || "";
     if (type === "insertParagraph") {
       e.preventDefault();
@@ -170,6 +188,10 @@
 
   window.quenvelPage = {
     commands,
+    byId,
+    article,
+    isPlainText,
+    articleRange,
     params,
     setValue,
     value,

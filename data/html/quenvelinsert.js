@@ -9,18 +9,7 @@
 
   const page = window.quenvelPage;
   if (!page) return;
-  const { params, setValue, markModified } = page;
-  const article = () => document.getElementById("text");
-  const isPlainText = document.body.dataset.mime === "text/plain";
-
-  // The selection's range when it lies in the article; null otherwise.
-  function articleRange() {
-    const a = article();
-    const selection = window.getSelection();
-    if (!a || !selection || selection.rangeCount === 0) return null;
-    const range = selection.getRangeAt(0);
-    return a.contains(range.commonAncestorContainer) ? range : null;
-  }
+  const { params, setValue, markModified, byId, article, isPlainText, articleRange } = page;
 
   // The nearest element of that tag around the selection, inside the article.
   function enclosing(tag) {
@@ -78,7 +67,7 @@
   }
 
   function onCopy(event) {
-    if (isPlainText || !event.clipboardData) return;
+    if (isPlainText() || !event.clipboardData) return;
     const range = articleRange();
     if (!range || range.collapsed) return;
     event.clipboardData.setData("text/html", withSource(selectionHtml(range)));
@@ -193,7 +182,7 @@
     },
     getSelectedHtml() {
       const range = articleRange();
-      const holder = document.getElementById("_selection_");
+      const holder = byId("_selection_");
       if (!range || range.collapsed || !holder) {
         setValue("param1", "0");
         return;

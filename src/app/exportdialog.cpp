@@ -116,7 +116,7 @@ ExportOptions ExportText::exportOptions() const {
   ExportOptions options;
   options.outputChoice = outputChoice->GetSelection();
   options.rangeChoice = rangeChoice->GetSelection();
-  options.navigatorChoice = navigatorChoice->GetSelection();
+  options.navigatorChoice = ExportOptions::Navigator(navigatorChoice->GetSelection());
   options.charsetChoice = charsetChoice->GetSelection();
   options.imageModeChoice = imageModeChoice->GetSelection();
   options.captionCheck = captionCheck->GetValue();

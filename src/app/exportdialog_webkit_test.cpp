@@ -74,7 +74,7 @@ class ExportedPagesInWebKit : public ::testing::Test {
     ExportOptions o;
     o.rangeChoice = ExportOptions::rangeClan;
     o.imageModeChoice = imageMode;
-    o.navigatorChoice = navigator;
+    o.navigatorChoice = ExportOptions::Navigator(navigator);
     ExportWriter writer(&db, o);
     const wxString path = scratch.file(wxString::FromUTF8("out/" + name));
     wxMkdir(scratch.file(wxString("out")));

@@ -1,7 +1,9 @@
 // The document window: one per open document. Owns its Database, lays out
 // the main toolbar, the navigator, the groups bar and the notebook of tabs
 // with the pane layout manager, shows short tips below the notebook, and
-// routes its commands through its static event table. The work belongs to
+// routes its commands through its static event table and, for the Edit,
+// Search, View and Text commands, through the table bindEditCommands binds
+// at construction (mainframe_edit.cpp). The work belongs to
 // four roles, each made with only what it uses: the document
 // (WindowDocument: open, save, close, password, the window's state in the
 // document and in "settings.ini"), the menus (MainMenus: bar, toolbar,
@@ -50,29 +52,14 @@ class MainFrame : public wxFrame, public IGetPanel, public TreeHost {
   // How long the next tip stays when the caller gives 0 ms.
   static int defaultTipDuration();
 
-  // ---- the document (WindowDocument)
-  // Opens the document at `path`: raises a window that already shows it
-  // (paths compared canonically), opens it here when this window shows
-  // none, else in a new window; an empty path makes a new document.
+  // ---- the document (WindowDocument, which says what each one does)
   bool openDocument(const wxString& path);
-  // Opens the file into this window, which has no open document: open
-  // errors and the password are handled here; false leaves it empty.
   bool openFile(const wxString& path);
-  // Closes the document, asking to save changes as the setting "save" says;
-  // answers a CloseAnswer (a failed save that keeps it open is told to the user).
   int askSaveChanges();
-  // Saves a modified document in its file, asking a file name first when it has none.
   bool save();
-  // Commits the page and the window state, then writes a copy to `path`; the window keeps its file.
-  // File > Optimize (cmd::optimize) writes its fresh copy through it.
   bool saveTo(const wxString& path);
-  // Writes the window's position, size and panes and the pages' scroll
-  // positions into the document, as the setting "save" asks.
   void saveWindowState();
-  // The window that shows the file at `path`, or null.
   static MainFrame* windowShowing(const wxString& path);
-  // The window made for a document opened from `window`: its dialogs go
-  // there until it is on the screen, and a failed open leaves the settings' layout alone.
   void openedFrom(wxWindow* window);
   void leaveSettingsLayout();
 

@@ -125,7 +125,7 @@ void MainFrame::onGotoLink(wxCommandEvent& event) {
     DocumentStoreGuard guard;
     if (db->isOpen()) node = db->getNode(target->nodeId);
   }
-  if (!node || node->type != 1) return;
+  if (!node || node->type != kBlockPage) return;
   if (!target->anchor.empty())
     if (TabPage* page = currentPage()) page->setPendingAnchor(target->anchor);
   treePanel()->selectNode(node, true);

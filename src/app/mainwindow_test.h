@@ -41,6 +41,7 @@
 #include "core/inipropsimple.h"
 #include "page/tabpage.h"
 #include "server/httpserver.h"
+#include "testsupport/pageserver.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "store/format.h"
@@ -60,14 +61,11 @@ class MainWindowTest : public ::testing::Test {
     scratch = new ScratchFolder("window");
     folder = &scratch->path();
     stores = new Stores;
-    server = new HttpServer(0);
+    server = std::make_unique<ScopedPageServer>();
     ASSERT_TRUE(server->isBound());
-    server->run();
   }
   static void TearDownTestSuite() {
-    server->stopConnections();
-    server->stop();
-    delete server;
+    server.reset();
     delete stores;
     delete scratch;
     delete interaction;
@@ -147,7 +145,7 @@ class MainWindowTest : public ::testing::Test {
   static inline ScratchFolder* scratch = nullptr;
   static inline const std::string* folder = nullptr;
   static inline Stores* stores = nullptr;
-  static inline HttpServer* server = nullptr;
+  static inline std::unique_ptr<ScopedPageServer> server;
   MainFrame* frame = nullptr;
   int32_t idA = 0, idB = 0, idC = 0;
 };

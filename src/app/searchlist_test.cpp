@@ -16,6 +16,7 @@
 #include "core/inipropsimple.h"
 #include "page/tabpage.h"
 #include "server/httpserver.h"
+#include "testsupport/pageserver.h"
 #include "store/database.h"
 #include "store/documentlock.h"
 #include "store/format.h"
@@ -40,14 +41,11 @@ class SearchListTest : public ::testing::Test {
     stores = new Stores;
     // Without it a document search stays in its start node.
     stores->settings.set("maxSearchCount", "1000");
-    server = new HttpServer(0);
+    server = std::make_unique<ScopedPageServer>();
     ASSERT_TRUE(server->isBound());
-    server->run();
   }
   static void TearDownTestSuite() {
-    server->stopConnections();
-    server->stop();
-    delete server;
+    server.reset();
     delete stores;
     delete scratch;
     delete interaction;
@@ -176,7 +174,7 @@ class SearchListTest : public ::testing::Test {
   static ScopedGlobal<bool>* interaction;
   static ScratchFolder* scratch;
   static Stores* stores;
-  static HttpServer* server;
+  static inline std::unique_ptr<ScopedPageServer> server;
   MainFrame* frame = nullptr;
   SearchList* results = nullptr;
   int32_t idA = 0, idB = 0, idC = 0;
@@ -185,7 +183,6 @@ class SearchListTest : public ::testing::Test {
 ScopedGlobal<bool>* SearchListTest::interaction = nullptr;
 ScratchFolder* SearchListTest::scratch = nullptr;
 SearchListTest::Stores* SearchListTest::stores = nullptr;
-HttpServer* SearchListTest::server = nullptr;
 
 TEST_F(SearchListTest, EachRangeFillsTheListWithItsHits) {
   EXPECT_EQ(results->GetTitle(), constantText("sch.Title"));

@@ -42,17 +42,33 @@ class WindowDocument {
   WindowDocument(MainFrame& window, Database& document, const Panes& panes, WindowOutline& outline,
                  std::function<void(const wxString&, int)> showTip);
 
+  // Opens the document at `path`: raises a window that already shows it
+  // (paths compared canonically), opens it here when this window shows
+  // none, else in a new window; an empty path makes a new document.
   bool openDocument(const wxString& path);
+  // Opens the file into this window, which has no open document: open
+  // errors and the password are handled here; false leaves it empty.
   bool openFile(const wxString& path);
+  // Closes the document, asking to save changes as the setting "save" says;
+  // answers a CloseAnswer (a failed save that keeps it open is told to the user).
   int askSaveChanges();
+  // Saves a modified document in its file, asking a file name first when it has none.
   bool save();
+  // Commits the page and the window state, then writes a copy to `path`;
+  // the window keeps its file. (Save As and Optimize write their files
+  // through DocumentSession and FileCommands, not through it.)
   bool saveTo(const wxString& path);
+  // Writes the window's position, size and panes and the pages' scroll
+  // positions into the document, as the setting "save" asks.
   void saveWindowState();
   // The window's place, size, tabs, toolbar and panes into "settings.ini",
   // unless maximized or minimized, or made for a failed open.
   void storeSettingsLayout();
+  // The window made for a document opened from `window`: its dialogs go
+  // there until it is on the screen, and a failed open leaves the settings' layout alone.
   void openedFrom(wxWindow* window) { opener = window; }
   void leaveSettingsLayout() { keepLayoutSetting = true; }
+  // The window that shows the file at `path`, or null.
   static MainFrame* windowShowing(const wxString& path);
 
   // Shows a message box with the text of the key, followed by the file's

@@ -27,23 +27,38 @@ wxString nodePageUrl(unsigned port, long serial, long group, long node) {
   return nodePageFolderUrl(port, serial, group) + wxString::Format("%ld", node);
 }
 
-std::optional<NodePagePath> splitNodePagePath(std::string_view rest) {
+std::optional<NodePageFolder> splitNodePageFolder(std::string_view rest) {
   size_t at = 0;
   const auto serial = segment(rest, at);
   if (!serial) return std::nullopt;
   const auto group = segment(rest, at);
-  if (!group || at >= rest.size()) return std::nullopt;
-  return NodePagePath{*serial, *group, rest.substr(at)};
+  if (!group) return std::nullopt;
+  return NodePageFolder{*serial, *group, at};
 }
 
-std::optional<NodePageUrl> splitNodePageUrl(std::string_view url) {
+std::optional<NodePagePath> splitNodePagePath(std::string_view rest) {
+  const auto folder = splitNodePageFolder(rest);
+  if (!folder || folder->restAt >= rest.size()) return std::nullopt;
+  return NodePagePath{folder->serial, folder->group, rest.substr(folder->restAt)};
+}
+
+std::optional<NodePageFolderUrl> splitNodePageFolderUrl(std::string_view url) {
   if (url.substr(0, localHost.size()) != localHost) return std::nullopt;
   size_t at = localHost.size();
   while (at < url.size() && url[at] >= '0' && url[at] <= '9') ++at;
   if (at == localHost.size() || url.substr(at, kNodePagePath.size()) != kNodePagePath) return std::nullopt;
-  const auto path = splitNodePagePath(url.substr(at + kNodePagePath.size()));
-  if (!path) return std::nullopt;
-  return NodePageUrl{url.substr(localHost.size(), at - localHost.size()), *path};
+  const size_t pathAt = at + kNodePagePath.size();
+  auto folder = splitNodePageFolder(url.substr(pathAt));
+  if (!folder) return std::nullopt;
+  folder->restAt += pathAt;
+  return NodePageFolderUrl{url.substr(localHost.size(), at - localHost.size()), *folder};
+}
+
+std::optional<NodePageUrl> splitNodePageUrl(std::string_view url) {
+  const auto page = splitNodePageFolderUrl(url);
+  if (!page || page->folder.restAt >= url.size()) return std::nullopt;
+  return NodePageUrl{page->port,
+                     NodePagePath{page->folder.serial, page->folder.group, url.substr(page->folder.restAt)}};
 }
 
 std::optional<int32_t> leadingNodePageNumber(std::string_view part) {

@@ -37,6 +37,22 @@ struct NodePageUrl {
 };
 std::optional<NodePageUrl> splitNodePageUrl(std::string_view url);
 
+// The folder of a group's pages in a path after "/doc/": the serial and the
+// group as splitNodePagePath takes them, each followed by its "/", and the
+// position of what follows (which may be nothing); none without both.
+struct NodePageFolder {
+  std::string_view serial, group;
+  size_t restAt = 0;
+};
+std::optional<NodePageFolder> splitNodePageFolder(std::string_view rest);
+// The same in a whole address: "http://localhost:", at least one digit of
+// port, "/doc/" and a folder (restAt counts from the address's start).
+struct NodePageFolderUrl {
+  std::string_view port;
+  NodePageFolder folder;
+};
+std::optional<NodePageFolderUrl> splitNodePageFolderUrl(std::string_view url);
+
 // The leading decimal number of a part (at most ten digits, within 32
 // bits); 0 without one, and 0 when its digits go past that range.
 int32_t nodePageNumber(std::string_view part);

@@ -45,6 +45,37 @@ TEST(NodePageAddress, SplitsOnlyTheServersNodePages) {
   }
 }
 
+// A group's folder is the address of a page without its node part, which
+// may also be missing; the parts are those a page address has.
+TEST(NodePageAddress, FoldersAreNodePagesUpToTheirNodePart) {
+  struct Case {
+    const char* url;
+    bool folder;
+    const char *port, *serial, *group, *rest;
+  } cases[] = {
+      {"http://localhost:20001/doc/3/7/42", true, "20001", "3", "7", "42"},
+      {"http://localhost:1/doc/3/7/", true, "1", "3", "7", ""},
+      {"http://localhost:1/doc/a/b/c?x", true, "1", "a", "b", "c?x"},
+      {"http://localhost:1/doc/3/7", false, "", "", "", ""},
+      {"http://localhost:1/doc/3/", false, "", "", "", ""},
+      {"http://localhost:1/doc//7/42", false, "", "", "", ""},
+      {"http://localhost:/doc/3/7/", false, "", "", "", ""},
+      {"http://localhost:1/file/doc/3/7/", false, "", "", "", ""},
+      {"http://127.0.0.1:1/doc/3/7/", false, "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    const auto page = splitNodePageFolderUrl(c.url);
+    ASSERT_EQ(bool(page), c.folder) << c.url;
+    if (!page) continue;
+    EXPECT_EQ(page->port, c.port) << c.url;
+    EXPECT_EQ(page->folder.serial, c.serial) << c.url;
+    EXPECT_EQ(page->folder.group, c.group) << c.url;
+    EXPECT_EQ(std::string_view(c.url).substr(page->folder.restAt), c.rest) << c.url;
+    // The page address is the folder with a node part.
+    EXPECT_EQ(bool(splitNodePageUrl(c.url)), *c.rest != 0) << c.url;
+  }
+}
+
 TEST(NodePageAddress, NumbersStopAtTheFirstOtherCharacterAndNeverWrap) {
   const std::pair<const char*, int32_t> leading[] = {
       {"42", 42},

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/nodepageaddress.h"
 #include "core/utf8text.h"
 #include "html/htmlparser.h"
 
@@ -488,17 +489,12 @@ size_t ownOriginLength(std::string_view address, uint16_t port, bool& loopback) 
 
 // The serial of "/doc/SERIAL/GROUP/" at `at` and the position after it; 0 when not.
 int32_t documentPath(std::string_view address, size_t at, size_t& restAt) {
-  if (address.substr(at, 5) != "/doc/") return 0;
-  size_t i = at + 5;
-  long serial = 0;
-  while (i < address.size() && address[i] >= '0' && address[i] <= '9' && serial < 1000000000)
-    serial = serial * 10 + (address[i++] - '0');
-  if (i == at + 5 || i >= address.size() || address[i] != '/') return 0;
-  size_t g = ++i;
-  while (i < address.size() && address[i] >= '0' && address[i] <= '9') ++i;
-  if (i == g || i >= address.size() || address[i] != '/') return 0;
-  restAt = i + 1;
-  return int32_t(serial);
+  if (address.substr(at, kNodePagePath.size()) != kNodePagePath) return 0;
+  const size_t pathAt = at + kNodePagePath.size();
+  const auto folder = splitNodePageFolder(address.substr(pathAt));
+  if (!folder || !isWholeNodePageNumber(folder->serial) || !isWholeNodePageNumber(folder->group)) return 0;
+  restAt = pathAt + folder->restAt;
+  return nodePageNumber(folder->serial);
 }
 
 bool localizeAddress(std::string& value, uint16_t port, int32_t sourceSerial) {

@@ -121,4 +121,13 @@ TEST(PasteFilter, OwnAddressesBecomeStoredForms) {
   EXPECT_EQ(firstOwnDocumentAddress("<a href=\"http://localhost:2345/file/a\">a</a>", 2345), "");
 }
 
+// A serial past the range of ids names no document: it once wrapped round to
+// a small one (2^32 + 3 to 3), and the page of no document was taken for one
+// of the source's own.
+TEST(PasteFilter, ASerialPastTheIdRangeNamesNoDocument) {
+  const char* html = "<a href=\"http://localhost:2345/doc/4294967299/1/5\">n</a>";
+  EXPECT_EQ(localizeOwnAddresses(html, 2345, 3), html);
+  EXPECT_EQ(firstOwnDocumentAddress(html, 2345), "");
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "testsupport/window/pump.h"
 #include "testsupport/handler.h"
 #include "server/httpserver.h"
+#include "testsupport/pageserver.h"
 #include "testsupport/process.h"
 #include "store/format.h"
 #include "store/node.h"
@@ -51,9 +52,8 @@ class PagePolicy : public ::testing::Test {
                                           ".svg\"></iframe><iframe src=\"/app/stylesheet?dbid=1\"></iframe>"
                                           "<iframe src=\"/file/beside.html?dbid=1\"></iframe>");
     }
-    server = new HttpServer(0);
+    server = std::make_unique<ScopedPageServer>();
     ASSERT_TRUE(server->isBound());
-    server->run();
     ASSERT_TRUE(waitForListener(server->port()));
     control = new WebControl(testFrame(), wxID_ANY, wxPoint(0, 0), wxSize(800, 600));
     testFrame()->Layout();
@@ -61,10 +61,7 @@ class PagePolicy : public ::testing::Test {
   void TearDown() override {
     if (control) control->Destroy();
     pumpFor(50);
-    if (!server) return;
-    server->stopConnections();
-    server->stop();
-    delete server;
+    server.reset();
   }
   wxString script(const wxString& code) {
     ScriptResult r = control->RunScript(code);
@@ -72,7 +69,7 @@ class PagePolicy : public ::testing::Test {
   }
 
   handlertest::HandlerWorld world;
-  HttpServer* server = nullptr;
+  std::unique_ptr<ScopedPageServer> server;
   WebControl* control = nullptr;
 };
 

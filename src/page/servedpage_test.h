@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -13,12 +14,12 @@
 #include <wx/sizer.h>
 
 #include "page/tabpage.h"
-#include "server/httpserver.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "store/format.h"
 #include "store/node.h"
 #include "testsupport/handler.h"
+#include "testsupport/pageserver.h"
 #include "testsupport/scratchfolder.h"
 #include "testsupport/store.h"
 #include "testsupport/window/pump.h"
@@ -44,16 +45,12 @@ class ServedPageTest : public ::testing::Test {
     ASSERT_TRUE(document->saveAll());
     docManager->addWindow(window);
     docManager->setDocument(window, document);
-    server = new HttpServer(0);
+    server = std::make_unique<ScopedPageServer>();
     ASSERT_TRUE(server->isBound());
-    server->run();
   }
   // From TearDownTestSuite.
   static void stopServing() {
-    server->stopConnections();
-    server->stop();
-    delete server;
-    server = nullptr;
+    server.reset();
     docManager->removeWindow(window);
     delete document;
     document = nullptr;
@@ -117,7 +114,7 @@ class ServedPageTest : public ::testing::Test {
   inline static ProgramStores* stores = nullptr;
   inline static wxEvtHandler* window = nullptr;
   inline static Database* document = nullptr;
-  inline static HttpServer* server = nullptr;
+  inline static std::unique_ptr<ScopedPageServer> server;
   TabPage* page = nullptr;
   Node* node = nullptr;
 };

@@ -6,12 +6,14 @@
 
 #include "tree/igetpanel.h"
 #include "core/nodepageaddress.h"
+#include "core/pageprotocol.h"
 #include "core/strutil.h"
 #include "core/filepath.h"
 #include "core/urlutil.h"
 #include "core/utf8text.h"
 #include "page/model/pageaddress.h"
 #include "page/model/pageserializer.h"
+#include "page/editorprotocol.h"
 #include "page/model/savedecision.h"
 #include "server/httpserver.h"
 #include "store/database.h"
@@ -27,9 +29,6 @@
 #include "webcontrol/webevents.h"
 
 namespace {
-
-constexpr int queryPolls = 10;
-constexpr int queryPollMs = 20;
 
 // Sets a tool's enabled state; true when that changed it (the toolbar only
 // shows the change once it is drawn again).
@@ -64,6 +63,10 @@ TabPage::TabPage(wxWindow* notebook, IGetPanel* owner, Database* document, int g
       groupId(groupId) {
   pageToolbar = createPageToolbar();
   web = makeControl ? makeControl(this, pagecmd::browser) : new WebControl(this, pagecmd::browser);
+  editor = std::make_unique<EditorProtocol>(web, [this]() -> std::optional<EditorProtocol::ShownPage> {
+    if (!shownNode || !this->document) return std::nullopt;
+    return EditorProtocol::ShownPage{httpPort, this->document->serial, shownNode->id};
+  });
   sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(pageToolbar, 0, wxEXPAND);
   sizer->Add(web->GetWindow(), 1, wxEXPAND);
@@ -146,7 +149,7 @@ void TabPage::loadArticle(bool busyCursor) {
 
 void TabPage::openUrl(const wxString& url) {
   ownPage = false;
-  mode = 0;
+  mode = PageMode::view;
   updateToolbars();
   setBrowserCursor(*wxHOURGLASS_CURSOR);
   web->OpenURI(url);
@@ -170,7 +173,7 @@ void TabPage::setGroup(int group) {
 void TabPage::setHistoryLimit(int count) { history->setCapacity(count); }
 
 void TabPage::clearPage(bool clearHistory) {
-  mode = 0;
+  mode = PageMode::view;
   shownNode = nullptr;
   groupId = 0;
   ownPage = false;
@@ -189,23 +192,23 @@ void TabPage::setBrowserCursor(const wxCursor& cursor) { web->GetWindow()->SetCu
 // ---------------------------------------------------------------- modes
 
 void TabPage::toggleEditMode() {
-  if (mode == 1)
+  if (mode == PageMode::edit)
     switchToView();
   else
     switchToEdit();
 }
 
 void TabPage::switchToEdit() {
-  if (mode != 0 || !ownPage) return;
-  sendCommand("editMode");
-  mode = 1;
+  if (mode != PageMode::view || !ownPage) return;
+  sendCommand(pagecommand::editMode);
+  mode = PageMode::edit;
   updateToolbars();
 }
 
 void TabPage::switchToView() {
-  if (mode != 1 || !ownPage) return;
-  sendCommand("viewMode");
-  mode = 0;
+  if (mode != PageMode::edit || !ownPage) return;
+  sendCommand(pagecommand::viewMode);
+  mode = PageMode::view;
   updateToolbars();
 }
 
@@ -213,8 +216,8 @@ void TabPage::applyLockState() {
   const bool readOnly = shownNode && !isNodeEditable();
   if (enableTool(pageToolbar, pagecmd::edit, shownNode && !readOnly)) pageToolbar->Refresh();
   if (readOnly) {
-    if (mode == 1) sendCommand("viewMode");
-    mode = 0;
+    if (mode == PageMode::edit) sendCommand(pagecommand::viewMode);
+    mode = PageMode::view;
   }
   updateToolbars();
 }
@@ -338,51 +341,11 @@ void TabPage::focusWebControl() { web->GetWindow()->SetFocus(); }
 
 // ---------------------------------------------------------------- page protocol
 
-bool TabPage::speaksProtocol() const {
-  return shownNode && document &&
-         isOwnNodePage(web->GetCurrentURI(), httpPort, document->serial, shownNode->id);
-}
-
-void TabPage::sendCommand(const wxString& command) {
-  if (!speaksProtocol()) return;
-  PageCall call;
-  call.command = command;
-  web->CallPage(call);
-}
-
-bool TabPage::setElementValue(const wxString& id, const wxString& value) {
-  if (!speaksProtocol()) return false;
-  PageCall call;
-  call.writes.emplace_back(id, value);
-  PageCallResult result = web->CallPage(call);
-  return !result.written.empty() && result.written[0];
-}
-
-wxString TabPage::getElementValue(const wxString& id) {
-  if (!speaksProtocol()) return wxString();
-  PageCall call;
-  call.reads.push_back(id);
-  PageCallResult result = web->CallPage(call);
-  return result.values.empty() ? wxString() : result.values[0];
-}
-
-wxString TabPage::queryValue(const wxString& command) {
-  if (!speaksProtocol()) return wxString();
-  PageCall call;
-  call.command = command;
-  call.query = true;
-  call.reads.push_back("param1");
-  PageCallResult result = web->CallPage(call);
-  if (!result.sent) return wxString();
-  // An answer given during the click is read in the same call.
-  if (!result.values.empty() && !result.values[0].empty()) return result.values[0];
-  for (int i = 0; i < queryPolls; ++i) {
-    wxMilliSleep(queryPollMs);
-    const wxString answer = getElementValue("param1");
-    if (!answer.empty()) return answer;
-  }
-  return wxString();
-}
+bool TabPage::speaksProtocol() const { return editor->speaks(); }
+void TabPage::sendCommand(const wxString& command) { editor->send(command); }
+bool TabPage::setElementValue(const wxString& id, const wxString& value) { return editor->set(id, value); }
+wxString TabPage::getElementValue(const wxString& id) { return editor->get(id); }
+wxString TabPage::queryValue(const wxString& command) { return editor->query(command); }
 
 // ---------------------------------------------------------------- node defaults
 
@@ -396,17 +359,18 @@ void TabPage::applyProjectDefaults() {
     text = shownNode->getAttr(Key::fc);
     background = shownNode->getAttr(Key::bg);
   }
-  if (setElementValue("curFont", face) && setElementValue("curFontsize", size)) sendCommand("setDefaultFont");
-  if (setElementValue("curColor", text)) sendCommand("setDefaultTextColor");
-  if (setElementValue("curBgcolor", background)) sendCommand("setDefaultBGColor");
+  if (setElementValue(pageid::curFont, face) && setElementValue(pageid::curFontSize, size))
+    sendCommand(pagecommand::setDefaultFont);
+  if (setElementValue(pageid::curColor, text)) sendCommand(pagecommand::setDefaultTextColor);
+  if (setElementValue(pageid::curBgColor, background)) sendCommand(pagecommand::setDefaultBGColor);
 }
 
 void TabPage::setNodeFont(const wxFont& font) {
   if (!shownNode || !font.IsOk()) return;
   const wxString face = font.GetFaceName();
   const wxString size = wxString::Format("%d", font.GetPointSize());
-  if (!setElementValue("curFont", face) || !setElementValue("curFontsize", size)) return;
-  sendCommand("setDefaultFont");
+  if (!setElementValue(pageid::curFont, face) || !setElementValue(pageid::curFontSize, size)) return;
+  sendCommand(pagecommand::setDefaultFont);
   DocumentStoreGuard lock;
   shownNode->setAttr(Key::Fname, face);
   shownNode->setAttr(Key::Fsize, size);
@@ -415,8 +379,8 @@ void TabPage::setNodeFont(const wxFont& font) {
 void TabPage::setNodeTextColour(const wxColour& colour) {
   if (!shownNode || !colour.IsOk()) return;
   const wxString digits = colourDigits(colour);
-  if (!setElementValue("curColor", digits)) return;
-  sendCommand("setDefaultTextColor");
+  if (!setElementValue(pageid::curColor, digits)) return;
+  sendCommand(pagecommand::setDefaultTextColor);
   DocumentStoreGuard lock;
   shownNode->setAttr(Key::fc, digits);
 }
@@ -424,24 +388,20 @@ void TabPage::setNodeTextColour(const wxColour& colour) {
 void TabPage::setNodeBackground(const wxColour& colour) {
   if (!shownNode || !colour.IsOk()) return;
   const wxString digits = colourDigits(colour);
-  if (!setElementValue("curBgcolor", digits)) return;
-  sendCommand("setDefaultBGColor");
+  if (!setElementValue(pageid::curBgColor, digits)) return;
+  sendCommand(pagecommand::setDefaultBGColor);
   DocumentStoreGuard lock;
   shownNode->setAttr(Key::bg, digits);
 }
 
 // ---------------------------------------------------------------- saving
 
-bool TabPage::isTextModified() {
-  if (!shownNode) return false;
-  if (const std::optional<bool> known = web->KnownPageChange(); known && speaksProtocol()) return *known;
-  return isModifiedFlag(getElementValue("textmodified"));
-}
+bool TabPage::isTextModified() { return editor->isTextModified(); }
 
 bool TabPage::saveArticle() {
   if (!shownNode || !speaksProtocol()) return false;
   // A page that told it holds no change is left without asking it again.
-  if (const std::optional<bool> known = web->KnownPageChange(); known && !*known) return false;
+  if (editor->knownClean()) return false;
   wxString mime;
   {
     DocumentStoreGuard lock;
@@ -449,13 +409,7 @@ bool TabPage::saveArticle() {
   }
   ArticleSource source;
   if (!articleSourceFor(mime, wxString(), source)) return false;
-  // The change flag, the outliner mode, the hoist command, the article and
-  // the clean flag: one script in the page.
-  ArticleCall call;
-  call.plainText = source.plainText;
-  call.hoistedModes = hoistedOutlinerModes();
-  call.hoistCommand = "saveHoistedNode";
-  ArticleResult result = web->TakeArticle(call);
+  ArticleResult result = editor->takeArticle(source.plainText);
   if (result.outcome == ArticleResult::unmodified) return false;
   if (!source.plainText) {
     DocumentStoreGuard lock;

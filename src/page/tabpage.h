@@ -2,16 +2,13 @@
 // the page the local server builds for it (edited by the page script) or any
 // web address, in its own browser control. It switches between view and edit
 // mode, keeps the tab's history combo, speaks the editor page protocol with
-// the page script and saves the edited article back into the node.
-//
-// The protocol is spoken only to the shown node's own page
-// ("/doc/<serial>/<group>/<node>" of this document on this server): on any
-// other page every command is a no-op, writes fail and reads are empty, so a
-// foreign page is never read into a node. Main thread only.
+// the page script (its EditorProtocol, which speaks only to the shown node's
+// own page) and saves the edited article back into the node. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <wx/aui/auibar.h>
@@ -26,6 +23,7 @@ class ByteBuffer;
 class ClipboardReader;
 class ComboUrlHistory;
 class Database;
+class EditorProtocol;
 class FontChoice;
 class IGetPanel;
 class Node;
@@ -34,6 +32,8 @@ struct UrlHistory;
 
 class TabPage : public wxPanel {
  public:
+  // Whether the node's own page is shown for reading or being edited.
+  enum class PageMode { view, edit };
   // Makes the page's browser control as a child of the page with the id pagecmd::browser.
   using ControlFactory = std::function<IWebControl*(wxWindow* parent, wxWindowID id)>;
 
@@ -117,7 +117,7 @@ class TabPage : public wxPanel {
   void switchToView();
   // Flips the shown node's "ro" while its own page is shown.
   void toggleLock();
-  bool isEditMode() const { return mode == 1; }
+  bool isEditMode() const { return mode == PageMode::edit; }
   bool isNodeEditable();
   bool isWebPageShown();
   bool isPlainDocument();
@@ -126,21 +126,16 @@ class TabPage : public wxPanel {
   wxString getCurrentUrl() const;
   void focusWebControl();
 
-  // ---- editor page protocol (no-ops away from the node's own page)
-  // Writes the command into "cmd" and clicks "btnCmd" (the script runs inside the click).
+  // ---- editor page protocol (EditorProtocol; no-ops away from the node's own page)
+  EditorProtocol& protocol() const { return *editor; }
   void sendCommand(const wxString& command);
-  // Writes the "value" attribute of the element; false when it is missing.
   bool setElementValue(const wxString& id, const wxString& value);
-  // The "value" attribute of the element; empty when it is missing.
   wxString getElementValue(const wxString& id);
-  // Empties "param1", sends the query and reads its answer from "param1",
-  // polling up to ten times 20 ms; empty when the page does not answer.
   wxString queryValue(const wxString& command);
-  // The protocol may be spoken: a node is shown and the control shows its page.
   bool speaksProtocol() const;
 
   // ---- saving
-  // A node is shown, its page has "textmodified" and it holds a '*'.
+  // A node is shown and its page's change flag marks it as modified.
   bool isTextModified();
   // Takes the edited article out of a modified node page into the node;
   // true when the node now reflects the page (and the page is clean again).
@@ -310,10 +305,11 @@ class TabPage : public wxPanel {
   IGetPanel* owner;
   Database* document;
   IWebControl* web = nullptr;
+  std::unique_ptr<EditorProtocol> editor;
   wxAuiToolBar* pageToolbar = nullptr;
   ComboUrlHistory* history = nullptr;
   wxBoxSizer* sizer = nullptr;
-  int mode = 0;
+  PageMode mode = PageMode::view;
   Node* shownNode = nullptr;
   int groupId;
   bool ownPage = false;
@@ -327,7 +323,7 @@ class TabPage : public wxPanel {
 
   // ---- links, images, inserted HTML, dates and pastes (tabpage_links.cpp)
   void bindLinkCommands();
-  // Writes the HTML into "param1" and sends "insertHTML" (nothing when empty).
+  // Sends "insertHTML" with the HTML (nothing when empty).
   void insertHtml(const wxString& html);
   // The shown node's type ("text/html" when it has none).
   wxString shownMime();

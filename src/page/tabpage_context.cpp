@@ -11,6 +11,7 @@
 #include "core/inipropsimple.h"
 #include "core/mime.h"
 #include "core/openfilerequest.h"
+#include "core/pageprotocol.h"
 #include "core/strutil.h"
 #include "core/textformat.h"
 #include "core/urlutil.h"
@@ -220,9 +221,9 @@ wxString TabPage::importImageUnderMouse() {
   if (isEditMode() &&
       myMessageBox(fillTextPlaceholder(constantText("s.replaceImgSrc"), source.shown),
                    constantText("s.Title"), kStyleYes | kStyleNo | kStyleQuestion, this) == kResultYes) {
-    setElementValue("param1", "src");
-    setElementValue("param2", newSource);
-    sendCommand("setAttr");
+    setElementValue(pageid::param1, "src");
+    setElementValue(pageid::param2, newSource);
+    sendCommand(pagecommand::setAttr);
   }
   return newSource;
 }

@@ -5,8 +5,10 @@
 #include <wx/weakref.h>
 
 #include "core/inipropsimple.h"
+#include "core/pageprotocol.h"
 #include "core/strutil.h"
 #include "core/urlutil.h"
+#include "page/editorprotocol.h"
 #include "page/tabpage.h"
 #include "server/httpserver.h"
 #include "tree/igetpanel.h"
@@ -37,15 +39,14 @@ wxString headTitle(const DomDocument& document) {
 // it for an empty one: one protocol call, so the value is written before the
 // command runs. A page without the protocol is left alone.
 void replaceSelection(TabPage& page, const wxString& html) {
-  if (!page.speaksProtocol()) return;
   PageCall call;
   if (html.empty()) {
-    call.command = "deleteSelection";
+    call.command = pagecommand::deleteSelection;
   } else {
-    call.writes.emplace_back("param1", html);
-    call.command = "insertHTML";
+    call.writes.emplace_back(pageid::param1, html);
+    call.command = pagecommand::insertHTML;
   }
-  page.browser()->CallPage(call);
+  page.protocol().call(call);
 }
 
 }  // namespace
@@ -55,7 +56,7 @@ void replaceSelection(TabPage& page, const wxString& html) {
 bool TabPage::findText(const wxString& text, bool matchCase) {
   searchText = text;
   findFlags = WEB_FIND_WRAP | WEB_FIND_SEARCH_FRAMES | (matchCase ? WEB_FIND_MATCH_CASE : 0);
-  sendCommand("positionToTop");
+  sendCommand(pagecommand::positionToTop);
   wxMilliSleep(topWaitMs);
   const bool found = web->Find(searchText, findFlags);
   if (!found) showTip(constantText("s.NotFound"), tipMs);
@@ -143,7 +144,7 @@ void TabPage::copySelection() { web->CopySelection(); }
 void TabPage::cutSelection() { web->CutSelection(); }
 
 void TabPage::deleteSelection() {
-  if (ownPage) sendCommand("deleteSelection");
+  if (ownPage) sendCommand(pagecommand::deleteSelection);
 }
 
 void TabPage::clearCache() { web->ClearCache(); }

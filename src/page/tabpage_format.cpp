@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/pageprotocol.h"
 #include "page/customstyledialog.h"
 #include "page/model/pagecommands.h"
 #include "page/tabpage.h"
@@ -105,8 +106,8 @@ void TabPage::onFormatCommand(wxCommandEvent& event) {
     case highlightChosen:
     case nodeTextColourChosen:
     case nodeBackgroundChosen: onColourChosen(id, event); break;
-    case customStyle: chooseCustomStyle("customStyle"); break;
-    case addClass: chooseCustomStyle("addClass"); break;
+    case customStyle: chooseCustomStyle(pagecommand::customStyle); break;
+    case addClass: chooseCustomStyle(pagecommand::addClass); break;
     case nodeFont: chooseNodeFont(false); break;
     case nodeFontSize: chooseNodeFont(true); break;
     case projectFontBox: applyProjectFont(true); break;
@@ -130,9 +131,9 @@ void TabPage::onFormatCommand(wxCommandEvent& event) {
 }
 
 void TabPage::newTable(int rows, int columns) {
-  setElementValue("param1", wxString::Format("%d", rows));
-  setElementValue("param2", wxString::Format("%d", columns));
-  sendCommand("newTABLE");
+  setElementValue(pageid::param1, wxString::Format("%d", rows));
+  setElementValue(pageid::param2, wxString::Format("%d", columns));
+  sendCommand(pagecommand::newTABLE);
 }
 
 // ---------------------------------------------------------------- fonts
@@ -142,27 +143,27 @@ void TabPage::newTable(int rows, int columns) {
 void TabPage::chooseSelectionFont() {
   if (!speaksProtocol()) return;
   Node* asked = shownNode;
-  wxString face = queryValue("getFontName");
+  wxString face = queryValue(pagecommand::getFontName);
   if (face.empty()) face = nodeAttr(Key::Fname);
   FontMenu picker(this, face);
   if (picker.ShowModal() != kResultOk || shownNode != asked) return;
   const wxString chosen = picker.face();
   if (chosen == face) return;
-  setElementValue("param1", chosen);
-  sendCommand("fontFamily");
+  setElementValue(pageid::param1, chosen);
+  sendCommand(pagecommand::fontFamily);
 }
 
 void TabPage::chooseSelectionFontSize() {
   if (!speaksProtocol()) return;
   Node* asked = shownNode;
-  wxString size = queryValue("getFontSize");
+  wxString size = queryValue(pagecommand::getFontSize);
   if (size.empty()) size = nodeAttr(Key::Fsize) + "pt";
   FontSizeMenu picker(this, size, false);
   if (picker.ShowModal() != kResultOk || shownNode != asked) return;
   const wxString chosen = picker.value();
   if (chosen == size) return;
-  setElementValue("param1", chosen);
-  sendCommand("fontSize");
+  setElementValue(pageid::param1, chosen);
+  sendCommand(pagecommand::fontSize);
 }
 
 void TabPage::chooseNodeFont(bool sizeOnly) {
@@ -202,16 +203,16 @@ void TabPage::applyProjectFont(bool showInBoxes) {
 
 void TabPage::onFontFaceBox(wxCommandEvent& event) {
   const wxString face = event.GetString();
-  if (!shownNode || !setElementValue("curFont", face)) return;
-  sendCommand("setDefaultFont");
+  if (!shownNode || !setElementValue(pageid::curFont, face)) return;
+  sendCommand(pagecommand::setDefaultFont);
   DocumentStoreGuard lock;
   shownNode->setAttr(Key::Fname, face);
 }
 
 void TabPage::onFontSizeBox(wxCommandEvent& event) {
   const wxString size = event.GetEventType() == wxEVT_COMBOBOX ? event.GetString() : fontSize->GetValue();
-  if (!shownNode || !isWholeDecimal(size) || !setElementValue("curFontsize", size)) return;
-  sendCommand("setDefaultFont");
+  if (!shownNode || !isWholeDecimal(size) || !setElementValue(pageid::curFontSize, size)) return;
+  sendCommand(pagecommand::setDefaultFont);
   DocumentStoreGuard lock;
   shownNode->setAttr(Key::Fsize, size);
 }
@@ -236,8 +237,8 @@ void TabPage::onColourChosen(int id, wxCommandEvent& event) {
   switch (id) {
     case textColourChosen:
     case highlightChosen:
-      setElementValue("param1", colour->GetAsString(wxC2S_HTML_SYNTAX));
-      sendCommand(id == textColourChosen ? "textColour" : "highlight");
+      setElementValue(pageid::param1, colour->GetAsString(wxC2S_HTML_SYNTAX));
+      sendCommand(id == textColourChosen ? pagecommand::textColour : pagecommand::highlight);
       break;
     case nodeTextColourChosen: setNodeTextColour(*colour); break;
     case nodeBackgroundChosen: setNodeBackground(*colour); break;
@@ -254,7 +255,7 @@ void TabPage::chooseCustomStyle(const wxString& command) {
   if (shownNode != asked) return;
   const wxString chosen = chooser.getSelectedClass();
   if (result == kResultOk && !chosen.empty()) {
-    setElementValue("param1", chosen);
+    setElementValue(pageid::param1, chosen);
     sendCommand(command);
   }
   // The page takes up the changed sheet only when it loads again.

@@ -8,6 +8,7 @@
 #include <wx/mstream.h>
 
 #include "core/inipropsimple.h"
+#include "core/pageprotocol.h"
 #include "core/strutil.h"
 #include "core/utf8text.h"
 #include "html/linkrewrite.h"
@@ -73,8 +74,8 @@ void TabPage::bindLinkCommands() {
 
 void TabPage::insertHtml(const wxString& html) {
   if (html.empty()) return;
-  setElementValue("param1", html);
-  sendCommand("insertHTML");
+  setElementValue(pageid::param1, html);
+  sendCommand(pagecommand::insertHTML);
 }
 
 wxString TabPage::shownMime() {
@@ -87,16 +88,16 @@ wxString TabPage::shownMime() {
 // ---------------------------------------------------------------- history and selection
 
 void TabPage::undo() {
-  if (isNodeMode()) sendCommand("undo");
+  if (isNodeMode()) sendCommand(pagecommand::undo);
 }
 
 void TabPage::redo() {
-  if (isNodeMode()) sendCommand("redo");
+  if (isNodeMode()) sendCommand(pagecommand::redo);
 }
 
 void TabPage::selectAll() {
   if (isNodeMode())
-    sendCommand("selectAll");
+    sendCommand(pagecommand::selectAll);
   else
     web->SelectAll();
 }
@@ -108,10 +109,10 @@ wxString TabPage::absoluteUrl(const wxString& link) const {
 // ---------------------------------------------------------------- links and images
 
 void TabPage::onLinkCommand(wxCommandEvent&) {
-  const wxString answer = queryValue("getHref");
-  const wxString selected = getElementValue("param2");
-  const wxString href = getElementValue("param3");
-  const wxString id = getElementValue("param4");
+  const wxString answer = queryValue(pagecommand::getHref);
+  const wxString selected = getElementValue(pageid::param2);
+  const wxString href = getElementValue(pageid::param3);
+  const wxString id = getElementValue(pageid::param4);
   const LinkCase linkCase = linkCaseOf(answer, selected);
   int result;
   wxString address, anchor, text;
@@ -124,7 +125,7 @@ void TabPage::onLinkCommand(wxCommandEvent&) {
     text = dialog.getShownText();
   }
   if (result == UrlLinkDialog::kResultUnlink) {
-    sendCommand("unlink");
+    sendCommand(pagecommand::unlink);
     return;
   }
   if (result != kResultOk) return;
@@ -132,20 +133,20 @@ void TabPage::onLinkCommand(wxCommandEvent&) {
     case LinkCase::selection: {
       const std::vector<wxString> arguments = surroundWithArguments(address, anchor);
       if (arguments.empty()) return;
-      setElementValue("param1", "A");
+      setElementValue(pageid::param1, "A");
       for (size_t i = 0; i < arguments.size() && i < 4; ++i)
-        setElementValue(wxString::Format("param%d", int(i) + 2), arguments[i]);
-      sendCommand("surroundWith");
+        setElementValue(pageParam(int(i) + 2), arguments[i]);
+      sendCommand(pagecommand::surroundWith);
       break;
     }
     case LinkCase::existing:
-      setElementValue("param1", "A");
-      setElementValue("param2", "href");
-      setElementValue("param3", address);
-      sendCommand("setTagAttr");
-      setElementValue("param2", "id");
-      setElementValue("param3", anchor);
-      sendCommand("setTagAttr");
+      setElementValue(pageid::param1, "A");
+      setElementValue(pageid::param2, "href");
+      setElementValue(pageid::param3, address);
+      sendCommand(pagecommand::setTagAttr);
+      setElementValue(pageid::param2, "id");
+      setElementValue(pageid::param3, anchor);
+      sendCommand(pagecommand::setTagAttr);
       break;
     case LinkCase::none: insertHtml(newLinkHtml(address, anchor, text)); break;
   }
@@ -153,11 +154,11 @@ void TabPage::onLinkCommand(wxCommandEvent&) {
 
 void TabPage::onImageCommand(wxCommandEvent&) {
   ImageLinkValues given;
-  given.url = queryValue("getImgSrc");
-  given.align = alignIndexOf(getElementValue("param2"));
-  splitImageSize(getElementValue("param3"), given.width, given.height);
-  given.alt = getElementValue("param4");
-  given.cssClass = getElementValue("param5");
+  given.url = queryValue(pagecommand::getImgSrc);
+  given.align = alignIndexOf(getElementValue(pageid::param2));
+  splitImageSize(getElementValue(pageid::param3), given.width, given.height);
+  given.alt = getElementValue(pageid::param4);
+  given.cssClass = getElementValue(pageid::param5);
   int result;
   ImageLinkValues chosen;
   bool stylesChanged;
@@ -179,9 +180,9 @@ void TabPage::onImageCommand(wxCommandEvent&) {
                       chosen.height, chosen.cssClass,           chosen.alt};
     if (given.url.StartsWith("data:image/")) {
       for (const auto& [attribute, value] : embeddedImageChanges(image)) {
-        setElementValue("param1", attribute);
-        setElementValue("param2", value);
-        sendCommand("setAttr");
+        setElementValue(pageid::param1, attribute);
+        setElementValue(pageid::param2, value);
+        sendCommand(pagecommand::setAttr);
       }
     } else if (!image.src.empty()) {
       insertHtml(newImageHtml(image));
@@ -197,10 +198,11 @@ void TabPage::onImageCommand(wxCommandEvent&) {
 
 void TabPage::onInsertHtmlCommand(wxCommandEvent&) {
   wxString start;
-  const bool selection = queryValue("getSelectedHtml") == "1";
+  const bool selection = queryValue(pagecommand::getSelectedHtml) == "1";
   if (selection) {
     DomTree tree;
-    if (web->GetDOMDocument().GetElementById("_selection_").GetTree(tree)) start = innerPart(domToHtml(tree));
+    if (web->GetDOMDocument().GetElementById(pageid::selectionCopy).GetTree(tree))
+      start = innerPart(domToHtml(tree));
   }
   int result;
   wxString html;
@@ -211,7 +213,7 @@ void TabPage::onInsertHtmlCommand(wxCommandEvent&) {
   }
   // The selection goes only when the dialog's text takes its place.
   if (result != kResultOk) return;
-  if (selection) sendCommand("deleteSelectedHtml");
+  if (selection) sendCommand(pagecommand::deleteSelectedHtml);
   insertHtml(html);
 }
 

@@ -19,6 +19,7 @@
 #include "page/inserthtmldialog.h"
 #include "page/tabpage.h"
 #include "server/httpserver.h"
+#include "testsupport/pageserver.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "store/format.h"
@@ -128,14 +129,11 @@ class WebKitLinks : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     stores = new ProgramStores();
-    server = new HttpServer(0);
+    server = std::make_unique<ScopedPageServer>();
     ASSERT_TRUE(server->isBound());
-    server->run();
   }
   static void TearDownTestSuite() {
-    server->stopConnections();
-    server->stop();
-    delete server;
+    server.reset();
     delete stores;
   }
   void SetUp() override { clearClipboard(); }
@@ -193,12 +191,11 @@ class WebKitLinks : public ::testing::Test {
   }
 
   static ProgramStores* stores;
-  static HttpServer* server;
+  static inline std::unique_ptr<ScopedPageServer> server;
   std::vector<TabPage*> pages;
 };
 
 ProgramStores* WebKitLinks::stores = nullptr;
-HttpServer* WebKitLinks::server = nullptr;
 
 // A link, an image from the object chooser, the date and raw HTML, each
 // through its dialog as the page view opens it, saved and found in the body.

@@ -172,7 +172,7 @@ void TabPage::updateToolbars() {
     changed = true;
     return true;
   };
-  if (mode == 1 && shownNode) {
+  if (mode == PageMode::edit && shownNode) {
     wxString mime, face, size;
     {
       DocumentStoreGuard lock;
@@ -190,21 +190,21 @@ void TabPage::updateToolbars() {
         fontSize->SetValue(size);
       }
     }
-  } else if (mode == 0) {
+  } else if (mode == PageMode::view) {
     takeOut(fontToolbar);
     takeOut(editToolbar);
   }
   // Drawn again only when the mode tools or the toolbars shown changed.
-  const bool toggled = pageToolbar->GetToolToggled(pagecmd::view) != (mode == 0) ||
-                       pageToolbar->GetToolToggled(pagecmd::edit) != (mode == 1);
-  pageToolbar->ToggleTool(pagecmd::view, mode == 0);
-  pageToolbar->ToggleTool(pagecmd::edit, mode == 1);
+  const bool toggled = pageToolbar->GetToolToggled(pagecmd::view) != (mode == PageMode::view) ||
+                       pageToolbar->GetToolToggled(pagecmd::edit) != (mode == PageMode::edit);
+  pageToolbar->ToggleTool(pagecmd::view, mode == PageMode::view);
+  pageToolbar->ToggleTool(pagecmd::edit, mode == PageMode::edit);
   if (changed) Layout();
   if (changed || toggled) pageToolbar->Refresh();
 }
 
 void TabPage::onUpdateModeTools(wxUpdateUIEvent& event) {
-  event.Check(event.GetId() == pagecmd::view ? mode == 0 : mode == 1);
+  event.Check(event.GetId() == pagecmd::view ? mode == PageMode::view : mode == PageMode::edit);
 }
 
 // ---------------------------------------------------------------- drop-down menus

@@ -7,6 +7,7 @@
 #include <wx/weakref.h>
 
 #include "core/inipropsimple.h"
+#include "core/pageprotocol.h"
 #include "core/urlutil.h"
 #include "page/model/pagelocation.h"
 #include "page/model/savedlogin.h"
@@ -118,7 +119,7 @@ void TabPage::leaveNodeModes() {
     pageToolbar->EnableTool(pagecmd::edit, false);
     pageToolbar->Refresh();
   }
-  mode = 0;
+  mode = PageMode::view;
   updateToolbars();
 }
 
@@ -129,7 +130,7 @@ void TabPage::onDocumentLoaded(WebEvent& event) {
   setBrowserCursor(*wxSTANDARD_CURSOR);
   // A load replaces the page's state; in edit mode the new page is put back
   // into edit mode.
-  if (mode == 1) sendCommand("editMode");
+  if (mode == PageMode::edit) sendCommand(pagecommand::editMode);
   fillSavedLogin();
   // An anchor is left to the browser's own positioning.
   if (ownPage && shownNode && !web->GetCurrentURI().Contains("#")) restoreScrollPosition();
@@ -150,8 +151,8 @@ void TabPage::restoreScrollPosition() {
     }
   }
   if (xy[0] <= 0 && xy[1] <= 0) return;
-  setElementValue("param1", wxString::Format("%d,%d", xy[0], xy[1]));
-  sendCommand("setScroll");
+  setElementValue(pageid::param1, wxString::Format("%d,%d", xy[0], xy[1]));
+  sendCommand(pagecommand::setScroll);
 }
 
 // ---------------------------------------------------------------- title, icon, tip line
@@ -210,7 +211,7 @@ void TabPage::onStatusText(WebEvent& event) {
 
 void TabPage::onLeftDown(WebEvent& event) {
   // The article is saved before the browser follows the link away from it.
-  if (mode == 0 && !event.GetHref().empty() && shownNode) saveArticle();
+  if (mode == PageMode::view && !event.GetHref().empty() && shownNode) saveArticle();
   event.Skip();
 }
 

@@ -27,6 +27,7 @@
 #include "testsupport/window/pump.h"
 #include "testsupport/pythonwebserver.h"
 #include "server/httpserver.h"
+#include "testsupport/pageserver.h"
 #include "store/docmanager.h"
 #include "store/webhistory.h"
 
@@ -41,14 +42,11 @@ class WebKitWindow : public ::testing::Test {
     scratch = new ScratchFolder("webwindow");
     scratch->write("settings.ini", "keepAlive=0,0,0\ntipOfDay=3\n");
     stores = new ProgramStores(wxString::FromUTF8(scratch->file("settings.ini")));
-    server = new HttpServer(0);
+    server = std::make_unique<ScopedPageServer>();
     ASSERT_TRUE(server->isBound());
-    server->run();
   }
   static void TearDownTestSuite() {
-    server->stopConnections();
-    server->stop();
-    delete server;
+    server.reset();
     delete stores;
     stores = nullptr;
     delete scratch;
@@ -93,7 +91,7 @@ class WebKitWindow : public ::testing::Test {
 
   static ScratchFolder* scratch;
   static ProgramStores* stores;
-  static HttpServer* server;
+  static inline std::unique_ptr<ScopedPageServer> server;
   PythonWebServer web;
   wxFrame* owner = nullptr;
   WebWindow* window = nullptr;
@@ -108,7 +106,6 @@ class WebKitWindow : public ::testing::Test {
 
 ScratchFolder* WebKitWindow::scratch = nullptr;
 ProgramStores* WebKitWindow::stores = nullptr;
-HttpServer* WebKitWindow::server = nullptr;
 
 TEST_F(WebKitWindow, TitleIconStatusLineAndWebHistoryFollowThePages) {
   const wxString historyFile = wxString::FromUTF8(target("WebHistory.sql"));

@@ -13,6 +13,7 @@
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/nodepageaddress.h"
+#include "core/pageprotocol.h"
 #include "core/pagetoken.h"
 #include "core/strutil.h"
 #include "core/template.h"
@@ -31,7 +32,8 @@ namespace {
 // Markup the page carries in outliner mode.
 const char outlinerScript[] = "<script type=\"text/javascript\" src=\"/H/outliner.js\"></script>";
 const char emptyOutlinerText[] = "*<br><div class=\"_node_\"><img src=\"/H/o.gif\" class=\"_btn_\">*</div>";
-const char hoistedStoreStart[] = "\n<div id=\"_esc_\" style=\"display:none\">";
+const std::string hoistedStoreStart =
+    std::string("\n<div id=\"") + pageid::hoistStore + "\" style=\"display:none\">";
 
 // A text value for the page: HTML-escaped, as UTF-8.
 std::string textValue(const wxString& text) { return toUtf8String(htmlEscape(text)); }
@@ -59,8 +61,8 @@ TemplateValues commonValues(const HttpRequest* request, const NodePageFacts& fac
 }
 
 std::string outlinerHelpFrame() {
-  return "<iframe id=\"outlinerhelp\" name=\"outlinerhelp\" src=\"/H/outlinerhelp_" +
-         textValue(constantText("lang")) +
+  return std::string("<iframe id=\"") + pageid::outlinerHelp + "\" name=\"" + pageid::outlinerHelp +
+         "\" src=\"/H/outlinerhelp_" + textValue(constantText("lang")) +
          ".html\" scrolling=\"no\" style=\"display:none;width:100%;height:100%;border:none;position:fixed;"
          "top:0px;left:0px;\"></iframe>\n";
 }
@@ -324,22 +326,22 @@ TemplateValues htmlNodePageValues(const HttpRequest* request, const NodePageFact
   TemplateValues values = commonValues(request, facts, serial, group);
   const wxString& ol = facts.outline;
   const std::string& bodyBytes = *facts.body;
-  const bool hoisted = ol == "H" || ol == "2";
+  const bool hoisted = isHoistedOutlinerMode(ol);
   if (bodyBytes.empty()) {
-    values["text"] = ol.empty() ? "<br>" : emptyOutlinerText;
+    values[pageid::article] = ol.empty() ? "<br>" : emptyOutlinerText;
   } else if (hoisted) {
-    values["text"] = "";
+    values[pageid::article] = "";
     values["_esc_div"] = hoistedStoreStart;
-    values["_esc_"] = bodyBytes;
+    values[pageid::hoistStore] = bodyBytes;
     values["_esc_end"] = "</div>";
   } else {
-    values["text"] = bodyBytes;
+    values[pageid::article] = bodyBytes;
   }
   values["mime"] = "text/html";
-  values["textmodified"] = "...";
+  values[pageid::textModified] = pageflag::cleanHtml;
   values["outlinerjs"] = ol.empty() ? "" : outlinerScript;
-  values["outlinermode"] = textValue(ol);
-  values["outlinerhelp"] = ol.empty() ? std::string() : outlinerHelpFrame();
+  values[pageid::outlinerMode] = textValue(ol);
+  values[pageid::outlinerHelp] = ol.empty() ? std::string() : outlinerHelpFrame();
   return values;
 }
 
@@ -349,12 +351,12 @@ TemplateValues textNodePageValues(const HttpRequest* request, const NodePageFact
   const std::string& bodyBytes = *facts.body;
   std::string html;
   appendTextAsHtml(bodyBytes.data(), bodyBytes.size(), html);  // an empty body gives "<BR>"
-  values["text"] = linkifyText(html);
+  values[pageid::article] = linkifyText(html);
   values["mime"] = "text/plain";
-  values["textmodified"] = ".";
+  values[pageid::textModified] = pageflag::cleanText;
   values["outlinerjs"] = "";
-  values["outlinermode"] = "";
-  values["outlinerhelp"] = "";
+  values[pageid::outlinerMode] = "";
+  values[pageid::outlinerHelp] = "";
   return values;
 }
 

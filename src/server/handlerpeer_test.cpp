@@ -15,6 +15,7 @@
 #include "core/urlutil.h"
 #include "testsupport/handler.h"
 #include "server/httpserver.h"
+#include "testsupport/pageserver.h"
 #include "testsupport/process.h"
 #include "testsupport/store.h"
 #include "store/format.h"
@@ -38,8 +39,7 @@ class HandlerPeer : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!haveProgram("curl")) GTEST_SKIP() << "curl is not installed";
-    server = new HttpServer(0);
-    server->run();
+    server = std::make_unique<ScopedPageServer>();
     for (int i = 0; i < 1000; ++i) {
       int probe = connectLoopback(server->port());
       if (probe >= 0) {
@@ -50,12 +50,7 @@ class HandlerPeer : public ::testing::Test {
     }
     base = "http://localhost:" + std::to_string(server->port());
   }
-  void TearDown() override {
-    if (!server) return;
-    server->stopConnections();
-    server->stop();
-    delete server;
-  }
+  void TearDown() override { server.reset(); }
   // curl's output for the arguments, the URL path following them.
   std::string curl(const std::vector<std::string>& arguments, const std::string& path) {
     return runCommand(std::vector<std::string>{"curl", "-s", "-m", "10", "--path-as-is"} + arguments +
@@ -75,7 +70,7 @@ class HandlerPeer : public ::testing::Test {
   static std::string tokenHeader() { return std::string(kPageTokenHeader) + ": " + pageScriptToken(); }
 
   HandlerWorld world;
-  HttpServer* server = nullptr;
+  std::unique_ptr<ScopedPageServer> server;
   std::string base;
 };
 
@@ -365,7 +360,7 @@ TEST_F(HandlerPeer, FolderNamesWithPlusAndPercentAreUsedAsTheyAre) {
     // here while it runs, a pass through the server's list lock, which the
     // accepting thread takes for every connection, orders the change before
     // the connections that read it.
-    server->connectionCount();
+    server->get().connectionCount();
     locked([&] { return world.doc1.fileName = wxString::FromUTF8(folder + "/n.vesk"); });
     EXPECT_EQ(curl({}, "/H/a.css"), "style bytes") << name;
     EXPECT_EQ(curl({}, "/appdata/html/a.css"), "style bytes") << name;

@@ -89,7 +89,13 @@ int Database::open(const wxString& path) {
     node->flag = (attr & kAttrFlag) ? 1 : 0;
     if (node->type == kBlockStyleSheet) styleNodeId = node->id;
     lastNodeId = std::max(lastNodeId, node->id);
-    registerNode(std::move(node));
+    // The rows come in rising id order (the table's own order): each goes
+    // in at the end of the registry, without a search from its root.
+    const int32_t id = node->id;
+    if (nodes.empty() || id > nodes.rbegin()->first)
+      nodes.emplace_hint(nodes.end(), id, std::move(node));
+    else
+      registerNode(std::move(node));
   }
   if (rc != SQLITE_DONE) wxLogMessage("Database::open Block %d", rc);
   stmt.finalize();

@@ -142,7 +142,7 @@ bool ExportWriter::exportTo(const wxString& chosenPath, Node* root) {
     return commitFiles();
   }
   wxString article = path;
-  if (options.navigatorChoice == 1 && !single) {
+  if (options.navigatorChoice == ExportOptions::Navigator::frameset && !single) {
     ExportFileNames names = exportFileNames(path);
     article = names.article;
     if (!writeFrameset(names.frameset, names.navigator, names.article, root) ||

@@ -39,11 +39,13 @@ struct ExportOptions {
   enum : int { rangeGroup = 0, rangeNode = 1, rangeClan = 2 };
   enum : int { imagesInFolder = 0, imagesEmbedded = 1 };
   enum : int { charsetUtf8 = 0, charsetSystem = 1 };
+  // An HTML export as one page, or as a frameset with a navigator.
+  enum class Navigator : int { singlePage = 0, frameset = 1 };
 
   int outputChoice = outputHtml;
-  int rangeChoice = rangeGroup;     // rangeNode writes the root alone
-  int navigatorChoice = 0;          // 1: frameset with navigator (HTML, not rangeNode)
-  int charsetChoice = charsetUtf8;  // text output only
+  int rangeChoice = rangeGroup;                       // rangeNode writes the root alone
+  Navigator navigatorChoice = Navigator::singlePage;  // frameset: HTML, not rangeNode
+  int charsetChoice = charsetUtf8;                    // text output only
   int imageModeChoice = imagesInFolder;
   bool captionCheck = true;  // a heading for every node
   wxString imageFolderText = "images";

@@ -100,7 +100,7 @@ ExportOptions htmlOptions(int imageMode, int navigator = 0) {
   ExportOptions o;
   o.rangeChoice = ExportOptions::rangeClan;
   o.imageModeChoice = imageMode;
-  o.navigatorChoice = navigator;
+  o.navigatorChoice = ExportOptions::Navigator(navigator);
   return o;
 }
 

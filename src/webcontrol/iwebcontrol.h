@@ -13,11 +13,13 @@
 #include "webcontrol/model/domwrappers.h"
 #include "webcontrol/webtypes.h"
 
-// One call of the editor page protocol, carried out as one script: write the
-// values (each into the "value" attribute of the element with that id), for a
-// query empty "param1" first (no "param1": nothing is sent), write the command
-// into "cmd" and click "btnCmd" (no "cmd": nothing is sent), then read the
-// "value" attributes of the ids in reads.
+// One call of the editor page protocol (its elements and names:
+// core/pageprotocol.h), carried out as one script: write the values (each
+// into the "value" attribute of the element with that id), for a query empty
+// the first argument's element first (none: nothing is sent), write the
+// command into the command element and click the command button (no command
+// element: nothing is sent), then read the "value" attributes of the ids in
+// reads.
 struct PageCall {
   std::vector<std::pair<wxString, wxString>> writes;  // id, value
   wxString command;                                   // empty: send nothing
@@ -27,17 +29,18 @@ struct PageCall {
 
 struct PageCallResult {
   std::vector<bool> written;     // per write: the element exists
-  bool sent = false;             // the command was written and "btnCmd" clicked
+  bool sent = false;             // the command was written and the button clicked
   std::vector<wxString> values;  // per read: the value, empty when missing
 };
 
 // Taking the edited article out of a node page (the page view's save), as
-// one script: when "textmodified" holds a '*', a plain-text page gives the
-// text of "text"; an HTML page gives its "outlinermode", sends
-// hoistCommand first in the hoisted modes and reads "_esc_" there ("text"
-// when it has none, "text" in every other mode), and gives that element's
-// inner HTML when "textmodified" is three characters with a '*' in the
-// second or third. Either way the flag is then reset ("." or "...").
+// one script: when the change flag marks the page as modified, a plain-text
+// page gives the text of the article; an HTML page gives its outliner mode,
+// sends hoistCommand first in the hoisted modes and reads the hoisted store
+// there (the article when it has none, the article in every other mode), and
+// gives that element's inner HTML when the flag asks for a new body. Either
+// way the flag is then reset to the clean value of the page's kind. (The
+// elements and the flag's grammar: core/pageprotocol.h.)
 struct ArticleCall {
   bool plainText = false;
   std::vector<wxString> hoistedModes;
@@ -46,14 +49,14 @@ struct ArticleCall {
 
 struct ArticleResult {
   enum Outcome {
-    unmodified,     // no "textmodified", or no '*' in it: nothing else was done
-    noModeElement,  // an HTML page without "outlinermode"
+    unmodified,     // no change flag, or one without a '*': nothing else was done
+    noModeElement,  // an HTML page without the outliner mode's element
     noContainer,    // the article's element is missing
     kept,           // an HTML page whose flag asks for no new body
     taken           // the article is in body (or tree)
   };
   Outcome outcome = unmodified;
-  wxString outlinerMode;  // an HTML page's "outlinermode", when it has one
+  wxString outlinerMode;  // an HTML page's outliner mode, when it has one
   std::string body;       // taken: UTF-8; the text of a plain-text page, the inner HTML of an HTML one
   // False when the control gives the element itself in `tree` instead of
   // its serialised text (the recording fake), for the caller's serialiser.
@@ -134,7 +137,7 @@ class IWebControl {
   // Runs a script (its arguments already encoded as JSON literals) and waits
   // for its value, at most timeoutMs.
   virtual ScriptResult RunScript(const wxString& script, int timeoutMs = 5000) = 0;
-  // Whether the shown page's "textmodified" holds a '*', as the page has
+  // Whether the shown page's change flag holds a '*', as the page has
   // told it without being asked; nothing while that is not known (a page
   // still loading, one without the flag's report, or input to the page that
   // it may not have told about yet): then only TakeArticle or a read says.

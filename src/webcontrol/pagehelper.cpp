@@ -10,6 +10,14 @@ const std::string& pageHelperSource() {
   return source;
 }
 
+const std::string& documentStartSource() {
+  // data/html/documentstart.js, made into a literal by the build.
+  static const std::string source =
+#include "documentstartjs.inc"
+      ;
+  return source;
+}
+
 std::string pageHelperCall(const std::string& call) {
   return "globalThis.__qv ? JSON.stringify(__qv." + call + ") : \"\\u0001\"";
 }

@@ -5,6 +5,13 @@
 
 // The helper's source; defines globalThis.__qv once per document.
 const std::string& pageHelperSource();
+// The start script's source (data/html/documentstart.js), run after the
+// helper at the start of every top-level document: it posts to the message
+// handlers "quenvelDomLoaded" (the address, at DOMContentLoaded),
+// "quenvelSelection" (whether a range is selected, at each change) and
+// "quenvelChange" ([first, changed, address]: the change flag, at
+// DOMContentLoaded and at each change).
+const std::string& documentStartSource();
 // Code that runs one helper call, given as the text of a call on __qv (for
 // example "byId(\"text\")"): answers the call's JSON, or "\u0001" when the
 // helper is missing in the document (then run pageHelperSource() first).

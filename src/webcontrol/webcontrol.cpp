@@ -24,51 +24,8 @@ const char* const selectionHandler = "quenvelSelection";
 const char* const changeHandler = "quenvelChange";
 
 // Runs in the control's world at the start of every top-level document: the
-// helper, the report of DOMContentLoaded (the UI side of WebKit has no
-// signal for it) and of whether something is selected. The engine's editor
-// state says a copy is possible on a page with no selection at all, so the
-// page tells: a range in the document, or a marked stretch of a text field.
-std::string documentStartScript() {
-  return pageHelperSource() +
-         "document.addEventListener('DOMContentLoaded', function () {"
-         " window.webkit.messageHandlers." +
-         std::string(domLoadedHandler) +
-         ".postMessage(String(location.href)); });"
-         "(function () {"
-         " var last = false;"
-         " function tell() {"
-         "  var s = document.getSelection(), e = document.activeElement, range = false;"
-         "  if (s && s.rangeCount > 0 && !s.isCollapsed) range = true;"
-         "  else if (e && (e.tagName === 'TEXTAREA' || (e.tagName === 'INPUT' && e.type !== 'password')))"
-         "   try { range = e.selectionStart !== e.selectionEnd; } catch (x) {}"
-         "  if (range === last) return;"
-         "  last = range;"
-         "  window.webkit.messageHandlers." +
-         std::string(selectionHandler) +
-         ".postMessage(range); }"
-         " document.addEventListener('selectionchange', tell, true);"
-         " document.addEventListener('select', tell, true);"
-         "})();"
-         // The page's change flag ("textmodified" holds a '*'), told when
-         // the page's own script or a call of the program changes it, and
-         // once as the document's DOM content has loaded: [first, changed, href].
-         "(function () {"
-         " var last = null;"
-         " function tell(first) {"
-         "  var e = document.getElementById('textmodified');"
-         "  var changed = !!e && (e.getAttribute('value') || '').indexOf('*') >= 0;"
-         "  if (!first && changed === last) return;"
-         "  last = changed;"
-         "  window.webkit.messageHandlers." +
-         std::string(changeHandler) +
-         ".postMessage([first, changed, String(location.href)]); }"
-         " new MutationObserver(function (records) {"
-         "  for (var i = 0; i < records.length; ++i)"
-         "   if (records[i].target.id === 'textmodified') { tell(false); return; } })"
-         " .observe(document, {attributes: true, attributeFilter: ['value'], subtree: true});"
-         " document.addEventListener('DOMContentLoaded', function () { tell(true); });"
-         "})();";
-}
+// helper and the start script, which posts to the three handlers above.
+std::string documentStartScript() { return pageHelperSource() + documentStartSource(); }
 
 WebHitInfo hitInfo(WebKitHitTestResult* hit) {
   WebHitInfo info;

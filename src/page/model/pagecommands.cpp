@@ -10,7 +10,7 @@ const PlainPageCommand plainCommands[] = {
     {underline, "underline"},
     {removeFormat, "removeFormat"},
     {horizontalRule, "newHR"},
-    {unlink, "unlink"},
+    {pagecmd::unlink, "unlink"},
     {tableEditing, "enableTableEditing"},
     {indent, "indent"},
     {unindent, "unindent"},

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/nodepageaddress.h"
 #include "core/strutil.h"
 #include "core/urlutil.h"
 
@@ -310,26 +311,14 @@ wxString servedFileImageHtml(const wxString& html, const wxString& fileUrl) {
 }
 
 int32_t documentSerialOfLocalUrl(const wxString& address, uint16_t port) {
-  size_t i;
-  if (address.StartsWith("http://localhost:"))
-    i = 17;
-  else if (address.StartsWith("http://127.0.0.1:"))
-    i = 17;
-  else
-    return 0;
-  long number = 0;
-  const size_t portStart = i;
-  while (i < address.length() && isDigit(address[i]) && number <= 65535)
-    number = number * 10 + (address[i++] - '0');
-  if (i == portStart || (port != 0 && number != port)) return 0;
-  if (address.compare(i, 5, "/doc/") != 0) return 0;
-  i += 5;
-  long serial = 0;
-  const size_t serialStart = i;
-  while (i < address.length() && isDigit(address[i]) && serial <= INT32_MAX / 10)
-    serial = serial * 10 + (address[i++] - '0');
-  if (i == serialStart || i >= address.length() || address[i] != '/' || serial > INT32_MAX) return 0;
-  return int32_t(serial);
+  std::string text = address.utf8_string();
+  // The numeric loopback address names this server as well.
+  const std::string loopback = "http://127.0.0.1:";
+  if (text.compare(0, loopback.size(), loopback) == 0) text.replace(0, loopback.size(), "http://localhost:");
+  const auto page = splitNodePageFolderUrl(text);
+  if (!page || !isWholeNodePageNumber(page->folder.serial)) return 0;
+  if (port != 0 && nodePageNumber(page->port) != port) return 0;
+  return nodePageNumber(page->folder.serial);
 }
 
 namespace {
@@ -456,7 +445,8 @@ wxString previewImageSources(const wxString& html, int32_t documentSerial) {
   out.reserve(html.length() + 64);
   size_t from = 0;
   const wxString lower = html.Lower();
-  const wxString prefix = wxString::Format("/doc/%d/1/", int(documentSerial));
+  const wxString prefix =
+      wxString(kNodePagePath.data(), kNodePagePath.size()) + wxString::Format("%d/1/", int(documentSerial));
   for (size_t tag = lower.find("<img "); tag != wxString::npos; tag = lower.find("<img ", tag + 1)) {
     const size_t end = lower.find('>', tag);
     size_t src = lower.find("src=\"", tag + 5);

@@ -1,10 +1,10 @@
 // What a save takes out of a node page, decided from the page's state
-// values alone.
+// values alone (the elements and the change flag: core/pageprotocol.h).
 #pragma once
 
-#include <vector>
-
 #include <wx/string.h>
+
+#include "core/pageprotocol.h"
 
 // Where the article of a page is read from.
 struct ArticleSource {
@@ -21,14 +21,3 @@ struct ArticleSource {
 // the page has none (a node without a body gets no "_esc_"). Other HTML:
 // "text". False for any other type.
 bool articleSourceFor(const wxString& mime, const wxString& outlinerMode, ArticleSource& source);
-
-// The outliner modes ("H", "2") in which the page holds the whole article in
-// "_esc_": there it is read after the page was sent "saveHoistedNode".
-std::vector<wxString> hoistedOutlinerModes();
-
-// The change flag marks the page as modified: it holds a '*'.
-bool isModifiedFlag(const wxString& textmodified);
-
-// An HTML page's flag asks for a new body: exactly three characters, a '*'
-// in the second or third.
-bool flagStoresHtmlBody(const wxString& textmodified);

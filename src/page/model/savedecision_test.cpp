@@ -1,4 +1,4 @@
-// What a save reads back, by node type and outliner mode, and the flag tests.
+// What a save reads back, by node type and outliner mode.
 #include "page/model/savedecision.h"
 
 #include <gtest/gtest.h>
@@ -29,21 +29,6 @@ TEST(ArticleSource, ByTypeAndMode) {
     EXPECT_EQ(s.hoisted, c.hoisted) << c.mime << " " << c.mode;
     EXPECT_EQ(s.element, c.element) << c.mime << " " << c.mode;
     EXPECT_EQ(s.fallbackElement, c.fallback) << c.mime << " " << c.mode;
-  }
-}
-
-TEST(ChangeFlag, ModifiedAndBody) {
-  struct Case {
-    const char* flag;
-    bool modified, body;
-  } cases[] = {
-      {"...", false, false}, {".", false, false},   {"*", true, false},
-      {"*..", true, false},  {".*.", true, true},   {"..*", true, true},
-      {"***", true, true},   {"..*.", true, false}, {"", false, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(isModifiedFlag(c.flag), c.modified) << c.flag;
-    EXPECT_EQ(flagStoresHtmlBody(c.flag), c.body) << c.flag;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/pageprotocol.h"
+
 // The fake's document: nodes in a vector, the handle being index + 1.
 class FakeDocument : public DomBackend {
  public:
@@ -151,7 +153,7 @@ FakeWebControl::FakeWebControl(wxWindow* parent, wxWindowID id)
   document->onClick = [this](DomHandle h) {
     bool found = false;
     wxString id = document->getAttribute(h, "id", &found);
-    if (id == "btnCmd" && pageScript) pageScript(*this, elementValue("cmd"));
+    if (id == pageid::btnCmd && pageScript) pageScript(*this, elementValue(pageid::cmd));
   };
 }
 
@@ -255,9 +257,9 @@ PageCallResult FakeWebControl::CallPage(const PageCall& call) {
   PageCallResult result;
   for (const auto& w : call.writes) result.written.push_back(setElementValue(w.first, w.second));
   bool go = !call.command.empty();
-  if (go && call.query) go = setElementValue("param1", "");
-  if (go && setElementValue("cmd", call.command)) {
-    DomHandle button = document->elementById("btnCmd");
+  if (go && call.query) go = setElementValue(pageid::param1, "");
+  if (go && setElementValue(pageid::cmd, call.command)) {
+    DomHandle button = document->elementById(pageid::btnCmd);
     if (document->kind(button) & DOM_KIND_INPUT) {
       result.sent = document->click(button);
       record("page " + call.command);
@@ -279,38 +281,37 @@ ArticleResult FakeWebControl::TakeArticle(const ArticleCall& call) {
   record("TakeArticle");
   ArticleResult result;
   result.serialised = false;
-  const DomHandle flagElement = document->elementById("textmodified");
-  if (!flagElement || elementValue("textmodified").Find('*') == wxNOT_FOUND) return result;
+  const DomHandle flagElement = document->elementById(pageid::textModified);
+  if (!flagElement || !isModifiedFlag(elementValue(pageid::textModified))) return result;
   DomHandle container = 0;
   if (call.plainText) {
-    container = document->elementById("text");
+    container = document->elementById(pageid::article);
   } else {
-    if (!document->elementById("outlinermode")) {
+    if (!document->elementById(pageid::outlinerMode)) {
       result.outcome = ArticleResult::noModeElement;
       return result;
     }
-    result.outlinerMode = elementValue("outlinermode");
+    result.outlinerMode = elementValue(pageid::outlinerMode);
     const bool hoisted = std::find(call.hoistedModes.begin(), call.hoistedModes.end(), result.outlinerMode) !=
                          call.hoistedModes.end();
     if (hoisted) {
       PageCall command;
       command.command = call.hoistCommand;
       CallPage(command);
-      container = document->elementById("_esc_");
+      container = document->elementById(pageid::hoistStore);
     }
-    if (!container) container = document->elementById("text");
+    if (!container) container = document->elementById(pageid::article);
   }
   if (!container) {
     result.outcome = ArticleResult::noContainer;
     return result;
   }
-  const wxString flag = elementValue("textmodified");
-  if (call.plainText || (flag.length() == 3 && (flag[1] == '*' || flag[2] == '*'))) {
+  if (call.plainText || flagStoresHtmlBody(elementValue(pageid::textModified))) {
     document->tree(container, result.tree);
     result.outcome = ArticleResult::taken;
   } else {
     result.outcome = ArticleResult::kept;
   }
-  setElementValue("textmodified", call.plainText ? "." : "...");
+  setElementValue(pageid::textModified, call.plainText ? pageflag::cleanText : pageflag::cleanHtml);
   return result;
 }
