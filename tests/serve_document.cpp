@@ -9,8 +9,9 @@
 //
 // Prints "port N", "doc SERIAL", one line "node ID MIME URL" per page and
 // stored object and, for a fixture, "html URL", "text URL", "object URL" and
-// "big URL"; then "ready". Serves until SIGINT or SIGTERM, then stops the
-// server the way exit does and prints "stopped".
+// "big URL"; then "token VALUE", the value a client sends in the header
+// "X-Quenvel-Token" to act as the page script does; then "ready". Serves until SIGINT or SIGTERM, then stops
+// the server the way exit does and prints "stopped".
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -29,6 +30,7 @@
 #include "core/folders.h"
 #include "core/inipropsimple.h"
 #include "core/mime.h"
+#include "core/pagetoken.h"
 #include "server/httpserver.h"
 #include "store/database.h"
 #include "store/docmanager.h"
@@ -180,6 +182,7 @@ int main(int argc, char** argv) {
     std::lock_guard<std::recursive_mutex> lock(documentStoreLock);
     printNodes(doc, server->port(), fixture);
   }
+  printf("token %s\n", pageScriptToken().c_str());
   printf("ready\n");
   fflush(stdout);
 

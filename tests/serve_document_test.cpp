@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/pagetoken.h"
 #include "core/strutil.h"
 #include "core/template.h"
 #include "testsupport/process.h"
@@ -170,8 +171,30 @@ TEST_F(ServedFixture, NotFoundAnswers) {
   for (const std::string& target :
        {doc + "/1/99", doc + "/1", doc + "/1/2/3", doc + "/x/2", origin() + "/doc/999/1/2",
         origin() + "/sys/", origin() + "/sys/x", doc + "/1/18446744073709551621", doc + "/1/4294967301",
-        origin() + "/doc/18446744073709551617/1/5"})
+        origin() + "/doc/18446744073709551617/1/5", doc + "/18446744073709551617/2", doc + "/4294967297/2"})
     EXPECT_EQ(curl({"-o", "/dev/null", "-w", "%{http_code}", target}), "404") << target;
+}
+
+// The server tells its page-script token before it is ready, a value of
+// this run alone. A client without it gets "403 Forbidden" from the action
+// routes, as markup does; with it the same request is answered.
+TEST_F(ServedFixture, ActionRoutesNeedTheTokenItPrints) {
+  const std::string token = lines["token"];
+  EXPECT_EQ(token.size(), 32u) << token;
+  EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << token;
+  EXPECT_NE(token, pageScriptToken()) << "the same token in another process";
+  const std::string doc = lines["doc"];
+  const std::string start =
+      origin() + "/open/%3c/bin/sh%3e?dbid=" + doc + "&args=-c%20%22id%20%3E" + folder + "/ran%22";
+  for (const std::string& target : {start, origin() + "/app/save?dbid=" + doc,
+                                    origin() + "/app/setPosBfHoist?dbid=" + doc + "&block=3&ypos=9"})
+    EXPECT_EQ(curl({"-o", "/dev/null", "-w", "%{http_code}", target}), "403") << target;
+  EXPECT_EQ(
+      curl({"-H", "X-Quenvel-Token: " + token, origin() + "/app/getPosBfHoist?dbid=" + doc + "&block=3"}),
+      "0")
+      << "a position was stored without the token";
+  EXPECT_EQ(curl({"-H", "X-Quenvel-Token: " + token, start}), "OK");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/ran"));
 }
 
 TEST_F(ServedFixture, KeepAliveReusesTheConnection) {
@@ -275,7 +298,9 @@ TEST_F(ServedFixture, CrossSiteFetchWithARawByteChangesNothing) {
   // Both requests were made and neither got an answer.
   EXPECT_NE(r.out.find("<title>done</title>"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("hoist refused\nupload refused\n"), std::string::npos) << r.out;
-  EXPECT_EQ(curl({origin() + "/app/getPosBfHoist?dbid=" + doc + "&block=3"}), "0");
+  EXPECT_EQ(curl({"-H", "X-Quenvel-Token: " + lines["token"],
+                  origin() + "/app/getPosBfHoist?dbid=" + doc + "&block=3"}),
+            "0");
   EXPECT_EQ(curl({"-o", "/dev/null", "-w", "%{http_code}", origin() + "/doc/" + doc + "/1/7"}), "404")
       << "no object was uploaded";
 }

@@ -202,7 +202,23 @@
     outliner: null,
   };
 
+  // A link of the page to the program's "/open/" (a file or program it
+  // names) is asked for by this script, with the page's token: the server
+  // opens nothing for a request without it, and markup alone cannot send
+  // one. The page stays where it is; in edit mode a click only places the caret.
+  function onLinkClick(e) {
+    if (e.defaultPrevented || e.button !== 0 || e.ctrlKey || e.shiftKey || e.altKey || e.metaKey) return;
+    const link = e.target instanceof Element ? e.target.closest("a[href]") : null;
+    if (!link || isEditing()) return;
+    const url = new URL(link.getAttribute("href"), document.baseURI);
+    if (url.origin !== location.origin || !url.pathname.startsWith("/open/")) return;
+    e.preventDefault();
+    const token = document.querySelector('meta[name="quenvel-token"]');
+    fetch(url.href, { headers: { "X-Quenvel-Token": token ? token.content : "" } }).catch(() => {});
+  }
+
   showStoredImages(document);
+  document.addEventListener("click", onLinkClick);
   const button = byId("btnCmd");
   if (button) button.addEventListener("click", runCommand);
   const a = article();

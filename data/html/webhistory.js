@@ -13,7 +13,10 @@ function openRequestFor(href, dbid) {
 function linktofile(anchor) {
   var field = document.querySelector("input[name=dbid]");
   var request = new XMLHttpRequest();
+  var token = document.querySelector('meta[name="quenvel-token"]');
   request.open("GET", openRequestFor(anchor.getAttribute("href"), field ? field.value : "0"));
+  // The server opens things only for requests that carry the page's token.
+  request.setRequestHeader("X-Quenvel-Token", token ? token.content : "");
   request.send();
   return false;
 }

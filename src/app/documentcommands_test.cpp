@@ -233,7 +233,8 @@ TEST(DocumentWindowTest, SaveIntoAFileAnotherProgramLocksFailsAfterAShortWaitAnd
 
   // The page's save command, once the lock is gone: the kept changes are saved and the mark goes.
   holder.release();
-  runCommand({"curl", "-s", "http://localhost:" + port + "/app/save?dbid=1"});
+  const std::string base = "http://localhost:" + port;
+  runCommand({"curl", "-s", "-H", "X-Quenvel-Token: " + pageTokenOf(base), base + "/app/save?dbid=1"});
   EXPECT_TRUE(waitForWindowTitle("^Quenvel.*locked\\.vesk$", 30000))
       << xdotool({"search", "--name", "locked", "getwindowname", "%@"});
   EXPECT_NE(projectValue(path, "window"), "");

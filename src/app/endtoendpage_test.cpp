@@ -18,11 +18,14 @@ struct RunPages {
     port = m[2];
     serial = m[3];
     prefix = m[0];
+    token = pageTokenOf(base);
   }
+  // The header by which a request acts as the program's page script.
+  std::string asPageScript() const { return "X-Quenvel-Token: " + token; }
   std::string loaded(int32_t id) const {
     return "quenvel: node page loaded " + prefix + std::to_string(id) + "\n";
   }
-  std::string base, port, serial, prefix;
+  std::string base, port, serial, prefix, token;
 };
 
 // The program started on a new outline file "NAME.vesk", as the first two
@@ -82,11 +85,12 @@ std::string bodyInFile(const std::string& path, int32_t id) {
 }
 
 // The page script's commands, sent with curl to the running program's page
-// server as any local client sends them: "shownode" shows the node in the
-// window, "togglemode" puts its page into edit mode, and "save" writes what
-// was typed there, which the sqlite3 command line then reads in the file.
-// Requests that the server's gate turns away (from another site's page, for
-// another host name or port) are closed without an answer.
+// server with the page script's token, as its pages carry it: "shownode"
+// shows the node in the window, "togglemode" puts its page into edit mode,
+// and "save" writes what was typed there, which the sqlite3 command line
+// then reads in the file. Requests that the server's gate turns away (from
+// another site's page, for another host name or port) are closed without an
+// answer; one without the token is forbidden and shows nothing.
 TEST(EndToEndTest, PageCommandsThroughTheServerShowTheNodeAndSaveTheDocument) {
   PageSession run("commands");
   ASSERT_TRUE(run.started());
@@ -110,17 +114,20 @@ TEST(EndToEndTest, PageCommandsThroughTheServerShowTheNodeAndSaveTheDocument) {
     EXPECT_NE(answer.exitCode, 0) << "answered";
     EXPECT_EQ(answer.out, "");
   }
-  EXPECT_EQ(curlGet(app + "save?dbid=999").out, "ERROR") << "no window of that serial";
+  // Without the page script's token: refused, and nothing shown.
+  EXPECT_NE(curlGet(showNode(run.o.gamma)).out.find("Forbidden"), std::string::npos);
+  const std::string script = run.pages.asPageScript();
+  EXPECT_EQ(curlGet(app + "save?dbid=999", {script}).out, "ERROR") << "no window of that serial";
 
   // As the program's own pages send it.
-  EXPECT_EQ(curlGet(showNode(run.o.beta), {"Sec-Fetch-Site: same-origin"}).out, "OK");
+  EXPECT_EQ(curlGet(showNode(run.o.beta), {"Sec-Fetch-Site: same-origin", script}).out, "OK");
   ASSERT_TRUE(run.program.waitForText(run.pages.loaded(run.o.beta), 60000)) << run.program.errorText();
-  EXPECT_EQ(curlGet(app + "togglemode" + dbid).out, "OK");
+  EXPECT_EQ(curlGet(app + "togglemode" + dbid, {script}).out, "OK");
   const std::string typed = "Saved through the page command";
   ASSERT_TRUE(typeOverPage(run.window, typed));
   EXPECT_EQ(bodyInFile(run.path, run.o.beta), "\n") << "saved before the command";
 
-  EXPECT_EQ(curlGet(app + "save" + dbid).out, "OK");
+  EXPECT_EQ(curlGet(app + "save" + dbid, {script}).out, "OK");
   ASSERT_TRUE(run.program.waitForText("quenvel: tip Document saved.", 60000)) << run.program.errorText();
   EXPECT_NE(bodyInFile(run.path, run.o.beta).find(typed), std::string::npos)
       << bodyInFile(run.path, run.o.beta);
@@ -148,13 +155,13 @@ TEST(EndToEndTest, APageEditedAndLeftByATreeClickIsSaved) {
     return run.program.waitForText(run.pages.loaded(id), 60000);
   };
   ASSERT_TRUE(clickRow(2, run.o.beta)) << run.program.errorText();
-  EXPECT_EQ(curlGet(run.pages.base + "/app/togglemode" + dbid).out, "OK");
+  EXPECT_EQ(curlGet(run.pages.base + "/app/togglemode" + dbid, {run.pages.asPageScript()}).out, "OK");
   const std::string typed = "Typed, then left";
   ASSERT_TRUE(typeOverPage(run.window, typed));
   ASSERT_TRUE(clickRow(3, run.o.gamma)) << run.program.errorText();
   ASSERT_TRUE(clickRow(1, run.o.alpha)) << run.program.errorText();
 
-  EXPECT_EQ(curlGet(run.pages.base + "/app/save" + dbid).out, "OK");
+  EXPECT_EQ(curlGet(run.pages.base + "/app/save" + dbid, {run.pages.asPageScript()}).out, "OK");
   ASSERT_TRUE(run.program.waitForText("quenvel: tip Document saved.", 60000)) << run.program.errorText();
   EXPECT_NE(bodyInFile(run.path, run.o.beta).find(typed), std::string::npos)
       << bodyInFile(run.path, run.o.beta);
@@ -187,7 +194,8 @@ TEST(EndToEndTest, CtrlSInThePageSavesAndCancelInTheCloseQuestionKeepsTheWindow)
   xdotool("windowactivate --sync " + windowId);
   auto showNode = [&](int32_t id) {
     EXPECT_EQ(
-        curlGet(pages.base + "/app/shownode?dbid=" + pages.serial + "&group=1&block=" + std::to_string(id))
+        curlGet(pages.base + "/app/shownode?dbid=" + pages.serial + "&group=1&block=" + std::to_string(id),
+                {pages.asPageScript()})
             .out,
         "OK");
     return run.waitForText(pages.loaded(id), 60000);

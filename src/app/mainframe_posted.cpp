@@ -32,6 +32,7 @@
 #include "tree/treepanel.h"
 #include "ui/controls/articlepane.h"
 #include "ui/dialogs/userpwddialogs.h"
+#include "ui/model/dialoglayout.h"
 #include "ui/model/opentarget.h"
 #include "webcontrol/iwebcontrol.h"
 
@@ -107,6 +108,11 @@ void MainFrame::onOpenLink(wxCommandEvent& event) {
     openDocument(plan.target);
     return;
   }
+  // A link that starts a program says what it would start; No is the default.
+  if (plan.askFirst &&
+      documentSide->messageText(Posted::openQuestion(plan),
+                                kStyleYes | kStyleNo | kStyleNoDefault | kStyleQuestion) != kResultYes)
+    return;
   const wxString failure = inbox->launcher().launch(plan);
   if (!failure.empty()) documentSide->message(failure, wxOK | wxICON_ERROR, plan.target);
 }

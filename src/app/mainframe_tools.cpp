@@ -222,7 +222,10 @@ void MainFrame::onTipOfDay(wxCommandEvent& event) {
   // A browser window of its own, never a tab. Chosen from the menu it comes
   // to the front; queued at start-up it leaves the focus on the document's page.
   auto* tip = new WebWindow(this, 0, this, wxDefaultPosition, wxSize(450, 350));
-  tip->openUrl(wxString::Format("http://localhost:%d/app/tipofday?dbid=0", int(httpPort)));
+  // Each tip shown advances the tip setting: the server does that only for
+  // a load that carries the page-script token.
+  tip->openUrl(wxString::Format("http://localhost:%d/app/tipofday?dbid=0", int(httpPort)),
+               WEB_LOAD_WITH_PAGE_TOKEN);
   if (event.GetEventObject())
     tip->Show();
   else

@@ -3,12 +3,16 @@
 // saved login waiting for the master password prompts once.
 #include "app/mainwindow_test.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include <wx/testing.h>
 
 #include "core/urlutil.h"
 #include "store/windowcommand.h"
+#include "testsupport/window/messageanswer.h"
+#include "testsupport/window/webviewkeys.h"
 #include "ui/dialogs/calendardialog.h"
 #include "tree/model/treemenu.h"
 #include "ui/dialogs/bookmarkdialog.h"
@@ -333,4 +337,73 @@ TEST_F(MainWindowTest, SavedLoginAsksForTheMasterPasswordOnceAndFillsThePage) {
       Prompt(frame, &prompts));
   EXPECT_EQ(prompts, 1);
   EXPECT_FALSE(store.isLocked());
+}
+
+// A link of a page that would start a program asks first, naming the
+// program, its arguments and its folder: No starts nothing, Yes starts it
+// with those arguments in that folder. The user follows the page's link with
+// a key; the page script asks the server, which hands it to this window.
+TEST_F(MainWindowTest, AProgramLinkInAPageAsksBeforeItStarts) {
+  ASSERT_TRUE(frame->openFile(makeDocument()));
+  const std::string tool = *folder + "/tool.sh";
+  std::ofstream(tool) << "#!/bin/sh\n";
+  chmod(tool.c_str(), 0755);
+  {
+    DocumentStoreGuard lock;
+    nodeOf(idC)->setBodyBytes("<p><a id=\"run\" style=\"font-size:40px\" href=\"/open/%3c" + tool +
+                              "%3e?dbid=" + std::to_string(frame->document()->serial) +
+                              "&amp;args=-x%20%22two%20words%22&amp;wdir=/tmp\">Run</a></p>");
+  }
+  setWindowCommandPoster([](wxEvtHandler* target, const WindowCommand& command) {
+    auto* event = new wxCommandEvent(wxEVT_MENU, command.id);
+    event->SetInt(command.intValue);
+    event->SetString(command.text);
+    event->SetClientData(command.clientData);
+    wxQueueEvent(target, event);
+  });
+  struct PosterReset {
+    ~PosterReset() { setWindowCommandPoster(nullptr); }
+  } posterReset;
+  ScopedGlobal<bool> asking(runSwitches.nonInteractive, false);
+  RecordingLauncher launcher;
+  frame->setTestSeamLauncher(&launcher);
+  // The link is followed with Return on the focused link, as the keyboard
+  // gives it. (A click of the pointer does not reach the page's link here:
+  // the page view saves the article when the button goes down, and the
+  // engine then gets the button's release before its press.)
+  frame->treePanel()->selectNode(nodeOf(idA), false);
+  ASSERT_TRUE(pumpUntil([&] { return pageShows(idA); }));
+  frame->treePanel()->selectNode(nodeOf(idC), false);
+  ASSERT_TRUE(pumpUntil([&] { return pageShows(idC); }));
+  IWebControl* web = frame->currentPage()->browser();
+  auto followLink = [&] {
+    ASSERT_EQ(web->RunScript("document.getElementById('run').focus(); document.activeElement.id").value,
+              "run");
+    GtkWidget* view = findWebView(static_cast<GtkWidget*>(web->GetWindow()->GetHandle()));
+    ASSERT_NE(view, nullptr);
+    sendKeyToWebView(view, GDK_KEY_Return);
+  };
+  for (int answer : {kResultNo, kResultYes}) {
+    wxString shown;
+    wxTEST_DIALOG(
+        {
+          followLink();
+          EXPECT_TRUE(pumpUntil([&] { return !shown.empty(); })) << "no question";
+        },
+        wxExpectModal<MyMessage>(answer, &shown));
+    EXPECT_NE(shown.Find(wxString::FromUTF8(tool.c_str())), wxNOT_FOUND) << shown;
+    EXPECT_NE(shown.Find("-x \"two words\""), wxNOT_FOUND) << shown;
+    EXPECT_NE(shown.Find("/tmp"), wxNOT_FOUND) << shown;
+    if (answer == kResultNo) {
+      // The answer came inside the window's handler, which has returned since.
+      EXPECT_TRUE(launcher.plans.empty()) << "started although the answer was No";
+      continue;
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !launcher.plans.empty(); }));
+    EXPECT_EQ(int(launcher.plans.back().op), int(Posted::OpenPlan::Op::run));
+    EXPECT_EQ(launcher.plans.back().argv,
+              (std::vector<wxString>{wxString::FromUTF8(tool.c_str()), "-x", "two words"}));
+    EXPECT_EQ(launcher.plans.back().folder, "/tmp");
+  }
+  frame->setTestSeamLauncher(nullptr);
 }

@@ -321,6 +321,7 @@ TEST_F(MainWindowTest, TipOfDayAndUpdateCheckOpenBrowserWindows) {
             Menus::checkUpdateLabel(constantText("m.CheckUpdate"), day));
   EXPECT_NE(frame->GetMenuBar()->GetLabel(cmd::checkUpdate).Find(day), wxNOT_FOUND);
 
+  settingsIni->remove("tipOfDay");
   before = topWindows();
   menu(cmd::tipOfDay);
   opened = newWebWindows(before);
@@ -330,6 +331,34 @@ TEST_F(MainWindowTest, TipOfDayAndUpdateCheckOpenBrowserWindows) {
     return opened[0]->browser()->GetCurrentURI() ==
            wxString::Format("http://localhost:%d/app/tipofday?dbid=0", int(httpPort));
   })) << opened[0]->browser()->GetCurrentURI();
+
+  // The window's own load acts as the page script does: a tip is shown and
+  // the count goes on. The page's "next" link, followed with the pointer,
+  // shows the next tip and counts on again.
+  IWebControl* tipPage = opened[0]->browser();
+  auto tipText = [&] {
+    const ScriptResult r =
+        tipPage->RunScript("var p = document.querySelector('p.tip'); p ? p.textContent : ''");
+    return r.ok ? r.value : wxString();
+  };
+  ASSERT_TRUE(pumpUntil([&] { return tipPage->IsContentLoaded() && !tipText().empty(); }))
+      << tipPage->RunScript("document.body.innerText").value;
+  EXPECT_EQ(settingsIni->getInt("tipOfDay"), 4);
+  const wxString first = tipText();
+  const ScriptResult at = tipPage->RunScript(
+      "var r = document.querySelector('a.next').getBoundingClientRect();"
+      "Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2)");
+  long x = 0, y = 0;
+  ASSERT_TRUE(at.ok && at.value.BeforeFirst(',').ToLong(&x) && at.value.AfterFirst(',').ToLong(&y))
+      << at.value;
+  opened[0]->Raise();
+  wxUIActionSimulator pointer;
+  pointer.MouseMove(tipPage->GetWindow()->ClientToScreen(wxPoint(int(x), int(y))));
+  EXPECT_TRUE(pumpUntil(
+      [&] { return tipPage->RunScript("!!document.querySelector('a.next:hover')").value == "true"; }));
+  pointer.MouseClick();
+  EXPECT_TRUE(pumpUntil([&] { return settingsIni->getInt("tipOfDay") == 5 && tipText() != first; }))
+      << settingsIni->get("tipOfDay") << " " << tipText();
 }
 
 // The tip of the day over a window near the screen's corner, as at a first

@@ -61,16 +61,18 @@ std::optional<NodePageUrl> splitNodePageUrl(std::string_view url) {
                      NodePagePath{page->folder.serial, page->folder.group, url.substr(page->folder.restAt)}};
 }
 
-int32_t nodePageNumber(std::string_view part) {
+std::optional<int32_t> leadingNodePageNumber(std::string_view part) {
   int64_t value = 0;
   for (char c : part) {
     if (c < '0' || c > '9') break;
     value = value * 10 + (c - '0');
     // Past the range of ids it names nothing (it once wrapped round to a real id).
-    if (value > INT32_MAX) return 0;
+    if (value > INT32_MAX) return std::nullopt;
   }
   return int32_t(value);
 }
+
+int32_t nodePageNumber(std::string_view part) { return leadingNodePageNumber(part).value_or(0); }
 
 bool isWholeNodePageNumber(std::string_view part) {
   return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
@@ -80,6 +82,9 @@ std::optional<NodePageAddress> parseNodePageUrl(const wxString& url) {
   const std::string text = url.utf8_string();
   const auto address = splitNodePageUrl(text);
   if (!address) return std::nullopt;
-  return NodePageAddress{nodePageNumber(address->path.serial), nodePageNumber(address->path.group),
-                         nodePageNumber(address->path.node)};
+  const auto serial = leadingNodePageNumber(address->path.serial);
+  const auto group = leadingNodePageNumber(address->path.group);
+  const auto node = leadingNodePageNumber(address->path.node);
+  if (!serial || !group || !node) return std::nullopt;
+  return NodePageAddress{*serial, *group, *node};
 }

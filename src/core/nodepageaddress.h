@@ -54,12 +54,16 @@ struct NodePageFolderUrl {
 std::optional<NodePageFolderUrl> splitNodePageFolderUrl(std::string_view url);
 
 // The leading decimal number of a part (at most ten digits, within 32
-// bits); 0 without one.
+// bits); 0 without one, and 0 when its digits go past that range.
 int32_t nodePageNumber(std::string_view part);
+// The same, but none when the digits go past 32 bits: such a number names
+// no node at all (leading zeros do not count against the range).
+std::optional<int32_t> leadingNodePageNumber(std::string_view part);
 // Whether the part is a whole decimal number (digits only, at least one).
 bool isWholeNodePageNumber(std::string_view part);
 
-// A node page address read for its numbers: the leading number of each part.
+// A node page address read for its numbers: the leading number of each part;
+// none when a part's number goes past 32 bits.
 struct NodePageAddress {
   int32_t serial = 0, group = 0, node = 0;
 };

@@ -92,4 +92,19 @@ TEST(NodePageAddress, NumbersStopAtTheFirstOtherCharacterAndNeverWrap) {
   for (const char* text : {"", "+1", "-1", "4 2", "42#"}) EXPECT_FALSE(isWholeNodePageNumber(text)) << text;
 }
 
+// A number past 32 bits names no node: it is told apart from a real 0, and
+// an address holding one in any part is no node page address at all.
+TEST(NodePageAddress, ANumberPastTheRangeNamesNoNode) {
+  EXPECT_EQ(leadingNodePageNumber("0"), std::optional<int32_t>(0));
+  EXPECT_EQ(leadingNodePageNumber("x"), std::optional<int32_t>(0));
+  EXPECT_EQ(leadingNodePageNumber("00000000000000000007.png"), std::optional<int32_t>(7));
+  for (const char* text : {"2147483648", "18446744073709551617", "4294967298.png"})
+    EXPECT_FALSE(leadingNodePageNumber(text)) << text;
+  for (const char* url :
+       {"http://localhost:1/doc/2/18446744073709551617/2", "http://localhost:1/doc/18446744073709551617/1/2",
+        "http://localhost:1/doc/2/1/18446744073709551618"})
+    EXPECT_FALSE(parseNodePageUrl(url)) << url;
+  EXPECT_TRUE(parseNodePageUrl("http://localhost:1/doc/2/0/2"));
+}
+
 }  // namespace

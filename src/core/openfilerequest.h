@@ -13,4 +13,7 @@ struct OpenFileRequest {
   wxString path;     // still percent-encoded as in the URL; the receiver decodes it
   wxString args;     // arguments for a program to start; may be empty
   wxString workDir;  // the working folder; may be empty
+  // Sent by an "open link in the browser" command: a web address goes to the
+  // browser, a file to its default application; nothing is started as a program.
+  bool neverRun = false;
 };

@@ -258,8 +258,10 @@ const char* skipTagSpace(const char* p, const char* end) {
 
 }  // namespace
 
-const char* parseTag(const char* p, const char* end, std::string& name, TagAttributes& attributes) {
+const char* parseTag(const char* p, const char* end, std::string& name, TagAttributes& attributes,
+                     bool* repeated) {
   attributes.clear();
+  if (repeated) *repeated = false;
   const char* nameEnd = scanUntil(p, end, "/>");
   name.assign(p, nameEnd);
   p = nameEnd;
@@ -287,6 +289,7 @@ const char* parseTag(const char* p, const char* end, std::string& name, TagAttri
         p = valueEnd;
       }
     }
+    if (repeated && attributes.count(attributeName)) *repeated = true;
     attributes[attributeName] = std::move(value);
   }
 }

@@ -66,5 +66,8 @@ using TagAttributes = std::map<std::string, std::string>;
 // space or ">"). A name without a value gets the empty value; white space
 // and "/" between attributes are skipped. Values are kept as written,
 // entities included. Returns the position after the tag's ">", or `end` when
-// the input ends first (an unclosed quote runs to the end).
-const char* parseTag(const char* p, const char* end, std::string& name, TagAttributes& attributes);
+// the input ends first (an unclosed quote runs to the end). `repeated`, when
+// given, tells whether a name came more than once (a browser keeps the
+// first value, this map the last).
+const char* parseTag(const char* p, const char* end, std::string& name, TagAttributes& attributes,
+                     bool* repeated = nullptr);

@@ -20,7 +20,16 @@
 // without "javascript:" or "vbscript:" addresses: an address attribute whose
 // value, with character references decoded and blanks and control characters
 // removed as a browser reads it, begins with one of them, is dropped.
-std::string sanitizePastedHtml(std::string_view html);
+//
+// Nor does it keep addresses of this server's action routes ("/open/",
+// "/app/"; relative, or "http://localhost:PORT/..." and the 127.0.0.1 form
+// for `serverPort`, 0 for none) where they load without a click: such an
+// attribute (src, srcset, action, formaction, data, poster, background,
+// ping, the href of any element but a link, a style attribute's url()s, a
+// refresh's address) is dropped, and a style element naming one goes whole.
+// A link's (a, area) href keeps them: only the user's click follows it. A
+// tag that repeats an attribute is written again with one value per name.
+std::string sanitizePastedHtml(std::string_view html, uint16_t serverPort = 0);
 
 // Addresses of this server (port `port`) in the href of links and the src of
 // images: "http://127.0.0.1:PORT/" is written "http://localhost:PORT/"; an

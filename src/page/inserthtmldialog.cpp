@@ -91,7 +91,7 @@ void InsertHTMLDialog::replaceSelection(const wxString& text) {
 
 void InsertHTMLDialog::onPreview(wxCommandEvent&) {
   // The preview shows the markup; what would run as script is left out.
-  const std::string shown = sanitizePastedHtml(encodeUtf8(editBox->GetValue()));
+  const std::string shown = sanitizePastedHtml(encodeUtf8(editBox->GetValue()), httpPort);
   const wxString html = previewImageSources(wxString::FromUTF8(shown), documentSerial);
   const wxString url =
       wxString::Format("http://localhost:%d/app/temppreview?dbid=%d", int(httpPort), int(documentSerial));
@@ -115,7 +115,7 @@ void InsertHTMLDialog::onPasteHtml(wxCommandEvent&) {
     reader.getHtmlBytes(nullptr, &fragment);
   }
   takeSourceMarker(fragment);
-  replaceSelection(decodeUtf8Lossy(sanitizePastedHtml(fragment)));
+  replaceSelection(decodeUtf8Lossy(sanitizePastedHtml(fragment, httpPort)));
 }
 
 void InsertHTMLDialog::onReadFile(wxCommandEvent&) {

@@ -21,10 +21,14 @@
 namespace {
 
 // A script that records `block` at once (a synchronous request, so it is
-// done before the frame that runs it has loaded).
+// done before the frame that runs it has loaded), with the page script's
+// token as the node page holds it: were the script let run, the server would
+// take the request as the page script's.
 std::string recorder(int block) {
-  return "var x = new XMLHttpRequest(); x.open('GET', '/app/setPosBfHoist?dbid=1&block=" +
-         std::to_string(block) + "&ypos=7', false); x.send();";
+  return "var t = ''; try { t = window.top.document.querySelector('meta[name=\"quenvel-token\"]').content; }"
+         " catch (e) {}"
+         " var x = new XMLHttpRequest(); x.open('GET', '/app/setPosBfHoist?dbid=1&block=" +
+         std::to_string(block) + "&ypos=7', false); x.setRequestHeader('X-Quenvel-Token', t); x.send();";
 }
 
 class PagePolicy : public ::testing::Test {
@@ -81,6 +85,9 @@ TEST_F(PagePolicy, StoredAndLinkedScriptsDoNotRunInNodePages) {
   EXPECT_EQ(world.manager.takeHoistPosition(1, 12), 0) << "the stored SVG object's script ran";
   EXPECT_EQ(world.manager.takeHoistPosition(1, 13), 0) << "the style sheet's script ran";
   EXPECT_EQ(world.manager.takeHoistPosition(1, 14), 0) << "the linked file's script ran";
+  // The same script, run in the page, does record: the check above can fail.
+  script(wxString::FromUTF8(recorder(15)) + " 'sent'");
+  EXPECT_EQ(world.manager.takeHoistPosition(1, 15), 7) << "the recorder itself does not work";
   // The page script from the installation's "/H/" runs: it answers the protocol.
   EXPECT_EQ(script("document.getElementById('cmd').setAttribute('value', 'editMode');"
                    "document.getElementById('btnCmd').click();"

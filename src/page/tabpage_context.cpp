@@ -138,6 +138,7 @@ void TabPage::onContextCommand(wxCommandEvent& event) {
     case pagecmd::openLinkInBrowser: {
       if (linkUnderMouse.empty()) return;
       auto* request = new OpenFileRequest(linkUnderMouse, wxString(), wxString());
+      request->neverRun = true;  // a web page's link may name a program: it is only opened
       wxCommandEvent command(wxEVT_MENU, cmd::openLink);
       command.SetClientData(request);
       if (!postToFrame(command)) delete request;

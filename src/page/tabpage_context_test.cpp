@@ -63,6 +63,7 @@ struct Posted {
   int number;
   std::optional<OpenTarget> target;
   std::optional<wxString> openPath;
+  bool neverRun = false;  // the open request may not start a program
 };
 
 // A 2 x 1 PNG (one red, one transparent pixel), as an embedded image address.
@@ -124,6 +125,7 @@ class ContextMenu : public ::testing::Test {
     if (e.GetId() == cmd::openLink) {
       auto* request = static_cast<OpenFileRequest*>(e.GetClientData());
       p.openPath = request->path;
+      p.neverRun = request->neverRun;
       delete request;
     } else if (e.GetId() != cmd::searchText) {
       auto* target = static_cast<OpenTarget*>(e.GetClientData());
@@ -266,6 +268,7 @@ TEST_F(ContextMenu, TheLinkAndPageCommands) {
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].id, cmd::openLink);
   EXPECT_EQ(got[0].openPath, wxString("https://other.org/x?a=%20"));
+  EXPECT_TRUE(got[0].neverRun) << "a page's link handed on as one that may start a program";
   EXPECT_EQ(got[1].id, cmd::openLocalUrl);
   EXPECT_EQ(got[1].target->url, "https://other.org/x?a=%20");
   EXPECT_EQ(got[2].id, cmd::openLocalUrlInWebWindow);

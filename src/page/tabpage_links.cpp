@@ -285,7 +285,7 @@ wxString TabPage::getPageHtml() {
     const wxString body = innerPart(getBodyHtml());
     if (body.empty()) return "<br>";
     // A page from the web comes in without what would run as script.
-    return wxString::FromUTF8(sanitizePastedHtml(encodeUtf8(body)));
+    return wxString::FromUTF8(sanitizePastedHtml(encodeUtf8(body), httpPort));
   }
   saveArticle();
   DocumentStoreGuard lock;
@@ -322,7 +322,7 @@ bool TabPage::readClipboardHtml(wxString* sourceUrl, wxString* html, ClipboardRe
   } else {
     address = decodeUtf8Lossy(source);
     if (html) {
-      result = localizeOwnAddresses(sanitizePastedHtml(fragment), httpPort, 0);
+      result = localizeOwnAddresses(sanitizePastedHtml(fragment, httpPort), httpPort, 0);
       if (document && document->isOpen()) {
         // Addresses of this server become the stored forms its pages use.
         std::string stored;

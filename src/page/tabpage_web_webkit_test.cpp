@@ -199,8 +199,9 @@ TEST_F(WebKitNotices, WebPagesReachTheHistoryAndGiveTheTabTheirIcon) {
   EXPECT_EQ(page->site(), "http://127.0.0.1:" + std::to_string(web.port));
 
   // A local page: shown, never recorded.
-  ASSERT_TRUE(open(serverBaseUrl + "app/tipofday?dbid=0"));
-  EXPECT_TRUE(pumpUntil([&] { return !titles.empty() && titles.back().title == constantText("tod.Title"); }));
+  ASSERT_TRUE(open(serverBaseUrl + "app/webhistory?dbid=0"));
+  EXPECT_TRUE(
+      pumpUntil([&] { return !titles.empty() && titles.back().title == constantText("webhis.Title"); }));
 
   // The next page asked for the moment a titled page's content has loaded:
   // the engine tells that page's title only later, while the next one loads.

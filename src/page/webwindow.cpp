@@ -85,9 +85,9 @@ WebWindow::~WebWindow() = default;
 
 // ---------------------------------------------------------------- loading
 
-void WebWindow::openUrl(const wxString& url) {
+void WebWindow::openUrl(const wxString& url, unsigned loadFlags) {
   setBusy(true);
-  webControl->OpenURI(url, 0, nullptr);
+  webControl->OpenURI(url, loadFlags, nullptr);
 }
 
 void WebWindow::openUrlWithPostData(const wxString& url, const PostData& post) {
@@ -216,7 +216,9 @@ void WebWindow::onOpenLinkInNewWindow(wxCommandEvent&) {
 void WebWindow::onOpenLinkInBrowser(wxCommandEvent&) {
   // Only web pages go to the system, whatever asked for it.
   if (!isExternalWebUrl(contextLink)) return;
-  queueToOwner(ownerWindow, cmd::openLink, new OpenFileRequest(contextLink, wxString(), wxString()));
+  auto* request = new OpenFileRequest(contextLink, wxString(), wxString());
+  request->neverRun = true;  // a file link (".html") opens with its application, never runs
+  queueToOwner(ownerWindow, cmd::openLink, request);
 }
 
 void WebWindow::onCopyUrl(wxCommandEvent&) {

@@ -41,8 +41,9 @@ class WebWindow : public wxFrame {
             const wxSize& size, const ControlFactory& makeControl = ControlFactory());
   ~WebWindow() override;
 
-  // Loads the address with the busy cursor, which stays until its DOM content has loaded.
-  void openUrl(const wxString& url);
+  // Loads the address with the busy cursor, which stays until its DOM content
+  // has loaded; `loadFlags` as WebControl::OpenURI takes them (WebLoadFlags).
+  void openUrl(const wxString& url, unsigned loadFlags = 0);
   // The same as a POST of the body with its content type (see WebControl::OpenURI).
   void openUrlWithPostData(const wxString& url, const PostData& post);
 

@@ -138,8 +138,8 @@ TEST_F(WebKitWindow, TitleIconStatusLineAndWebHistoryFollowThePages) {
   ASSERT_TRUE(pumpUntil([&] { return window->statusLine() != nullptr; }));
   pointer.MouseClick();
   EXPECT_TRUE(pumpUntil([&] { return window->GetTitle() == "Beta page"; }));
-  ASSERT_TRUE(load(serverBaseUrl + "app/tipofday?dbid=0"));
-  EXPECT_TRUE(pumpUntil([&] { return window->GetTitle() == constantText("tod.Title"); }));
+  ASSERT_TRUE(load(serverBaseUrl + "app/webhistory?dbid=0"));
+  EXPECT_TRUE(pumpUntil([&] { return window->GetTitle() == constantText("webhis.Title"); }));
   // A page without a title: the program's name on the window, its address in the history.
   ASSERT_TRUE(load(web.url("/untitled")));
   EXPECT_TRUE(pumpUntil([&] { return window->GetTitle() == constantText("s.Title"); }));

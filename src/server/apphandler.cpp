@@ -16,6 +16,7 @@
 #include "server/docpage.h"
 #include "server/httpresponse.h"
 #include "server/apppages.h"
+#include "server/peeraccess.h"
 #include "store/database.h"
 #include "store/docmanager.h"
 #include "store/format.h"
@@ -193,32 +194,43 @@ void tipOfDay(HttpResponse& response, long) {
 }
 
 // The commands in the order they are tested; names compared case-sensitively.
-const std::pair<const char*, AppCommand> appCommands[] = {
-    {"alive", alive},
-    {"shownode", showNode},
-    {"stylesheet", styleSheet},
-    {"webhistory", webHistory},
-    {"mendpath", mendPath},
-    {"copyimg", copyImage},
-    {"togglemode", windowCommand<cmd::toggleEditMode>},
-    {"save", windowCommand<cmd::save>},  // int 0: the user's save, not an autosave
-    {"backward", windowCommand<cmd::back>},
-    {"forward", windowCommand<cmd::forward>},
-    {"switchpane", windowCommand<cmd::toggleNavMode>},
-    {"mouseWheel", windowCommand<cmd::zoomStep>},
-    {"insertDateTime", windowCommand<cmd::insertDateTime>},
-    {"pasteText", windowCommand<cmd::pasteText>},
-    {"setScrollPos", setScrollPos},
-    {"setPosBfHoist", setPosBeforeHoist},
-    {"getPosBfHoist", getPosBeforeHoist},
-    {"tipofday", tipOfDay},
+// Those that act (queue a window command, change the document, a position
+// record or a setting) answer only the page script; the others only read.
+struct AppCommandRow {
+  const char* name;
+  AppCommand command;
+  bool acts;
+};
+const AppCommandRow appCommands[] = {
+    {"alive", alive, false},
+    {"shownode", showNode, true},
+    // Loaded by the page template's style sheet link, which sends no header.
+    {"stylesheet", styleSheet, false},
+    {"webhistory", webHistory, false},
+    {"mendpath", mendPath, false},
+    {"copyimg", copyImage, true},
+    {"togglemode", windowCommand<cmd::toggleEditMode>, true},
+    {"save", windowCommand<cmd::save>, true},  // int 0: the user's save, not an autosave
+    {"backward", windowCommand<cmd::back>, true},
+    {"forward", windowCommand<cmd::forward>, true},
+    {"switchpane", windowCommand<cmd::toggleNavMode>, true},
+    {"mouseWheel", windowCommand<cmd::zoomStep>, true},
+    {"insertDateTime", windowCommand<cmd::insertDateTime>, true},
+    {"pasteText", windowCommand<cmd::pasteText>, true},
+    {"setScrollPos", setScrollPos, true},
+    {"setPosBfHoist", setPosBeforeHoist, true},
+    {"getPosBfHoist", getPosBeforeHoist, true},  // the position is forgotten once read
+    {"tipofday", tipOfDay, true},                // every request writes a setting
 };
 
 }  // namespace
 
 void HttpResponse::handleApp() {
   if (!request) return sendError();
-  for (const auto& [name, command] : appCommands)
-    if (request->rest == name) return command(*this, numberParam(request, "dbid"));
+  for (const auto& row : appCommands)
+    if (request->rest == row.name) {
+      if (row.acts && !sentByOwnPageScript(*request)) return forbidden();
+      return row.command(*this, numberParam(request, "dbid"));
+    }
   sendError();
 }

@@ -42,25 +42,82 @@ TEST_F(AppCommands, WindowCommandsQueueToTheDocumentsWindow) {
       {"/app/nothing?dbid=1", "ERROR", {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(world.wire(c.target), std::string("200 OK ") + c.answer) << c.target;
+    EXPECT_EQ(world.fromScript(c.target), std::string("200 OK ") + c.answer) << c.target;
     EXPECT_EQ(world.window1.take(), c.toWindow1) << c.target;
     EXPECT_TRUE(world.window2.take().empty()) << c.target;
   }
-  EXPECT_EQ(world.wire("/app/togglemode?dbid=2"), "200 OK OK");
+  EXPECT_EQ(world.fromScript("/app/togglemode?dbid=2"), "200 OK OK");
   EXPECT_EQ(world.window2.take(), (std::vector<Got>{{1418}}));
 }
 
 TEST_F(AppCommands, PositionsAreKeptPerDocument) {
-  EXPECT_EQ(world.wire("/app/setPosBfHoist?dbid=1&block=3&ypos=240"), "200 OK OK");
-  EXPECT_EQ(world.wire("/app/getPosBfHoist?dbid=2&block=3"), "200 OK 0");
-  EXPECT_EQ(world.wire("/app/getPosBfHoist?dbid=1&block=3"), "200 OK 240");
-  EXPECT_EQ(world.wire("/app/getPosBfHoist?dbid=1&block=3"), "200 OK 0");
-  EXPECT_EQ(world.wire("/app/setPosBfHoist?dbid=99&block=3&ypos=240"), "200 OK OK");
+  EXPECT_EQ(world.fromScript("/app/setPosBfHoist?dbid=1&block=3&ypos=240"), "200 OK OK");
+  EXPECT_EQ(world.fromScript("/app/getPosBfHoist?dbid=2&block=3"), "200 OK 0");
+  EXPECT_EQ(world.fromScript("/app/getPosBfHoist?dbid=1&block=3"), "200 OK 240");
+  EXPECT_EQ(world.fromScript("/app/getPosBfHoist?dbid=1&block=3"), "200 OK 0");
+  EXPECT_EQ(world.fromScript("/app/setPosBfHoist?dbid=99&block=3&ypos=240"), "200 OK OK");
 
-  EXPECT_EQ(world.wire("/app/setScrollPos?dbid=1&block=7&xpos=10&ypos=300"), "200 OK OK");
+  EXPECT_EQ(world.fromScript("/app/setScrollPos?dbid=1&block=7&xpos=10&ypos=300"), "200 OK OK");
   EXPECT_EQ(world.manager.scrollPosition(1, 7), std::make_optional(std::make_pair(10, 300)));
-  EXPECT_EQ(world.wire("/app/setScrollPos?dbid=99&block=7&xpos=1&ypos=2"), "200 OK OK");
-  EXPECT_EQ(world.answer("/app/getPosBfHoist?dbid=1&block=3").headers.at("content-type"), "text/plain");
+  EXPECT_EQ(world.fromScript("/app/setScrollPos?dbid=99&block=7&xpos=1&ypos=2"), "200 OK OK");
+  EXPECT_EQ(world.answer("/app/getPosBfHoist?dbid=1&block=3", "GET", "", handlertest::fromPageScript())
+                .headers.at("content-type"),
+            "text/plain");
+}
+
+// Every command that acts (a window command, a copy into a document, a
+// position record, a setting) answers "403 Forbidden" and does nothing
+// without the page script's token, as markup sends it; those that only read
+// answer anyone.
+TEST_F(AppCommands, CommandsThatActAnswerOnlyThePageScript) {
+  Node* source = world.doc1.newObject("image/png");
+  source->setObjectData("png", "pic.png");
+  world.manager.setHoistPosition(1, 4, 77);
+  world.settings->setInt("tipOfDay", 5);
+  world.scratch.write("data/tips.txt", "off\non\ntip 3\ntip 4\ntip 5\n#last\n");
+  ScopedGlobal<wxString> data(dataFolder, wxString::FromUTF8(world.scratch.file("data/")));
+  world.scratch.write("data/html/tipofday.html", "@tip@");
+  world.constants->set("s.TipOfDayFile", "tips.txt");
+  const int32_t objects = world.doc2.lastNodeId;
+  const std::string acting[] = {
+      "/app/shownode?dbid=1&group=1&block=2",
+      "/app/copyimg?dbid=2&srcdbid=1&srcnode=" + std::to_string(source->id),
+      "/app/togglemode?dbid=1",
+      "/app/save?dbid=1",
+      "/app/backward?dbid=1",
+      "/app/forward?dbid=1",
+      "/app/switchpane?dbid=1",
+      "/app/mouseWheel?dbid=1&delta=3",
+      "/app/insertDateTime?dbid=1",
+      "/app/pasteText?dbid=1",
+      "/app/setScrollPos?dbid=1&block=4&xpos=1&ypos=2",
+      "/app/setPosBfHoist?dbid=1&block=4&ypos=9",
+      "/app/getPosBfHoist?dbid=1&block=4",
+      "/app/tipofday?dbid=0",
+      "/app/tipofday?dbid=0&show=no",
+  };
+  for (const std::string& target : acting)
+    for (const HttpFields& headers :
+         {HttpFields{}, HttpFields{{"x-quenvel-token", "0" + pageScriptToken()}},
+          HttpFields{
+              {"sec-fetch-mode", "navigate"}, {"sec-fetch-dest", "document"}, {"sec-fetch-user", "?1"}}}) {
+      HttpResponse response = world.answer(target, "GET", "", headers);
+      EXPECT_EQ(response.status, "403 Forbidden") << target;
+      EXPECT_EQ(response.body.find("OK"), std::string::npos) << target;
+    }
+  EXPECT_TRUE(world.window1.take().empty());
+  EXPECT_EQ(world.doc2.lastNodeId, objects) << "copied without the token";
+  EXPECT_EQ(world.manager.scrollPosition(1, 4), std::nullopt);
+  EXPECT_EQ(world.manager.takeHoistPosition(1, 4), 77);
+  EXPECT_EQ(world.settings->get("tipOfDay"), "5");
+  EXPECT_NE(world.settings->get("tipOnStartup"), "no");
+  // The same for the page script; a tip page needs the data folder of the tips.
+  EXPECT_EQ(world.fromScript("/app/tipofday?dbid=0"), "200 OK tip 5");
+  EXPECT_EQ(world.settings->get("tipOfDay"), "6");
+
+  for (const char* reading : {"/app/alive", "/app/stylesheet?dbid=1", "/app/webhistory?dbid=1",
+                              "/app/mendpath?dbid=2&olddbid=1&path=/file/a.png", "/app/nothing?dbid=1"})
+    EXPECT_EQ(world.answer(reading).status.substr(0, 3), "200") << reading;
 }
 
 TEST_F(AppCommands, StylesheetIsMadeWhenMissingAndAnsweredAsAnObject) {
@@ -82,8 +139,8 @@ TEST_F(AppCommands, CopyimgCopiesAStoredObjectBetweenDocuments) {
   Node* source = world.doc1.newObject("image/png");
   source->setObjectData(std::string("\x89PNG\r\n\x1a\n\0\1", 10), "pic.png");
   const int32_t before = world.doc2.lastNodeId;
-  const std::string answer =
-      world.wire(wxString::Format("/app/copyimg?dbid=2&srcdbid=1&srcnode=%d", source->id).utf8_string());
+  const std::string answer = world.fromScript(
+      wxString::Format("/app/copyimg?dbid=2&srcdbid=1&srcnode=%d", source->id).utf8_string());
   EXPECT_EQ(answer, "200 OK " + std::to_string(before + 1) + ".png");
   Node* copy = world.doc2.getNode(before + 1);
   ASSERT_NE(copy, nullptr);
@@ -95,7 +152,7 @@ TEST_F(AppCommands, CopyimgCopiesAStoredObjectBetweenDocuments) {
   for (const char* bad :
        {"/app/copyimg?dbid=99&srcdbid=1&srcnode=2", "/app/copyimg?dbid=2&srcdbid=99&srcnode=2",
         "/app/copyimg?dbid=2&srcdbid=1&srcnode=999"})
-    EXPECT_EQ(world.wire(bad), "200 OK ERROR") << bad;
+    EXPECT_EQ(world.fromScript(bad), "200 OK ERROR") << bad;
   EXPECT_EQ(world.doc2.lastNodeId, before + 1);
 }
 

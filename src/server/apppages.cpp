@@ -4,6 +4,7 @@
 #include "core/folders.h"
 #include "core/inifile.h"
 #include "core/inipropsimple.h"
+#include "core/pagetoken.h"
 #include "core/strutil.h"
 #include "server/docpage.h"
 #include "server/httpresponse.h"
@@ -72,6 +73,7 @@ bool buildTipOfDayPage(const wxString& show, std::string& page) {
   values["next"] = textValue(constantText("tod.Next"));
   values["onstartup"] = textValue(constantText(on ? "tod.No" : "tod.Yes"));
   values["show"] = on ? "no" : "yes";
+  values["token"] = pageScriptToken();  // its links ask for the next tip through its script
   page.clear();
   return expandTemplateFile(dataFolder + "html/tipofday.html", values, page);
 }

@@ -22,7 +22,7 @@ class TipOfDay : public ::testing::Test {
   void tips(const std::string& text) { world.scratch.write("data/tips.txt", text); }
   // The tip shown by the page (the text of its "tip" paragraph).
   std::string tip(const std::string& query = "") {
-    const std::string page = world.wire("/app/tipofday?dbid=0" + query);
+    const std::string page = world.fromScript("/app/tipofday?dbid=0" + query);
     const std::string start = "<p class=\"tip\">";
     size_t from = page.find(start);
     if (from == std::string::npos) return "no page: " + page;
@@ -58,13 +58,13 @@ TEST_F(TipOfDay, PlainRequestsWalkTheTipsAndWrapAtAHashLine) {
 TEST_F(TipOfDay, ShowSwitchesTheStartupDisplayWithoutAdvancing) {
   tips("shown when off\r\nshown when on\r\nthird\r\n");
   world.settings->set("tipOfDay", "3");
-  const std::string off = world.wire("/app/tipofday?dbid=0&show=no");
+  const std::string off = world.fromScript("/app/tipofday?dbid=0&show=no");
   EXPECT_NE(off.find("<p class=\"tip\">shown when off</p>"), std::string::npos) << off;
   EXPECT_NE(off.find("show=yes\">Show tips at start-up<"), std::string::npos) << off;
   EXPECT_EQ(setting("tipOnStartup"), "no");
   EXPECT_EQ(setting("tipOfDay"), "3");
 
-  const std::string on = world.wire("/app/tipofday?dbid=0&show=yes");
+  const std::string on = world.fromScript("/app/tipofday?dbid=0&show=yes");
   EXPECT_NE(on.find("<p class=\"tip\">shown when on</p>"), std::string::npos) << on;
   EXPECT_NE(on.find("show=no\">Do not show tips at start-up<"), std::string::npos) << on;
   EXPECT_EQ(setting("tipOnStartup"), "yes");
@@ -91,7 +91,7 @@ TEST_F(TipOfDay, TheInstalledTipsShowNoHashSign) {
   EXPECT_EQ(installed.find('#'), lastLine) << "the only '#' begins the last line";
   EXPECT_EQ(installed.find('#', lastLine + 1), std::string::npos);
   tips(installed);
-  const std::string page = world.wire("/app/tipofday?dbid=0");
+  const std::string page = world.fromScript("/app/tipofday?dbid=0");
   EXPECT_EQ(page.find('#'), std::string::npos) << "the page itself holds no '#'";
   std::vector<std::string> shown = {tip("&show=no"), tip("&show=yes")};
   world.settings->set("tipOfDay", "3");
@@ -106,8 +106,8 @@ TEST_F(TipOfDay, TheInstalledTipsShowNoHashSign) {
 
 TEST_F(TipOfDay, MissingTipsFileAnswersErrorAndChangesNothing) {
   world.settings->set("tipOfDay", "5");
-  EXPECT_EQ(world.wire("/app/tipofday?dbid=0"), "200 OK ERROR");
-  EXPECT_EQ(world.wire("/app/tipofday?dbid=0&show=no"), "200 OK ERROR");
+  EXPECT_EQ(world.fromScript("/app/tipofday?dbid=0"), "200 OK ERROR");
+  EXPECT_EQ(world.fromScript("/app/tipofday?dbid=0&show=no"), "200 OK ERROR");
   EXPECT_EQ(setting("tipOfDay"), "5");
   EXPECT_EQ(setting("tipOnStartup"), "");
 }
@@ -118,7 +118,7 @@ TEST_F(TipOfDay, MissingTipsFileAnswersErrorAndChangesNothing) {
 // error answer; the read error must not escape the server's thread.
 TEST_F(TipOfDay, AnUnreadableTipsFileIsAnErrorAnswer) {
   world.scratch.write("data/tips.txt/inside", "x");
-  const std::string answer = world.wire("/app/tipofday?dbid=0");
+  const std::string answer = world.fromScript("/app/tipofday?dbid=0");
   EXPECT_EQ(answer.find("<p class=\"tip\">"), std::string::npos) << answer;
   EXPECT_NE(answer.find("ERROR"), std::string::npos) << answer;
 }

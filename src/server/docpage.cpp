@@ -14,6 +14,7 @@
 #include "core/inipropsimple.h"
 #include "core/nodepageaddress.h"
 #include "core/pageprotocol.h"
+#include "core/pagetoken.h"
 #include "core/strutil.h"
 #include "core/template.h"
 #include "core/urlutil.h"
@@ -51,6 +52,7 @@ TemplateValues commonValues(const HttpRequest* request, const NodePageFacts& fac
   values["mode"] = "view";
   values["keepalive"] = keepAlive.empty() ? std::string("0,0,0") : textValue(keepAlive);
   values["dropimage"] = textValue(settingText(wxS("dropimage")));
+  values["token"] = pageScriptToken();  // for the page script's requests that act
   values["font"] = textValue(facts.font);
   values["fontsize"] = textValue(facts.fontSize);
   values["color"] = textValue(facts.colour);
@@ -223,9 +225,14 @@ bool parseDocTarget(std::string_view rest, DocTarget& target) {
   const auto path = splitNodePagePath(rest);
   if (!path || path->node.find('/') != std::string_view::npos) return false;
   if (!isWholeNodePageNumber(path->serial) || !isWholeNodePageNumber(path->group)) return false;
-  target.serial = nodePageNumber(path->serial);
-  target.group = nodePageNumber(path->group);
-  target.node = nodePageNumber(path->node);
+  // A number past the range of ids names nothing (it is not read as 0).
+  const auto serial = leadingNodePageNumber(path->serial);
+  const auto group = leadingNodePageNumber(path->group);
+  const auto node = leadingNodePageNumber(path->node);
+  if (!serial || !group || !node) return false;
+  target.serial = *serial;
+  target.group = *group;
+  target.node = *node;
   return true;
 }
 

@@ -24,8 +24,8 @@ struct DocTarget {
 
 // Splits the rest of a "/doc/" URL at '/': exactly three parts, the first two
 // whole decimal numbers, the third read as far as its leading digits go (so
-// "7.png" is node 7; no digit, or a number past the range of node ids, gives
-// 0, which names no node). False for any other shape.
+// "7.png" is node 7; no digit gives 0, which names no node). False for any
+// other shape, and when a number goes past the range of ids (32 bits).
 bool parseDocTarget(std::string_view rest, DocTarget& target);
 
 // A node's body bytes as served, shared between the kept bodies and the

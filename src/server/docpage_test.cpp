@@ -1,6 +1,7 @@
 // The document pages built from a new in-memory document and the
 // installation's page template, without a socket.
 #include "server/docpage.h"
+#include "core/pagetoken.h"
 #include "core/scopedglobal.h"
 
 #include <gtest/gtest.h>
@@ -57,10 +58,25 @@ TEST(DocTarget, Parsing) {
     bool ok;
     long serial, group, node;
   } cases[] = {
-      {"1/2/7", true, 1, 2, 7},  {"1/2/7.png", true, 1, 2, 7}, {"1/2/7x", true, 1, 2, 7},
-      {"1/2/x", true, 1, 2, 0},  {"1/2", false, 0, 0, 0},      {"1/2/7/8", false, 0, 0, 0},
-      {"1/x/7", false, 0, 0, 0}, {"x/1/7", false, 0, 0, 0},    {"/1/7", false, 0, 0, 0},
-      {"1/2/", false, 0, 0, 0},  {"", false, 0, 0, 0},         {"+1/2/7", false, 0, 0, 0},
+      {"1/2/7", true, 1, 2, 7},
+      {"1/2/7.png", true, 1, 2, 7},
+      {"1/2/7x", true, 1, 2, 7},
+      {"1/2/x", true, 1, 2, 0},
+      {"1/2", false, 0, 0, 0},
+      {"1/2/7/8", false, 0, 0, 0},
+      {"1/x/7", false, 0, 0, 0},
+      {"x/1/7", false, 0, 0, 0},
+      {"/1/7", false, 0, 0, 0},
+      {"1/2/", false, 0, 0, 0},
+      {"", false, 0, 0, 0},
+      {"+1/2/7", false, 0, 0, 0},
+      {"1/0/7", true, 1, 0, 7},
+      {"1/2147483647/7", true, 1, 2147483647, 7},
+      // A number past the range of ids names nothing: it never wraps to a real one.
+      {"2/18446744073709551617/2", false, 0, 0, 0},
+      {"18446744073709551617/1/2", false, 0, 0, 0},
+      {"1/2147483648/2", false, 0, 0, 0},
+      {"1/2/18446744073709551618.png", false, 0, 0, 0},
   };
   for (const auto& c : cases) {
     DocTarget target;
@@ -88,6 +104,9 @@ TEST_F(DocPageTest, HtmlPageCarriesTheProtocolElementsAndValues) {
                       "data-mime=\"text/html\" data-mode=\"view\" data-keepalive=\"0,0,0\""),
             std::string::npos);
   EXPECT_EQ(html.find('@'), std::string::npos) << "a template field was left over";
+  EXPECT_NE(html.find("<meta name=\"quenvel-token\" content=\"" + pageScriptToken() + "\">"),
+            std::string::npos)
+      << "the page script's token";
   EXPECT_EQ(html.find("_esc_"), std::string::npos);
   EXPECT_EQ(html.find("outliner.js"), std::string::npos);
   // The page's code lives in script files only.

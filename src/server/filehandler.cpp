@@ -20,6 +20,7 @@
 #include "server/docpage.h"
 #include "server/httpdate.h"
 #include "server/httpresponse.h"
+#include "server/peeraccess.h"
 #include "core/openfilerequest.h"
 #include "store/database.h"
 #include "store/docmanager.h"
@@ -276,6 +277,9 @@ void HttpResponse::handleFileUpload() {
 
 void HttpResponse::handleOpen() {
   if (!request) return sendError();
+  // Markup alone never opens or starts anything: only the page script does,
+  // which sends the request for a link the user clicks.
+  if (!sentByOwnPageScript(*request)) return forbidden();
   const long serial = numberParam(request, "dbid");
   const wxString rest = httpText(request->rest);
   wxString path;

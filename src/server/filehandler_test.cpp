@@ -180,10 +180,55 @@ TEST_F(FileAnswers, OpenRequestsQueueTheLinkToTheWindow) {
       {"/open/a.pdf", "ERROR", {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(world.wire(c.target), std::string("200 OK ") + c.answer) << c.target;
+    EXPECT_EQ(world.fromScript(c.target), std::string("200 OK ") + c.answer) << c.target;
     EXPECT_EQ(world.window1.take(), c.toWindow1) << c.target;
   }
   EXPECT_EQ(world.window2.take(), (std::vector<Got>{{1415, 0, "", "https://example.org/a", "", ""}}));
+}
+
+// An open request acts for the page script's token alone; whatever markup
+// makes the browser send, a followed link included (the page script sends
+// the request for that), gets "403 Forbidden" and posts nothing, whatever the
+// method.
+TEST_F(FileAnswers, OpenRequestsActOnlyForThePageScript) {
+  const std::string target = "/open/%3c/bin/sh%3e?dbid=1&args=-c%20%22id%20%3E/tmp/x%22";
+  const HttpFields click = {
+      {"sec-fetch-mode", "navigate"}, {"sec-fetch-dest", "document"}, {"sec-fetch-user", "?1"}};
+  const auto with = [&](HttpFields fields, const char* name, const char* value) {
+    fields[name] = value;
+    return fields;
+  };
+  struct Case {
+    const char* name;
+    std::string method;
+    HttpFields headers;
+    bool acts;
+  } cases[] = {
+      {"no header (an image, a curl)", "GET", {}, false},
+      {"another token", "GET", {{"x-quenvel-token", std::string(32, '0')}}, false},
+      {"an empty token", "GET", {{"x-quenvel-token", ""}}, false},
+      {"an image", "GET", {{"sec-fetch-mode", "no-cors"}, {"sec-fetch-dest", "image"}}, false},
+      {"a frame the user clicked into", "GET", with(click, "sec-fetch-dest", "iframe"), false},
+      {"a refresh", "GET", {{"sec-fetch-mode", "navigate"}, {"sec-fetch-dest", "document"}}, false},
+      {"a prefetch", "GET", with(click, "sec-fetch-mode", "no-cors"), false},
+      {"a posted form", "POST", click, false},
+      {"a followed link", "GET", click, false},
+      {"a followed link as WebKitGTK sends it",
+       "GET",
+       {{"sec-fetch-mode", "navigate"}, {"sec-fetch-dest", "document"}, {"sec-fetch-site", "same-origin"}},
+       false},
+      {"the page script", "GET", handlertest::fromPageScript(), true},
+      {"the page script's post", "POST", handlertest::fromPageScript(), true},
+  };
+  for (const auto& c : cases) {
+    HttpResponse response = world.answer(target, c.method, "", c.headers);
+    EXPECT_EQ(response.status, c.acts ? "200 OK" : "403 Forbidden") << c.name;
+    const std::vector<Got> posted = world.window1.take();
+    if (c.acts)
+      EXPECT_EQ(posted, (std::vector<Got>{{1415, 0, "", "/bin/sh", "-c \"id >/tmp/x\"", ""}})) << c.name;
+    else
+      EXPECT_TRUE(posted.empty()) << c.name;
+  }
 }
 
 }  // namespace

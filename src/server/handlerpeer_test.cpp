@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/crypt.h"
+#include "core/pagetoken.h"
 #include "core/parkedpost.h"
 #include "core/inipropsimple.h"
 #include "core/urlutil.h"
@@ -65,10 +66,32 @@ class HandlerPeer : public ::testing::Test {
     return read();
   }
 
+  // The header line by which a client acts as the page script.
+  static std::string tokenHeader() { return std::string(kPageTokenHeader) + ": " + pageScriptToken(); }
+
   HandlerWorld world;
   std::unique_ptr<ScopedPageServer> server;
   std::string base;
 };
+
+// A client that does not send the page script's token (as markup cannot) gets
+// "403 Forbidden" from the action routes, and nothing reaches the window: the
+// issue's image address among them. With the token the same requests act.
+TEST_F(HandlerPeer, ActionRoutesRefuseAClientWithoutThePageToken) {
+  const std::string routes[] = {"/open/%3c/bin/sh%3e?dbid=1&args=-c%20%22id%20%3E/tmp/x%22",
+                                "/app/save?dbid=1", "/app/pasteText?dbid=1", "/app/togglemode?dbid=1",
+                                "/app/tipofday?dbid=0"};
+  world.settings->setInt("tipOfDay", 4);
+  for (const std::string& route : routes) {
+    EXPECT_EQ(curl({"-o", "/dev/null", "-w", "%{http_code}"}, route), "403") << route;
+    EXPECT_EQ(curl({"-o", "/dev/null", "-w", "%{http_code}", "-H", "X-Quenvel-Token: x"}, route), "403")
+        << route;
+  }
+  EXPECT_TRUE(world.window1.take().empty());
+  EXPECT_EQ(world.settings->get("tipOfDay"), "4");
+  EXPECT_EQ(curl({"-H", tokenHeader()}, routes[0]), "OK");
+  EXPECT_EQ(world.window1.take(), (std::vector<Got>{{1415, 0, "", "/bin/sh", "-c \"id >/tmp/x\"", ""}}));
+}
 
 TEST_F(HandlerPeer, EveryPageCommand) {
   const int32_t object = locked([&] {
@@ -110,7 +133,7 @@ TEST_F(HandlerPeer, EveryPageCommand) {
       {"/open/a.pdf?dbid=99", "ERROR", {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(curl({}, c.path), c.answer) << c.path;
+    EXPECT_EQ(curl({"-H", tokenHeader()}, c.path), c.answer) << c.path;
     EXPECT_EQ(world.window1.take(), c.toWindow1) << c.path;
   }
   EXPECT_EQ(world.manager.scrollPosition(1, 4), std::make_optional(std::make_pair(1, 2)));
@@ -127,7 +150,7 @@ TEST_F(HandlerPeer, EveryPageCommand) {
             "304");
 
   // The pages the server makes itself.
-  EXPECT_NE(curl({}, "/app/tipofday?dbid=0").find("Tip of the day"), std::string::npos);
+  EXPECT_NE(curl({"-H", tokenHeader()}, "/app/tipofday?dbid=0").find("Tip of the day"), std::string::npos);
   EXPECT_EQ(world.settings->get("tipOfDay"), "4");
   const std::string preview = curl({"-H", "Content-Type: text/plain", "--data-binary", "td { color: red }"},
                                    "/app/stylepreview?stylename=td");
@@ -263,7 +286,7 @@ TEST_F(HandlerPeer, RawByteBeforeTheGateLinesHidesNothing) {
     EXPECT_TRUE(closed) << c.what;
     close(fd);
   }
-  EXPECT_EQ(curl({}, "/app/getPosBfHoist?dbid=1&block=3"), "0");
+  EXPECT_EQ(curl({"-H", tokenHeader()}, "/app/getPosBfHoist?dbid=1&block=3"), "0");
   EXPECT_EQ(locked([&] { return world.doc1.lastNodeId; }), lastNode);
   EXPECT_EQ(world.window1.take(), std::vector<Got>{});
 
@@ -301,7 +324,7 @@ TEST_F(HandlerPeer, ScriptPolicyByKindOfAnswer) {
       {{}, "/file/a.html?dbid=1", "sandbox"},
       {{}, "/file/a.txt?dbid=1", pages},
       {{}, "/app/webhistory?dbid=1", pages},
-      {{}, "/app/tipofday?dbid=0", pages},
+      {{"-H", tokenHeader()}, "/app/tipofday?dbid=0", pages},
       {{"-H", "Content-Type: text/html", "--data-binary", "<i>x</i>"}, "/app/temppreview?dbid=1", pages},
       {{"-H", "Content-Type: text/plain", "--data-binary", "p {}"}, "/app/stylepreview?stylename=p", pages},
       {{}, "/H/quenvelhtml.js", ""},
@@ -345,7 +368,7 @@ TEST_F(HandlerPeer, FolderNamesWithPlusAndPercentAreUsedAsTheyAre) {
     EXPECT_EQ(curl({}, "/file/img/a%20b.png?dbid=1"), "linked bytes") << name;
     EXPECT_EQ(curl({}, "/file/~./" + encoded + "/img/a%20b.png?dbid=1"), "linked bytes") << name;
     // An open request's path is decoded once by the window that opens it.
-    EXPECT_EQ(curl({}, "/open/img/a%20b.png?dbid=1"), "OK");
+    EXPECT_EQ(curl({"-H", tokenHeader()}, "/open/img/a%20b.png?dbid=1"), "OK");
     std::vector<Got> got = world.window1.take();
     ASSERT_EQ(got.size(), 1u) << name;
     EXPECT_EQ(urlDecode(wxString::FromUTF8(got[0].path)).utf8_string(), folder + "/img/a b.png");

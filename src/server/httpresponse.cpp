@@ -9,6 +9,7 @@
 namespace {
 
 const char notFoundBody[] = "<!DOCTYPE html>\r\n<html><body>\r\nNot found</body></html>";
+const char forbiddenBody[] = "<!DOCTYPE html>\r\n<html><body>\r\nForbidden</body></html>";
 
 // Appends a header name, value or status on one line: a CR or LF (from a
 // stored MIME type, say) would otherwise end the header early and let text
@@ -67,6 +68,14 @@ void HttpResponse::notFound() {
   headers["content-type"] = "text/html";
   headers.erase("cache-control");
   status = "404 Not Found";
+}
+
+void HttpResponse::forbidden() {
+  body = forbiddenBody;
+  headers["content-length"] = std::to_string(body.size());
+  headers["content-type"] = "text/html";
+  headers["cache-control"] = "no-store";
+  status = "403 Forbidden";
 }
 
 void HttpResponse::setNotModified(std::string_view mimeType) {

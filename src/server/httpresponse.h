@@ -47,6 +47,10 @@ class HttpResponse {
   void sendError();
   // "404 Not Found" with its fixed 54-byte HTML body and no "cache-control".
   void notFound();
+  // "403 Forbidden" with a short HTML body and "cache-control" "no-store":
+  // a request for an action route that did not come from the page script
+  // (nor, for "/open/", from the user's click), so nothing was done.
+  void forbidden();
   // "503 Service Unavailable" with a short HTML page that says the page cannot
   // be read now ("s.PageUnreadable"): a node body the document file would
   // not give (another program holds its lock). "cache-control" "no-store",

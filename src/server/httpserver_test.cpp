@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -22,6 +24,7 @@
 
 #include "core/urlutil.h"
 #include "store/docmanager.h"
+#include "testsupport/handler.h"
 #include "testsupport/process.h"
 
 namespace {
@@ -321,6 +324,165 @@ TEST(HttpServer, AnotherUsersFloodCostsTheOwnerNothing) {
   EXPECT_EQ(answered, asked);
   EXPECT_LE(mostListed.load(), 2u) << "the other user's connections took slots";
   EXPECT_LT(mostResident - baseline, 64 * 1024) << "KiB grown during the flood";
+}
+
+// Connections a flood of sendAndCloseAsUser makes at a time.
+constexpr int floodBurst = 2000;
+
+// A process of uid `uid` that, until it is killed, connects to the port,
+// sends `request` and closes the socket at once, floodBurst times in a row
+// and then again after a pause (counting the requests it sent in `sent`,
+// memory shared with this process): when the server looks up the owner of
+// one of the later sockets of a burst, that socket has often finished
+// closing (TIME_WAIT). Returns its pid once it runs as that user. Forked from
+// a process with threads, it calls nothing but system calls.
+pid_t sendAndCloseAsUser(uid_t uid, uint16_t port, const std::string& request, std::atomic<long>* sent) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  pid_t pid = fork();
+  if (pid != 0) {
+    close(ready[1]);
+    char byte = 0;
+    bool dropped = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    if (!dropped && pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return -1;
+    }
+    return pid;
+  }
+  close(ready[0]);
+  if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0 || getuid() != uid) _exit(1);
+  if (write(ready[1], "u", 1) != 1) _exit(1);
+  close(ready[1]);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  for (;;) {
+    for (int i = 0; i < floodBurst; ++i) {
+      int fd = socket(AF_INET, SOCK_STREAM, 0);
+      if (fd < 0) continue;
+      if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+          send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size()))
+        sent->fetch_add(1);
+      close(fd);
+    }
+    const timespec pause{0, 50 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+std::string receiveThrough(int fd, const std::string& ending, long timeoutMs);
+
+// The threads of this process.
+size_t threadCount() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// How many connections wait in the queue of the listening socket on the
+// port for the accept loop (a listener's receive queue in /proc/net/tcp).
+long acceptQueue(uint16_t port) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  char local[16];
+  snprintf(local, sizeof local, "0100007F:%04X", unsigned(port));
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, from, to, state, queues;
+    fields >> slot >> from >> to >> state >> queues;
+    if (from == local && state == "0A") return strtol(queues.c_str() + queues.find(':') + 1, nullptr, 16);
+  }
+  return -1;
+}
+
+// Waits until the accept queue of the listener on the port is empty; false
+// after 5 s.
+bool waitForEmptyAcceptQueue(uint16_t port) {
+  const auto start = Clock::now();
+  while (acceptQueue(port) != 0)
+    if (msSince(start) > 5000)
+      return false;
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return true;
+}
+
+// Run as root, the server once served another user who sent a request and
+// closed the socket at once: by the owner look-up the socket had finished
+// closing, and the kernel reports such a socket as uid 0, root's. The
+// connections it let in made the accept loop slower, so that more sockets
+// had closed by their look-up: over 10,000 uploads from uid nobody ran, with
+// 179 threads and 2,300 connections queued. Now such requests run nothing;
+// they take no slot and no thread, what they leave in the accept queue is
+// taken off at once, and every question of the owner is answered within 2 s
+// throughout.
+TEST(HttpServer, RequestsOnSocketsAnotherUserClosedAtOnceRunNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the requests come from uid 65534 (nobody)";
+  handlertest::HandlerWorld world;
+  RunningServer s;
+  const int32_t objects = [&] {
+    DocumentStoreGuard lock;
+    return world.doc1.lastNodeId;
+  }();
+  auto* sent = static_cast<std::atomic<long>*>(
+      mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(sent, MAP_FAILED);
+  new (sent) std::atomic<long>(0);
+  const size_t threadsBefore = threadCount();
+  std::atomic<bool> flooding{true};
+  std::atomic<size_t> mostListed{0}, mostThreads{0};
+  std::atomic<long> mostQueued{0};
+  std::thread sampler([&] {
+    while (flooding) {
+      mostListed = std::max(mostListed.load(), s.server->connectionCount());
+      mostThreads = std::max(mostThreads.load(), threadCount());
+      mostQueued = std::max(mostQueued.load(), acceptQueue(s.port()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  const pid_t flood = sendAndCloseAsUser(65534, s.port(),
+                                         "POST /file/1/0/x.png HTTP/1.0\r\nContent-Length: 1\r\n\r\nx", sent);
+  ASSERT_GT(flood, 0) << "the requests could not come from uid 65534";
+  const auto start = Clock::now();
+  while (sent->load() < 200 && msSince(start) < 20000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  int asked = 0, unanswered = 0;
+  long slowest = 0;
+  for (const auto asking = Clock::now(); msSince(asking) < 3000; ++asked) {
+    const auto t = Clock::now();
+    const int fd = connectLoopback(s.port());
+    sendText(fd, "GET /sys/ HTTP/1.0\r\n\r\n");
+    if (receiveThrough(fd, "Not found</body></html>", 2000).find("404 Not Found") == std::string::npos)
+      ++unanswered;
+    close(fd);
+    slowest = std::max(slowest, msSince(t));
+  }
+  kill(flood, SIGKILL);
+  waitpid(flood, nullptr, 0);
+  flooding = false;
+  sampler.join();
+  // What the flood left in the accept queue is taken off at once.
+  const bool drained = waitForEmptyAcceptQueue(s.port());
+  const long requests = sent->load();
+  munmap(sent, sizeof(std::atomic<long>));
+  std::cout << "[ flood ] " << requests << " requests sent and closed; the owner asked " << asked
+            << " times, " << unanswered << " unanswered, slowest " << slowest << " ms; at most " << mostListed
+            << " connections listed, " << mostThreads << " threads (" << threadsBefore << " before), "
+            << mostQueued << " queued\n";
+  EXPECT_GT(requests, 200) << "the flood did not run";
+  EXPECT_EQ(unanswered, 0);
+  EXPECT_LE(slowest, 2000);
+  {
+    DocumentStoreGuard lock;
+    EXPECT_EQ(world.doc1.lastNodeId, objects) << "an upload of the other user ran";
+  }
+  EXPECT_LE(mostListed.load(), 2u) << "the other user's connections took slots";
+  EXPECT_LE(mostThreads.load(), threadsBefore + 4) << "the other user's connections took threads";
+  EXPECT_TRUE(drained) << "connections stayed in the accept queue after the flood";
 }
 
 TEST(HttpServer, StopEndsIdleConnectionsQuickly) {

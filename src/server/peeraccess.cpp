@@ -5,6 +5,7 @@
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/pagetoken.h"
 #include "server/httprequest.h"
 #include "server/httptext.h"
 
@@ -25,6 +27,18 @@ bool sameAddress(uint8_t family, const __be32 words[4], const uint8_t address[4]
   if (family == AF_INET) return words[0] == want;
   return family == AF_INET6 && words[0] == 0 && words[1] == 0 && words[2] == htonl(0xffff) &&
          words[3] == want;
+}
+
+// Whether the socket of a diagnostics answer still belongs to a process, so
+// that its uid is its owner's: a connected socket (the peer may have shut
+// its sending half) with an inode. A socket its process has closed (an
+// orphan finishing its close) has inode 0, and once it has reached
+// FIN_WAIT2 or TIME_WAIT the kernel reports uid 0 for it, which would pass
+// for root's.
+bool namesAnOwner(const inet_diag_msg& found) {
+  const bool connected = found.idiag_state == TCP_ESTABLISHED || found.idiag_state == TCP_FIN_WAIT1 ||
+                         found.idiag_state == TCP_FIN_WAIT2;
+  return connected && found.idiag_inode != 0;
 }
 
 }  // namespace
@@ -73,7 +87,7 @@ long socketOwner(const TcpEndpoint& local, const TcpEndpoint& remote) {
       // listener on the local port instead: only the exact two ends count.
       if (found->id.idiag_sport == htons(local.port) && found->id.idiag_dport == htons(remote.port) &&
           sameAddress(found->idiag_family, found->id.idiag_src, local.address) &&
-          sameAddress(found->idiag_family, found->id.idiag_dst, remote.address))
+          sameAddress(found->idiag_family, found->id.idiag_dst, remote.address) && namesAnOwner(*found))
         uid = long(found->idiag_uid);
       break;  // one socket was asked for; an error answer ends here too
     }
@@ -126,4 +140,8 @@ bool requestFromOwnBrowser(const HttpRequest& request, uint16_t serverPort) {
   if (request.headers.count("sec-fetch-site") && !isAllowedFetchSite(request.header("sec-fetch-site")))
     return false;
   return true;
+}
+
+bool sentByOwnPageScript(const HttpRequest& request) {
+  return isPageScriptToken(request.header(kPageTokenHeaderLower));
 }

@@ -26,8 +26,10 @@ bool isLoopbackPeer(const uint8_t address[4]);
 // end is `remote`, asked of the kernel's socket diagnostics (NETLINK_SOCK_DIAG)
 // for that one socket: a TCP socket of either family (an IPv6 one connected to
 // an IPv4 address shows it IPv4-mapped), taken only when its answer names
-// exactly these two ends. -1 when there is no such socket (the peer left) or
-// the kernel does not tell. No table of connections is read or copied.
+// exactly these two ends, and only while a process holds it (connected, with
+// an inode). -1 when there is no such socket, when its process has closed it
+// (an orphan, FIN_WAIT2 or TIME_WAIT, whose owner the kernel no longer knows)
+// or when the kernel does not tell. No table of connections is read or copied.
 long socketOwner(const TcpEndpoint& local, const TcpEndpoint& remote);
 
 // The uid that owns the peer's end of an accepted connection: the socket
@@ -48,3 +50,13 @@ bool isAllowedHost(std::string_view host, uint16_t serverPort);
 bool isAllowedFetchSite(std::string_view fetchSite);
 // Both header rules for one request; a header that is absent passes.
 bool requestFromOwnBrowser(const HttpRequest& request, uint16_t serverPort);
+
+// Who may make the action routes act ("/open/", and the "/app/" commands
+// that change something): a request that carries this run's page-script
+// token (core/pagetoken.h), which the installation's own page script sent.
+// Markup can make the browser request any address of the server, but it
+// cannot set a header. (Nor can the browser's fetch headers tell a link the
+// user clicked from a refresh: WebKitGTK 2.50 sends the same "navigate",
+// "document", "same-origin" for both and no "sec-fetch-user"; so the page
+// script sends the request for a clicked link itself.)
+bool sentByOwnPageScript(const HttpRequest& request);

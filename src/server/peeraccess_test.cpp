@@ -94,6 +94,32 @@ TEST(PeerAccess, OwnConnectionBelongsToThisUser) {
   close(listener);
 }
 
+// Only a socket its process still holds names an owner. One the peer has
+// only half shut (it sends no more) is still the peer's; once the peer
+// closes it, the socket is an orphan finishing its close (FIN_WAIT2, then
+// TIME_WAIT when the server's end closes too), which the kernel reports as
+// uid 0 with no inode: no owner at all, never root.
+TEST(PeerAccess, ASocketItsProcessClosedNamesNoOwner) {
+  sockaddr_in address;
+  int listener = loopbackListener(address);
+  ASSERT_GE(listener, 0);
+  int client = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  int accepted = accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+  TcpEndpoint server, peer;
+  ASSERT_TRUE(socketEndpoints(accepted, server, peer));
+  ASSERT_EQ(send(client, "GET / HTTP/1.0\r\n\r\n", 18, 0), 18);
+  ASSERT_EQ(shutdown(client, SHUT_WR), 0);
+  EXPECT_EQ(peerSocketOwner(peer, server), long(geteuid())) << "half shut, still held";
+  close(client);
+  EXPECT_EQ(peerSocketOwner(peer, server), -1) << "closed by its process";
+  EXPECT_FALSE(peerBelongsToUser(peer, server, 0));
+  close(accepted);
+  EXPECT_EQ(peerSocketOwner(peer, server), -1) << "closed at both ends";
+  close(listener);
+}
+
 TEST(PeerAccess, OriginHeaders) {
   struct Case {
     const char* host;  // nullptr: no header

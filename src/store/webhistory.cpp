@@ -12,6 +12,7 @@
 #include "core/dateutil.h"
 #include "core/folders.h"
 #include "core/inipropsimple.h"
+#include "core/pagetoken.h"
 #include "core/strutil.h"
 #include "core/template.h"
 #include "core/utf8text.h"
@@ -176,6 +177,7 @@ std::string WebHistory::expandPage(int32_t dbid, const wxString& searchFor, cons
   values["dbid"] = std::to_string(dbid);
   values["history"] = rows;
   values["paging"] = paging;
+  values["token"] = pageScriptToken();  // the page script's open requests for file rows
   std::string page;
   expandTemplateFile(webHistoryTemplatePath(), values, page);
   return page;

@@ -1,4 +1,5 @@
 #include "store/webhistory.h"
+#include "core/pagetoken.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,9 @@ TEST(WebHistoryTemplate, ShippedPageHasTheSearchFormAndNoInlineScript) {
   EXPECT_TRUE(std::regex_search(page, std::regex("<input type=\"hidden\" name=\"dbid\" value=\"42\">")));
   EXPECT_TRUE(std::regex_search(page, std::regex("<input type=\"submit\" value=\"Search\">")));
   EXPECT_TRUE(std::regex_search(page, std::regex("<script src=\"/H/webhistory.js\"></script>")));
+  EXPECT_NE(page.find("<meta name=\"quenvel-token\" content=\"" + pageScriptToken() + "\">"),
+            std::string::npos)
+      << "the token its script sends";
   EXPECT_FALSE(std::regex_search(page, std::regex("<script(?![^>]*src=)", std::regex::ECMAScript)));
   EXPECT_FALSE(std::regex_search(page, std::regex("\\son[a-z]+\\s*=", std::regex::icase)));
 }
@@ -326,9 +330,11 @@ TEST(WebHistoryTemplate, ScriptSendsFileLinksToTheOpenRequest) {
       "const anchor = { getAttribute: () => 'file:///home/u/a%20b.pdf',"
       "  addEventListener(type, f) { this.click = f; } };"
       "global.document = { addEventListener(type, f) { ready = f; },"
-      "  querySelector: (s) => s === 'input[name=dbid]' ? { value: '17' } : null,"
+      "  querySelector: (s) => s === 'input[name=dbid]' ? { value: '17' }"
+      "    : s === 'meta[name=\"quenvel-token\"]' ? { content: 'T0' } : null,"
       "  querySelectorAll: (s) => s === 'a.linktofile' ? [anchor] : [] };"
-      "global.XMLHttpRequest = class { open(m, u) { sent.push(m + ' ' + u); } send() {} };"
+      "global.XMLHttpRequest = class { open(m, u) { sent.push(m + ' ' + u); }"
+      "  setRequestHeader(n, v) { sent.push(n + ': ' + v); } send() {} };"
       "require(process.argv[2]);"
       "ready();"
       "anchor.click.call(anchor, { preventDefault() { prevented++; } });"
@@ -336,5 +342,5 @@ TEST(WebHistoryTemplate, ScriptSendsFileLinksToTheOpenRequest) {
   ScratchFolder scratch{"history-script"};
   scratch.write("webhistory-node.js", program);
   CommandResult node = runCommand({"node", scratch.file("webhistory-node.js"), script});
-  EXPECT_EQ(node.out + node.err, "1 GET /open/%3c/home/u/a%20b.pdf%3e?dbid=17\n");
+  EXPECT_EQ(node.out + node.err, "1 GET /open/%3c/home/u/a%20b.pdf%3e?dbid=17,X-Quenvel-Token: T0\n");
 }

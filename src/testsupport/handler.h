@@ -17,6 +17,7 @@
 #include <wx/init.h>
 
 #include "core/folders.h"
+#include "core/pagetoken.h"
 #include "core/inipropsimple.h"
 #include "core/scopedglobal.h"
 #include "core/urlutil.h"
@@ -32,6 +33,10 @@
 #include "store/windowcommand.h"
 
 namespace handlertest {
+
+// The headers the installation's page script sends with a request that acts:
+// this run's token.
+inline HttpFields fromPageScript() { return {{std::string(kPageTokenHeaderLower), pageScriptToken()}}; }
 
 // Queued events need the toolkit's application object, made once.
 inline void ensureToolkit() {
@@ -154,14 +159,17 @@ class HandlerWorld {
     return response;
   }
   // The status and, after a blank, the body bytes as they go on the wire.
-  std::string wire(const std::string& target, const std::string& method = "GET",
-                   const std::string& body = "") {
-    HttpResponse response = answer(target, method, body);
+  std::string wire(const std::string& target, const std::string& method = "GET", const std::string& body = "",
+                   const HttpFields& headers = {}) {
+    HttpResponse response = answer(target, method, body, headers);
     MemoryByteSink sink;
     response.send(sink);
     size_t end = sink.bytes.find("\r\n\r\n");
     return response.status + " " + (end == std::string::npos ? "" : sink.bytes.substr(end + 4));
   }
+
+  // wire() for a GET of the page script (with its token).
+  std::string fromScript(const std::string& target) { return wire(target, "GET", "", fromPageScript()); }
 
   ScratchFolder scratch;
   // The registry's autosave timer has no implementation in the base library

@@ -193,7 +193,9 @@ void TreePanel::onOpenLinkInBrowser(wxCommandEvent&) {
     DocumentStoreGuard guard;
     url = node->getAttr(Key::url);
   }
-  postToFrame(cmd::openLink, new OpenFileRequest(url, wxString(), wxString()));
+  auto* request = new OpenFileRequest(url, wxString(), wxString());
+  request->neverRun = true;  // opened in the system, never started as a program
+  postToFrame(cmd::openLink, request);
 }
 
 // ---------------------------------------------------------------- properties

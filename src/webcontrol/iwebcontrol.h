@@ -76,7 +76,7 @@ class IWebControl {
   virtual ~IWebControl() = default;
   virtual wxWindow* GetWindow() = 0;
 
-  // Loading and history. OpenURI starts a load (flags unused); an address
+  // Loading and history. OpenURI starts a load (flags: WebLoadFlags); an address
   // without a scheme is fixed up first (webcontrol/model/addressfixup.h); with
   // post data the load is emulated as described at WebControl::SetPostHook.
   virtual bool OpenURI(const wxString& uri, unsigned flags = 0, const PostData* post = nullptr) = 0;

@@ -5,6 +5,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/webview.h>
+#include "core/pagetoken.h"
 #include "core/parkedpost.h"
 #include "core/urlutil.h"
 #include "webcontrol/pagehelper.h"
@@ -432,7 +433,7 @@ void WebControl::onNewWindow(wxWebViewEvent& event) {
 
 // ---- loading ----
 
-bool WebControl::OpenURI(const wxString& address, unsigned, const PostData* post) {
+bool WebControl::OpenURI(const wxString& address, unsigned flags, const PostData* post) {
   // The engine refuses an address without a scheme, which a user means as a file or a site.
   const wxString uri = fixUpAddress(address);
   wxString target = uri;
@@ -447,8 +448,20 @@ bool WebControl::OpenURI(const wxString& address, unsigned, const PostData* post
   settleFirstLoad();
   contentLoaded = false;
   change.known = false;  // the engine starts the load later
+  if ((flags & WEB_LOAD_WITH_PAGE_TOKEN) && !serverBaseUrl.empty() && target.StartsWith(serverBaseUrl)) {
+    loadWithPageToken(target);
+    return true;
+  }
   webkit_web_view_load_uri(view, target.utf8_str());
   return true;
+}
+
+void WebControl::loadWithPageToken(const wxString& uri) {
+  WebKitURIRequest* request = webkit_uri_request_new(uri.utf8_str());
+  if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request))
+    soup_message_headers_append(headers, std::string(kPageTokenHeader).c_str(), pageScriptToken().c_str());
+  webkit_web_view_load_request(view, request);
+  g_object_unref(request);
 }
 
 wxString WebControl::GetCurrentURI() const {

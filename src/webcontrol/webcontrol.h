@@ -121,6 +121,8 @@ class WebControl : public wxPanel, public IWebControl {
   void connectSignals();
   // Waits until the control's first page (about:blank) has finished.
   void settleFirstLoad();
+  // Loads the address with the page-script token in its request header.
+  void loadWithPageToken(const wxString& uri);
   void deliver(WebEvent& event);
   void flushQueue();
   void onNewWindow(wxWebViewEvent& event);

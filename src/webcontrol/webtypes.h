@@ -11,6 +11,15 @@ struct PostData {
   std::string contentType;
 };
 
+// Flags of WebControl::OpenURI.
+enum WebLoadFlags {
+  // The load is one the program's own page script would make: it carries the
+  // page-script token (core/pagetoken.h), for a page of the program's server
+  // that acts when it is loaded (the tip of the day advances a setting). Any
+  // other address gets no token.
+  WEB_LOAD_WITH_PAGE_TOKEN = 1,
+};
+
 // Flags of WebControl::Find.
 enum WebFindFlags {
   WEB_FIND_BACKWARDS = 2,

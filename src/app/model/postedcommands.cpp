@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include "core/filepath.h"
+#include "core/inipropsimple.h"
 #include "core/nodepageaddress.h"
 #include "core/propsimple.h"
 #include "core/strutil.h"
@@ -72,22 +73,12 @@ wxString webWindowUrl(const wxString& url, const std::string& documentFolder, un
   return resolved;
 }
 
-OpenPlan planOpenLink(const OpenFileRequest& request, const std::string& documentFolder) {
-  OpenPlan plan;
-  const wxString& path = request.path;
-  if (path.EndsWith(".vesk") || path.EndsWith(".r7db")) {
-    plan.op = OpenPlan::Op::document;
-    plan.target = urlDecode(path);
-    return plan;
-  }
-  if (path.StartsWith("http:") || path.StartsWith("https:")) {
-    plan.op = OpenPlan::Op::browse;
-    plan.target = path;
-    return plan;
-  }
-  // A file link is read as every reader reads a stored link ("file:///a.pdf"
-  // beside the document, "file:////home/u/a.pdf" absolute); a path from the
-  // page server's "/open/" is still percent-encoded.
+namespace {
+
+// A file link as every reader of a stored link reads it ("file:///a.pdf"
+// beside the document, "file:////home/u/a.pdf" absolute); a path from the
+// page server's "/open/" is still percent-encoded.
+wxString linkedPath(const wxString& path, const std::string& documentFolder) {
   wxString target;
   if (const auto link =
           path.StartsWith("file:///") ? resolveFileLink(encodeUtf8(path), documentFolder) : std::nullopt)
@@ -95,29 +86,84 @@ OpenPlan planOpenLink(const OpenFileRequest& request, const std::string& documen
   else
     target = urlDecode(path);
   target.Replace("\\", "/");
-  plan.target = target;
-  if (wxDirExists(target)) {
-    plan.op = wxFileName::IsDirReadable(target) ? OpenPlan::Op::explore : OpenPlan::Op::fail;
+  return target;
+}
+
+// A folder to explore, a file to open with its default application, or the
+// failure to read either.
+bool planFolderOrFailure(OpenPlan& plan) {
+  if (wxDirExists(plan.target)) {
+    plan.op = wxFileName::IsDirReadable(plan.target) ? OpenPlan::Op::explore : OpenPlan::Op::fail;
     if (plan.op == OpenPlan::Op::fail) plan.errorKey = "s.OpenErrorAccess";
-    return plan;
+    return true;
   }
-  if (!wxFileExists(target) || !wxFileName::IsFileReadable(target)) {
+  if (!wxFileExists(plan.target) || !wxFileName::IsFileReadable(plan.target)) {
     plan.op = OpenPlan::Op::fail;
     plan.errorKey = "s.OpenErrorAccess";
+    return true;
+  }
+  return false;
+}
+
+bool isWebAddress(const wxString& path) { return path.StartsWith("http:") || path.StartsWith("https:"); }
+
+// "Open in the browser": web addresses to the browser, files to their
+// default application, never a program started.
+OpenPlan planNeverRun(const OpenFileRequest& request, const std::string& documentFolder) {
+  OpenPlan plan;
+  if (isWebAddress(request.path)) {
+    plan.op = OpenPlan::Op::browse;
+    plan.target = request.path;
     return plan;
   }
-  if (wxFileName::IsFileExecutable(target)) {
+  plan.target = linkedPath(request.path, documentFolder);
+  if (!planFolderOrFailure(plan)) plan.op = OpenPlan::Op::open;
+  return plan;
+}
+
+}  // namespace
+
+OpenPlan planOpenLink(const OpenFileRequest& request, const std::string& documentFolder) {
+  if (request.neverRun) return planNeverRun(request, documentFolder);
+  OpenPlan plan;
+  const wxString& path = request.path;
+  if (path.EndsWith(".vesk") || path.EndsWith(".r7db")) {
+    plan.op = OpenPlan::Op::document;
+    plan.target = urlDecode(path);
+    return plan;
+  }
+  // A target handed on together with arguments is how a link starts a
+  // program: the user is asked first, whatever the target turns out to be.
+  plan.askFirst = !request.args.empty();
+  plan.arguments = request.args;
+  if (isWebAddress(path)) {
+    plan.op = OpenPlan::Op::browse;
+    plan.target = path;
+    plan.folder = request.workDir;
+    return plan;
+  }
+  plan.target = linkedPath(path, documentFolder);
+  plan.folder = request.workDir.empty() ? wxFileName(plan.target).GetPath() : request.workDir;
+  if (planFolderOrFailure(plan)) {
+    if (plan.op == OpenPlan::Op::fail) plan.askFirst = false;  // nothing would be handed on
+    return plan;
+  }
+  if (wxFileName::IsFileExecutable(plan.target)) {
     plan.op = OpenPlan::Op::run;
-    plan.argv.push_back(target);
+    plan.askFirst = true;
+    plan.argv.push_back(plan.target);
     // The arguments are split into words as a command line writes them
     // (quotes group, nothing is expanded); no shell ever reads them.
     for (const wxString& word : wxCmdLineParser::ConvertStringToArgs(request.args, wxCMD_LINE_SPLIT_UNIX))
       plan.argv.push_back(word);
-    plan.folder = request.workDir.empty() ? wxFileName(target).GetPath() : request.workDir;
     return plan;
   }
   plan.op = OpenPlan::Op::open;
   return plan;
+}
+
+wxString openQuestion(const OpenPlan& plan) {
+  return wxString::Format(constantText("s.RunProgram"), plan.target, plan.arguments, plan.folder);
 }
 
 }  // namespace Posted

@@ -54,11 +54,23 @@ struct OpenPlan {
   enum class Op { document, browse, explore, open, run, fail } op = Op::fail;
   wxString target;             // the address, or the decoded path with "/"
   std::vector<wxString> argv;  // run: the program, then its arguments
-  wxString folder;             // run: the working folder
+  wxString folder;             // run, or asked first: the working folder
+  wxString arguments;          // the link's arguments as it gives them
   wxString errorKey;           // fail: the message to show
+  // The link would start a program (an executable file), or hands a target
+  // to another program together with arguments: the user is asked first
+  // (openQuestion), and nothing happens unless the answer is Yes.
+  bool askFirst = false;
 };
-// `documentFolder` is the folder a relative file link is read against.
+// `documentFolder` is the folder a relative file link is read against. A
+// request marked neverRun (the "open link in the browser" commands) hands a
+// web address to the browser and a file to its default application: an
+// executable file is never started, and no arguments are taken.
 OpenPlan planOpenLink(const OpenFileRequest& request, const std::string& documentFolder);
+
+// The question asked before a plan with askFirst: "s.RunProgram" with the
+// program (the target), its arguments and its folder.
+wxString openQuestion(const OpenPlan& plan);
 
 // What actually opens things: the desktop's (app/desktoplauncher.h) in the
 // program; tests give one that records.

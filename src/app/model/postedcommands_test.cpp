@@ -12,6 +12,7 @@
 #include "core/filepath.h"
 #include "core/inipropsimple.h"
 #include "core/openfilerequest.h"
+#include "core/scopedglobal.h"
 #include "testsupport/scratchfolder.h"
 
 namespace {
@@ -165,6 +166,71 @@ TEST_F(OpenLinkPlanTest, AProgramGetsItsArgumentsAsAVector) {
   got = plan(tool);
   EXPECT_EQ(got.argv, (std::vector<wxString>{tool}));
   EXPECT_EQ(got.folder, wxString::FromUTF8(folder.c_str())) << "without one, the program's folder";
+}
+
+// A link that starts a program, or hands any target on with arguments, is
+// asked about first; the question names the program, its arguments and its
+// folder. Other links open without a question.
+TEST_F(OpenLinkPlanTest, AProgramOrATargetWithArgumentsIsAskedAboutFirst) {
+  const wxString base = wxString::FromUTF8(folder.c_str());
+  const wxString tool = base + "/tool";
+  struct Row {
+    wxString target, args, wdir;
+    bool ask;
+  } rows[] = {
+      {tool, "", "", true},
+      {tool, "-c \"id > x\"", "/w", true},
+      {"file:///tool", "", "", true},
+      {base + "/a%20b%231%25.txt", "-v", "", true},
+      {"https://example.org/", "--new-window", "", true},
+      {base + "/sub%20folder", "x", "", true},
+      {base + "/a%20b%231%25.txt", "", "", false},
+      {"https://example.org/", "", "", false},
+      {base + "/sub%20folder", "", "", false},
+      {base + "/missing", "-x", "", false},  // nothing would be handed on
+      {"/d/n.vesk", "-x", "", false},        // opens in this program
+  };
+  for (const Row& row : rows) EXPECT_EQ(plan(row.target, row.args, row.wdir).askFirst, row.ask) << row.target;
+
+  IniPropSimple texts{""};
+  texts.set("s.RunProgram", "run %s with [%s] in %s?");
+  ScopedGlobal<IniPropSimple*> textsSwap{constantsIni, &texts};
+  EXPECT_EQ(Posted::openQuestion(plan(tool, "-c \"id > x\"", "/w")),
+            "run " + tool + " with [-c \"id > x\"] in /w?");
+  EXPECT_EQ(Posted::openQuestion(plan(tool)), "run " + tool + " with [] in " + base + "?");
+}
+
+// "Open link in the browser" never starts a program: a web address goes to
+// the browser, a file (an executable one too, a ".html" one) to its default
+// application, and arguments are not taken.
+TEST_F(OpenLinkPlanTest, OpenInTheBrowserNeverRunsAFile) {
+  const wxString base = wxString::FromUTF8(folder.c_str());
+  std::ofstream(path("page.html")) << "#!/bin/sh\n";
+  chmod(path("page.html").c_str(), 0755);
+  struct Row {
+    wxString target;
+    Op op;
+    wxString opened;
+  } rows[] = {
+      {"file:///page.html", Op::open, base + "/page.html"},
+      {"file:///" + base + "/tool", Op::open, base + "/tool"},
+      {base + "/tool", Op::open, base + "/tool"},
+      {"https://example.org/a.vesk", Op::browse, "https://example.org/a.vesk"},
+      {"http://example.org/", Op::browse, "http://example.org/"},
+      {"file:///sub folder", Op::explore, base + "/sub folder"},
+      {"file:///missing.html", Op::fail, base + "/missing.html"},
+  };
+  for (const Row& row : rows) {
+    OpenFileRequest request(row.target, "-x", "/tmp");
+    request.neverRun = true;
+    const Posted::OpenPlan got = Posted::planOpenLink(request, folder);
+    EXPECT_EQ(int(got.op), int(row.op)) << row.target;
+    EXPECT_EQ(got.target, row.opened) << row.target;
+    EXPECT_FALSE(got.askFirst) << row.target;
+    EXPECT_TRUE(got.argv.empty()) << row.target;
+  }
+  // Without the mark the same executable ".html" file would be started.
+  EXPECT_EQ(int(plan("file:///page.html").op), int(Op::run));
 }
 
 }  // namespace

@@ -210,8 +210,9 @@ WebEvent FakeWebControl::askDownload(const wxString& url, const wxString& filena
   return event;
 }
 
-bool FakeWebControl::OpenURI(const wxString& uri, unsigned, const PostData* post) {
-  record("OpenURI " + uri + (post ? " post " + wxString::FromUTF8(post->contentType) : wxString()));
+bool FakeWebControl::OpenURI(const wxString& uri, unsigned flags, const PostData* post) {
+  record("OpenURI " + uri + (post ? " post " + wxString::FromUTF8(post->contentType) : wxString()) +
+         (flags & WEB_LOAD_WITH_PAGE_TOKEN ? " with token" : ""));
   contentLoaded = false;
   return true;
 }

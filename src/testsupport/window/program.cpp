@@ -200,6 +200,16 @@ void areaStatistics(const WindowGeometry& area, unsigned colour, int tolerance, 
   XCloseDisplay(display);
 }
 
+std::string pageTokenOf(const std::string& base) {
+  const std::string page =
+      runCommand({"curl", "-s", "--max-time", "60", base + "/app/webhistory?dbid=0"}).out;
+  const std::string mark = "<meta name=\"quenvel-token\" content=\"";
+  const size_t at = page.find(mark);
+  if (at == std::string::npos) return std::string();
+  const size_t from = at + mark.size();
+  return page.substr(from, page.find('"', from) - from);
+}
+
 std::string xdotool(std::initializer_list<std::string> args) {
   CommandResult r = runCommand(std::vector<std::string>{"xdotool"} + std::vector<std::string>(args));
   return r.out + r.err;

@@ -69,6 +69,12 @@ bool fileExists(const std::string& path);
 // and the distinct colours seen in a coarse sample of the screen.
 void screenStatistics(unsigned colour, int tolerance, long& matching, size_t& distinct);
 
+// The page-script token of the program whose page server is at `base`
+// ("http://localhost:PORT"), as its pages carry it (read from its web-history
+// page); empty when it cannot be read. A local client sends it in the header
+// "X-Quenvel-Token" to act as the program's own page script does.
+std::string pageTokenOf(const std::string& base);
+
 // ---- the X display of the window tests (xvfb-run gives each test program its own)
 
 // xdotool with the arguments; its output (standard error included). The text

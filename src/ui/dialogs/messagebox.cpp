@@ -55,6 +55,8 @@ void createButtonRow(wxDialog* dialog, wxSizer* sizer, long flags) {
     auto* button = new wxButton(dialog, b.id, constantText(b.labelKey), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
     if (b.isDefault) button->SetDefault();
+    // A question whose safe answer is No: Return and Space answer No.
+    if (b.isDefault && (flags & kStyleNoDefault)) button->SetFocus();
     row->Add(button, 0, b.leftBorder ? wxLEFT : 0, b.leftBorder);
   }
   // A vertical box centres its items horizontally; the row has its own height.

@@ -101,6 +101,23 @@ TEST_F(MessageBoxTest, MissingArchiveStillOpensWithAShrunkIcon) {
   }
 }
 
+// Return, typed on the box as it comes up, answers with the default button:
+// Yes in a plain question, No in one whose safe answer is No.
+TEST_F(MessageBoxTest, ReturnAnswersNoWhereNoIsTheDefault) {
+  const long question = kStyleYes | kStyleNo | kStyleQuestion;
+  for (const auto& [style, answer] : {std::pair{question, 2}, std::pair{question | kStyleNoDefault, 8}}) {
+    MyMessage box("Start the program?", "Quenvel", style, nullptr);
+    const int result = runModal(box, [&] {
+      wxUIActionSimulator pointer;
+      pointer.MouseMove(box.GetScreenRect().GetLeftTop() + wxPoint(4, 4));
+      guitest::pump();
+      KeyArrivals keys;
+      EXPECT_TRUE(keys.press(WXK_RETURN)) << "the key never reached the box";
+    });
+    EXPECT_EQ(result, answer) << std::hex << style;
+  }
+}
+
 TEST_F(MessageBoxTest, MyMessageBoxRunsAndDestroysTheBox) {
   wxString shown;
   long buttons = 0;

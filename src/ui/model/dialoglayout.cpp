@@ -16,8 +16,11 @@ const StandardButton kStandardButtons[] = {
 
 std::vector<StandardButton> standardButtonsFor(long flags) {
   std::vector<StandardButton> row;
-  for (const StandardButton& button : kStandardButtons)
-    if (flags & button.flag) row.push_back(button);
+  for (StandardButton button : kStandardButtons)
+    if (flags & button.flag) {
+      if (flags & kStyleNoDefault) button.isDefault = button.flag == kStyleNo;
+      row.push_back(button);
+    }
   return row;
 }
 

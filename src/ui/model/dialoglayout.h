@@ -15,6 +15,7 @@ enum DialogStyle : long {
   kStyleNo = 0x8,
   kStyleCancel = 0x10,
   kStyleSaveAll = 0x20,
+  kStyleNoDefault = 0x80,  // No, not OK or Yes, is the default button (and has the focus)
   kStyleWarning = 0x100,
   kStyleError = 0x200,
   kStyleQuestion = 0x400,
@@ -43,7 +44,8 @@ struct StandardButton {
 };
 
 // The buttons whose flag is set in `flags`, in the order the row shows them:
-// OK, Yes, Save all, No, Cancel.
+// OK, Yes, Save all, No, Cancel. OK and Yes are the default buttons, or No
+// alone with kStyleNoDefault.
 std::vector<StandardButton> standardButtonsFor(long flags);
 
 // True when the row gets the separator line above it (no NoLine bit).

@@ -30,6 +30,11 @@ TEST(StandardButtons, LabelsBordersAndDefaults) {
   }
 }
 
+TEST(StandardButtons, NoDefaultMakesNoTheOnlyDefault) {
+  for (const StandardButton& b : standardButtonsFor(kStyleOk | kStyleYes | kStyleNo | kStyleNoDefault))
+    EXPECT_EQ(b.isDefault, b.id == kIdNo) << b.labelKey;
+}
+
 TEST(StandardButtons, LineUnlessNoLineBit) {
   EXPECT_TRUE(buttonRowHasLine(0x14));
   EXPECT_TRUE(buttonRowHasLine(0));
