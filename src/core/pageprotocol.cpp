@@ -20,6 +20,8 @@ const char* const sentCommands[] = {
     positionToTop,
     deleteSelection,
     insertHTML,
+    replaceSelection,
+    replaceRest,
     undo,
     redo,
     selectAll,

@@ -79,6 +79,11 @@ inline constexpr char setDefaultBGColor[] = "setDefaultBGColor";      // from cu
 inline constexpr char positionToTop[] = "positionToTop";
 inline constexpr char deleteSelection[] = "deleteSelection";
 inline constexpr char insertHTML[] = "insertHTML";  // param1 the HTML
+// param1 replaces the selection, in the selected text's inline elements
+inline constexpr char replaceSelection[] = "replaceSelection";
+// A query of replace in one call; its arguments start at param2: the search
+// text, "1" to match case, then the replacement.
+inline constexpr char replaceRest[] = "replaceRest";  // answer "2" all, "1" the selected hit
 inline constexpr char undo[] = "undo";
 inline constexpr char redo[] = "redo";
 inline constexpr char selectAll[] = "selectAll";
