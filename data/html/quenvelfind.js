@@ -1,7 +1,7 @@
-// Replace inside the node page: the replacement of the hit the find
-// selected and of every later one in one call of the program
-// ("replaceRest"), besides the replacement of the selected hit alone
-// ("replaceSelection"). Loaded after
+// Find and replace inside the node page, each in one call of the program:
+// the n-th hit of a search ("findNth") and the replacement of the hit the
+// find selected and of every later one ("replaceRest"), besides the
+// replacement of the selected hit alone ("replaceSelection"). Loaded after
 // quenvelhtml.js; adds to its command table.
 //
 // The engine's find reads the page's rendered text; these commands read the
@@ -202,6 +202,30 @@
     replaceSelection(p) {
       if (!page.isEditing()) return;
       document.execCommand("insertText", false, p(1));
+    },
+    // The n-th hit of the search (param2 the text, param3 "1" to match case,
+    // param4 n) from the selection on, wrapping at the end, selected.
+    // Answers "1", "0" when there is none, nothing when it leaves the
+    // search to the engine.
+    findNth(p) {
+      const text = p(2);
+      const n = parseInt(p(4), 10);
+      const selection = getSelection();
+      if (!(n >= 1) || !selection.rangeCount) return;
+      const hits = pageHits(text, p(3) === "1");
+      if (!hits) return;
+      if (!hits.length) {
+        page.setValue("param1", "0");
+        return;
+      }
+      const end = selection.getRangeAt(0);
+      const from = firstHitFrom(hits, end.endContainer, end.endOffset);
+      const [node, offset] = hits[(from + n - 1) % hits.length];
+      const range = document.createRange();
+      range.setStart(node, offset);
+      range.setEnd(node, offset + text.length);
+      selectAndReveal(range);
+      page.setValue("param1", "1");
     },
     // The selected hit of the search (param2 the text, param3 "1" to match
     // case) and every later one up to the end of the page replaced by

@@ -21,6 +21,7 @@ const char* const sentCommands[] = {
     deleteSelection,
     insertHTML,
     replaceSelection,
+    findNth,
     replaceRest,
     undo,
     redo,

@@ -49,9 +49,9 @@ void replaceSelection(TabPage& page, const wxString& text) {
   page.protocol().call(call);
 }
 
-// A query of replace done in the page in one call: the search text, the
-// case and the replacement in param2..param4, the answer from param1 (empty
-// when the page left the work to the engine's find).
+// A query of find or replace done in the page in one call: the search text,
+// the case and the last argument in param2..param4, the answer from param1
+// (empty when the page left the work to the engine's find).
 wxString pageSearch(TabPage& page, const char* command, const wxString& text, bool matchCase,
                     const wxString& last) {
   PageCall call;
@@ -105,7 +105,14 @@ bool TabPage::findPrevious() {
 
 bool TabPage::findNth(const wxString& text, bool matchCase, int n) {
   if (!web->IsContentLoaded()) return false;
-  bool found = findText(text, matchCase);
+  if (n <= 1) return findText(text, matchCase);
+  startSearch(text, matchCase);
+  // The page counts the hits itself where its text is the engine's; else
+  // the engine's find goes from hit to hit.
+  const wxString answer = pageSearch(*this, pagecommand::findNth, text, matchCase, wxString::Format("%d", n));
+  if (answer == "1") return true;
+  bool found = answer != "0" && web->Find(searchText, findFlags);
+  if (!found) showTip(constantText("s.NotFound"), tipMs);
   for (int i = 1; i < n && found; ++i) found = findNext();
   return found;
 }

@@ -30,6 +30,7 @@ class FindPage : public ::testing::Test {
     fake->pageScript = [this](FakeWebControl& web, const wxString& command) {
       sent.push_back(command == "replaceSelection" ? command + " " + web.elementValue("param1") : command);
       if (command == "replaceRest") web.setElementValue("param1", restAnswer);
+      if (command == "findNth") web.setElementValue("param1", nthAnswer);
     };
     // Tips an earlier test queued on the shared frame run before this test listens.
     settle();
@@ -74,6 +75,7 @@ class FindPage : public ::testing::Test {
   FakeWebControl* fake = nullptr;
   std::vector<wxString> sent, tips;
   wxString restAnswer;  // the page's answer to "replaceRest"
+  wxString nthAnswer;   // and to "findNth"
 };
 
 TEST_F(FindPage, NewSearchStartsAtTheTopWithItsFlags) {
@@ -115,6 +117,29 @@ TEST_F(FindPage, NextAndPreviousGoOnFromTheLastSearch) {
   EXPECT_EQ(calls("Find"),
             (std::vector<wxString>{"Find pear 52", "Find pear 52", "Find pear 54", "Find pear 52"}));
   EXPECT_EQ(postedTips(), std::vector<wxString>{constantText("s.NoMore") + " 5000"});
+}
+
+// Where the page finds the n-th hit itself, the engine's find is not run;
+// where it finds none, the search says so.
+TEST_F(FindPage, NthHitFoundByThePageInOneCall) {
+  showOwnPage();
+  fake->contentLoaded = true;
+  const struct Case {
+    const char* answer;
+    bool found;
+    size_t finds;
+    size_t tips;
+  } cases[] = {{"1", true, 0, 0}, {"0", false, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    fake->calls.clear();
+    tips.clear();
+    nthAnswer = c.answer;
+    EXPECT_EQ(page->findNth("x", true, 4000), c.found);
+    EXPECT_EQ(calls("Find").size(), c.finds);
+    EXPECT_EQ(calls("page"), (std::vector<wxString>{"page positionToTop", "page findNth"}));
+    EXPECT_EQ(postedTips().size(), c.tips);
+  }
 }
 
 TEST_F(FindPage, NthHitIsANewSearchAndFurtherSteps) {

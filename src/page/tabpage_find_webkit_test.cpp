@@ -275,6 +275,23 @@ TEST_F(FindOnPage, GoKeepsFormattingAndIsOneUndoStep) {
   page->switchToView();
 }
 
+// The n-th hit the page selects in one call is the one the engine's find
+// reaches hit by hit, counting from the top and wrapping at the end.
+TEST_F(FindOnPage, FindNthSelectsTheEnginesNthHit) {
+  for (const Article& a : replaceArticles)
+    for (bool matchCase : {false, true})
+      for (int n : {2, 3, 7}) {
+        SCOPED_TRACE(testing::Message() << a.name << (matchCase ? ", match case" : "") << ", n " << n);
+        load(a.body);
+        bool found = page->findText("cat", matchCase);
+        for (int i = 1; i < n && found; ++i) found = page->findNext();
+        const wxString expected = found ? selection() : "none";
+        script("getSelection().removeAllRanges()");
+        EXPECT_EQ(page->findNth("cat", matchCase, n), found);
+        EXPECT_EQ(found ? selection() : "none", expected);
+      }
+}
+
 TEST_F(FindOnPage, ZoomReadsBackInPercent) {
   load(article);
   EXPECT_EQ(page->getTextZoom(), 100);
