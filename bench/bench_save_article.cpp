@@ -14,6 +14,8 @@
 // engine's text would keep and the stored text leaves out: the save then
 // cannot take the engine's text and serialises the article in the page.
 //
+// The machine's load is printed at the start and the end.
+//
 // Each repetition types one character into the article first, so that the
 // page counts as modified and saveArticle really writes the node.
 #include <algorithm>
@@ -25,6 +27,7 @@
 
 #include <wx/wx.h>
 
+#include "benchsupport.h"
 #include "tree/igetpanel.h"
 #include "core/pageprotocol.h"
 #include "pagebench.h"
@@ -223,6 +226,7 @@ bool measure(TabPage* page, Node* node, size_t bytes, SizeRow& row) {
 }
 
 int run() {
+  std::printf("load at start %s\n", bench::loadLine().c_str());
   pagebench::Environment env("bench-save");
   Database* document = env.newDocument("save.vesk");
   Node* node = document->newNode(1);
@@ -275,6 +279,7 @@ int run() {
                 r.serialise.median / r.peer.median, r.ours, r.theirs, r.same ? "yes" : "no",
                 r.savedAsOracle ? "yes" : "no");
   exitCode = failures ? 2 : 0;
+  std::printf("\nload at end %s\n", bench::loadLine().c_str());
 
   frame->Destroy();
   pumpFor(100);

@@ -204,6 +204,69 @@ TEST_F(EditCommandsTest, ReplaceRunsThePagesLoop) {
   EXPECT_EQ(body.out.find("pple"), std::string::npos) << body.out;
 }
 
+// Replace as the user drives it: the replaced words keep their bold, italic
+// and colour (the replacement goes into the found text's own elements),
+// Edit > Undo takes the "Go" back in one step, and a replace that finds
+// nothing after the caret says so with the find's not-found tip.
+TEST_F(EditCommandsTest, ReplaceKeepsFormattingAndSaysWhenNothingIsFound) {
+  {
+    DocumentStoreGuard guard;
+    nodeOf(idC)->setBodyText(
+        "<p><b>cat</b> and <i>cat</i>, <span style=\"color:#ff0000\">cat</span> and <b><i>cat</i></b></p>");
+  }
+  showNode(idC);
+  TabPage* page = frame->currentPage();
+  page->switchToEdit();
+  ASSERT_TRUE(page->isEditMode());
+  // Search > Replace, the dialog filled in as the user does, then the
+  // question answered at each hit.
+  auto replace = [&](const char* findText, const char* replacement, std::vector<int> answers) {
+    DialogAnswer<ReplaceDialog> dialog([&](ReplaceDialog* d) {
+      d->searchCombo->SetValue(findText);
+      d->replaceCombo->SetValue(replacement);
+      d->caseBox->SetValue(false);
+      return int(kFindOk);
+    });
+    std::vector<wxExpectModal<ReplaceActionDialog>> questions;
+    questions.reserve(answers.size());
+    wxTestingModalHook hook(__FILE__, __LINE__);
+    hook.AddExpectation(dialog);
+    for (int answer : answers) {
+      questions.emplace_back(answer);
+      hook.AddExpectation(questions.back());
+    }
+    menu(cmd::replace);
+    hook.CheckUnmetExpectations();
+  };
+  auto html = [&] {
+    ScriptResult r = run("document.getElementById('text').innerHTML");
+    return r.ok ? r.value : "error: " + r.error;
+  };
+  const wxString original = html();
+  run("document.getElementById('text').focus(); getSelection().collapse(document.getElementById('text'), 0)");
+  replace("cat", "dog", {kReplaceThis, kReplaceRest});
+  const wxString replaced =
+      "<p><b>dog</b> and <i>dog</i>, <span style=\"color:#ff0000\">dog</span> and <b><i>dog</i></b></p>";
+  EXPECT_EQ(html(), replaced);
+
+  menu(cmd::undo);
+  EXPECT_TRUE(pumpUntil([&] {
+    return html() ==
+           "<p><b>dog</b> and <i>cat</i>, <span style=\"color:#ff0000\">cat</span> and <b><i>cat</i></b></p>";
+  })) << "the rest in one step: "
+      << html();
+  menu(cmd::undo);
+  EXPECT_TRUE(pumpUntil([&] { return html() == original; })) << html();
+
+  // The caret after the last word: no hit follows it.
+  run("getSelection().collapse(document.getElementById('text'), 1)");
+  frame->articlePane()->hideTip();
+  replace("cat", "dog", {});
+  EXPECT_EQ(html(), original);
+  ASSERT_TRUE(pumpUntil([&] { return frame->articlePane()->tipLine() != nullptr; })) << "no tip";
+  EXPECT_EQ(frame->articlePane()->tipLine()->GetLabel(), constantText("s.NotFound"));
+}
+
 // Select all, copy, delete, undo and paste as text reach the page: the X
 // clipboard (xclip) holds what Copy copied.
 TEST_F(EditCommandsTest, EditEntriesReachThePage) {

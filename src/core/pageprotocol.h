@@ -79,6 +79,13 @@ inline constexpr char setDefaultBGColor[] = "setDefaultBGColor";      // from cu
 inline constexpr char positionToTop[] = "positionToTop";
 inline constexpr char deleteSelection[] = "deleteSelection";
 inline constexpr char insertHTML[] = "insertHTML";  // param1 the HTML
+// param1 replaces the selection, in the selected text's inline elements
+inline constexpr char replaceSelection[] = "replaceSelection";
+// Queries of find and replace in one call; their arguments start at param2:
+// the search text, "1" to match case, then n (findNth) or the replacement
+// (replaceRest).
+inline constexpr char findNth[] = "findNth";          // answer "1" selected, "0" none
+inline constexpr char replaceRest[] = "replaceRest";  // answer "2" all, "1" the selected hit
 inline constexpr char undo[] = "undo";
 inline constexpr char redo[] = "redo";
 inline constexpr char selectAll[] = "selectAll";

@@ -155,7 +155,8 @@ class TabPage : public wxPanel {
   // A new search, then on to the n-th hit; false while the page loads.
   bool findNth(const wxString& text, bool matchCase, int n);
   // Asks at each hit after the caret (no wrap) whether to replace it;
-  // true when at least one hit was replaced.
+  // "s.NotFound" when there is none; true when at least one hit was
+  // replaced. The replacement keeps the found text's formatting.
   bool replaceText(const wxString& findText, const wxString& replacement, bool matchCase);
   // Asks the main window to show a tip line.
   void showTip(const wxString& text, int milliseconds);
@@ -316,6 +317,9 @@ class TabPage : public wxPanel {
   wxBitmap icon;
   wxString searchText;
   unsigned findFlags = 0;  // of the last find (WebFindFlags)
+  // Stores a new search of the text and puts the caret at the top of the
+  // article, where it begins.
+  void startSearch(const wxString& text, bool matchCase);
   wxString pendingAnchor;
   wxString siteName;
   wxString linkUnderMouse;

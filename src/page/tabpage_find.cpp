@@ -35,29 +35,55 @@ wxString headTitle(const DomDocument& document) {
   return wxString();
 }
 
-// Replaces the selection of the page by `html` (escaped text), or deletes
-// it for an empty one: one protocol call, so the value is written before the
-// command runs. A page without the protocol is left alone.
-void replaceSelection(TabPage& page, const wxString& html) {
+// Replaces the selection of the page by the text, in the inline elements of
+// the selected text, or deletes it for an empty one. A page without the
+// protocol is left alone.
+void replaceSelection(TabPage& page, const wxString& text) {
   PageCall call;
-  if (html.empty()) {
+  if (text.empty()) {
     call.command = pagecommand::deleteSelection;
   } else {
-    call.writes.emplace_back(pageid::param1, html);
-    call.command = pagecommand::insertHTML;
+    call.writes.emplace_back(pageid::param1, text);
+    call.command = pagecommand::replaceSelection;
   }
   page.protocol().call(call);
+}
+
+// A query of find or replace done in the page in one call: the search text,
+// the case and the last argument in param2..param4, the answer from param1
+// (empty when the page left the work to the engine's find).
+wxString pageSearch(TabPage& page, const char* command, const wxString& text, bool matchCase,
+                    const wxString& last) {
+  PageCall call;
+  call.writes = {{pageid::param2, text}, {pageid::param3, matchCase ? "1" : ""}, {pageid::param4, last}};
+  call.command = command;
+  call.query = true;
+  call.reads.push_back(pageid::param1);
+  const PageCallResult result = page.protocol().call(call);
+  return result.sent && !result.values.empty() ? result.values[0] : wxString();
+}
+
+// The page's answers to "replaceRest".
+enum class RestReplaced { none, thisHit, all };
+
+RestReplaced replaceRest(TabPage& page, const wxString& text, bool matchCase, const wxString& replacement) {
+  const wxString answer = pageSearch(page, pagecommand::replaceRest, text, matchCase, replacement);
+  return answer == "2" ? RestReplaced::all : answer == "1" ? RestReplaced::thisHit : RestReplaced::none;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------- find
 
-bool TabPage::findText(const wxString& text, bool matchCase) {
+void TabPage::startSearch(const wxString& text, bool matchCase) {
   searchText = text;
   findFlags = WEB_FIND_WRAP | WEB_FIND_SEARCH_FRAMES | (matchCase ? WEB_FIND_MATCH_CASE : 0);
   sendCommand(pagecommand::positionToTop);
   wxMilliSleep(topWaitMs);
+}
+
+bool TabPage::findText(const wxString& text, bool matchCase) {
+  startSearch(text, matchCase);
   const bool found = web->Find(searchText, findFlags);
   if (!found) showTip(constantText("s.NotFound"), tipMs);
   return found;
@@ -79,7 +105,14 @@ bool TabPage::findPrevious() {
 
 bool TabPage::findNth(const wxString& text, bool matchCase, int n) {
   if (!web->IsContentLoaded()) return false;
-  bool found = findText(text, matchCase);
+  if (n <= 1) return findText(text, matchCase);
+  startSearch(text, matchCase);
+  // The page counts the hits itself where its text is the engine's; else
+  // the engine's find goes from hit to hit.
+  const wxString answer = pageSearch(*this, pagecommand::findNth, text, matchCase, wxString::Format("%d", n));
+  if (answer == "1") return true;
+  bool found = answer != "0" && web->Find(searchText, findFlags);
+  if (!found) showTip(constantText("s.NotFound"), tipMs);
   for (int i = 1; i < n && found; ++i) found = findNext();
   return found;
 }
@@ -87,7 +120,6 @@ bool TabPage::findNth(const wxString& text, bool matchCase, int n) {
 bool TabPage::replaceText(const wxString& find, const wxString& replacement, bool matchCase) {
   searchText = find;
   findFlags = WEB_FIND_SEARCH_FRAMES | (matchCase ? WEB_FIND_MATCH_CASE : 0);
-  const wxString html = htmlEscape(replacement, kEscapeAngles);
   ReplaceActionDialog question(wxGetTopLevelParent(this), wxID_ANY, find, replacement);
   ReplaceLoop loop;
   // The question's modal loop runs queued commands, which may close this
@@ -95,7 +127,11 @@ bool TabPage::replaceText(const wxString& find, const wxString& replacement, boo
   wxWeakRef<TabPage> self(this);
   IWebControl* control = web;
   const wxString address = control->GetCurrentURI();
-  while (control->Find(find, findFlags)) {
+  bool found = control->Find(find, findFlags);
+  if (!found) showTip(constantText("s.NotFound"), tipMs);
+  // The page replaces the rest in one call once, where it can.
+  bool restAsked = false;
+  while (found) {
     ReplaceLoop::Step step;
     if (loop.asking()) {
       const int answer = question.ShowModal();
@@ -104,8 +140,15 @@ bool TabPage::replaceText(const wxString& find, const wxString& replacement, boo
     } else {
       step = loop.unasked();
     }
-    if (step.replace) replaceSelection(*this, html);
+    RestReplaced rest = RestReplaced::none;
+    if (step.replace && !step.stop && !loop.asking() && !restAsked && !replacement.empty()) {
+      restAsked = true;
+      rest = replaceRest(*this, find, matchCase, replacement);
+    }
+    if (rest == RestReplaced::all) break;
+    if (step.replace && rest == RestReplaced::none) replaceSelection(*this, replacement);
     if (step.stop) break;
+    found = control->Find(find, findFlags);
   }
   return loop.replacedAny();
 }

@@ -28,7 +28,9 @@ class FindPage : public ::testing::Test {
     node = document.getNode(2);
     page = newRecordingPage(&owner, &document, fake);
     fake->pageScript = [this](FakeWebControl& web, const wxString& command) {
-      sent.push_back(command == "insertHTML" ? command + " " + web.elementValue("param1") : command);
+      sent.push_back(command == "replaceSelection" ? command + " " + web.elementValue("param1") : command);
+      if (command == "replaceRest") web.setElementValue("param1", restAnswer);
+      if (command == "findNth") web.setElementValue("param1", nthAnswer);
     };
     // Tips an earlier test queued on the shared frame run before this test listens.
     settle();
@@ -72,6 +74,8 @@ class FindPage : public ::testing::Test {
   TabPage* page = nullptr;
   FakeWebControl* fake = nullptr;
   std::vector<wxString> sent, tips;
+  wxString restAnswer;  // the page's answer to "replaceRest"
+  wxString nthAnswer;   // and to "findNth"
 };
 
 TEST_F(FindPage, NewSearchStartsAtTheTopWithItsFlags) {
@@ -115,6 +119,29 @@ TEST_F(FindPage, NextAndPreviousGoOnFromTheLastSearch) {
   EXPECT_EQ(postedTips(), std::vector<wxString>{constantText("s.NoMore") + " 5000"});
 }
 
+// Where the page finds the n-th hit itself, the engine's find is not run;
+// where it finds none, the search says so.
+TEST_F(FindPage, NthHitFoundByThePageInOneCall) {
+  showOwnPage();
+  fake->contentLoaded = true;
+  const struct Case {
+    const char* answer;
+    bool found;
+    size_t finds;
+    size_t tips;
+  } cases[] = {{"1", true, 0, 0}, {"0", false, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    fake->calls.clear();
+    tips.clear();
+    nthAnswer = c.answer;
+    EXPECT_EQ(page->findNth("x", true, 4000), c.found);
+    EXPECT_EQ(calls("Find").size(), c.finds);
+    EXPECT_EQ(calls("page"), (std::vector<wxString>{"page positionToTop", "page findNth"}));
+    EXPECT_EQ(postedTips().size(), c.tips);
+  }
+}
+
 TEST_F(FindPage, NthHitIsANewSearchAndFurtherSteps) {
   showOwnPage();
   fake->calls.clear();
@@ -142,7 +169,9 @@ TEST_F(FindPage, NthHitIsANewSearchAndFurtherSteps) {
   }
 }
 
-TEST_F(FindPage, ReplacementIsEscapedAndAnEmptyOneDeletes) {
+// The replacement goes to the page as text (the page keeps the found text's
+// formatting); an empty one deletes.
+TEST_F(FindPage, ReplacementGoesAsTextAndAnEmptyOneDeletes) {
   showOwnPage();
   fake->findResults = {true, true, false};
   bool replaced = false;
@@ -150,8 +179,7 @@ TEST_F(FindPage, ReplacementIsEscapedAndAnEmptyOneDeletes) {
                 wxExpectModal<ReplaceActionDialog>(kReplaceThis),
                 wxExpectModal<ReplaceActionDialog>(kReplaceThis));
   EXPECT_TRUE(replaced);
-  EXPECT_EQ(sent, (std::vector<wxString>{"insertHTML &lt;i&gt;x&lt;/i&gt; &amp; y",
-                                         "insertHTML &lt;i&gt;x&lt;/i&gt; &amp; y"}));
+  EXPECT_EQ(sent, (std::vector<wxString>{"replaceSelection <i>x</i> & y", "replaceSelection <i>x</i> & y"}));
   EXPECT_EQ(calls("Find"), (std::vector<wxString>{"Find a&b 48", "Find a&b 48", "Find a&b 48"}))
       << "match case, no wrap";
   EXPECT_TRUE(calls("page positionToTop").empty()) << "replace goes on from the caret";
@@ -168,6 +196,45 @@ TEST_F(FindPage, ReplacementIsEscapedAndAnEmptyOneDeletes) {
   fake->calls.clear();
   page->findNext();
   EXPECT_EQ(calls("Find"), std::vector<wxString>{"Find a 32"});
+  EXPECT_TRUE(postedTips().empty());
+}
+
+// "Go" asks the page once to replace the rest in one call; as far as it
+// does not, the run goes on hit by hit.
+TEST_F(FindPage, GoLetsThePageReplaceTheRest) {
+  const struct Case {
+    const char* answer;
+    std::deque<bool> finds;
+    std::vector<wxString> sent;
+    size_t findCalls;
+  } cases[] = {
+      {"2", {true, true, true}, {"replaceRest"}, 1},
+      {"1", {true, true, false}, {"replaceRest", "replaceSelection b"}, 3},
+      {"", {true, true, false}, {"replaceRest", "replaceSelection b", "replaceSelection b"}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    showOwnPage();
+    sent.clear();
+    fake->calls.clear();
+    restAnswer = c.answer;
+    fake->findResults = c.finds;
+    bool replaced = false;
+    wxTEST_DIALOG(replaced = page->replaceText("a", "b", false),
+                  wxExpectModal<ReplaceActionDialog>(kReplaceRest));
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(sent, c.sent);
+    EXPECT_EQ(calls("Find").size(), c.findCalls);
+  }
+}
+
+// No hit after the caret: the replace run says so, as a search does.
+TEST_F(FindPage, ReplaceWithoutAHitShowsNotFound) {
+  showOwnPage();
+  fake->findResults = {false};
+  EXPECT_FALSE(page->replaceText("a", "b", false));
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(postedTips(), std::vector<wxString>{constantText("s.NotFound") + " 5000"});
 }
 
 TEST_F(FindPage, APageThatGoesDuringTheQuestionEndsTheRun) {

@@ -25,6 +25,7 @@
 #include "testsupport/window/pump.h"
 #include "testsupport/window/replacequestion.h"
 #include "ui/dialogs/finddialogs.h"
+#include "webcontrol/model/jsonstring.h"
 #include "webcontrol/webcontrol.h"
 
 namespace {
@@ -45,6 +46,37 @@ class PdfPrintingControl : public WebControl {
 class Owner : public PanelStandIn {
  public:
   wxFrame* getFrame() override { return testFrame(); }
+};
+
+// The article's markup and where the selection is, as the user would see them after a run.
+struct PageState {
+  wxString html, selection;
+  bool replaced = false;
+  bool operator==(const PageState&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const PageState& s) {
+  return out << s.replaced << " [" << s.selection.utf8_string() << "] " << s.html.utf8_string();
+}
+
+// Articles whose text the page may or may not read as the engine's find
+// does; with each, "Go" at the first hit gives what "Yes" at every hit gives:
+// the same markup, the same answer, the caret in the same place.
+const struct Article {
+  const char* name;
+  const char* body;
+} replaceArticles[] = {
+    {"plain text", "<p>cat and cat, Cat.</p><p>more cat</p>"},
+    {"formatting",
+     "<p>a <b>cat</b>, <i>cat</i> and <span style=\"color:#ff0000\">cat</span>; <u>x cat y</u></p>"},
+    {"a hit across elements", "<p>c<b>at</b> and cat</p>"},
+    {"a hit across blocks", "<p>xc</p><p>at cat</p>"},
+    {"accents the engine ignores", "<p>cat c\u00e1t cat</p>"},
+    {"a soft hyphen the engine ignores", "<p>cat c\u00adat cat</p>"},
+    {"hidden text", "<p>cat <span style=\"display:none\">cat</span> cat</p>"},
+    {"invisible text", "<p>cat <span style=\"visibility:hidden\">cat</span> cat</p>"},
+    {"upper-case text", "<p>cat <span style=\"text-transform:uppercase\">cat</span> cat</p>"},
+    {"blanks around hits", "<p>cat\u00a0cat  cat x</p>"},
+    {"a form control", "<p>cat <input value=\"cat\"> cat</p>"},
 };
 
 class FindOnPage : public ServedPageTest {
@@ -84,6 +116,44 @@ class FindOnPage : public ServedPageTest {
   }
   std::string storedBody() {
     return sqliteQuery(document->fileName, "select cast(body as text) from block where id=2");
+  }
+
+  // The hits the engine's find meets from the caret on, counted by its own
+  // find in the page (the caret back where it was).
+  int engineHits(const wxString& text, bool matchCase) {
+    long n = -1;
+    const std::string code =
+        "(() => { const s = getSelection(); const r = s.rangeCount ? s.getRangeAt(0).cloneRange() : null;"
+        " let n = 0; while (window.find(" +
+        jsonString(text) + ", " + (matchCase ? "true" : "false") +
+        ", false, false, false, true, false)) n++;"
+        " s.removeAllRanges(); if (r) s.addRange(r); return n; })()";
+    script(wxString::FromUTF8(code)).ToLong(&n);
+    return int(n);
+  }
+  // The article and the selection after a replace run from the top: "Go"
+  // at the first hit, or "Yes" at every hit.
+  PageState replaceRun(const char* body, const wxString& text, bool matchCase, const wxString& replacement,
+                       bool go) {
+    load(body);
+    page->switchToEdit();
+    page->sendCommand("positionToTop");
+    const int hits = go ? 1 : engineHits(text, matchCase);
+    std::vector<wxExpectModal<ReplaceActionDialog>> answers;
+    answers.reserve(hits);
+    PageState state;
+    {
+      wxTestingModalHook hook(__FILE__, __LINE__);
+      for (int i = 0; i < hits; ++i) {
+        answers.emplace_back(go ? kReplaceRest : kReplaceThis);
+        hook.AddExpectation(answers.back());
+      }
+      state.replaced = page->replaceText(text, replacement, matchCase);
+      hook.CheckUnmetExpectations();
+    }
+    state.html = script("document.getElementById('text').innerHTML");
+    state.selection = selection() + (script("getSelection().isCollapsed") == "true" ? " caret" : " range");
+    return state;
   }
 
   Owner owner;
@@ -177,6 +247,49 @@ TEST_F(FindOnPage, EachAnswerOfTheReplaceQuestionLeavesItsText) {
     EXPECT_EQ(storedBody(), std::string(c.stored) + "\n");
     page->switchToView();
   }
+}
+
+TEST_F(FindOnPage, GoLeavesWhatYesAtEveryHitLeaves) {
+  for (const Article& a : replaceArticles)
+    for (bool matchCase : {false, true}) {
+      SCOPED_TRACE(testing::Message() << a.name << (matchCase ? ", match case" : ""));
+      const PageState oneByOne = replaceRun(a.body, "cat", matchCase, "dog", false);
+      const PageState all = replaceRun(a.body, "cat", matchCase, "dog", true);
+      EXPECT_EQ(all, oneByOne);
+      page->switchToView();
+    }
+}
+
+// "Go" leaves every hit in its inline elements, and the caret after the
+// last; the engine's undo takes the whole run back in one step, its redo
+// brings it again.
+TEST_F(FindOnPage, GoKeepsFormattingAndIsOneUndoStep) {
+  const char* body = "<p>a <b>cat</b>, <i>cat</i> and <span style=\"color:#ff0000\">cat</span>.</p>";
+  const PageState all = replaceRun(body, "cat", false, "mouse", true);
+  EXPECT_EQ(all.html, "<p>a <b>mouse</b>, <i>mouse</i> and <span style=\"color:#ff0000\">mouse</span>.</p>");
+  EXPECT_EQ(all.selection, "24: caret");
+  script("document.execCommand('undo')");
+  EXPECT_EQ(script("document.getElementById('text').innerHTML"), body);
+  script("document.execCommand('redo')");
+  EXPECT_EQ(script("document.getElementById('text').innerHTML"), all.html);
+  page->switchToView();
+}
+
+// The n-th hit the page selects in one call is the one the engine's find
+// reaches hit by hit, counting from the top and wrapping at the end.
+TEST_F(FindOnPage, FindNthSelectsTheEnginesNthHit) {
+  for (const Article& a : replaceArticles)
+    for (bool matchCase : {false, true})
+      for (int n : {2, 3, 7}) {
+        SCOPED_TRACE(testing::Message() << a.name << (matchCase ? ", match case" : "") << ", n " << n);
+        load(a.body);
+        bool found = page->findText("cat", matchCase);
+        for (int i = 1; i < n && found; ++i) found = page->findNext();
+        const wxString expected = found ? selection() : "none";
+        script("getSelection().removeAllRanges()");
+        EXPECT_EQ(page->findNth("cat", matchCase, n), found);
+        EXPECT_EQ(found ? selection() : "none", expected);
+      }
 }
 
 TEST_F(FindOnPage, ZoomReadsBackInPercent) {
