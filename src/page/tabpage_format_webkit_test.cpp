@@ -6,6 +6,7 @@
 // style preview asked of the server with curl, and the dialogs' preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <gdk/gdk.h>
@@ -34,6 +35,7 @@
 #include "testsupport/window/paintedimage.h"
 #include "testsupport/window/pump.h"
 #include "ui/controls/colourpopup.h"
+#include "ui/controls/fontchoice.h"
 #include "ui/dialogs/fontpickers.h"
 #include "ui/model/dialoglayout.h"
 #include "webcontrol/model/jsonstring.h"
@@ -181,6 +183,81 @@ TEST_F(WebKitFormat, FormattedTextIsSavedIntoTheFileAndShownAgain) {
   const wxString again = article();
   EXPECT_TRUE(again.Contains("<b>beta</b>") && again.Contains("<h2>second</h2>") && again.Contains("<td>"))
       << again;
+}
+
+// A size chosen on a bare caret sizes what is typed there next, as bold
+// chosen there makes it bold: typed with real keys, both hold for the new
+// word alone, and the engine's stand-in size is left nowhere in the page.
+TEST_F(WebKitFormat, ASizeChosenOnABareCaretSizesWhatIsTypedNext) {
+  load("<p>alpha beta</p>");
+  page->switchToEdit();
+  select("beta", true);
+  command(bold);
+  wxTEST_DIALOG(command(selectionFontSize), DialogAnswer<FontSizeMenu>([](FontSizeMenu* picker) {
+                  picker->sizeCombo->SetValue("20");
+                  return kResultOk;
+                }));
+  for (guint key : {GDK_KEY_n, GDK_KEY_e, GDK_KEY_w}) sendKey(key);
+  const char* typed =
+      "(() => { const w = document.createTreeWalker(document.getElementById('text'), NodeFilter.SHOW_TEXT);"
+      " for (let n; (n = w.nextNode());) if (n.data.includes('new')) {"
+      "  const e = n.parentNode; return n.data + '|' + getComputedStyle(e).fontSize + '|' +"
+      "   getComputedStyle(e).fontWeight; } return 'none'; })()";
+  // 20pt is 26.67 CSS pixels.
+  ASSERT_TRUE(pumpUntil([&] { return script(typed).StartsWith("new|26.6"); })) << script(typed) << article();
+  EXPECT_EQ(script(typed).AfterLast('|'), "700") << article();
+  const wxString dom = article();
+  EXPECT_TRUE(dom.Contains("font-size: 20pt")) << dom;
+  EXPECT_FALSE(dom.Contains("large")) << dom;
+  EXPECT_FALSE(dom.Contains("<font")) << dom;
+  EXPECT_EQ(script("document.getElementById('text').textContent"), "alpha newbeta");
+  // The old text keeps its size.
+  EXPECT_EQ(script("getComputedStyle(document.querySelector('#text p')).fontSize"),
+            script("getComputedStyle(document.getElementById('text')).fontSize"));
+  EXPECT_TRUE(page->isTextModified());
+}
+
+// Edit mode going on to another plain-text node (the tree's selection
+// moving while the page is edited) shows that node's face and size in the
+// font toolbar, not those of the node before.
+TEST_F(WebKitFormat, TheFontToolbarShowsTheNodeEditModeMovedTo) {
+  if (fontFaceList.empty()) (new FontChoice(testFrame(), wxID_ANY))->Destroy();
+  std::vector<wxString> faces;
+  for (const wxString& face : fontFaceList)
+    if (std::count_if(fontFaceList.begin(), fontFaceList.end(),
+                      [&](const wxString& f) { return f.IsSameAs(face, false); }) == 1 &&
+        faces.size() < 2)
+      faces.push_back(face);
+  ASSERT_EQ(faces.size(), 2u) << "the system lists fewer than two font faces";
+  node->setAttr(Key::Fname, faces[0]);
+  node->setAttr(Key::Fsize, "11");
+  Node* other = document->newNode(rootNodeId);
+  ASSERT_NE(other, nullptr);
+  other->setAttr(Key::m, "text/plain");
+  other->setAttr(Key::Fname, faces[1]);
+  other->setAttr(Key::Fsize, "16");
+  other->setBodyBytes("other text");
+  ServedPageTest::load("text/plain", "first text");
+  page->switchToEdit();
+  ASSERT_NE(page->fontTools(), nullptr);
+  EXPECT_EQ(page->fontFaceBox()->GetValue(), faces[0]);
+  EXPECT_EQ(page->fontSizeBox()->GetValue(), "11");
+
+  page->showNode(other, 1);
+  const wxString url = page->nodeUrl(other);
+  ASSERT_TRUE(pumpUntil([&] {
+    return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
+           script("document.getElementById('text').textContent") == "other text";
+  }));
+  ASSERT_TRUE(page->isEditMode());
+  EXPECT_EQ(page->fontFaceBox()->GetValue(), faces[1]);
+  EXPECT_EQ(page->fontSizeBox()->GetValue(), "16");
+  page->showNode(node, 1);
+  waitForScript();
+  EXPECT_EQ(page->fontFaceBox()->GetValue(), faces[0]);
+  EXPECT_EQ(page->fontSizeBox()->GetValue(), "11");
+  node->setAttr(Key::Fname, "");
+  node->setAttr(Key::Fsize, "");
 }
 
 TEST_F(WebKitFormat, BlocksClassesAndPlainTextPages) {
