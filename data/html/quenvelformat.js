@@ -173,7 +173,12 @@
       html += "</tr>";
     }
     html += "</tbody></table><p><br></p>";
+    const before = new Set(article().querySelectorAll("table"));
     exec("insertHTML", html);
+    // The caret goes into the first cell, where the user goes on typing.
+    const table = Array.from(article().querySelectorAll("table")).find((t) => !before.has(t));
+    const first = table && table.rows.length ? table.rows[0].cells[0] : null;
+    if (first) document.getSelection().collapse(first, 0);
   }
 
   // The block loses its formatting: a list item leaves its list, any other

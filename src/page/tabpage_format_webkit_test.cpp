@@ -217,6 +217,37 @@ TEST_F(WebKitFormat, ASizeChosenOnABareCaretSizesWhatIsTypedNext) {
   EXPECT_TRUE(page->isTextModified());
 }
 
+// What is typed after a new table goes into its first cell; Tab and
+// Shift+Tab move between the cells, Tab in the last one adds a row, and Tab
+// outside a table types a tab: every key typed stays in the page.
+TEST_F(WebKitFormat, TypingGoesIntoTheNewTableAndTabMovesBetweenItsCells) {
+  load("<p>before</p>");
+  page->switchToEdit();
+  script(
+      "(() => { const t = document.querySelector('#text p').firstChild; "
+      "document.getElementById('text').focus();"
+      " getSelection().collapse(t, t.length); return 1; })()");
+  command(table2x3);
+  const guint tab = GDK_KEY_Tab, back = GDK_KEY_ISO_Left_Tab;
+  for (guint key : {guint(GDK_KEY_a), tab, guint(GDK_KEY_b), back, guint(GDK_KEY_c), tab, tab, tab, tab, tab,
+                    tab, guint(GDK_KEY_d)})
+    sendKey(key, key == back ? GDK_SHIFT_MASK : 0);
+  const char* cells = "Array.from(document.querySelectorAll('#text td'), c => c.textContent).join('|')";
+  EXPECT_TRUE(pumpUntil([&] { return script(cells) == "ac|b|||||d||"; })) << script(cells) << article();
+  EXPECT_EQ(script("document.querySelector('#text table').rows.length"), "3");
+  EXPECT_EQ(script("document.activeElement.id"), "text");
+
+  // Outside the table Tab types a tab and the focus stays in the page.
+  script(
+      "(() => { const t = document.querySelector('#text p').firstChild;"
+      " getSelection().collapse(t, t.length); return 1; })()");
+  for (guint key : {tab, guint(GDK_KEY_x)}) sendKey(key);
+  const char* first = "document.querySelector('#text p').textContent";
+  EXPECT_TRUE(pumpUntil([&] { return script(first) == "before\tx"; })) << script(first) << article();
+  EXPECT_EQ(script("document.activeElement.id"), "text");
+  EXPECT_TRUE(page->isTextModified());
+}
+
 // Edit mode going on to another plain-text node (the tree's selection
 // moving while the page is edited) shows that node's face and size in the
 // font toolbar, not those of the node before.
