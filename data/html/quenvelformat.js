@@ -228,19 +228,6 @@
     italic: editing(() => format("italic")),
     underline: editing(() => format("underline")),
     removeFormat: editing(() => format("removeFormat")),
-    unlink: editing(() => {
-      const r = articleRange();
-      if (r && r.collapsed) {
-        const anchor = caretElement() && caretElement().closest("a");
-        if (anchor && article().contains(anchor)) {
-          const range = document.createRange();
-          range.selectNode(anchor);
-          document.getSelection().removeAllRanges();
-          document.getSelection().addRange(range);
-        }
-      }
-      exec("unlink");
-    }),
     textColour: editing((p) => format("foreColor", p(1), true)),
     highlight: editing((p) => format("hiliteColor", p(1), true)),
     fontFamily: editing((p) => {
@@ -288,7 +275,9 @@
     formatting[name] = editing(() => exec("formatBlock", "<" + tag + ">"));
 
   Object.assign(page.commands, formatting);
+  // The typed text is sized as part of the typing's step of the edit history.
   const a = article();
-  if (a) a.addEventListener("input", sizeTypedText);
+  if (page.history) page.history.fixEngineEdits(sizeTypedText);
+  else if (a) a.addEventListener("input", sizeTypedText);
   document.addEventListener("selectionchange", onSelectionChange);
 })();

@@ -4,13 +4,18 @@
 // (the X clipboard's HTML carries no source address), so that a paste into
 // another document can take its links and images along. Loaded after
 // quenvelhtml.js, whose command table it extends. The commands that change
-// the article act only while it is edited, as the formatting commands do.
+// the article act only while it is edited, as the formatting commands do;
+// each is one step of the page's edit history (quenvelhistory.js), and the
+// attribute changes of one link or image that the program sends one after
+// the other are one step together, as is a selection taken out and the
+// HTML put in its place.
 (function () {
   "use strict";
 
   const page = window.quenvelPage;
   if (!page) return;
   const { params, setValue, markModified, byId, article, isPlainText, articleRange, isEditing } = page;
+  const history = page.history;
 
   // The nearest element of that tag around the selection, inside the article.
   function enclosing(tag) {
@@ -100,17 +105,20 @@
     insertHTML: editing(() => {
       const html = params(1);
       if (!html) return;
+      if (history) history.continueWith("replaceSelection");
       caretInArticle();
       document.execCommand("insertHTML", false, html);
       page.showStoredImages(article());
       changed();
     }),
-    undo() {
-      document.execCommand("undo");
-    },
-    redo() {
-      document.execCommand("redo");
-    },
+    undo: editing(() => {
+      if (history) history.undo();
+      else document.execCommand("undo");
+    }),
+    redo: editing(() => {
+      if (history) history.redo();
+      else document.execCommand("redo");
+    }),
     selectAll() {
       const a = article();
       if (!a) return;
@@ -153,6 +161,10 @@
       if (!element) return;
       const name = params(2), v = params(3);
       if (!name) return;
+      if (history) {
+        history.continueWith("attributes", element);
+        history.leaveOpen("attributes", element);
+      }
       if (v) element.setAttribute(name, v);
       else element.removeAttribute(name);
       changed();
@@ -183,6 +195,10 @@
       const img = selectedImage();
       const name = params(1);
       if (!img || !name) return;
+      if (history) {
+        history.continueWith("attributes", img);
+        history.leaveOpen("attributes", img);
+      }
       img.setAttribute(name, params(2));
       changed();
     }),
@@ -197,9 +213,12 @@
       holder.appendChild(range.cloneContents());
       setValue("param1", "1");
     },
+    // What the program puts in the selection's place next ("insertHTML")
+    // is one step with the deletion.
     deleteSelectedHtml: editing(() => {
       const range = articleRange();
       if (!range || range.collapsed) return;
+      if (history) history.leaveOpen("replaceSelection");
       document.execCommand("delete");
       changed();
     }),

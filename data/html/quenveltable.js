@@ -2,7 +2,7 @@
 // cells (Tab in the last cell adds a row), and Tab outside a table types a
 // tab, as the editor does where Tab does not move between fields, rather
 // than taking the focus out of the page. Loaded after quenvelformat.js and
-// quenvelinsert.js.
+// quenvelinsert.js; a row added is one step of the page's edit history.
 (function () {
   "use strict";
 
@@ -12,6 +12,7 @@
   if (!article) return;
 
   const editable = () => page.isEditing() && !page.isPlainText();
+  const asStep = (name, change) => (page.history ? page.history.edit(name, change) : change());
 
   // The cell of the caret (of the selection's focus) inside the article.
   function caretCell() {
@@ -66,7 +67,7 @@
       return;
     }
     if (at + 1 < cells.length) enter(cells[at + 1]);
-    else enter(addRowAfter(cell.parentNode).cells[0]);
+    else asStep("addRow", () => enter(addRowAfter(cell.parentNode).cells[0]));
   }
 
   // Shift+Tab comes as the keyboard's left tab, which the engine names no
