@@ -109,6 +109,41 @@ class WebKitFormat : public ServedPageTest {
     page->GetEventHandler()->ProcessEvent(event);
   }
   wxString article() { return script("document.getElementById('text').innerHTML"); }
+  // A click of the pointer's first button at (x, y) of the page's view, as
+  // the pointer gives it, sent to the engine's view widget.
+  void click(double x, double y) {
+    GtkWidget* view = findWebView(static_cast<GtkWidget*>(page->browser()->GetWindow()->GetHandle()));
+    ASSERT_NE(view, nullptr);
+    GdkWindow* window = gtk_widget_get_window(view);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view)));
+    int originX = 0, originY = 0;
+    gdk_window_get_origin(window, &originX, &originY);
+    for (GdkEventType kind : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+      GdkEvent* event = gdk_event_new(kind);
+      if (kind == GDK_MOTION_NOTIFY) {
+        event->motion.window = GDK_WINDOW(g_object_ref(window));
+        event->motion.send_event = TRUE;
+        event->motion.time = GDK_CURRENT_TIME;
+        event->motion.x = x;
+        event->motion.y = y;
+        event->motion.x_root = originX + x;
+        event->motion.y_root = originY + y;
+      } else {
+        event->button.window = GDK_WINDOW(g_object_ref(window));
+        event->button.send_event = TRUE;
+        event->button.time = GDK_CURRENT_TIME;
+        event->button.x = x;
+        event->button.y = y;
+        event->button.x_root = originX + x;
+        event->button.y_root = originY + y;
+        event->button.button = 1;
+        if (kind == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
+      }
+      gdk_event_set_device(event, pointer);
+      gtk_widget_event(view, event);
+      gdk_event_free(event);
+    }
+  }
   static std::string sqlite(const std::string& query) {
     return runCommand({"sqlite3", "-batch", scratch->file("notes.vesk"), query}).out;
   }
@@ -246,6 +281,49 @@ TEST_F(WebKitFormat, TypingGoesIntoTheNewTableAndTabMovesBetweenItsCells) {
   EXPECT_TRUE(pumpUntil([&] { return script(first) == "before\tx"; })) << script(first) << article();
   EXPECT_EQ(script("document.activeElement.id"), "text");
   EXPECT_TRUE(page->isTextModified());
+}
+
+// With the table editing aids on, the handles at the caret's cell add and
+// remove rows and columns: each clicked with the pointer, each change one
+// step that Edit > Undo takes back.
+TEST_F(WebKitFormat, TableHandlesAddAndRemoveRowsAndColumns) {
+  const char* table =
+      "<table border=\"1\"><tbody><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></tbody></table>"
+      "<p>after</p>";
+  const char* cells =
+      "(() => { const t = document.querySelector('#text table'); if (!t) return 'no table';"
+      " return Array.from(t.rows, r => Array.from(r.cells, c => c.textContent).join('|')).join('/'); })()";
+  const struct Case {
+    const char* action;
+    const char* cells;  // after the click at cell "b"
+  } cases[] = {
+      {"rowAbove", "|/a|b/c|d"},   {"rowBelow", "a|b/|/c|d"},    {"rowRemove", "c|d"},
+      {"columnLeft", "a||b/c||d"}, {"columnRight", "a|b|/c|d|"}, {"columnRemove", "a/c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    load(table);
+    page->switchToEdit();
+    command(tableEditing);
+    select("b", true);
+    const wxString handle =
+        "document.querySelector('._tableHandle_[data-action=\"" + wxString(c.action) + "\"]')";
+    const wxString where = "(() => { const h = " + handle +
+                           "; if (!h || h.offsetParent === null) return '';"
+                           " const r = h.getBoundingClientRect(); return (r.left + r.width / 2) + ',' +"
+                           " (r.top + r.height / 2); })()";
+    ASSERT_TRUE(pumpUntil([&] { return !script(where).empty(); })) << "no handle shows";
+    double x = 0, y = 0;
+    ASSERT_TRUE(script(where).BeforeFirst(',').ToCDouble(&x) && script(where).AfterFirst(',').ToCDouble(&y));
+    click(x, y);
+    EXPECT_TRUE(pumpUntil([&] { return script(cells) == c.cells; })) << script(cells);
+    EXPECT_EQ(script("document.querySelector('#text p').textContent"), "after");
+    EXPECT_TRUE(page->isTextModified());
+    page->undo();
+    EXPECT_EQ(script(cells), "a|b/c|d");
+  }
+  // The handles stand outside the article: the saved article holds none.
+  EXPECT_EQ(script("document.getElementById('text').querySelectorAll('._tableHandle_').length"), "0");
 }
 
 // Edit mode going on to another plain-text node (the tree's selection
