@@ -271,6 +271,11 @@ TEST_F(WebKitFormat, TypingGoesIntoTheNewTableAndTabMovesBetweenItsCells) {
   EXPECT_TRUE(pumpUntil([&] { return script(cells) == "ac|b|||||d||"; })) << script(cells) << article();
   EXPECT_EQ(script("document.querySelector('#text table').rows.length"), "3");
   EXPECT_EQ(script("document.activeElement.id"), "text");
+  // The row Tab added is a step of its own, after the typing before it.
+  page->undo();
+  EXPECT_EQ(script(cells), "ac|b|||||||");
+  page->undo();
+  EXPECT_EQ(script(cells), "ac|b||||");
 
   // Outside the table Tab types a tab and the focus stays in the page.
   script(
