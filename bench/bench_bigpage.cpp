@@ -101,10 +101,15 @@ bool countInput(WebKitWebView* view) {
 
 int typed(WebKitWebView* view) { return std::atoi(script(view, "String(window.typedKeys)").c_str()); }
 
-// Clicks into the view (its upper left text), then types `keys` letters, each
-// timed until the page counted it; the milliseconds of each, or empty on failure.
+// Clicks into the view (the upper left text of the page), then types `keys`
+// letters, each timed until the page counted it; the milliseconds of each, or
+// empty on failure. The view is scrolled to the top first: the engine's cost
+// of a key grows with how far down a page of this size the caret is (about
+// twice as much near the end, on either side), and our find, which runs
+// before, leaves our page scrolled to its last hit near the end.
 std::vector<double> typeInto(wxWindow* window, WebKitWebView* view) {
   wxUIActionSimulator input;
+  if (script(view, "window.scrollTo(0, 0); String(document.scrollingElement.scrollTop)") != "0") return {};
   input.MouseMove(window->ClientToScreen(wxPoint(60, 30)));
   pumpFor(50);
   input.MouseClick();

@@ -1,32 +1,35 @@
-// The export of a 10,000-node subtree as one HTML page with its images in a
-// folder (ExportWriter::exportTo), against `cp` copying the same files (the
-// page and the image folder the export wrote) in the same run: alternating
-// rounds, medians, their ratio, and the machine's load at the start and end.
+// The export of a 10,000-node subtree (ExportWriter::exportTo) as a frameset
+// and as one page, with its images in a folder, against a plain loop that
+// writes the same files from memory (fopen, fwrite, fclose each) into a fresh
+// folder, in the same run: alternating rounds, medians and their ratios, the
+// export both into a fresh folder and over the export of the round before,
+// and the machine's load at the start and the end.
 // The subtree: a group of 100 sections of 99 pages each, pages of 2-4 KB of
 // HTML, every tenth page showing a stored PNG of its own (900 images). The
 // document is made once in a scratch folder and opened from its file, so the
 // bodies come from SQLite as in the program.
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include "benchsupport.h"
 #include "core/folders.h"
+#include "core/inifile.h"
 #include "core/inipropsimple.h"
 #include "store/database.h"
 #include "store/exportwriter.h"
 #include "store/format.h"
-#include "testsupport/command.h"
 #include "testsupport/scratchfolder.h"
 
 namespace {
@@ -35,25 +38,8 @@ constexpr int kSections = 100;
 constexpr int kPagesPerSection = 99;
 constexpr int kRounds = 7;
 
-std::string readLoad() {
-  FILE* f = fopen("/proc/loadavg", "r");
-  char text[128] = "";
-  if (f) {
-    if (!fgets(text, sizeof text, f)) text[0] = 0;
-    fclose(f);
-  }
-  std::string load(text);
-  while (!load.empty() && load.back() == '\n') load.pop_back();
-  return load;
-}
-
-double secondsOf(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 using bench::median;
+using bench::secondsOf;
 
 // A PNG-typed object body of about 2 KB, different for each image.
 std::string imageBytes(std::mt19937& random) {
@@ -121,44 +107,98 @@ Fixture& fixture() {
   return f;
 }
 
-void BM_ExportSubtreeAgainstCp(benchmark::State& state) {
+// Every file below `folder` with its bytes, by its path relative to the folder.
+using Files = std::vector<std::pair<std::string, std::string>>;
+Files filesBelow(const std::string& folder) {
+  Files files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::string bytes;
+    readWholeFile(wxString::FromUTF8(entry.path().string()), bytes);
+    files.emplace_back(std::filesystem::relative(entry.path(), folder).string(), std::move(bytes));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The peer: the files from memory into the new folder `to`, its folders
+// made as they come, each file by fopen, fwrite and fclose.
+bool writePlainly(const Files& files, const std::string& to) {
+  if (mkdir(to.c_str(), 0777) != 0) return false;
+  for (const auto& [name, bytes] : files) {
+    const std::string path = to + "/" + name;
+    const size_t slash = path.rfind('/');
+    struct stat st;
+    if (stat(path.substr(0, slash).c_str(), &st) != 0 && mkdir(path.substr(0, slash).c_str(), 0777) != 0)
+      return false;
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (fclose(f) != 0 || !written) return false;
+  }
+  return true;
+}
+
+void removeAll(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// navigator 1: the frameset, its navigator and article; 0: one page.
+void BM_ExportAgainstPlainWrites(benchmark::State& state) {
+  const int navigator = int(state.range(0));
   Fixture& f = fixture();
-  const std::string startLoad = readLoad();
+  const std::string startLoad = bench::loadLine();
   Database doc(nullptr);
   if (doc.open(f.document) != 0) return state.SkipWithError("open failed");
-  const std::string out = f.scratch.file("out"), copy = f.scratch.file("copy");
-  wxMkdir(wxString::FromUTF8(out));
   ExportOptions options;
   options.rangeChoice = ExportOptions::rangeClan;
-  size_t nodes = 0, images = 0;
+  options.navigatorChoice = ExportOptions::Navigator(navigator);
+  const std::string fresh = f.scratch.file("fresh"), over = f.scratch.file("over"),
+                    plain = f.scratch.file("plain");
+  auto exportInto = [&](const std::string& folder) {
+    ExportWriter writer(&doc, options);
+    if (!writer.exportTo(wxString::FromUTF8(folder + "/book.html"), doc.getNode(f.groupId)))
+      state.SkipWithError("export failed");
+  };
+  removeAll(over);
+  std::filesystem::create_directory(over);
+  exportInto(over);  // the earlier export the rounds write over
+  const Files files = filesBelow(over);
+  size_t bytes = 0;
+  for (const auto& file : files) bytes += file.second.size();
   for (auto _ : state) {
-    std::vector<double> ours, peer;
+    std::vector<double> intoFresh, overEarlier, peer;
     for (int round = 0; round < kRounds; ++round) {
-      ExportWriter writer(&doc, options);
-      ours.push_back(secondsOf([&] {
-        if (!writer.exportTo(wxString::FromUTF8(out + "/page.html"), doc.getNode(f.groupId)))
-          state.SkipWithError("export failed");
-      }));
-      images = writer.imageIds.size();
-      runCommand({"rm", "-rf", copy});
-      wxMkdir(wxString::FromUTF8(copy));
+      removeAll(fresh);
+      std::filesystem::create_directory(fresh);
+      intoFresh.push_back(secondsOf([&] { exportInto(fresh); }));
+      overEarlier.push_back(secondsOf([&] { exportInto(over); }));
+      removeAll(plain);
       peer.push_back(secondsOf([&] {
-        if (runCommand({"cp", "-r", out + "/page.html", out + "/images", copy}).exitCode != 0)
-          state.SkipWithError("cp failed");
+        if (!writePlainly(files, plain)) state.SkipWithError("plain writes failed");
       }));
     }
-    nodes = 1 + kSections * (1 + kPagesPerSection);
-    state.counters["export_ms"] = median(ours) * 1e3;
-    state.counters["cp_ms"] = median(peer) * 1e3;
-    state.counters["ratio"] = median(ours) / median(peer);
+    state.counters["fresh_ms"] = median(intoFresh) * 1e3;
+    state.counters["over_ms"] = median(overEarlier) * 1e3;
+    state.counters["plain_ms"] = median(peer) * 1e3;
+    state.counters["ratio_fresh"] = median(intoFresh) / median(peer);
+    state.counters["ratio_over"] = median(overEarlier) / median(peer);
   }
-  wxFileName page(wxString::FromUTF8(out + "/page.html"));
-  state.counters["nodes"] = double(nodes);
-  state.counters["images"] = double(images);
-  state.counters["page_MB"] = double(page.GetSize().ToDouble()) / 1e6;
-  fprintf(stderr, "load at the start: %s\nload at the end:   %s\n", startLoad.c_str(), readLoad().c_str());
+  if (filesBelow(fresh) != files || filesBelow(over) != files)
+    state.SkipWithError("an export wrote other files than the first one");
+  state.counters["files"] = double(files.size());
+  state.counters["MB"] = double(bytes) / 1e6;
+  fprintf(stderr, "%s: load at the start: %s\n%s: load at the end:   %s\n",
+          navigator ? "frameset" : "one page", startLoad.c_str(), navigator ? "frameset" : "one page",
+          bench::loadLine().c_str());
 }
-BENCHMARK(BM_ExportSubtreeAgainstCp)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportAgainstPlainWrites)
+    ->ArgName("frameset")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

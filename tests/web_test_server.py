@@ -7,6 +7,9 @@ is terminated:
   /second        another titled page;  /untitled  a page without a title
   /icon.png      a 32 x 32 green PNG
   /doc.pdf       a small PDF
+  /files.zip, /data.bin, /table.csv  a ZIP ("application/zip") and bytes
+                 ("application/octet-stream") the engine cannot show, and a CSV
+                 sent as an attachment
   /big.bin       a generated stream: size=N bytes, name=NAME (the record it
                  keeps), hash=1 (the sha256 of what was sent), pace=MS (a pause
                  after each MiB once 8 MiB are sent, so a client can stop it mid-way)
@@ -17,6 +20,7 @@ the chunk's number, so no two chunks are alike and nothing is held in memory.
 """
 import hashlib
 import http.server
+import io
 import json
 import random
 import socketserver
@@ -25,6 +29,7 @@ import sys
 import threading
 import time
 import urllib.parse
+import zipfile
 import zlib
 
 CHUNK = random.Random(20240101).randbytes(1 << 20)
@@ -69,6 +74,21 @@ ICON = png(32, 32, (0, 160, 0))
 PDF = pdf()
 
 
+def zip_file():
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w") as archive:
+        archive.writestr("notes.txt", "Notes in an archive\n")
+    return out.getvalue()
+
+
+# What a link may lead to that no browser shows: (content type, body, extra headers).
+FILES = {
+    "/files.zip": ("application/zip", zip_file(), ()),
+    "/data.bin": ("application/octet-stream", bytes(range(256)) * 16, ()),
+    "/table.csv": ("text/csv", b"plant,height\nfern,40\n", (("Content-Disposition", "attachment"),)),
+}
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.0"
 
@@ -94,6 +114,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer("image/png", ICON)
         elif path == "/doc.pdf":
             self.answer("application/pdf", PDF)
+        elif path in FILES:
+            content_type, body, extra = FILES[path]
+            self.answer(content_type, body, extra)
         elif path == "/big.bin":
             self.stream(params.get("name", "big"), int(params.get("size", "0")), params.get("hash") == "1",
                         int(params.get("pace", "0")))

@@ -3,10 +3,11 @@
 // right after the page helper (pagehelper.js). Built into the program
 // (src/webcontrol embeds this file), never read at run time. It reports to
 // the control's message handlers what the UI side of WebKit has no signal
-// for: DOMContentLoaded, whether something is selected, and the page's
-// change flag.
+// for: DOMContentLoaded with the document's address and title (the engine
+// tells a title late, often after the next load has begun), whether
+// something is selected, and the page's change flag.
 document.addEventListener('DOMContentLoaded', function () {
-  window.webkit.messageHandlers.quenvelDomLoaded.postMessage(String(location.href));
+  window.webkit.messageHandlers.quenvelDomLoaded.postMessage([String(location.href), String(document.title)]);
 });
 
 // The engine's editor state says a copy is possible on a page with no

@@ -2,6 +2,7 @@
 // exit, the single-instance hand-over, a busy first instance, and missing
 // ini files. Every run uses a private installation and runtime folder.
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -9,12 +10,14 @@
 #include <chrono>
 #include <fstream>
 #include <cstring>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
 #include <wx/snglinst.h>
 #include <wx/utils.h>
 
+#include "testsupport/command.h"
 #include "testsupport/window/program.h"
 #include "core/scopedglobal.h"
 #include "core/folders.h"
@@ -68,6 +71,40 @@ TEST(ProgramRunTest, StartsWithWelcomePageAndExitsCleanlyOnCloseRequest) {
   EXPECT_EQ(readFile(install.data + "project.ini"), projectBefore) << "project.ini is never written";
   EXPECT_FALSE(fileExists(install.runtime + "/Quenvel-" + std::string(wxGetUserId().utf8_str())))
       << "the instance lock outlives the program";
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Data/ beside the program holds the user's settings, saved logins, history
+// and log: under the usual umask the program makes them 0600 and their
+// folder 0700, and tightens the ones an older run left readable.
+TEST(ProgramRunTest, PrivateFilesOfThePortableLayoutAreTheUsersAlone) {
+  PrivateInstall install;
+  ASSERT_EQ(::chmod(install.root.c_str(), 0755), 0);  // another user may walk down to Data/
+  ASSERT_EQ(::chmod(install.data.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((install.data + "settings.ini").c_str(), 0644), 0);
+  std::ofstream(install.data + "LOG.txt") << "a line of an older run\n";
+  ASSERT_EQ(::chmod((install.data + "LOG.txt").c_str(), 0644), 0);
+  const mode_t umaskBefore = ::umask(022);
+  std::optional<ProgramRun> run;
+  run.emplace(install, std::vector<std::string>{});
+  ::umask(umaskBefore);
+  ASSERT_TRUE(run->waitForText(welcomeLoaded, startMs)) << run->errorText();
+  EXPECT_EQ(modeOf(install.data), 0700u);
+  for (const char* file : {"settings.ini", "Settings.sql", "WebHistory.sql", "LOG.txt"})
+    EXPECT_EQ(modeOf(install.data + file), 0600u) << file << " while the program runs";
+  run->terminate();
+  ASSERT_TRUE(run->waitForExit(30000)) << run->errorText();
+  EXPECT_EQ(run->exitCode(), 0) << run->errorText();
+  for (const char* file : {"settings.ini", "settings.ini.OLD", "Settings.sql", "WebHistory.sql", "LOG.txt"})
+    EXPECT_EQ(modeOf(install.data + file), 0600u) << file << " after the exit";
+  EXPECT_NE(readFile(install.data + "LOG.txt").find("Quenvel started"), std::string::npos);
+  CommandResult other = runCommand(
+      {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "cat", install.data + "Settings.sql"});
+  EXPECT_NE(other.exitCode, 0) << "another user read the saved logins";
 }
 
 // One start and close per case: the settings appended to "settings.ini"

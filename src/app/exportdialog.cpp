@@ -173,7 +173,6 @@ void ExportText::onOK(wxCommandEvent&) {
   // shows the file by the path it reads from here.
   wxFileName chosen(fileNameText->GetValue());
   chosen.MakeAbsolute();
-  fileNameText->ChangeValue(chosen.GetFullPath());
   const wxString title = constantText("s.Title");
   Node* root = exportRoot();
   if (!root) {
@@ -190,7 +189,11 @@ void ExportText::onOK(wxCommandEvent&) {
   if (!writer.problems().empty())
     myMessageBox(exportProblemMessage(writer.problems()), title,
                  kStyleOk | (done ? kStyleWarning : kStyleError), this);
-  endDialogWith(this, done ? kResultOk : kResultCancel);
+  // A failed export leaves the dialog as it was, every choice kept, for the
+  // user to mend what the message named and try again.
+  if (!done) return;
+  fileNameText->ChangeValue(chosen.GetFullPath());
+  endDialogWith(this, kResultOk);
 }
 
 OpenFileRequest* afterExportOpenRequest(const wxString& path) {

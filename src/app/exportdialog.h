@@ -11,7 +11,8 @@
 //       case 1: post 1415 with afterExportOpenRequest(dialog.chosenPath()); }
 //
 // It ends with 4 only when the export was carried out; with 16 when it was
-// cancelled, had no path or no node, or failed (the failure already shown).
+// cancelled or had no path or no node. A failed or refused export shows why
+// and leaves the dialog open with every choice as it was.
 // The "links absolute" box is the process-wide exportLinksAbsolute. GUI
 // thread only.
 #pragma once

@@ -18,6 +18,7 @@
 #include "store/database.h"
 #include "store/format.h"
 #include "testsupport/scratchfolder.h"
+#include "testsupport/store.h"
 #include "testsupport/window/dialoganswer.h"
 #include "testsupport/window/filechooser.h"
 #include "testsupport/window/panelstandin.h"
@@ -303,23 +304,96 @@ TEST_F(ExportDialogTest, ExportsTheSelectedNodeAndItsBranch) {
   EXPECT_TRUE(open->workDir.empty());
 }
 
-// A failed export is shown once, leaves no page and does not end with OK.
-TEST_F(ExportDialogTest, FailedExportIsShownOnceAndEndsWithCancel) {
+// A failed export is shown once and leaves no page; the message's OK
+// leaves the dialog open with every choice as the user left it, and OK
+// again, once the cause is gone, exports.
+TEST_F(ExportDialogTest, AFailedExportKeepsTheDialogOpenWithEveryChoice) {
   selectGroup();
+  main->tree->selectNode(a, false);
   ExportText dialog(main->frame, &db, main.get());
   ScratchFolder emptyData{"nodata"};
-  ScopedGlobal<wxString> noStyleSheet{dataFolder, emptyData.wxPath() + "/"};
+  std::optional<ScopedGlobal<wxString>> noStyleSheet{std::in_place, dataFolder, emptyData.wxPath() + "/"};
   const wxString path = scratch.file(wxString("book.html"));
   dialog.fileNameText->SetValue(path);
+  dialog.afterExportChoice->SetSelection(ExportText::afterShowNothing);
+  dialog.rangeChoice->SetSelection(ExportOptions::rangeClan);
   pick(dialog.navigatorChoice, 1);
+  dialog.captionCheck->SetValue(false);
+  dialog.imageFolderText->SetValue("pics");
+  auto choices = [&] {
+    return wxString::Format("%s|%d|%d|%d|%d|%d|%d|%s", dialog.fileNameText->GetValue(),
+                            dialog.afterExportChoice->GetSelection(), dialog.rangeChoice->GetSelection(),
+                            dialog.outputChoice->GetSelection(), dialog.navigatorChoice->GetSelection(),
+                            dialog.imageModeChoice->GetSelection(), int(dialog.captionCheck->GetValue()),
+                            dialog.imageFolderText->GetValue());
+  };
+  const wxString before = choices();
   MessageRecorder messages;
-  EXPECT_EQ(runModal(dialog, [&] { clickOk(dialog); }), kResultCancel);
-  const std::vector<wxString>& shown = messages.shown;
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_TRUE(shown[0].StartsWith(constantText("exp.CSSNotFound"))) << shown[0];
-  EXPECT_TRUE(shown[0].Contains(emptyData.wxPath() + "/html/export.css")) << shown[0];
+  bool openAfterFailure = false;
+  wxString afterFailure;
   wxArrayString written;
-  EXPECT_EQ(wxDir::GetAllFiles(scratch.wxPath(), &written), 0u) << written[0];
+  EXPECT_EQ(runModal(dialog,
+                     [&] {
+                       clickOk(dialog);
+                       // The click's handler has run to its end once the message was answered.
+                       pumpUntil([&] { return !messages.shown.empty(); });
+                       openAfterFailure = dialog.IsModal() && dialog.IsShownOnScreen();
+                       afterFailure = choices();
+                       wxDir::GetAllFiles(scratch.wxPath(), &written);
+                       noStyleSheet.reset();
+                       if (openAfterFailure) clickOk(dialog);
+                     }),
+            kResultOk);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].StartsWith(constantText("exp.CSSNotFound"))) << messages.shown[0];
+  EXPECT_TRUE(messages.shown[0].Contains(emptyData.wxPath() + "/html/export.css")) << messages.shown[0];
+  EXPECT_TRUE(openAfterFailure);
+  EXPECT_EQ(afterFailure, before);
+  EXPECT_TRUE(written.empty()) << written[0];
+  EXPECT_EQ(dialog.chosenPath(), path);
+  for (const char* file : {"book.html", "bookNav.html", "bookArt.html"})
+    EXPECT_TRUE(wxFileExists(scratch.file(wxString(file)))) << file;
+  std::string article;
+  ASSERT_TRUE(readWholeFile(scratch.file(wxString("bookArt.html")), article));
+  EXPECT_EQ(article.find("nodelevel0\"><a"), std::string::npos) << "headings stayed off";
+}
+
+// Refused before anything is written, with the reason: the open document's
+// own file as the target, and an images folder that is no single folder
+// name. The dialog stays open; the document stays a database.
+TEST_F(ExportDialogTest, RefusedTargetsAreToldAndTheDialogStaysOpen) {
+  selectGroup();
+  ASSERT_TRUE(db.saveAll());
+  const std::string rows = sqliteQuery(db.fileName, "select count(*) from block");
+  struct Case {
+    wxString path, folder;
+    const char* key;
+  } cases[] = {
+      {db.fileName, "images", "exp.OpenDocument"},
+      {scratch.file(wxString("out.html")), "../quenvel-export-escape", "exp.ImageFolderName"},
+  };
+  for (const Case& c : cases) {
+    ExportText dialog(main->frame, &db, main.get());
+    dialog.fileNameText->SetValue(c.path);
+    dialog.imageFolderText->SetValue(c.folder);
+    MessageRecorder messages;
+    bool stayed = false;
+    EXPECT_EQ(runModal(dialog,
+                       [&] {
+                         clickOk(dialog);
+                         pumpUntil([&] { return !messages.shown.empty(); });
+                         stayed = dialog.IsModal();
+                         if (stayed) dialog.EndModal(kResultCancel);
+                       }),
+              kResultCancel);
+    EXPECT_TRUE(stayed) << c.key;
+    ASSERT_EQ(messages.shown.size(), 1u) << c.key;
+    EXPECT_TRUE(messages.shown[0].StartsWith(constantText(c.key))) << messages.shown[0];
+  }
+  EXPECT_EQ(sqliteQuery(db.fileName, "pragma integrity_check"), "ok\n");
+  EXPECT_EQ(sqliteQuery(db.fileName, "select count(*) from block"), rows);
+  EXPECT_FALSE(wxFileExists(scratch.file(wxString("out.html"))));
+  EXPECT_FALSE(wxDirExists(scratch.file(wxString("../quenvel-export-escape"))));
 }
 
 TEST_F(ExportDialogTest, BrowseFillsThePathAndCancelKeepsIt) {

@@ -8,6 +8,7 @@
 
 #include "app/exportdialog.h"
 #include "app/mainwindow_test.h"
+#include "app/menucommandposter.h"
 #include "testsupport/window/filechooser.h"
 #include "testsupport/window/messageanswer.h"
 #include "ui/dialogs/passworddialog.h"
@@ -139,6 +140,23 @@ TEST_F(FileCommandsTest, SaveAndAutosaveOfANewDocument) {
   EXPECT_EQ(tip(), "");
   save(0);
   EXPECT_EQ(tip(), text("s.NotModified"));
+}
+
+TEST_F(FileCommandsTest, AnAutosaveThatSavesTellsItAsTheUsersSaveDoes) {
+  const wxString path = makeDocument();
+  ASSERT_TRUE(frame->openFile(path));
+  nodeOf(idC)->setAttr(Key::cap, "C autosaved");
+  frame->articlePane()->hideTip();
+  // The autosave timer's period is over: its command reaches the window as the program posts it.
+  setWindowCommandPoster(postMenuCommand);
+  struct PosterReset {
+    ~PosterReset() { setWindowCommandPoster(nullptr); }
+  } posterReset;
+  docManager->Notify();
+  EXPECT_TRUE(pumpUntil([&] { return tip() == text("s.Saved"); })) << tip();
+  EXPECT_NE(sqliteQuery(path, "select cast(hdr as text) from block where id=" + std::to_string(idC))
+                .find("cap=C autosaved"),
+            std::string::npos);
 }
 
 TEST_F(FileCommandsTest, SaveAsMovesTheWindowToTheNewFileAndRefusesAnotherWindowsFile) {
@@ -348,15 +366,25 @@ TEST_F(FileCommandsTest, RecentFilesKeepAProtectedEntryWhosePasswordWasCancelled
 
 TEST_F(FileCommandsTest, ExportShowsTheFileInATabOrHandsItToTheShell) {
   ASSERT_TRUE(frame->openFile(makeDocument()));
+  nodeOf(idA)->setBodyText("<p>Exported words</p>");
   frame->treePanel()->selectNode(nodeOf(idA), false);
   const wxString page = scratchFile("exported.html");
   const int tabs = int(frame->notebook()->GetPageCount());
   wxTEST_DIALOG(menu(cmd::exportText), AnswerExport(page, ExportText::afterShowInProgram));
   ASSERT_TRUE(wxFileExists(page));
   EXPECT_EQ(int(frame->notebook()->GetPageCount()), tabs + 1);
+  // The tab shows the exported page itself (its address alone is also what
+  // an error page of the engine has).
+  IWebControl* shown = frame->currentPage()->browser();
+  wxString text;
   EXPECT_TRUE(pumpUntil([&] {
-    return frame->currentPage()->browser()->GetCurrentURI().EndsWith("/exported.html");
-  })) << frame->currentPage()->browser()->GetCurrentURI();
+    if (!shown->IsContentLoaded()) return false;
+    text = shown->RunScript("document.body ? document.body.innerText : ''").value;
+    return text.Contains("Exported words");
+  })) << shown->GetCurrentURI()
+      << ": " << text;
+  EXPECT_TRUE(shown->GetCurrentURI().StartsWith("file:///")) << shown->GetCurrentURI();
+  EXPECT_TRUE(shown->GetCurrentURI().EndsWith("/exported.html")) << shown->GetCurrentURI();
 
   RecordingLauncher launcher;
   frame->setTestSeamLauncher(&launcher);

@@ -37,7 +37,9 @@ TEST(InstallTest, InstalledProgramStartsWithAnEmptyHomeFromItsPrefix) {
   RunOptions options;
   options.env = {"HOME=" + home, "XDG_DATA_HOME="};
   options.program = prefix + "/bin/quenvel";
+  const mode_t umaskBefore = ::umask(022);  // the usual one: files readable by all unless made private
   ProgramRun run(install, {}, home, options);
+  ::umask(umaskBefore);
   ASSERT_TRUE(run.waitForText("quenvel: welcome page loaded", startMs)) << run.errorText();
   std::string user = home + "/.local/share/quenvel/";
   for (const char* file : {"settings.ini", "project.ini", "constants.ini", "toolbar.zip", "icons/quenvel.png",
@@ -50,6 +52,13 @@ TEST(InstallTest, InstalledProgramStartsWithAnEmptyHomeFromItsPrefix) {
   ASSERT_TRUE(run.waitForExit(30000)) << run.errorText();
   EXPECT_EQ(run.exitCode(), 0) << run.errorText();
   EXPECT_NE(readFile(user + "settings.ini").find("window="), std::string::npos) << "settings are the user's";
+  // Copied from the installed data readable by all, the user's settings,
+  // logins, history and log are the user's alone.
+  for (const char* file : {"settings.ini", "Settings.sql", "WebHistory.sql", "LOG.txt"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((user + file).c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+  }
   EXPECT_EQ(readFile(prefix + "/share/quenvel/settings.ini"),
             readFile(QUENVEL_SOURCE_DIR "/data/settings.ini"))
       << "the installed data stays as installed";

@@ -1,14 +1,15 @@
 #include "app/mainmenus.h"
 
 #include <algorithm>
+#include <memory>
 
-#include <gtk/gtk.h>
-
+#include <wx/accel.h>
 #include <wx/frame.h>
 
 #include "core/inipropsimple.h"
 #include "core/recentlist.h"
 #include "store/docmanager.h"
+#include "ui/controls/menukeys.h"
 #include "ui/controls/toolbarbuilder.h"
 
 namespace {
@@ -18,31 +19,26 @@ wxString text(const char* key) { return constantText(key); }
 // Items of the toolkit's stock ids get, on GTK, its accelerators (Ctrl+C on
 // Copy, Ctrl+F on Find...): they would take those keys from the tree and the
 // page. An item has only the accelerator its label carries.
-// Each is removed through its widget, which tells the item's accelerator
-// label: a closure taken from its group behind the label's back leaves the
-// label showing "-/-", GTK's text for a key it no longer finds.
 void dropStockAccelerators(wxMenu* menu) {
   for (wxMenuItem* item : menu->GetMenuItems()) {
     if (item->IsSeparator()) continue;
     if (item->IsSubMenu()) dropStockAccelerators(item->GetSubMenu());
     if (item->GetItemLabel().Contains("\t")) continue;
-    GtkWidget* widget = item->GetMenuItem();
-    if (!widget) continue;
-    GList* closures = gtk_widget_list_accel_closures(widget);
-    for (GList* at = closures; at; at = at->next) {
-      auto* closure = static_cast<GClosure*>(at->data);
-      GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
-      if (!group) continue;
-      GtkAccelKey* key = gtk_accel_group_find(
-          group, [](GtkAccelKey*, GClosure* found, gpointer wanted) -> gboolean { return found == wanted; },
-          closure);
-      if (key)
-        gtk_widget_remove_accelerator(widget, group, key->accel_key, key->accel_mods);
-      else
-        gtk_accel_group_disconnect(group, closure);
-    }
-    g_list_free(closures);
+    removeMenuShortcuts(item);
   }
+}
+
+// The item shows the key its label carries without answering it: the window's
+// key handler or the page's editor does, and a shortcut of the menu as well
+// would run the command twice.
+void showKeyOnly(wxMenuItem* item) {
+  const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+  if (!accel) return;
+  const int flags = accel->GetFlags();
+  showKeyBesideEntry(item, accel->GetKeyCode(),
+                     ((flags & wxACCEL_CTRL) ? wxMOD_CONTROL : 0) |
+                         ((flags & wxACCEL_SHIFT) ? wxMOD_SHIFT : 0) |
+                         ((flags & wxACCEL_ALT) ? wxMOD_ALT : 0));
 }
 
 // Removes the items base, base + 1, ... that the menu holds.
@@ -90,6 +86,9 @@ void MainMenus::createMenuBar() {
   for (size_t i = 0; i < titles.size(); ++i) bar->Append(menus[i], text(titles[i]));
   frame.SetMenuBar(bar);
   for (wxMenu* menu : menus) dropStockAccelerators(menu);
+  for (const Menus::Entry& entry : Menus::menuEntries())
+    if (entry.keyAnsweredElsewhere)
+      if (wxMenuItem* item = bar->FindItem(entry.id)) showKeyOnly(item);
   rebuildFavouritesMenu();
   rebuildRecentMenu();
   rebuildWebSearchItems();

@@ -53,6 +53,29 @@
 #include "ui/controls/treeiconlist.h"
 #include "webcontrol/webengine.h"
 
+// The key GTK's label shows beside a menu entry: one set on the label, or
+// that of the accelerator it shows; key 0 when it shows none.
+inline void shownMenuKey(wxMenuItem* item, guint& key, GdkModifierType& modifiers) {
+  key = 0;
+  modifiers = GdkModifierType(0);
+  GtkWidget* label = item->GetMenuItem() ? gtk_bin_get_child(GTK_BIN(item->GetMenuItem())) : nullptr;
+  if (!label || !GTK_IS_ACCEL_LABEL(label)) return;
+  gtk_accel_label_get_accel(GTK_ACCEL_LABEL(label), &key, &modifiers);
+  if (key) return;
+  GClosure* closure = nullptr;
+  g_object_get(label, "accel-closure", &closure, nullptr);
+  if (!closure) return;
+  if (GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure))
+    if (GtkAccelKey* found = gtk_accel_group_find(
+            group, [](GtkAccelKey*, GClosure* c, gpointer wanted) -> gboolean { return c == wanted; },
+            closure);
+        found && (found->accel_flags & GTK_ACCEL_VISIBLE)) {
+      key = found->accel_key;
+      modifiers = found->accel_mods;
+    }
+  g_closure_unref(closure);
+}
+
 class MainWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

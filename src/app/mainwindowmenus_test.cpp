@@ -87,7 +87,8 @@ TEST_F(MainWindowTest, MenuBarIsBuiltFromItsTable) {
   // The stock ids (Copy, Delete ...) get no accelerator of the toolkit's own:
   // an item's accelerator, and the key its GTK accelerator label shows, are
   // the one its label carries, or none; a label showing "-/-" (a key it no
-  // longer finds in its group) fails.
+  // longer finds in its group) fails. A key the window's own handler or the
+  // page answers (Save's) is shown and is no shortcut of the menu.
   std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
     for (wxMenuItem* item : menu->GetMenuItems()) {
       if (item->IsSeparator()) continue;
@@ -98,15 +99,17 @@ TEST_F(MainWindowTest, MenuBarIsBuiltFromItsTable) {
       }
       const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
       const wxString carried = item->GetItemLabel().AfterFirst('\t');
+      const Menus::Command* command = Menus::findCommand(item->GetId());
+      const bool installed = !carried.empty() && !(command && command->keyAnsweredElsewhere);
       EXPECT_EQ(accel != nullptr, !carried.empty());
       GList* closures = gtk_widget_list_accel_closures(item->GetMenuItem());
-      EXPECT_EQ(g_list_length(closures), carried.empty() ? 0u : 1u) << "accelerators on " << item->GetId();
+      EXPECT_EQ(g_list_length(closures), installed ? 1u : 0u) << "accelerators on " << item->GetId();
       g_list_free(closures);
       GtkWidget* label = gtk_bin_get_child(GTK_BIN(item->GetMenuItem()));
       ASSERT_TRUE(GTK_IS_ACCEL_LABEL(label));
       GClosure* shown = nullptr;
       g_object_get(label, "accel-closure", &shown, nullptr);
-      if (carried.empty()) {
+      if (!installed) {
         EXPECT_EQ(shown, nullptr) << "the label shows a key of no accelerator (-/-)";
       } else {
         ASSERT_NE(shown, nullptr) << "the label shows no key";
@@ -117,14 +120,16 @@ TEST_F(MainWindowTest, MenuBarIsBuiltFromItsTable) {
             shown);
         ASSERT_NE(key, nullptr) << "shows -/-";
         EXPECT_TRUE(key->accel_flags & GTK_ACCEL_VISIBLE);
-        guint wantedKey = 0;
-        GdkModifierType wantedMods{};
-        gtk_accelerator_parse(carried == "Ctrl+S" ? "<Control>s" : carried.utf8_str().data(), &wantedKey,
-                              &wantedMods);
-        EXPECT_EQ(gdk_keyval_to_lower(key->accel_key), wantedKey);
-        EXPECT_EQ(key->accel_mods & gtk_accelerator_get_default_mod_mask(), wantedMods);
       }
       if (shown) g_closure_unref(shown);
+      guint wantedKey = 0, shownKey = 0;
+      GdkModifierType wantedMods{}, shownMods{};
+      if (!carried.empty())
+        gtk_accelerator_parse(carried == "Ctrl+S" ? "<Control>s" : carried.utf8_str().data(), &wantedKey,
+                              &wantedMods);
+      shownMenuKey(item, shownKey, shownMods);
+      EXPECT_EQ(gdk_keyval_to_lower(shownKey), wantedKey) << "the key beside the entry";
+      EXPECT_EQ(shownMods & gtk_accelerator_get_default_mod_mask(), wantedMods);
       if (item->IsSubMenu()) walk(item->GetSubMenu());
     }
   };

@@ -4,6 +4,7 @@
 // pages and saved logins of pages of a loopback test server, the diary's
 // questions, the browser windows of the tip of the day and the update check,
 // help and the about box.
+#include <wx/display.h>
 #include <wx/testing.h>
 
 #include "app/mainwindow_test.h"
@@ -329,6 +330,26 @@ TEST_F(MainWindowTest, TipOfDayAndUpdateCheckOpenBrowserWindows) {
     return opened[0]->browser()->GetCurrentURI() ==
            wxString::Format("http://localhost:%d/app/tipofday?dbid=0", int(httpPort));
   })) << opened[0]->browser()->GetCurrentURI();
+}
+
+// The tip of the day over a window near the screen's corner, as at a first
+// start on a small screen: it lies inside the work area of the monitor,
+// frame and all.
+TEST_F(MainWindowTest, TheTipOfTheDayLiesInsideTheWorkArea) {
+  WindowManager manager;  // it frames the windows, as a user's does
+  ASSERT_TRUE(manager.running());
+  const wxRect area = wxDisplay(0u).GetClientArea();
+  frame->SetSize(area.GetRight() - 500, area.GetBottom() - 300, 600, 400);
+  ASSERT_TRUE(pumpUntil([&] { return frame->GetScreenPosition().y == area.GetBottom() - 300; }));
+  const std::set<wxWindow*> before = topWindows();
+  menu(cmd::tipOfDay);
+  const std::vector<WebWindow*> opened = newWebWindows(before);
+  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_TRUE(pumpUntil([&] { return opened[0]->IsShownOnScreen(); }));
+  const wxRect placed = opened[0]->GetScreenRect();
+  EXPECT_TRUE(area.Contains(placed)) << placed.x << "," << placed.y << " " << placed.width << "x"
+                                     << placed.height << " beyond " << area.width << "x" << area.height;
+  EXPECT_EQ(placed.GetSize(), wxSize(450, 350));
 }
 
 // Help opens the installation's help document in this window; the custom

@@ -29,9 +29,15 @@ wxString text(const char* key) { return constantText(key); }
 
 wxColour toColour(const RgbColour& c) { return wxColour(c.red, c.green, c.blue); }
 
+// A number field at least `width` pixels wide, and wide enough for its "-"
+// and "+" buttons beside its widest number: GTK draws them beside the digits,
+// and a field narrower than they need cuts them off.
 wxSpinCtrl* numberField(wxWindow* parent, int width, int low, int high) {
-  return new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(width, -1),
-                        wxSP_ARROW_KEYS | wxALIGN_RIGHT, low, high, low);
+  auto* field = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                               wxSP_ARROW_KEYS | wxALIGN_RIGHT, low, high, low);
+  const int digits = field->GetTextExtent(wxString::Format("%d", high)).x;
+  field->SetInitialSize(wxSize(std::max(width, field->GetSizeFromTextSize(digits).x), -1));
+  return field;
 }
 
 // A row of a text label and its field with `gap` pixels between them.

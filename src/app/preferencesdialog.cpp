@@ -62,8 +62,9 @@ PreferencesDialog::PreferencesDialog(wxWindow* parent, Database* db)
   sizer->Add(book, 1, wxEXPAND | wxBOTTOM, 5);
   createButtonRow(this, sizer, kStyleOk | kStyleCancel | kStyleNoLine);
   SetSizer(sizer);
-  // At least the dialog's own size; larger when the pages need it.
-  const wxSize fit = sizer->GetMinSize();
+  // At least the dialog's own size; larger when the pages need it (their
+  // size is the client area's: the window's frame comes on top).
+  const wxSize fit = sizer->ComputeFittingWindowSize(this);
   SetSize(wxSize(std::max(450, fit.x), std::max(450, fit.y)));
   CentreOnParent();
 }

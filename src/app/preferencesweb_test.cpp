@@ -135,6 +135,22 @@ TEST_F(PreferencesTest, TheSavedLoginLinksOpenTheLoginDialogs) {
   EXPECT_EQ(ended, kResultCancel);
 }
 
+// A link of the Settings page shows the text of the menu entry it shares
+// without the entry's mnemonic mark, and the Web page starts with its own
+// text, not the style editor's help.
+TEST_F(PreferencesTest, LinksShowNoMnemonicMarkAndTheWebPageItsOwnText) {
+  openPreferences([&](PreferencesDialog* d) {
+    GtkWidget* logins = d->settingsPage->FindWindow(kIdViewSavedLogins)->GetHandle();
+    ASSERT_TRUE(GTK_IS_LABEL(logins));
+    EXPECT_EQ(wxString::FromUTF8(gtk_label_get_text(GTK_LABEL(logins))),
+              wxMenuItem::GetLabelText(constantText("m.ViewUserPwd")));
+    wxWindow* first = d->webPage->GetChildren().GetFirst()->GetData();
+    EXPECT_EQ(first->GetLabel(), constantText("pref.DetailsInHelp"));
+    EXPECT_NE(first->GetLabel(), constantText("sty.DeclarationsHelp"));
+    pressButton(d, kIdCancel);
+  });
+}
+
 // The proxy the Network page stores reaches the engine at the next start: a
 // program started with it sends a web page's request to the proxy.
 TEST(PreferencesRestartTest, AManualProxyStoredByTheNetworkPageIsUsedAtTheNextStart) {

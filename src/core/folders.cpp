@@ -1,6 +1,8 @@
 #include "core/folders.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -74,10 +76,35 @@ wxString installedDataFolder(const wxString& exeFolder) {
   return QUENVEL_INSTALLED_DATA;
 }
 
+bool makePrivateFile(const wxString& path) {
+  const wxCharBuffer name = path.fn_str();
+  struct stat st;
+  if (::stat(name, &st) == 0) return (st.st_mode & 077) == 0 || ::chmod(name, st.st_mode & 07700) == 0;
+  int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return ::stat(name, &st) == 0 && makePrivateFile(path);  // made meanwhile by another
+  const bool ok = ::fchmod(fd, 0600) == 0;  // the umask may have taken the owner's bits too
+  return ::close(fd) == 0 && ok;
+}
+
+void makeDataFolderPrivate(const wxString& folder) {
+  ::chmod(folder.fn_str(), 0700);
+  // SQLite's journals and the ini store's backup and staged copy hold the
+  // same data as the files they go with.
+  static const char* const privateFiles[] = {"settings.ini", "Settings.sql", "WebHistory.sql", "LOG.txt"};
+  static const char* const companions[] = {"", "-journal", "-wal", "-shm", ".OLD", ".$$$"};
+  struct stat st;
+  for (const char* file : privateFiles)
+    for (const char* companion : companions) {
+      const wxString path = folder + file + companion;
+      if (::lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode)) makePrivateFile(path);
+    }
+}
+
 bool initFolders() {
   exeFolder = folderOfExecutable(wxStandardPaths::Get().GetExecutablePath());
   wxString user = userDataFolder();
   dataFolder = chooseDataFolder(exeFolder, user);
-  if (dataFolder == user) return populateUserDataFolder(user, installedDataFolder(exeFolder));
+  if (dataFolder == user && !populateUserDataFolder(user, installedDataFolder(exeFolder))) return false;
+  makeDataFolderPrivate(dataFolder);
   return true;
 }

@@ -30,7 +30,21 @@ bool populateUserDataFolder(const wxString& folder, const wxString& installed);
 // folder) when that exists, otherwise the one of the configured prefix.
 wxString installedDataFolder(const wxString& exeFolder);
 
+// Makes `path` a file only its owner may read: created empty with mode 0600
+// (whatever the umask) when it is missing, and an existing one loses every
+// permission of its group and of others. False when it neither is nor can
+// be made. The files that hold the user's settings, saved logins, web history
+// and log are made so before they are first written.
+bool makePrivateFile(const wxString& path);
+
+// Closes the data folder to other users: the folder itself 0700, and each
+// existing file of it that holds settings, saved logins, web history or the
+// log ("settings.ini", "Settings.sql", "WebHistory.sql", "LOG.txt", and the
+// journals and backups kept beside them) 0600 or tighter. Creates nothing.
+void makeDataFolderPrivate(const wxString& folder);
+
 // Sets exeFolder and dataFolder for the running executable (the per-user
-// folder is filled from the installed data when it is used). Returns false
-// when no data folder can be had.
+// folder is filled from the installed data when it is used) and makes the
+// data folder private (makeDataFolderPrivate). Returns false when no data
+// folder can be had.
 bool initFolders();

@@ -60,3 +60,75 @@ TEST(Folders, InstalledDataIsFoundFromTheExecutablesPrefix) {
   ASSERT_TRUE(wxFileName::Mkdir(prefix + "/share/quenvel", 0700, wxPATH_MKDIR_FULL));
   EXPECT_EQ(installedDataFolder(prefix + "/bin/"), prefix + "/share/quenvel/");
 }
+
+namespace {
+
+mode_t modeOf(const wxString& path) {
+  struct stat st;
+  return ::stat(path.fn_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The umask of the process for a scope.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : previous(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(previous); }
+
+ private:
+  mode_t previous;
+};
+
+}  // namespace
+
+// Whatever the umask (none at all, or one that even takes the owner's own
+// bits), a private file is made 0600; one that exists loses only what its
+// group and others had.
+TEST(Folders, PrivateFilesAreTheOwnersWhateverTheUmask) {
+  ScratchFolder scratch("private");
+  for (mode_t mask : {mode_t(0), mode_t(022), mode_t(0277)}) {
+    ScopedUmask umask(mask);
+    const wxString made = scratch.file(wxString::Format("made-%o", unsigned(mask)));
+    ASSERT_TRUE(makePrivateFile(made)) << mask;
+    EXPECT_EQ(modeOf(made), 0600u) << mask;
+    EXPECT_EQ(wxFileName::GetSize(made), 0u);
+  }
+  struct Case {
+    mode_t before, after;
+  } cases[] = {{0644, 0600}, {0666, 0600}, {0755, 0700}, {0600, 0600}, {0400, 0400}};
+  for (const Case& c : cases) {
+    const wxString path = scratch.file(wxString::Format("kept-%o", unsigned(c.before)));
+    wxFFile(path, "w").Write("kept");
+    ASSERT_EQ(::chmod(path.fn_str(), c.before), 0);
+    EXPECT_TRUE(makePrivateFile(path));
+    EXPECT_EQ(modeOf(path), c.after) << std::oct << c.before;
+    wxString text;
+    wxFFile(path).ReadAll(&text);
+    EXPECT_EQ(text, "kept");
+  }
+  EXPECT_FALSE(makePrivateFile(scratch.file(wxString("no/such/folder/file"))));
+}
+
+// At start the data folder closes: the folder 0700 and every existing file
+// of settings, logins, history and the log with its journals and backups
+// 0600; the installation's other files keep their modes, and nothing
+// missing is made.
+TEST(Folders, TheDataFolderIsClosedToOtherUsersAtStart) {
+  ScratchFolder scratch("datafolder");
+  const wxString data = scratch.file(wxString("Data/"));
+  ASSERT_TRUE(wxFileName::Mkdir(data + "html", 0755, wxPATH_MKDIR_FULL));
+  ASSERT_EQ(::chmod(data.fn_str(), 0755), 0);
+  const char* const privateFiles[] = {
+      "settings.ini",   "settings.ini.OLD",   "Settings.sql", "Settings.sql-journal",
+      "WebHistory.sql", "WebHistory.sql-wal", "LOG.txt"};
+  for (const char* name : privateFiles) {
+    wxFFile(data + name, "w").Write("x");
+    ASSERT_EQ(::chmod((data + name).fn_str(), 0644), 0);
+  }
+  wxFFile(data + "html/quenvelhtml.css", "w").Write("x");
+  ASSERT_EQ(::chmod((data + "html/quenvelhtml.css").fn_str(), 0644), 0);
+  makeDataFolderPrivate(data);
+  EXPECT_EQ(modeOf(data), 0700u);
+  for (const char* name : privateFiles) EXPECT_EQ(modeOf(data + name), 0600u) << name;
+  EXPECT_EQ(modeOf(data + "html/quenvelhtml.css"), 0644u);
+  EXPECT_FALSE(wxFileExists(data + "Settings.sql-shm"));
+}

@@ -5,6 +5,8 @@
 #include <wx/datetime.h>
 #include <wx/ffile.h>
 
+#include "core/folders.h"
+
 Log* appLog = nullptr;
 
 namespace {
@@ -66,6 +68,8 @@ void Log::flush() {
     count = ++writeCount_;
   }
   write(wxString::Format("-- write log (%d) --", int(count)));
+  // The log names documents, pages and addresses the user worked with.
+  makePrivateFile(path_);
   wxFFile file(path_, "a");
   {
     std::lock_guard<std::mutex> lk(queueLock_);

@@ -89,7 +89,23 @@ bool isViewableFileUrl(const wxString& url) {
   return false;
 }
 
+static bool isIpv4Address(const wxString& host) {
+  int dots = 0, digits = 0;
+  for (wxUniChar c : host) {
+    if (c == '.') {
+      if (digits == 0) return false;
+      ++dots, digits = 0;
+    } else if (c >= '0' && c <= '9') {
+      if (++digits > 3) return false;
+    } else {
+      return false;
+    }
+  }
+  return dots == 3 && digits > 0;
+}
+
 wxString baseDomain(const wxString& host) {
+  if (host.StartsWith("[") || isIpv4Address(host)) return host;
   size_t last = host.find_last_of('.');
   if (last == wxString::npos || last == 0) return host;
   size_t second = host.find_last_of('.', last - 1);
@@ -100,4 +116,14 @@ wxString baseDomain(const wxString& host) {
   size_t third = host.find_last_of('.', second - 1);
   if (third == wxString::npos) return host;
   return host.substr(third + 1);
+}
+
+wxString webAddressHost(const wxString& url) {
+  wxString rest;
+  if (!url.StartsWith("http://", &rest) && !url.StartsWith("https://", &rest)) return wxString();
+  wxString authority = rest.substr(0, rest.find_first_of("/?#"));
+  const size_t at = authority.find_last_of('@');
+  if (at != wxString::npos) authority = authority.Mid(at + 1);
+  if (authority.StartsWith("[")) return authority.substr(0, authority.find(']') + 1);
+  return authority.substr(0, authority.find(':'));
 }

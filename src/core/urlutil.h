@@ -43,5 +43,9 @@ bool isExternalWebUrl(const wxString& url);
 // for one whose extension (lower-cased) the program can show.
 bool isViewableFileUrl(const wxString& url);
 // The registrable part of a host: the last two labels, or the last three when
-// both of those have at most two characters; a shorter host whole.
+// both of those have at most two characters; a shorter host whole. An IP
+// address ("127.0.0.1", "[::1]") is its own domain, whole.
 wxString baseDomain(const wxString& host);
+// The host of an "http://" or "https://" address, without
+// the user part before an "@" and without the port; empty for other addresses.
+wxString webAddressHost(const wxString& url);

@@ -112,10 +112,33 @@ TEST(UrlUtil, BaseDomain) {
   struct Case {
     const char* host;
     const char* base;
-  } cases[] = {{"www.example.com", "example.com"}, {"a.b.co.uk", "b.co.uk"}, {"example.com", "example.com"},
-               {"localhost", "localhost"},         {"co.uk", "co.uk"},       {"x.co.uk", "x.co.uk"},
-               {"a.b.example.de", "example.de"},   {"a.bb.cc", "a.bb.cc"},   {"z.a.bb.cc", "a.bb.cc"}};
+  } cases[] = {{"www.example.com", "example.com"},
+               {"a.b.co.uk", "b.co.uk"},
+               {"example.com", "example.com"},
+               {"localhost", "localhost"},
+               {"co.uk", "co.uk"},
+               {"x.co.uk", "x.co.uk"},
+               {"a.b.example.de", "example.de"},
+               {"a.bb.cc", "a.bb.cc"},
+               {"z.a.bb.cc", "a.bb.cc"},
+               // An IP address is its own domain; a name that only looks like one is not.
+               {"127.0.0.1", "127.0.0.1"},
+               {"10.0.0.1", "10.0.0.1"},
+               {"[::1]", "[::1]"},
+               {"1.2.3.4.example.org", "example.org"},
+               {"1.2.3.4444", "3.4444"}};
   for (const Case& c : cases) EXPECT_EQ(baseDomain(c.host), c.base) << c.host;
+  struct HostCase {
+    const char* url;
+    const char* host;
+  } hosts[] = {{"http://127.0.0.1:40101/login", "127.0.0.1"},
+               {"https://ann:pw@www.example.org:8443/x?y#z", "www.example.org"},
+               {"http://[::1]:8080/", "[::1]"},
+               {"https://example.org", "example.org"},
+               {"http://a.org?q=b.c/d", "a.org"},
+               {"file:///home/u/a.html", ""},
+               {"ftp://example.org/", ""}};
+  for (const HostCase& c : hosts) EXPECT_EQ(webAddressHost(c.url), c.host) << c.url;
 }
 
 // A folder put in front of a path that is still to be decoded keeps its

@@ -239,9 +239,15 @@ namespace {
 
 bool isTagSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
+bool isOneOf(char c, const char* stops) {
+  for (; *stops; ++stops)
+    if (c == *stops) return true;
+  return false;
+}
+
 // The first byte at or after p that is white space or one of the stops.
 const char* scanUntil(const char* p, const char* end, const char* stops) {
-  while (p < end && !isTagSpace(*p) && (*p == '\0' || !std::strchr(stops, *p))) ++p;
+  while (p < end && !isTagSpace(*p) && !isOneOf(*p, stops)) ++p;
   return p;
 }
 

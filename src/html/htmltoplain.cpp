@@ -85,7 +85,7 @@ void HtmlToPlain::startTag(std::string_view name, const HtmlAttributes& attribut
     startBlock();
     result += "----------";
     pendingBreak = true;
-  } else if (name == "td") {
+  } else if (name == "td" || name == "th") {  // a header cell is a cell
     result += " | ";
     pendingBreak = false;
     atLineStart = false;

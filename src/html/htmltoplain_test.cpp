@@ -104,6 +104,8 @@ TEST(HtmlToPlain, RendersTables) {
           {"<table><tr><td>x</td><td>y</td></tr></table>", " | x | y |"},
           {"<table><tr><td>1</td></tr><tr><td>2</td></tr></table>after", " | 1 |\n | 2 |\nafter"},
           {"<p>a</p><table><tr><td>1</td></tr></table>", "a\n | 1 |"},
+          {"<table><tr><th>Plant</th><th>Height</th></tr><tr><td>Fern</td><td>30</td></tr></table>",
+           " | Plant | Height |\n | Fern | 30 |"},
           {"<tr></tr>", ""},
           {"a<td>b", "a | b"},
           {"<ul><li>a</li><li><table><tr><td>1</td></tr></table>z</li></ul>", "  * a\n  *  | 1 |\n    z"},

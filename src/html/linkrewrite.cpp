@@ -336,8 +336,11 @@ struct ExportContext {
 };
 
 // A data-folder image ("/H/" or "/appdata/"): its path below the data
-// folder; false for any other address and for one that would lead out of the
-// data folder or does not decode.
+// folder; false for any other address, for one that does not decode, and for
+// one outside the installation's folders of what pages show: "html/" (the
+// page template's style sheets, images and scripts) and "icons/" (the node
+// icons). The data folder also holds the user's settings, saved logins, web
+// history, browser profile and log: an export never carries them.
 bool dataFolderImage(const std::string& src, std::string& file) {
   std::string rest;
   if (startsWith(src, "/H/"))
@@ -349,7 +352,9 @@ bool dataFolderImage(const std::string& src, std::string& file) {
   std::string decoded = encodeUtf8(urlDecodeUtf8(rest));
   if (!staysInDataFolder(decoded)) return false;
   file += decoded;
-  return true;
+  for (std::string_view folder : {"html/", "icons/"})
+    if (startsWith(file, folder) && file.size() > folder.size()) return true;
+  return false;
 }
 
 void exportImage(std::string& src, ExportContext& context) {

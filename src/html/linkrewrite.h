@@ -94,10 +94,12 @@ std::string localUrlToStoredPath(const std::string& url, LinkCopy& copy, bool& k
 // `imagesFolder` an object image becomes imagesFolder + "/" + id + "." +
 // extensionForMime(type) and its id is appended to `imageIds`; without one it
 // is embedded as a "data:" address. Data-folder images ("/H/", "/appdata/")
-// become their data-folder path (below the images folder when one is given),
-// appended to `assetPaths`; one that would leave the data folder ("..", an
-// absolute path) is left as it is and not collected. Each id and path is
-// appended once.
+// of the installation's "html/" (the page template's style sheets, images and
+// scripts) and "icons/" folders become their data-folder path (below
+// the images folder when one is given), appended to `assetPaths`; any other
+// file of the data folder (the user's settings, logins, history, log) and
+// one that would leave it ("..", an absolute path) is left as it is and not
+// collected. Each id and path is appended once.
 std::string rewriteLinksForExport(const char* begin, const char* end,
                                   const std::optional<std::string>& imagesFolder, LinkExport& document,
                                   std::vector<int32_t>& imageIds, std::vector<std::string>& assetPaths);

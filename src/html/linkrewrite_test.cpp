@@ -399,6 +399,28 @@ const ExportCase exportCases[] = {
      {},
      {"html/e.gif"},
      "src"},
+    {"the user's own files of the data folder stay where they are",
+     "<img src=\"/appdata/Settings.sql\"><img src=\"/appdata/settings.ini\"><img src=\"/appdata/LOG.txt\">"
+     "<img src=\"/appdata/WebHistory.sql\"><img src=\"/appdata/WebProfile/cookies.db\">"
+     "<img src=\"/appdata/html\"><img src=\"/appdata/html/\"><img src=\"/appdata/./Settings.sql\">"
+     "<img src=\"/appdata/%53ettings.sql\"><img src=\"/appdata/HTML/x.css\">",
+     true,
+     "images",
+     "<img src=\"/appdata/Settings.sql\"><img src=\"/appdata/settings.ini\"><img src=\"/appdata/LOG.txt\">"
+     "<img src=\"/appdata/WebHistory.sql\"><img src=\"/appdata/WebProfile/cookies.db\">"
+     "<img src=\"/appdata/html\"><img src=\"/appdata/html/\"><img src=\"/appdata/./Settings.sql\">"
+     "<img src=\"/appdata/%53ettings.sql\"><img src=\"/appdata/HTML/x.css\">",
+     {},
+     {},
+     ""},
+    {"the page template's files by either address",
+     "<img src=\"/appdata/html/o.gif\"><img src=\"/H/quenvelhtml.css\">",
+     true,
+     nullptr,
+     "<img src=\"html/o.gif\"><img src=\"html/quenvelhtml.css\">",
+     {},
+     {"html/o.gif", "html/quenvelhtml.css"},
+     "src"},
     {"assets never leave the data folder",
      "<img src=\"/H/../settings.ini\"><img src=\"/H/%2e%2e/x\"><img src=\"/appdata//etc/passwd\">"
      "<img src=\"/appdata/a/..\"><img src=\"/appdata/\">",

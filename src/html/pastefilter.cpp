@@ -63,7 +63,12 @@ const char* afterEndTag(const char* p, const char* end, std::string_view name) {
 const char* afterDeclaration(const char* lt, const char* end) {
   std::string_view rest(lt, end - lt);
   if (startsWith(rest, "<!--")) {
-    size_t close = rest.find("-->", 4);
+    // Where a browser ends the comment: "<!-->" and "<!--->" are whole
+    // comments, and "--!>" ends one as "-->" does.
+    if (startsWith(rest.substr(4), ">")) return lt + 5;
+    if (startsWith(rest.substr(4), "->")) return lt + 6;
+    const size_t close = rest.find("-->", 4), bang = rest.find("--!>", 4);
+    if (bang < close) return lt + bang + 4;
     return close == std::string_view::npos ? end : lt + close + 3;
   }
   size_t gt = rest.find('>', 2);
@@ -229,7 +234,8 @@ std::string sanitizePastedHtml(std::string_view html) {
     bool changed = false;
     for (auto it = attributes.begin(); it != attributes.end();) {
       const std::string key = lowered(it->first);
-      if (startsWith(key, "on") || (isAddressAttribute(key) && runsScript(it->second))) {
+      // "srcdoc" is a whole page of markup, its scripts included.
+      if (startsWith(key, "on") || key == "srcdoc" || (isAddressAttribute(key) && runsScript(it->second))) {
         it = attributes.erase(it);
         changed = true;
       } else {

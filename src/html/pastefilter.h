@@ -15,7 +15,8 @@
 #include <string_view>
 
 // The HTML without script elements (start tag, content and end tag), without
-// event-handler attributes (any name beginning with "on", in any case) and
+// event-handler attributes (any name beginning with "on", in any case), without
+// "srcdoc" attributes (a frame's whole page, scripts included) and
 // without "javascript:" or "vbscript:" addresses: an address attribute whose
 // value, with character references decoded and blanks and control characters
 // removed as a browser reads it, begins with one of them, is dropped.

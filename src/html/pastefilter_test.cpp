@@ -13,6 +13,7 @@ TEST(PasteFilter, ScriptsHandlersAndScriptAddressesGo) {
       {"<script>never closed <p>gone", ""},
       {"<img src=\"a.png\" onerror=\"alert(1)\">", "<img src=\"a.png\">"},
       {"<body ONLOAD='x()' class=k>", "<body class=\"k\">"},
+      {"<iframe SRCDOC=\"<script>x()</script>\" title=t></iframe>", "<iframe title=\"t\"></iframe>"},
       {"<a href=\"javascript:alert(1)\">x</a>", "<a>x</a>"},
       {"<a href=\" JaVa\tScRiPt:alert(1)\">x</a>", "<a>x</a>"},
       {"<a href=\"&#106;avascript&#x3A;x\">x</a>", "<a>x</a>"},
@@ -25,6 +26,10 @@ TEST(PasteFilter, ScriptsHandlersAndScriptAddressesGo) {
       {"<img alt=\"javascript: the book\" src=\"b.png\">",
        "<img alt=\"javascript: the book\" src=\"b.png\">"},
       {"a < b and <3", "a < b and <3"},
+      // A comment ends where a browser ends it, so no script hides after it.
+      {"<!--><script>x()</script><p>a</p>", "<!--><p>a</p>"},
+      {"<!---><script>x()</script><!-- -->", "<!---><!-- -->"},
+      {"<!-- a --!><script>x()</script><!-- -->", "<!-- a --!><!-- -->"},
   };
   for (const Case& c : cases) EXPECT_EQ(sanitizePastedHtml(c.html), c.clean) << c.html;
 }

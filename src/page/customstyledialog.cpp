@@ -161,7 +161,7 @@ void CustomStylePanel::showSet(int i) {
   styles->load(i);
   selectorList->Clear();
   for (const auto& entry : styles->sheet(i)) selectorList->Append(entry.first);
-  preview->setStyle(wxString(), constantText("pref.DetailsInHelp"));
+  preview->setStyle(wxString(), constantText("sty.DeclarationsHelp"));
   preview->setIndex = i;
   editingSelector = false;
 }

@@ -103,7 +103,7 @@ TEST_F(StyleDialogs, EditorSavesOnlyTheChangedSheetsOnOk) {
   CustomStylePanel* panel = editor.panel;
   EXPECT_EQ(panel->setChooser->GetCount(), 3u);
   EXPECT_EQ(entries(panel->selectorList), (std::vector<wxString>{"#x", ".note", ".note:hover", "p.c"}));
-  EXPECT_EQ(panel->preview->getText(), constantText("pref.DetailsInHelp"));
+  EXPECT_EQ(panel->preview->getText(), constantText("sty.DeclarationsHelp"));
 
   // An edit is kept when another selector is chosen, and shows again.
   choose(panel->selectorList, ".note");

@@ -159,25 +159,23 @@ void TabPage::restoreScrollPosition() {
 
 void TabPage::onTitleChange(WebEvent& event) {
   event.Skip();
-  const wxString pageTitle = event.GetString();
-  const wxString current = web->GetCurrentURI();
-  wxString title = pageTitle;
+  // The address of the document the title belongs to, as the control took
+  // it with the document's load: a title told late belongs to the page
+  // before, never to the one loading now.
+  const wxString address = event.GetURL().empty() ? web->GetCurrentURI() : event.GetURL();
+  wxString title = event.GetString();
   if (title.empty()) {
     if (ownPage && shownNode) {
       DocumentStoreGuard lock;
       title = shownNode->getAttr(Key::cap);
       icon = treeIcons ? treeIcons->bitmap(shownNode->getAttr(Key::i)) : wxNullBitmap;
     } else {
-      if (current == "about:blank") return;
-      title = untitledPageTitle(current, serverBaseUrl);
+      if (address == "about:blank") return;
+      title = untitledPageTitle(address, serverBaseUrl);
       icon = wxNullBitmap;
     }
   }
-  // The engine reports an empty title at the start of every load, before the
-  // page's own; a history row keeps the title of its first visit, so only a
-  // page's own title is recorded (as the browser window does).
-  if (!pageTitle.empty() && !isLocalAddress(current) && webHistoryStore)
-    webHistoryStore->insert(current, pageTitle);
+  if (!isLocalAddress(address) && webHistoryStore) webHistoryStore->insert(address, title);
   auto* update = new TabTitleUpdate{this, title, icon};
   wxCommandEvent command(wxEVT_MENU, cmd::setTabInfo);
   command.SetClientData(update);
@@ -245,7 +243,7 @@ int TabPage::fillLoginField(const DomDocument& page, const wxString& reference, 
 
 void TabPage::fillSavedLogin() {
   if (!settingsDb || !settingsDb->rememberPwds) return;
-  const wxString key = loginKey(web->GetCurrentURI());
+  const wxString key = loginKey(web->GetCurrentURI(), httpPort);
   if (!settingsDb->hasUserPwd(key)) return;
   if (settingsDb->isLocked()) {
     // The main window asks for the master password once the load is done.
@@ -270,7 +268,7 @@ void TabPage::captureLogin() {
   }
   CapturedLogin login = captureLoginFields(inputs);
   if (!settingsDb) return;
-  const wxString key = loginKey(web->GetCurrentURI());
+  const wxString key = loginKey(web->GetCurrentURI(), httpPort);
   // The dialogs belong to the main window, and the page may be closed
   // while they are open.
   wxWindow* parent = wxGetTopLevelParent(this);

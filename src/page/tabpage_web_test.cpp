@@ -207,10 +207,24 @@ TEST_F(WebNotices, TitlesAndIconsGoToTheTabAndWebPagesToTheHistory) {
     EXPECT_EQ(got[0].update->page, page) << c.kind;
     EXPECT_EQ(got[0].update->title, wxString::FromUTF8(c.tabTitle)) << c.kind;
   }
+  // A title told late, as the next page loads, belongs to the page it names.
+  page->openUrl("https://example.org/late");
+  arrive("https://example.org/late");
+  page->openUrl("https://example.org/next");
+  arrive("https://example.org/next");
+  takePosted();
+  WebEvent late(WEB_EVT_TITLE_CHANGE, fake->GetId());
+  late.SetEventObject(fake);
+  late.SetString("Late title");
+  late.SetURL("https://example.org/late");
+  fake->HandleWindowEvent(late);
   historySwap.reset();
   history.reset();
-  EXPECT_EQ(sqliteQuery(historyFile, "select url, title from history"), "https://example.org/a|Alpha page\n")
-      << "web pages with their own title only; local pages never";
+  EXPECT_EQ(sqliteQuery(historyFile, "select url, title from history order by url"),
+            "https://example.org/a|Alpha page\n"
+            "https://example.org/a%20b/caf%C3%A9|https://example.org/a b/caf\xC3\xA9\n"
+            "https://example.org/late|Late title\n")
+      << "web pages with their title, or their address when they have none; local pages never";
 }
 
 TEST_F(WebNotices, OneFaviconPerSiteAtSixteenPixels) {

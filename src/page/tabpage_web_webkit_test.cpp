@@ -2,9 +2,11 @@
 // under Xvfb, against the program's page server and loopback web servers: a
 // node page's location comes before its DOM, edit mode and the scroll
 // position come back after a load, web pages (not local ones) reach the web
-// history and give the tab their icon, a download from a tab reaches its
-// path intact, a PDF is offered for saving, and a login typed into a form is
-// saved through the dialog and filled into the right fields on the next load.
+// history under their own addresses and give the tab their icon, a download
+// from a tab reaches its path intact, a PDF and files the engine cannot show
+// are offered for saving, an address typed without a scheme shows its page,
+// and a login typed into a form is saved through the dialog and filled into
+// the right fields on the next load.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -17,6 +19,7 @@
 #include "core/inipropsimple.h"
 #include "core/scopedglobal.h"
 #include "page/downloadprogress.h"
+#include "page/model/savedlogin.h"
 #include "core/commands.h"
 #include "page/servedpage_test.h"
 #include "page/tabpage.h"
@@ -38,6 +41,7 @@
 #include "testsupport/testserver.h"
 #include "testsupport/window/logindialogs.h"
 #include "testsupport/window/panelstandin.h"
+#include "testsupport/window/program.h"
 #include "testsupport/window/pump.h"
 #include "webcontrol/webcontrol.h"
 
@@ -197,10 +201,29 @@ TEST_F(WebKitNotices, WebPagesReachTheHistoryAndGiveTheTabTheirIcon) {
   // A local page: shown, never recorded.
   ASSERT_TRUE(open(serverBaseUrl + "app/tipofday?dbid=0"));
   EXPECT_TRUE(pumpUntil([&] { return !titles.empty() && titles.back().title == constantText("tod.Title"); }));
+
+  // The next page asked for the moment a titled page's content has loaded:
+  // the engine tells that page's title only later, while the next one loads.
+  // Each page is recorded with its own title; one without, with its address.
+  bool chained = false;
+  auto next = [&](WebEvent& event) {
+    event.Skip();
+    if (chained || page->getCurrentUrl() != web.url("/second")) return;
+    chained = true;
+    page->openUrl(web.url("/untitled"));
+  };
+  page->browser()->GetWindow()->Bind(WEB_EVT_DOM_CONTENT_LOADED, next);
+  page->openUrl(web.url("/second"));
+  const bool untitledShown = loaded(web.url("/untitled"));
+  page->browser()->GetWindow()->Unbind(WEB_EVT_DOM_CONTENT_LOADED, next);
+  ASSERT_TRUE(untitledShown);
+  EXPECT_TRUE(pumpUntil([&] { return !titles.empty() && titles.back().title == web.url("/untitled"); }))
+      << "an untitled page's tab shows its address";
   historySwap.reset();
   history.reset();
-  const std::string rows = sqliteQuery(historyFile, "select url, title from history");
-  EXPECT_EQ(rows, web.url("/page") + "|Alpha page\n");
+  const std::string rows = sqliteQuery(historyFile, "select url, title from history order by url");
+  EXPECT_EQ(rows, web.url("/page") + "|Alpha page\n" + web.url("/second") + "|Beta page\n" +
+                      web.url("/untitled") + "|" + web.url("/untitled") + "\n");
 }
 
 TEST_F(WebKitNotices, ADownloadFromATabReachesItsPathAndAPdfIsOfferedForSaving) {
@@ -245,6 +268,68 @@ TEST_F(WebKitNotices, ADownloadFromATabReachesItsPathAndAPdfIsOfferedForSaving) 
   const std::string served =
       runCommand({"sha256sum"}, runCommand({"curl", "-s", web.url("/doc.pdf")}).out).out;
   EXPECT_EQ(sha256(answer), served.substr(0, 64));
+}
+
+// An address typed into the address box without a scheme, a host with its
+// port as a user types it: Enter shows the page it names.
+TEST_F(WebKitNotices, AnAddressTypedWithoutASchemeShowsItsPage) {
+  PythonWebServer web;
+  ASSERT_TRUE(web.running());
+  WindowManager manager;  // the window gets the keyboard as a user's does
+  ASSERT_TRUE(manager.running());
+  testFrame()->Raise();
+  ASSERT_TRUE(pumpUntil([&] { return testFrame()->IsActive(); }));
+  const std::string typed = "127.0.0.1:" + std::to_string(web.port) + "/second";
+  ComboUrlHistory* box = page->historyBox();
+  for (int attempt = 0; attempt < 3 && box->GetValue() != typed; ++attempt) {
+    box->SetValue(wxString());
+    box->SetFocus();
+    ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() && box->IsDescendant(wxWindow::FindFocus()); }));
+    typeText(typed);
+    pumpUntil([&] { return box->GetValue() == typed; }, 20000);  // a key lost on the way: typed again
+  }
+  ASSERT_EQ(box->GetValue(), typed);
+  KeyArrivals keys;
+  ASSERT_TRUE(keys.press(WXK_RETURN));
+  EXPECT_TRUE(loaded(web.url("/second"))) << page->getCurrentUrl();
+  EXPECT_EQ(script("document.body.textContent"), "second");
+}
+
+// A link in a tab to what the engine cannot show (a ZIP, bytes of no type it
+// knows) or to a file its server sends as an attachment (a CSV): a click
+// asks where to save it, the file gets the served bytes, the tab stays.
+TEST_F(WebKitNotices, ALinkToAFileTheEngineCannotShowIsOfferedForSaving) {
+  PythonWebServer web;
+  ASSERT_TRUE(web.running());
+  std::vector<wxString> asked;
+  wxString answer;
+  ScopedGlobal<WebWindow::SavePathAsker> askerSwap{WebWindow::savePathAsker(),
+                                                   [&](wxWindow*, const wxString& name) {
+                                                     asked.push_back(name);
+                                                     return answer;
+                                                   }};
+  ASSERT_TRUE(open(web.url("/page")));
+  wxUIActionSimulator pointer;
+  for (const std::string name : {"files.zip", "data.bin", "table.csv"}) {
+    SCOPED_TRACE(name);
+    asked.clear();
+    answer = wxString::FromUTF8(scratch->file("tab-" + name));
+    script(wxString::FromUTF8("document.getElementById('next').href = '/" + name + "'"));
+    pointer.MouseMove(pageOrigin() + wxPoint(50, 300));
+    ASSERT_TRUE(pumpUntil([&] { return tips.empty() || tips.back().empty(); })) << "off the link";
+    pointer.MouseMove(pageOrigin() + wxPoint(50, 30));
+    ASSERT_TRUE(pumpUntil([&] { return !tips.empty() && tips.back().EndsWith("/" + name); }));
+    pointer.MouseClick();
+    ASSERT_TRUE(pumpUntil([&] { return progressDialog() && progressDialog()->isFinished(); }))
+        << "the click on the link to " << name << " did nothing";
+    EXPECT_EQ(asked, std::vector<wxString>{wxString::FromUTF8(name)});
+    EXPECT_EQ(page->getCurrentUrl(), web.url("/page")) << "the file is not shown";
+    const std::string served =
+        runCommand({"sha256sum"}, runCommand({"curl", "-s", web.url("/" + name)}).out).out;
+    EXPECT_EQ(sha256(answer), served.substr(0, 64));
+    progressDialog()->Destroy();
+    ASSERT_TRUE(pumpUntil([&] { return progressDialog() == nullptr; }));
+  }
 }
 
 TEST_F(WebKitNotices, ALoginIsSavedThroughTheDialogAndFilledIntoTheRightFields) {
@@ -313,6 +398,43 @@ TEST_F(WebKitNotices, ALoginIsSavedThroughTheDialogAndFilledIntoTheRightFields) 
   page->fillSavedLogin();
   EXPECT_EQ(values(), "ann.user|S3cret-pw||");
   storeSwap.reset();
+}
+
+// A saved login is filled only into the page it was saved for: a login
+// saved on a local file page is not filled into the page of another server
+// on this machine that answers "/file/" addresses as ours does. (Our own
+// "/file/" answers run no script at all, so nothing is filled into them.)
+TEST_F(WebKitNotices, ASavedLoginIsNeverFilledIntoAnotherLocalServersPage) {
+  TestHttpServer other;
+  const std::string filePath = scratch->file("site/login.html");
+  scratch->write("site/login.html", kLoginPage);
+  other.route("/file" + filePath, kLoginPage);
+  other.route("/login", kLoginPage);
+  const std::string fileUrl = "file://" + filePath;
+  const wxString settingsFile = wxString::FromUTF8(scratch->file("Logins.sql"));
+  auto store = std::make_unique<Settings>(settingsFile, kSalt);
+  ScopedGlobal<Settings*> storeSwap{settingsDb, store.get()};
+  store->setRememberPwds(true);
+  ASSERT_TRUE(store->saveUserPwd(loginKey(wxString::FromUTF8(fileUrl), httpPort), "user", "file.user",
+                                 "*secret", "file-pw"));
+  ASSERT_TRUE(
+      store->saveUserPwd(wxString::FromUTF8(other.url("/login")), "user", "site.user", "*secret", "site-pw"));
+  const auto user = [&] { return script("document.querySelector('#user').value"); };
+  struct Case {
+    std::string address;
+    const char* filled;
+  } cases[] = {
+      {fileUrl, "file.user"},
+      {"http://localhost:" + std::to_string(other.port()) + "/file" + filePath, ""},
+      {other.url("/login"), "site.user"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(open(wxString::FromUTF8(c.address))) << c.address;
+    ASSERT_TRUE(pumpUntil([&] { return script("document.querySelector('#user') ? 'yes' : 'no'") == "yes"; }))
+        << c.address << " shows no form";
+    page->fillSavedLogin();  // what the load did already, once more: the fill is done when this returns
+    EXPECT_EQ(user(), c.filled) << c.address;
+  }
 }
 
 }  // namespace

@@ -481,4 +481,44 @@ TEST_F(WebKitPage, APageThatCouldNotBeReadIsNeverSavedOver) {
   EXPECT_EQ(script("document.getElementById('text').innerHTML"), "<p>stored body</p>");
 }
 
+// A body whose stored bytes do not inflate (a damaged file) is a page that
+// cannot be read: the tab shows the server's error page, never the part that
+// did inflate as an editable page; what the user does there never replaces
+// the stored bytes.
+TEST_F(WebKitPage, ABodyThatDoesNotInflateIsTheErrorPageAndNeverSavedOver) {
+  document->setProjectAttr(Key::comp, "1");
+  node->setAttr(Key::m, "text/html");
+  std::string body = "<p>";
+  for (int i = 0; i < 20; ++i) body += "a page body that packs well ";
+  node->setBodyBytes(body + "</p>");
+  ASSERT_TRUE(document->saveAll());
+  ASSERT_TRUE(node->compressed);
+  const std::string rowSql = "select hex(body) from block where id=" + std::to_string(node->id);
+  // The start of a zlib stream cut short, as a damaged disk leaves it.
+  sqliteQuery(document->fileName,
+              "update block set body=X'789c0bc9c82c5600a244859cfcbcf4d4228592d4' where id=" +
+                  std::to_string(node->id));
+  const std::string damaged = sqliteQuery(document->fileName, rowSql);
+  ASSERT_EQ(damaged, "789C0BC9C82C5600A244859CFCBCF4D4228592D4\n");
+  node->dropBody();  // read from the file again, as after a new start
+  page->showBlank();
+  ASSERT_TRUE(pumpUntil([&] { return page->browser()->IsContentLoaded(); }));
+  page->showNode(node, 1);
+  const wxString url = page->nodeUrl(node);
+  ASSERT_TRUE(pumpUntil([&] {
+    return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
+           script("document.body ? document.body.innerText : ''").Find("cannot be read now") != wxNOT_FOUND;
+  })) << script("document.body ? document.body.innerText : ''");
+  EXPECT_EQ(script("document.body.innerText").Find("This is a lon"), wxNOT_FOUND);
+  page->switchToEdit();
+  caretToEnd();
+  typeText("typed over");
+  pressEnter();
+  EXPECT_FALSE(page->isTextModified());
+  EXPECT_FALSE(page->saveArticle());
+  ASSERT_TRUE(document->saveAll());
+  EXPECT_EQ(sqliteQuery(document->fileName, rowSql), damaged);
+  EXPECT_TRUE(node->bodyUnreadable);
+}
+
 }  // namespace

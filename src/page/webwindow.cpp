@@ -8,10 +8,12 @@
 #include "core/urlutil.h"
 #include "core/utf8text.h"
 #include "page/downloadprogress.h"
+#include "page/model/pagelocation.h"
 #include "page/model/webwindowmodel.h"
 #include "core/openfilerequest.h"
 #include "store/webhistory.h"
 #include "ui/controls/treeiconlist.h"
+#include "ui/controls/workarea.h"
 #include "ui/model/opentarget.h"
 #include "webcontrol/webcontrol.h"
 #include "webcontrol/webevents.h"
@@ -72,6 +74,9 @@ WebWindow::WebWindow(wxWindow* parent, int32_t docSerial, wxWindow* ownerWindow,
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(webControl->GetWindow(), 1, wxEXPAND);
   SetSizer(sizer);
+  // Over its parent when it is given no place, and on the screen either way.
+  if (position == wxDefaultPosition && parent) CentreOnParent();
+  keepInsideWorkArea(this);
   bindDownloadHandlers(this, controlId);
   Bind(wxEVT_TIMER, &WebWindow::onStatusHoldOver, this, statusHoldTimer.GetId());
 }
@@ -106,12 +111,12 @@ void WebWindow::onDomContentLoaded(WebEvent& event) {
 void WebWindow::onTitleChange(WebEvent& event) {
   const wxString title = event.GetString();
   SetTitle(title.empty() ? constantText("s.Title") : title);
-  // The engine reports an empty title at the start of every load, before the
-  // page's own, and may not have the title yet when the content has loaded:
-  // only a page's own title is recorded (a row keeps the title of its first
-  // visit, so the placeholder would stay for good).
-  const wxString url = webControl->GetCurrentURI();
-  if (!title.empty() && !isLocalPage(url) && webHistoryStore) webHistoryStore->insert(url, title);
+  // The address the title belongs to, taken with its document's load. A page
+  // without a title is recorded under its address, as the tabs record it (a
+  // row keeps the title of its first visit: the program's name would stay).
+  const wxString url = event.GetURL().empty() ? webControl->GetCurrentURI() : event.GetURL();
+  if (url == "about:blank" || isLocalPage(url) || !webHistoryStore) return;
+  webHistoryStore->insert(url, title.empty() ? untitledPageTitle(url, serverBaseUrl) : title);
 }
 
 void WebWindow::onFavicon(WebEvent&) {

@@ -172,10 +172,12 @@ TEST_F(FakeWebWindow, ContextMenuEntriesAndTheCommandsTheySend) {
   fake->currentUri = "https://example.org/page";
   fake->canCopy = true;
   contextMenu("https://example.org/next");
+  // An entry shows its text; the key some carry stands beside it.
+  auto label = [](const char* key) { return wxMenuItem::GetLabelText(text(key)); };
   EXPECT_EQ(shownMenu,
-            (std::vector<wxString>{text("m.GoBack"), text("m.GoFwd"), "-", text("m.OpenLinkInNewWindow"),
-                                   text("m.OpenLinkInBrowser"), "-", text("m.CopyURL"), text("m.Copy"),
-                                   text("m.CopyLink"), text("m.SelectAll")}));
+            (std::vector<wxString>{label("m.GoBack"), label("m.GoFwd"), "-", label("m.OpenLinkInNewWindow"),
+                                   label("m.OpenLinkInBrowser"), "-", label("m.CopyURL"), label("m.Copy"),
+                                   label("m.CopyLink"), label("m.SelectAll")}));
   EXPECT_EQ(window->lastContextLink(), "https://example.org/next");
   choose(4);
   choose(5);

@@ -1,8 +1,9 @@
 // The browser window with the real browser engine under Xvfb, against a
 // Python web server and the program's own page server: title, icon, status
 // line and web history follow the pages; a file larger than 2 GiB reaches
-// the chosen path intact; a download cancelled mid-way stops; a PDF is
-// offered for saving; a load with post data reaches the page server.
+// the chosen path intact; a download cancelled mid-way stops; a PDF and
+// files the engine cannot show are offered for saving; a load with post data
+// reaches the page server.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -139,12 +140,16 @@ TEST_F(WebKitWindow, TitleIconStatusLineAndWebHistoryFollowThePages) {
   EXPECT_TRUE(pumpUntil([&] { return window->GetTitle() == "Beta page"; }));
   ASSERT_TRUE(load(serverBaseUrl + "app/tipofday?dbid=0"));
   EXPECT_TRUE(pumpUntil([&] { return window->GetTitle() == constantText("tod.Title"); }));
+  // A page without a title: the program's name on the window, its address in the history.
+  ASSERT_TRUE(load(web.url("/untitled")));
+  EXPECT_TRUE(pumpUntil([&] { return window->GetTitle() == constantText("s.Title"); }));
 
   historySwap.reset();
   history.reset();
   const std::string rows = sqliteQuery(historyFile, "select url, title from history order by url");
   EXPECT_NE(rows.find(web.url("/page") + "|Alpha page\n"), std::string::npos) << rows;
   EXPECT_NE(rows.find(web.url("/second") + "|Beta page\n"), std::string::npos) << rows;
+  EXPECT_NE(rows.find(web.url("/untitled") + "|" + web.url("/untitled") + "\n"), std::string::npos) << rows;
   EXPECT_EQ(rows.find("localhost"), std::string::npos) << "pages of the local server are never recorded\n"
                                                        << rows;
 }
@@ -209,6 +214,29 @@ TEST_F(WebKitWindow, APdfIsOfferedForSavingNotShown) {
   const std::string served =
       runCommand({"sha256sum"}, runCommand({"curl", "-s", web.url("/doc.pdf")}).out).out;
   EXPECT_EQ(runCommand({"sha256sum", answer.utf8_string()}).out.substr(0, 64), served.substr(0, 64));
+}
+
+// What the engine cannot show (a ZIP, bytes of no type it knows) and what a
+// server sends as an attachment (a CSV) take the download road: the save
+// question names the file, the chosen path gets the served bytes, and the
+// window goes on showing its page.
+TEST_F(WebKitWindow, FilesTheEngineCannotShowAreOfferedForSaving) {
+  ASSERT_TRUE(load(web.url("/second")));
+  for (const std::string name : {"files.zip", "data.bin", "table.csv"}) {
+    SCOPED_TRACE(name);
+    asked.clear();
+    answer = wxString::FromUTF8(target(name.c_str()));
+    window->openUrl(web.url("/" + name));
+    ASSERT_TRUE(pumpUntil([&] { return progressDialog() && progressDialog()->isFinished(); }, 60000))
+        << "no download of " << name;
+    EXPECT_EQ(asked, std::vector<wxString>{wxString::FromUTF8(name)});
+    EXPECT_EQ(window->browser()->GetCurrentURI(), web.url("/second")) << "the file is not shown";
+    const std::string served =
+        runCommand({"sha256sum"}, runCommand({"curl", "-s", web.url("/" + name)}).out).out;
+    EXPECT_EQ(runCommand({"sha256sum", answer.utf8_string()}).out.substr(0, 64), served.substr(0, 64));
+    progressDialog()->Destroy();
+    ASSERT_TRUE(pumpUntil([&] { return progressDialog() == nullptr; }));
+  }
 }
 
 TEST_F(WebKitWindow, PostDataReachesThePageServerAndNoOtherServer) {

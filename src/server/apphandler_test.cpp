@@ -70,7 +70,7 @@ TEST_F(AppCommands, StylesheetIsMadeWhenMissingAndAnsweredAsAnObject) {
   EXPECT_EQ(response.status, "200 OK");
   Node* style = world.doc1.getStyleNode();
   ASSERT_NE(style, nullptr);
-  EXPECT_EQ(response.body, style->body());
+  EXPECT_EQ(response.bodyBytes(), style->body());
   const std::string modified = response.headers["last-modified"];
   ASSERT_FALSE(modified.empty());
   EXPECT_EQ(world.answer("/app/stylesheet?dbid=1", "GET", "", {{"if-modified-since", modified}}).status,

@@ -291,8 +291,7 @@ void HttpResponse::handleDoc() {
     keepPage = pageText && node->getAttr(Key::editable).empty();
     if (keepPage) {
       if (ServedBytes page = builtPages.find(key)) {
-        body = *page;
-        answerNodePage();
+        answerNodePage(std::move(page));
         return;
       }
     }
@@ -302,13 +301,15 @@ void HttpResponse::handleDoc() {
   if (!pageText) return notFound();  // the installation's page template is missing
   TemplateValues values = plainText ? textNodePageValues(request, facts, target.serial, target.group)
                                     : htmlNodePageValues(request, facts, target.serial, target.group);
-  expandTemplate(*pageText, values, body);
-  if (keepPage) builtPages.keep(key, std::make_shared<const std::string>(body), pageText);
-  answerNodePage();
+  std::string built;
+  expandTemplate(*pageText, values, built);
+  auto page = std::make_shared<const std::string>(std::move(built));
+  if (keepPage) builtPages.keep(key, page, pageText);
+  answerNodePage(std::move(page));
 }
 
-void HttpResponse::answerNodePage() {
-  setOk("text/html");
+void HttpResponse::answerNodePage(std::shared_ptr<const std::string> page) {
+  setOk(std::move(page), "text/html");
   // Node bodies are pasted from the web or received from others: only the
   // installation's script files may run in these pages.
   allowOnlyInstalledScripts();
@@ -362,6 +363,7 @@ std::string fillNodePage(TemplateValues& values) {
 // Defined with the node pages, its only users, so that the request parser's
 // own build (the fuzzing run) needs nothing of the text table.
 void HttpResponse::bodyUnreadable() {
+  sharedBody.reset();
   body = "<!DOCTYPE html>\r\n<html><body>\r\n" + encodeUtf8(htmlEscape(constantText("s.PageUnreadable"))) +
          "</body></html>";
   headers["content-length"] = std::to_string(body.size());
@@ -399,8 +401,9 @@ void HttpResponse::sendNodeBlob(Node* node) {
   }
   ServedBytes bytes = servedNodeBody(node);
   if (!bytes) return bodyUnreadable();
-  body = *bytes;
-  headers["content-length"] = std::to_string(body.size());
+  body.clear();
+  sharedBody = std::move(bytes);  // the kept body itself, not a copy
+  headers["content-length"] = std::to_string(sharedBody->size());
   headers["content-type"] = toUtf8String(mime);
   headers.erase("cache-control");
   status = "200 OK";

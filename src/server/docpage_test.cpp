@@ -166,7 +166,7 @@ TEST_F(DocPageTest, StoredObjectAndItsConditionalAnswer) {
   HttpResponse full = answer(first, "/doc/1/1/4.png");
   full.sendNodeBlob(object);
   EXPECT_EQ(full.status, "200 OK");
-  EXPECT_EQ(full.body.size(), 13u);
+  EXPECT_EQ(full.bodyBytes().size(), 13u);
   EXPECT_EQ(full.headers["content-type"], "image/png");
   EXPECT_EQ(full.headers["content-length"], "13");
   EXPECT_EQ(full.headers["last-modified"], "Tue, 03 Mar 2026 09:05:07 GMT");
@@ -177,7 +177,7 @@ TEST_F(DocPageTest, StoredObjectAndItsConditionalAnswer) {
   HttpResponse same = answer(again, "/doc/1/1/4");
   same.sendNodeBlob(object);
   EXPECT_EQ(same.status, "304 Not Modified");
-  EXPECT_TRUE(same.body.empty());
+  EXPECT_TRUE(same.bodyBytes().empty());
   EXPECT_EQ(same.headers["content-length"], "0");
   EXPECT_EQ(same.headers["content-type"], "image/png");
 

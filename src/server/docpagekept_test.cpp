@@ -32,7 +32,7 @@ class KeptNodePages : public ::testing::Test {
   std::string served(const std::string& target) {
     HttpResponse response = world.answer(target);
     EXPECT_EQ(response.status, "200 OK") << target;
-    return response.body;
+    return std::string(response.bodyBytes());
   }
 
   // The page built from the node now, as if never asked for before.
@@ -86,6 +86,26 @@ TEST_F(KeptNodePages, EveryChangeOfWhatAPageShowsGivesTheFreshPage) {
     EXPECT_EQ(first, fresh(c.group, c.query)) << c.what;
     EXPECT_EQ(served(target), first) << c.what << ", asked again";
   }
+}
+
+// A kept page is answered as the kept bytes themselves, shared by the answers
+// rather than copied into each, and those bytes go on the wire whole after
+// the header block, whose length names them.
+TEST_F(KeptNodePages, AKeptPageIsSharedByTheAnswersAndSentWhole) {
+  const std::string target = "/doc/1/1/2";
+  HttpResponse first = world.answer(target);
+  HttpResponse second = world.answer(target);
+  ASSERT_TRUE(first.sharedBody);
+  EXPECT_EQ(first.sharedBody.get(), second.sharedBody.get());
+  EXPECT_TRUE(second.body.empty());
+  EXPECT_EQ(second.headers["content-length"], std::to_string(second.sharedBody->size()));
+  EXPECT_EQ(world.wire(target), "200 OK " + fresh(1, ""));
+  // An answer that then becomes another sends the other's body.
+  second.notFound();
+  MemoryByteSink sink;
+  second.send(sink);
+  EXPECT_EQ(sink.bytes.substr(sink.bytes.find("\r\n\r\n") + 4), second.body);
+  EXPECT_EQ(second.headers["content-length"], std::to_string(second.body.size()));
 }
 
 // The template file is looked at no more than once a second, so a change on

@@ -36,23 +36,32 @@ HttpResponse::HttpResponse(const HttpRequest* request) : request(request) {
 }
 
 void HttpResponse::setOk(std::string_view mimeType) {
-  headers["content-length"] = std::to_string(body.size());
+  headers["content-length"] = std::to_string(bodyBytes().size());
   headers["content-type"] = mimeType;
   headers["cache-control"] = "no-store";
   status = "200 OK";
 }
 
+void HttpResponse::setOk(std::shared_ptr<const std::string> bytes, std::string_view mimeType) {
+  body.clear();
+  sharedBody = std::move(bytes);
+  setOk(mimeType);
+}
+
 void HttpResponse::sendOk() {
+  sharedBody.reset();
   body = "OK";
   setOk("text/plain");
 }
 
 void HttpResponse::sendError() {
+  sharedBody.reset();
   body = "ERROR";
   setOk("text/plain");
 }
 
 void HttpResponse::notFound() {
+  sharedBody.reset();
   body = notFoundBody;
   headers["content-length"] = std::to_string(body.size());
   headers["content-type"] = "text/html";
@@ -61,20 +70,33 @@ void HttpResponse::notFound() {
 }
 
 void HttpResponse::setNotModified(std::string_view mimeType) {
+  sharedBody.reset();
   body.clear();
   headers["content-length"] = "0";
   headers["content-type"] = mimeType;
   status = "304 Not Modified";
 }
 
+namespace {
+
+// The header lines appended to `out`, sized first so that they take one allocation.
+void appendHeaderLines(const std::map<std::string, std::string, Utf16Less>& headers, std::string& out) {
+  size_t length = out.size();
+  for (const auto& [name, value] : headers) length += name.size() + value.size() + 4;
+  out.reserve(length + 2);
+  for (const auto& [name, value] : headers) {
+    appendName(name, out);
+    out += ": ";
+    appendOneLine(value, out);
+    out += "\r\n";
+  }
+}
+
+}  // namespace
+
 std::string HttpResponse::headerText() const {
   std::string text;
-  for (const auto& [name, value] : headers) {
-    appendName(name, text);
-    text += ": ";
-    appendOneLine(value, text);
-    text += "\r\n";
-  }
+  appendHeaderLines(headers, text);
   return text;
 }
 
@@ -84,7 +106,7 @@ std::string HttpResponse::headBytes() const {
   std::string block = "HTTP/1.0 ";
   appendOneLine(status, block);
   block += "\r\n";
-  block += headerText();
+  appendHeaderLines(headers, block);
   block += "\r\n";
   return block;
 }
@@ -98,11 +120,13 @@ bool HttpResponse::send(HttpByteSink& sink, time_t now) {
     return bodyStream->write(sink) && sink.state() == httpStreamOk;
   }
   // Head and body in one write.
-  sink.sendAll(head.data(), head.size(), body.data(), body.size());
+  const std::string_view bytes = bodyBytes();
+  sink.sendAll(head.data(), head.size(), bytes.data(), bytes.size());
   return sink.state() == httpStreamOk;
 }
 
 void HttpResponse::setBodyStream(std::shared_ptr<HttpBodyStream> stream) {
+  sharedBody.reset();
   body.clear();
   bodyStream = std::move(stream);
   headers["content-length"] = std::to_string(bodyStream->length());

@@ -39,6 +39,8 @@ class HttpResponse {
   // After the body is filled: "200 OK" with the body's length, the given
   // "content-type" and "cache-control" "no-store".
   void setOk(std::string_view mimeType);
+  // The shared bytes become the body (`body` left empty), then as setOk.
+  void setOk(std::shared_ptr<const std::string> bytes, std::string_view mimeType);
   // The body "OK" as text/plain, status "200 OK".
   void sendOk();
   // The body "ERROR" as text/plain, status "200 OK" (only the text says it failed).
@@ -84,8 +86,8 @@ class HttpResponse {
   // Document pages (docpage.cpp), run under documentStoreLock.
   // GET "/doc/serial/group/node": the node's page or stored object, or "404 Not Found".
   void handleDoc();
-  // "200 OK" for the node page in `body`, its scripts only the installation's.
-  void answerNodePage();
+  // "200 OK" for the node page `page`, its scripts only the installation's.
+  void answerNodePage(std::shared_ptr<const std::string> page);
   // The body: the page template filled for a "text/html" node.
   void buildHtmlNodePage(Node* node, long serial, long group);
   // The body: the page template filled for a "text/plain" node, its text linkified.
@@ -135,6 +137,13 @@ class HttpResponse {
   std::string status;          // as "200 OK"; empty until a handler sets it
   std::map<std::string, std::string, Utf16Less> headers;
   std::string body;  // bytes
+  // A body kept elsewhere and shared (a built node page): when set, it is the
+  // body in place of `body`, sent without a copy.
+  std::shared_ptr<const std::string> sharedBody;
+  // The bytes of the body as sent (`sharedBody` when set, else `body`).
+  std::string_view bodyBytes() const {
+    return sharedBody ? std::string_view(*sharedBody) : std::string_view(body);
+  }
   // When set, send() writes this after the header block instead of `body`.
   std::shared_ptr<HttpBodyStream> bodyStream;
 };

@@ -142,6 +142,7 @@ void Database::closeConnection() {
   std::lock_guard<std::mutex> guard(readLock);
   headerCursor = nullptr;
   headerCursorOnRow = false;
+  bodyCursor = RowCursor();
   readStatements.reset();  // a connection with statements left would not close
   if (db) sqlite3_close(db);
   db = nullptr;
@@ -313,6 +314,7 @@ sqlite3_stmt* Database::readStatement(const char* sql) {
   if (!readStatements || readStatements->connection() != db) {
     headerCursor = nullptr;  // it goes with the old cache
     headerCursorOnRow = false;
+    bodyCursor = RowCursor();
     readStatements = std::make_unique<StatementCache>(db);
   }
   return readStatements->get(sql);
@@ -396,6 +398,54 @@ void Database::endHeaderCursor() {
   if (headerCursor) sqlite3_reset(headerCursor);
   headerCursor = nullptr;
   headerCursorOnRow = false;
+  if (bodyCursor.stmt) sqlite3_reset(bodyCursor.stmt);
+  bodyCursor = RowCursor();
+}
+
+int Database::stepCursor(RowCursor& cursor) {
+  int rc = sqlite3_step(cursor.stmt);
+  cursor.onRow = rc == SQLITE_ROW;
+  if (cursor.onRow) cursor.id = sqlite3_column_int64(cursor.stmt, 0);
+  return rc;
+}
+
+// A step of the body cursor reads the body of the row it passes, so it only
+// steps to a row close behind the one it stands on; any other id is sought.
+static constexpr int64_t bodyCursorStepLimit = 2;
+
+// A body by its id: inside a walk from the body cursor, stepped forward as
+// the header cursor is; otherwise by a lookup of its own.
+bool Database::readBodyRow(int32_t id, int& rc, const std::function<void(std::string_view)>& use) {
+  {
+    std::lock_guard<std::mutex> guard(readLock);
+    if (walkDepth > 0 && db && !sqlite3_get_autocommit(db)) {
+      RowCursor& cursor = bodyCursor;
+      if (cursor.stmt && cursor.onRow && id >= cursor.id && id - cursor.id <= bodyCursorStepLimit) {
+        rc = SQLITE_ROW;
+      } else {
+        cursor.stmt = readStatement(DocSql::selectBodiesFrom);  // reset
+        cursor.onRow = false;
+        if (!cursor.stmt) {
+          rc = SQLITE_MISUSE;
+          return false;
+        }
+        sqlite3_bind_int(cursor.stmt, 1, id);
+        rc = stepCursor(cursor);
+      }
+      while (rc == SQLITE_ROW && cursor.id < id) rc = stepCursor(cursor);
+      if (rc != SQLITE_ROW) return false;
+      if (cursor.id != id) {
+        rc = SQLITE_DONE;
+        return false;
+      }
+      const void* bytes = sqlite3_column_blob(cursor.stmt, 1);
+      int length = sqlite3_column_bytes(cursor.stmt, 1);
+      use(bytes && length > 0 ? std::string_view(static_cast<const char*>(bytes), size_t(length))
+                              : std::string_view());
+      return true;
+    }
+  }
+  return readRowBlob(DocSql::selectBody, id, rc, use);
 }
 
 void Database::readHead(Node* node) {
@@ -424,7 +474,7 @@ bool Database::readBody(Node* node) {
     int rc;
     bool unpacked = true;
     size_t expected = node->getSize();
-    if (!readRowBlob(DocSql::selectBody, node->id, rc, [&](std::string_view blob) {
+    if (!readBodyRow(node->id, rc, [&](std::string_view blob) {
           unpacked = unpackBodyBytes(blob, node->compressed, crypt.get(), body, expected);
         })) {
       wxLogMessage("Database::readBody %d", rc);
@@ -432,10 +482,13 @@ bool Database::readBody(Node* node) {
       if (rc != SQLITE_DONE) return false;
     }
     if (!unpacked) {
-      // Keep the stored blob: a later save must not replace it by the
-      // shortened text that did inflate.
+      // Stored bytes that do not inflate are a body that cannot be read,
+      // never the shortened text that did inflate: the node keeps no body,
+      // the page shows the error page, and saves keep the stored blob until
+      // the node is given a new body.
       wxLogMessage("Database::readBody inflate %d", node->id);
       node->bodyUnreadable = true;
+      return false;
     }
   }
   node->bodyData = std::move(body);

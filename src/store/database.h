@@ -147,7 +147,8 @@ class Database {
   // Load a node's header / body from the file. A failed header load leaves
   // an empty header. readBody is false when the stored body could not be
   // read (the file locked past the busy time-out, a failed query, no
-  // connection): the node then keeps no body, so the next use reads again
+  // connection, stored bytes that do not inflate: then bodyUnreadable is
+  // set too): the node then keeps no body, so the next use reads again
   // and nothing takes an empty body for the stored one. A node without a
   // row (new, or its row gone) and an external file that does not open
   // give an empty body. The select statements stay prepared while the
@@ -286,6 +287,15 @@ class Database {
   sqlite3_stmt* headerCursor = nullptr;
   int64_t headerCursorId = 0;  // id of the row the cursor stands on
   bool headerCursorOnRow = false;
+  // The same for the bodies a walk reads (an export reads every body of a
+  // branch, mostly in rising id order).
+  struct RowCursor {
+    sqlite3_stmt* stmt = nullptr;
+    int64_t id = 0;
+    bool onRow = false;
+  } bodyCursor;
+  bool readBodyRow(int32_t id, int& rc, const std::function<void(std::string_view)>& use);
+  int stepCursor(RowCursor& cursor);
   std::string packBodyWith(Node* node, const Crypt* cipher, uint8_t& compressed);
   bool writeExternalBody(Node* node);
   bool writeNodeRow(sqlite3* conn, Node* node, const Crypt* cipher, const StoredRow* stored,

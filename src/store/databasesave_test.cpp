@@ -442,8 +442,11 @@ TEST_F(DatabaseSave, BodyThatDoesNotInflateKeepsItsBytesUntilTheUserGivesANewOne
   std::string stored = sqliteQuery(path, rowOf5);
   auto doc = reopened(path);
   Node* broken = doc->getNode(5);
-  EXPECT_TRUE(broken->body().starts_with("This is a lon")) << broken->body();
+  // Read as a body that cannot be read, never as the part that did inflate.
+  EXPECT_EQ(broken->readableBody(), nullptr);
+  EXPECT_EQ(broken->body(), "");
   EXPECT_TRUE(broken->bodyUnreadable);
+  EXPECT_FALSE(broken->bodyData.has_value());
 
   // Untouched (a renamed node, a save, a password set and removed): the
   // damaged bytes stay as they were, so nothing more of them is lost.

@@ -1,12 +1,31 @@
 #include "store/exportfile.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/inifile.h"
-
 bool (*testSeamExportRename)(const wxString& target) = nullptr;
+
+namespace {
+
+// Pages are written in pieces this large: one system call for many nodes.
+constexpr size_t kWriteChunk = 1 << 20;
+
+bool writeAll(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
 
 ExportFile::ExportFile(const wxString& target) : targetPath(target), stagedPath(target + ".$$$") {
   // The finished file keeps the permissions of the one it replaces; a new
@@ -14,38 +33,63 @@ ExportFile::ExportFile(const wxString& target) : targetPath(target), stagedPath(
   struct stat st;
   const bool exists = ::stat(targetPath.fn_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) return;  // a folder or device is no export file
-  int fd = ::open(stagedPath.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  fd = ::open(stagedPath.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return;
   if (exists) ::fchmod(fd, st.st_mode & 07777);
-  file = ::fdopen(fd, "w");
-  if (!file) ::close(fd), ::unlink(stagedPath.fn_str());
+  buffer.reserve(kWriteChunk);
 }
 
 ExportFile::~ExportFile() { discard(); }
 
 void ExportFile::write(std::string_view bytes) {
-  if (!file || bytes.empty()) return;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) failed = true;
+  if (fd < 0 || bytes.empty()) return;
+  if (buffer.size() + bytes.size() > kWriteChunk) flushBuffer();
+  if (bytes.size() >= kWriteChunk) {
+    if (!failed && !writeAll(fd, bytes.data(), bytes.size())) failed = true;
+    return;
+  }
+  buffer.append(bytes);
+}
+
+void ExportFile::flushBuffer() {
+  if (!failed && !writeAll(fd, buffer.data(), buffer.size())) failed = true;
+  buffer.clear();
 }
 
 bool ExportFile::commit() {
-  if (!file) return false;
-  bool ok = !failed && std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-  ok = std::fclose(file) == 0 && ok;
-  file = nullptr;
+  if (fd < 0) return false;
+  flushBuffer();
+  // No flush to the disk: an export is made again from its document at any
+  // time, and waiting for the disk would cost more than the whole export.
+  // The rename alone keeps a failed export from replacing the earlier file.
+  bool ok = !failed;
+  ok = ::close(fd) == 0 && ok;
+  fd = -1;
   if (ok && testSeamExportRename) ok = testSeamExportRename(targetPath);
+  if (ok && replaceExisting()) return true;
   if (ok) ok = ::rename(stagedPath.fn_str(), targetPath.fn_str()) == 0;
   if (!ok) {
     ::unlink(stagedPath.fn_str());
     return false;
   }
-  syncFolderOf(targetPath);
+  return true;
+}
+
+bool ExportFile::replaceExisting() {
+  // Renamed over an earlier file, the new one's data would be flushed to
+  // the disk at once (the file system's guard for files replaced so);
+  // exchanged, the earlier file is simply removed. No earlier file, or a
+  // file system that cannot exchange: the caller renames.
+  const wxCharBuffer staged = stagedPath.fn_str();
+  if (::renameat2(AT_FDCWD, staged, AT_FDCWD, targetPath.fn_str(), RENAME_EXCHANGE) != 0) return false;
+  ::unlink(staged);
   return true;
 }
 
 void ExportFile::discard() {
-  if (!file) return;
-  std::fclose(file);
-  file = nullptr;
+  if (fd < 0) return;
+  ::close(fd);
+  fd = -1;
+  buffer.clear();
   ::unlink(stagedPath.fn_str());
 }

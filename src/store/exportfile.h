@@ -3,7 +3,7 @@
 // user chose as it was, and no partial page behind.
 #pragma once
 
-#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include <wx/string.h>
@@ -18,20 +18,27 @@ class ExportFile {
   ExportFile(const ExportFile&) = delete;
   ExportFile& operator=(const ExportFile&) = delete;
 
-  bool isOpen() const { return file != nullptr; }
+  bool isOpen() const { return fd >= 0; }
   const wxString& target() const { return targetPath; }
   // Appends the bytes; a failed write is remembered and fails commit().
   void write(std::string_view bytes);
-  // Flushes the staged file to disk and renames it over the target (which
-  // keeps its permissions). False, with the staged file removed and the
-  // target untouched, when any write or step failed.
+  // Closes the staged file and renames it over the target (which keeps its
+  // permissions). False, with the staged file removed and the target
+  // untouched, when any write or step failed.
   bool commit();
   // Removes the staged file; the target stays as it was.
   void discard();
 
  private:
+  // Writes the collected bytes to the staged file.
+  void flushBuffer();
+  // Puts the staged file in place of an existing target; false (nothing
+  // changed) when there is none or the two cannot be exchanged.
+  bool replaceExisting();
+
   wxString targetPath, stagedPath;
-  FILE* file = nullptr;
+  int fd = -1;
+  std::string buffer;  // bytes not yet written
   bool failed = false;
 };
 

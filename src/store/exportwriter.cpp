@@ -1,7 +1,16 @@
 #include "store/exportwriter.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/convauto.h>
 #include <wx/filename.h>
@@ -17,7 +26,9 @@
 #include "core/urlutil.h"
 #include "core/utf8text.h"
 #include "html/linkify.h"
+#include "html/pastefilter.h"
 #include "store/database.h"
+#include "store/docmanager.h"
 #include "store/documentlinks.h"
 #include "store/documentlock.h"
 
@@ -26,6 +37,8 @@ namespace {
 constexpr const char* kFileOpenWriteError = "exp.FileOpenWriteError";
 constexpr const char* kCssNotFound = "exp.CSSNotFound";
 constexpr const char* kImageWriteError = "exp.ImageWriteError";
+constexpr const char* kOpenDocument = "exp.OpenDocument";
+constexpr const char* kImageFolderName = "exp.ImageFolderName";
 
 // The headings of nodes this deep or deeper share the last heading class.
 constexpr size_t kDeepestHeadingLevel = 6;
@@ -67,18 +80,118 @@ bool readExportStyleSheet(const wxString& path, std::string& css) {
   return true;
 }
 
+// The document's style sheet as the page's style element may hold it: an
+// end tag of the element inside it ("</style", any case), which would end
+// the element and let the rest run as markup, is written "<\/style" (no
+// style sheet needs one; in CSS the backslash keeps the "/").
+std::string styleSheetText(std::string css) {
+  for (size_t at = css.find("</"); at != std::string::npos; at = css.find("</", at + 2)) {
+    const std::string_view name = std::string_view(css).substr(at + 2, 5);
+    if (name.size() == 5 && (name[0] | 0x20) == 's' && (name[1] | 0x20) == 't' && (name[2] | 0x20) == 'y' &&
+        (name[3] | 0x20) == 'l' && (name[4] | 0x20) == 'e')
+      css.insert(at + 1, 1, '\\');
+  }
+  return css;
+}
+
 // The folder part of a path, without a final separator.
 wxString folderOf(const wxString& path) { return wxFileName(path).GetPath(); }
 
+// A file of the export beside the pages, replacing one of that name. The old
+// file is removed first rather than truncated: the file system then owes no
+// flush of a truncated file's data when the new one is closed, which made
+// rewriting an earlier export many times slower than writing a new one.
 bool writeBinaryFile(const wxString& path, const std::string& bytes) {
-  FILE* f = fopen(path.fn_str(), "wb");
-  if (!f) return false;
-  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = fclose(f) == 0 && ok;
-  return ok;
+  const wxCharBuffer name = path.fn_str();
+  struct stat st;
+  if (::lstat(name, &st) == 0 && S_ISREG(st.st_mode)) ::unlink(name);
+  int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += size_t(n);
+  }
+  return ::close(fd) == 0 && ok;
+}
+
+// The files of every open document: the exported one and those of the
+// windows of the registry.
+std::vector<wxString> openDocumentFiles(Database* exported) {
+  std::vector<wxString> files;
+  DocumentStoreGuard lock;
+  if (!exported->fileName.empty()) files.push_back(exported->fileName);
+  if (!docManager) return files;
+  for (size_t i = 0; i < docManager->count(); ++i) {
+    Database* document = docManager->documentOfWindow(docManager->window(i));
+    if (document && document->isOpen() && !document->fileName.empty()) files.push_back(document->fileName);
+  }
+  return files;
+}
+
+// Whether both paths name one existing file or folder (any spelling, links
+// followed).
+bool sameFile(const wxString& a, const wxString& b) {
+  struct stat sa, sb;
+  return ::stat(a.fn_str(), &sa) == 0 && ::stat(b.fn_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
+
+// Writes image files on a thread of its own, in the order they are given,
+// so that the files' system calls are made while the walk reads and rewrites
+// the pages. Touches no document: it is given the bytes.
+class ImageFileWriter {
+ public:
+  ImageFileWriter() : thread([this] { run(); }) {}
+  ~ImageFileWriter() { finish(); }
+  void write(wxString path, std::string bytes) {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      jobs.emplace_back(std::move(path), std::move(bytes));
+    }
+    wake.notify_one();
+  }
+  // Waits until every file is written; the paths that could not be, in order.
+  std::vector<wxString> finish() {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      closing = true;
+    }
+    wake.notify_one();
+    if (thread.joinable()) thread.join();
+    return failures;
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> guard(lock);
+    while (true) {
+      wake.wait(guard, [this] { return closing || !jobs.empty(); });
+      if (jobs.empty()) return;
+      auto job = std::move(jobs.front());
+      jobs.pop_front();
+      guard.unlock();
+      const bool written = writeBinaryFile(job.first, job.second);
+      guard.lock();
+      if (!written) failures.push_back(job.first);
+    }
+  }
+
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<std::pair<wxString, std::string>> jobs;
+  std::vector<wxString> failures;
+  bool closing = false;
+  std::thread thread;  // last: it starts once the rest is made
+};
+
+bool isOneFolderName(const wxString& name) {
+  return !name.empty() && name != ".." && name.find_first_of("/\\") == wxString::npos;
+}
 
 ExportFileNames exportFileNames(const wxString& chosenPath) {
   wxFileName chosen(chosenPath);
@@ -112,10 +225,33 @@ ExportWriter::ExportWriter(Database* document, const ExportOptions& options)
     : document(document),
       options(options),
       textConverter(options.charsetChoice == ExportOptions::charsetSystem ? encodeSystemCodePage
-                                                                          : encodeUtf8) {
-  // An emptied folder box puts the images beside the page: "./7.png", not
-  // "/7.png", which would name a file at the root.
-  if (this->options.imageFolderText.empty()) this->options.imageFolderText = ".";
+                                                                          : encodeUtf8) {}
+
+ExportWriter::~ExportWriter() = default;
+
+bool ExportWriter::refusesTarget(const wxString& path, const ExportFileNames& pages) {
+  const bool html = options.outputChoice == ExportOptions::outputHtml;
+  const bool frameset = html && options.navigatorChoice == ExportOptions::Navigator::frameset &&
+                        options.rangeChoice != ExportOptions::rangeNode;
+  // The images go into one folder beside the page, never elsewhere.
+  if (html && imagesInFolder() && !isOneFolderName(options.imageFolderText)) {
+    problem(kImageFolderName, options.imageFolderText);
+    return true;
+  }
+  std::vector<wxString> written{path};
+  if (frameset) written.insert(written.end(), {pages.navigator, pages.article});
+  for (const wxString& document : openDocumentFiles(this->document)) {
+    for (const wxString& file : written)
+      if (sameFile(file, document)) {
+        problem(kOpenDocument, file);
+        return true;
+      }
+    if (frameset && sameFile(path, folderOf(document))) {
+      problem(kOpenDocument, path);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ExportWriter::exportTo(const wxString& chosenPath, Node* root) {
@@ -125,6 +261,8 @@ bool ExportWriter::exportTo(const wxString& chosenPath, Node* root) {
   wxFileName absolute(chosenPath);
   absolute.MakeAbsolute();
   const wxString path = absolute.GetFullPath();
+  const ExportFileNames names = exportFileNames(path);
+  if (refusesTarget(path, names)) return false;
   // One read transaction for the whole walk: the file is locked and checked
   // once, not for every node read.
   Database::ReadWalk walk(*document);
@@ -142,28 +280,43 @@ bool ExportWriter::exportTo(const wxString& chosenPath, Node* root) {
     return commitFiles();
   }
   wxString article = path;
-  if (options.navigatorChoice == ExportOptions::Navigator::frameset && !single) {
-    ExportFileNames names = exportFileNames(path);
-    article = names.article;
-    if (!writeFrameset(names.frameset, names.navigator, names.article, root) ||
-        !writeNavigator(names.navigator, names.article, root)) {
-      discardFiles();
-      return false;
-    }
-  }
-  if (!writePage(article, root)) {
+  std::vector<wxString> madeFolders;
+  auto failed = [&] {
     discardFiles();
+    // Folders made for this export go again (only while they are empty).
+    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) ::rmdir(it->fn_str());
     return false;
+  };
+  if (options.navigatorChoice == ExportOptions::Navigator::frameset && !single) {
+    article = names.article;
+    // The three pages stand together in a folder of their own, made here.
+    if (!makeMissingFolders(folderOf(path), madeFolders)) {
+      problem(kFileOpenWriteError, path);
+      return failed();
+    }
+    if (!writeFrameset(names.frameset, names.navigator, names.article, root) ||
+        !writeNavigator(names.navigator, names.article, root))
+      return failed();
   }
-  writeImages(path);
-  return commitFiles();
+  imageFolder = imagesInFolder() ? folderOf(path) + "/" + options.imageFolderText : wxString();
+  const bool written = writePage(article, root);
+  if (written) writeImages(path);
+  imageWriter.reset();  // the files given to it are written by now
+  imageFolder.clear();
+  if (!written) return failed();
+  return commitFiles() || failed();
 }
 
-wxString ExportWriter::outlineNumber() {
-  if (outlineCounters.empty()) return wxString();
+wxString ExportWriter::outlineNumber() { return wxString::FromAscii(nextOutlineNumber().c_str()); }
+
+std::string ExportWriter::nextOutlineNumber() {
+  std::string number;
+  if (outlineCounters.empty()) return number;
   ++outlineCounters.back();
-  wxString number;
-  for (int32_t counter : outlineCounters) number << counter << ".";
+  for (int32_t counter : outlineCounters) {
+    number += std::to_string(counter);
+    number += '.';
+  }
   return number;
 }
 
@@ -213,7 +366,7 @@ void ExportWriter::writeNodeText(ExportFile& file, Node* node) {
 void ExportWriter::writeNodeHtml(ExportFile& file, Node* node) {
   if (options.captionCheck) {
     size_t level = std::min(outlineCounters.size(), kDeepestHeadingLevel);
-    std::string number = encodeUtf8(outlineNumber());
+    std::string number = nextOutlineNumber();
     file.write("<div class=\"nodelevel" + std::to_string(level) + "\"><a id=\"" + std::to_string(node->id) +
                "\">" + number + " " + escaped(node->getAttr(Key::cap)) + "</a></div>\n");
   }
@@ -226,17 +379,23 @@ void ExportWriter::writeNodeHtml(ExportFile& file, Node* node) {
     file.write(open + "\">\n");
   }
   std::string url = textOf(node, Key::url);
+  std::string html;
   if (!url.empty()) {
-    file.write(fileLinksToAnchors(url, document));
+    html = fileLinksToAnchors(url, document);
   } else if (node->getAttr(Key::m) == "text/plain") {
-    file.write(textToHtml(node->body()));
+    html = textToHtml(node->body());
   } else {
     const std::string& body = node->body();
     std::optional<std::string> folder;
     if (imagesInFolder()) folder = encodeUtf8(options.imageFolderText);
-    file.write(rewriteLinksForExport(body.data(), body.data() + body.size(), folder, document, imageIds,
-                                     assetPaths));
+    html =
+        rewriteLinksForExport(body.data(), body.data() + body.size(), folder, document, imageIds, assetPaths);
   }
+  queueNewImages();
+  // The document may come from anyone: what it holds runs no script where
+  // the export is opened, as pasted HTML runs none in a page. Every page goes
+  // through the filter itself, so that what it takes is never guessed here.
+  file.write(sanitizePastedHtml(html));
   file.write("</div>\n\n");
   node->releaseBody();
 }
@@ -259,7 +418,7 @@ bool ExportWriter::writePage(const wxString& path, Node* node) {
     DocumentStoreGuard lock;
     file->write("<!DOCTYPE html><html><head><meta charset=\"UTF-8\">\n<title>" +
                 escaped(node->getAttr(Key::cap)) + "</title>\n<style type=\"text/css\">\n");
-    if (Node* style = document->getStyleNode()) file->write(encodeUtf8(style->bodyText()));
+    if (Node* style = document->getStyleNode()) file->write(styleSheetText(encodeUtf8(style->bodyText())));
   }
   const wxString cssPath = dataFolder + "html/export.css";
   if (!readExportStyleSheet(cssPath, css)) {
@@ -279,21 +438,60 @@ bool ExportWriter::writePage(const wxString& path, Node* node) {
   return true;
 }
 
+bool ExportWriter::makeMissingFolders(const wxString& folder, std::vector<wxString>& made) {
+  wxLogNull quiet;  // reported with the export's other problems
+  std::vector<wxString> missing;
+  for (wxString f = folder; !f.empty() && f != "/" && !wxDirExists(f); f = folderOf(f)) missing.push_back(f);
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (!wxMkdir(*it, 0777)) return false;
+    made.push_back(*it);
+  }
+  return true;
+}
+
 bool ExportWriter::makeFolders(const wxString& path) {
   wxString folder = folderOf(path);
   wxLogNull quiet;  // a folder that cannot be made is reported with the export's other problems
   return folder.empty() || wxDirExists(folder) || wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
 }
 
+void ExportWriter::queueNewImages() {
+  if (imageFolder.empty() || imagesQueued == imageIds.size()) return;
+  if (!imageWriter) {
+    // The folder once, before its first file; when it cannot be made,
+    // writeImages reports it and nothing is given to a writer.
+    if (!makeFolders(imageFolder + "/")) {
+      imageFolder.clear();
+      return;
+    }
+    imageWriter = std::make_unique<ImageFileWriter>();
+  }
+  for (; imagesQueued < imageIds.size(); ++imagesQueued) {
+    const int32_t id = imageIds[imagesQueued];
+    DocumentStoreGuard lock;
+    Node* node = document->getNode(id);
+    if (!node) continue;
+    imageWriter->write(
+        imageFolder + wxString::Format("/%ld.", long(id)) + extensionForMime(node->getAttr(Key::m)),
+        node->body());
+    node->releaseBody();
+  }
+}
+
 void ExportWriter::writeImages(const wxString& exportPath) {
   wxString folder = folderOf(exportPath);
   if (imagesInFolder()) folder += "/" + options.imageFolderText;
   if (imageIds.empty() && assetPaths.empty()) return;
+  queueNewImages();
+  // The images the walk gave to the writer are written once it has done.
+  if (imageWriter)
+    for (const wxString& failed : imageWriter->finish()) problem(kImageWriteError, failed);
   if (!makeFolders(folder + "/")) {
     problem(kImageWriteError, folder);
     return;
   }
-  for (int32_t id : imageIds) {
+  for (size_t i = imagesQueued; i < imageIds.size(); ++i) {
+    const int32_t id = imageIds[i];
     wxString name = folder + wxString::Format("/%ld.", long(id));
     std::string body;
     {

@@ -68,6 +68,10 @@ struct ExportFileNames {
 };
 ExportFileNames exportFileNames(const wxString& chosenPath);
 
+// Whether the images-folder name is one folder name: not empty, not "..",
+// without "/" or "\"; the images then stay inside the export's folder.
+bool isOneFolderName(const wxString& name);
+
 // The message of a failed export: the text of each problem's key once, each
 // followed by its files, one a line (at most 10, then "...").
 wxString exportProblemMessage(const std::vector<ExportProblem>& problems);
@@ -76,19 +80,25 @@ class ExportWriter {
  public:
   // `document` (not owned) is the document the nodes belong to.
   ExportWriter(Database* document, const ExportOptions& options);
+  ~ExportWriter();
 
   // The whole export of `root` (and its descendants unless rangeNode) to
   // `path`. True when every page stands in place; failures to write an image
   // or asset file do not fail it but are listed in problems(). False when a
   // page file could not be made or written or the export style sheet is
   // missing: then no page of this export is left behind, problems() names
-  // the first failure, and nothing further was written.
+  // the first failure, and nothing further was written. Refused, with
+  // nothing written, when the images-folder name is not one folder name
+  // ("exp.ImageFolderName") or a page would replace the file of an open
+  // document, or a frameset be written at the folder of one
+  // ("exp.OpenDocument").
   bool exportTo(const wxString& path, Node* root);
   const std::vector<ExportProblem>& problems() const { return problemList; }
 
   // ---- the writers exportTo runs, each over the state below
   // Advances and returns the current node's outline number ("" at the root).
   wxString outlineNumber();
+  std::string nextOutlineNumber();  // the same, as ASCII
   // `node` and its descendants, as text or HTML by outputChoice.
   void writeTree(ExportFile& file, Node* node);
   // One node as plain text: heading (when captionCheck) and the line of 50
@@ -107,6 +117,9 @@ class ExportWriter {
   // Creates every missing folder on the way to the file `path`; false when
   // one cannot be made.
   static bool makeFolders(const wxString& path);
+  // Creates `folder` and every missing folder above it, appending each one
+  // made to `made` (outermost first); false when one cannot be made.
+  static bool makeMissingFolders(const wxString& folder, std::vector<wxString>& made);
   // The frameset and navigator pages (staged as writePage does); false
   // (problem listed) when the file cannot be made.
   bool writeFrameset(const wxString& framesetPath, const wxString& navigatorPath, const wxString& articlePath,
@@ -133,6 +146,8 @@ class ExportWriter {
 
  private:
   void problem(const char* key, const wxString& path) { problemList.push_back({key, path}); }
+  // Whether the export must not be written: a problem is listed then.
+  bool refusesTarget(const wxString& path, const ExportFileNames& pages);
   // A new staged page; null (problem listed) when it cannot be made.
   ExportFile* stage(const wxString& path);
   // The children of `node` that the document holds, in "ch" order;
@@ -141,7 +156,16 @@ class ExportWriter {
   // Object images go into the images folder (not embedded).
   bool imagesInFolder() const { return options.imageModeChoice == ExportOptions::imagesInFolder; }
 
+  // Hands the image files of the ids imageIds gained since the last call to
+  // the image writer, which writes them beside the page while the walk goes on.
+  void queueNewImages();
+
   std::vector<ExportProblem> problemList;
   std::vector<std::unique_ptr<ExportFile>> staged;
   std::set<int32_t> visited;  // nodes of the current walk already written
+  // The image folder of the export under way (empty outside exportTo), the
+  // writer of its image files, and how many of imageIds it was given.
+  wxString imageFolder;
+  std::unique_ptr<class ImageFileWriter> imageWriter;
+  size_t imagesQueued = 0;
 };

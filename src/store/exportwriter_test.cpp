@@ -1,6 +1,9 @@
 #include "store/exportwriter.h"
 
 #include <clocale>
+#include <regex>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -8,8 +11,15 @@
 
 #include "core/inifile.h"
 #include "core/scopedglobal.h"
+#include "core/filepath.h"
 #include "html/linkify.h"
+#include "store/docmanager.h"
 #include "testsupport/store.h"
+
+namespace {}  // namespace
+
+// Problems as the failure messages show them.
+void PrintTo(const ExportProblem& p, std::ostream* os) { *os << p.key << " " << p.path.utf8_string(); }
 
 namespace {
 
@@ -270,12 +280,12 @@ TEST_F(ExportWriterTest, FailedPagesLeaveNothingBehind) {
 TEST_F(ExportWriterTest, FailedImagesAreReportedAndThePageStands) {
   links->setBodyText(links->bodyText() + "<img src=\"/H/missing.gif\">");
   ExportOptions o = htmlOptions(ExportOptions::imagesInFolder);
-  o.imageFolderText = "pics/of/notes";  // made with its parents
+  o.imageFolderText = "pics of notes";
   ASSERT_TRUE(exportTo(o, "page.html"));
   EXPECT_EQ(writer->problems(),
-            (std::vector<ExportProblem>{{"exp.ImageWriteError", out("pics/of/notes/html/missing.gif")}}));
-  EXPECT_EQ(outFile("pics/of/notes/html/e.gif"), fixture("e.gif"));
-  EXPECT_EQ(outFile("pics/of/notes/" + std::to_string(objectId) + ".png"), fixture("dot.png"));
+            (std::vector<ExportProblem>{{"exp.ImageWriteError", out("pics of notes/html/missing.gif")}}));
+  EXPECT_EQ(outFile("pics of notes/html/e.gif"), fixture("e.gif"));
+  EXPECT_EQ(outFile("pics of notes/" + std::to_string(objectId) + ".png"), fixture("dot.png"));
 
   writeFile(out("blocked"), "a file where the image folder goes");
   o.imageFolderText = "blocked";
@@ -284,14 +294,207 @@ TEST_F(ExportWriterTest, FailedImagesAreReportedAndThePageStands) {
   EXPECT_TRUE(wxFileExists(out("page.html")));
 }
 
-TEST_F(ExportWriterTest, AnEmptyFolderNamePutsTheImagesBesideThePage) {
+// The images go into one folder beside the page: a name that is empty,
+// leads up or names a path is refused before anything is written.
+TEST_F(ExportWriterTest, TheImagesFolderIsOneFolderName) {
+  for (const char* name : {"", "..", "../x", "/", "/tmp/x", "a/b", "a\\b", "images/"}) {
+    ExportOptions o = htmlOptions(ExportOptions::imagesInFolder, 1);
+    o.imageFolderText = wxString::FromUTF8(name);
+    EXPECT_FALSE(exportTo(o, "book.html")) << name;
+    EXPECT_EQ(writer->problems(), (std::vector<ExportProblem>{{"exp.ImageFolderName", o.imageFolderText}}))
+        << name;
+    wxArrayString written;
+    EXPECT_EQ(wxDir::GetAllFiles(scratch.file("out"), &written), 0u) << name << ": " << written[0];
+    EXPECT_FALSE(wxDirExists(scratch.file("x"))) << name;
+  }
+  for (const char* name : {"my pictures", "...", "a..b", "."}) {
+    ExportOptions o = htmlOptions(ExportOptions::imagesInFolder);
+    o.imageFolderText = wxString::FromUTF8(name);
+    ASSERT_TRUE(exportTo(o, "page.html")) << name;
+    EXPECT_EQ(outFile(std::string(name) + "/" + std::to_string(objectId) + ".png"), fixture("dot.png"))
+        << name;
+  }
+  // Embedded images and text have no folder: the box is not read.
+  ExportOptions embedded = htmlOptions(ExportOptions::imagesEmbedded);
+  embedded.imageFolderText = "../x";
+  EXPECT_TRUE(exportTo(embedded, "embedded.html"));
+  ExportOptions text;
+  text.outputChoice = ExportOptions::outputText;
+  text.imageFolderText = "";
+  EXPECT_TRUE(exportTo(text, "notes.txt"));
+}
+
+// Typed over the path of an open document, the export would put HTML where
+// the document was: refused, under any spelling of the path, and so are a
+// frameset's navigator and article names and a frameset at a document's
+// folder. The documents stay databases that sqlite3 reads.
+TEST_F(ExportWriterTest, AnOpenDocumentsFileIsNeverExportedOver) {
+  const wxString own = doc->fileName;
+  const std::string rows = sqliteQuery(own, "select count(*) from block");
+  auto other = newSavedDocument(out("bookArt.html"));
+  DocManager manager;
+  wxEvtHandler window;
+  manager.addWindow(&window);
+  manager.setDocument(&window, other.get());
+  ScopedGlobal<DocManager*> managerSwap{docManager, &manager};
+  ASSERT_EQ(::symlink(own.fn_str(), out("link.vesk").fn_str()), 0);
+  ExportOptions text;
+  text.outputChoice = ExportOptions::outputText;
+  text.rangeChoice = ExportOptions::rangeClan;
+  struct Case {
+    ExportOptions options;
+    wxString path, refused;
+  } cases[] = {
+      {text, own, own},
+      {htmlOptions(ExportOptions::imagesInFolder), scratch.file("docs/../docs/notes.vesk"),
+       scratch.file("docs/notes.vesk")},
+      {htmlOptions(ExportOptions::imagesInFolder, 1), out("link.vesk"), out("link.vesk")},
+      {htmlOptions(ExportOptions::imagesInFolder), out("bookArt.html"), out("bookArt.html")},
+      {htmlOptions(ExportOptions::imagesInFolder, 1), out("book.html"), out("bookArt.html")},
+      {htmlOptions(ExportOptions::imagesEmbedded, 1), scratch.file("docs"), scratch.file("docs")},
+  };
+  for (const Case& c : cases) {
+    writer = std::make_unique<ExportWriter>(doc.get(), c.options);
+    EXPECT_FALSE(writer->exportTo(c.path, root)) << c.path;
+    EXPECT_EQ(writer->problems(), (std::vector<ExportProblem>{{"exp.OpenDocument", c.refused}})) << c.path;
+  }
+  EXPECT_EQ(sqliteQuery(own, "pragma integrity_check"), "ok\n");
+  EXPECT_EQ(sqliteQuery(own, "select count(*) from block"), rows);
+  EXPECT_EQ(sqliteQuery(out("bookArt.html"), "pragma integrity_check"), "ok\n");
+  EXPECT_FALSE(wxFileExists(out("book.html")));
+  EXPECT_FALSE(wxFileExists(out("bookNav.html")));
+  // A name beside them is no document: written as always.
+  EXPECT_TRUE(exportTo(htmlOptions(ExportOptions::imagesInFolder, 1), "notes.html"));
+  manager.removeWindow(&window);
+}
+
+// A page may show any file of the data folder by "/appdata/" or "/H/"; the
+// export copies only the installation's page files, never the user's
+// settings, saved logins, history or log, in either image mode.
+TEST_F(ExportWriterTest, NoFileOfTheUsersDataFolderLeavesWithTheExport) {
+  const std::string secret = "SECRET-of-the-data-folder";
+  for (const char* name :
+       {"Settings.sql", "settings.ini", "WebHistory.sql", "LOG.txt", "html/../LOG.txt.OLD"})
+    writeFile(scratch.file("data/" + std::string(name)), secret + " in " + name);
+  wxMkdir(scratch.file("data/WebProfile"));
+  writeFile(scratch.file("data/WebProfile/cookies"), secret);
+  links->setBodyText(links->bodyText() +
+                     "<img src=\"/appdata/Settings.sql\"><img src=\"/appdata/settings.ini\">"
+                     "<img src=\"/appdata/WebHistory.sql\"><img src=\"/appdata/LOG.txt\">"
+                     "<img src=\"/appdata/WebProfile/cookies\"><img src=\"/H/../LOG.txt.OLD\">"
+                     "<img src=\"/appdata/html/%2e%2e/Settings.sql\"><img src=\"/appdata/%53ettings.sql\">");
+  for (int mode : {ExportOptions::imagesInFolder, ExportOptions::imagesEmbedded}) {
+    ASSERT_TRUE(exportTo(htmlOptions(mode, 1), "book.html")) << mode;
+    EXPECT_EQ(writer->assetPaths, std::vector<std::string>{"html/e.gif"}) << mode;
+    CommandResult grep = runCommand({"grep", "-r", "-l", secret, scratch.file("out")});
+    EXPECT_EQ(grep.exitCode, 1) << mode << ": " << grep.out;
+    wxArrayString written;
+    wxDir::GetAllFiles(scratch.file("out"), &written);
+    for (const wxString& file : written)
+      EXPECT_TRUE(file.EndsWith(".html") || file.EndsWith(".gif") || file.EndsWith(".png")) << file;
+  }
+}
+
+// A document received from someone else may hold scripts: the exported
+// pages carry none of them, which Chromium shows by running none, while the
+// export's own frameset and navigator stay as they are.
+TEST_F(ExportWriterTest, ExportedPagesRunNoScriptOfTheDocument) {
+  links->setBodyText(links->bodyText() +
+                     "<script>document.title = 'ran';</script>"
+                     "<img src=\"none.png\" onerror=\"document.title = 'ran'\">"
+                     "<a href=\" javascript:document.title='ran'\" ONCLICK=\"x()\">go</a>"
+                     "<iframe src=\"javascript:parent.document.title='ran'\"></iframe>"
+                     "<iframe srcdoc=\"&lt;script&gt;parent.document.title='ran'&lt;/script&gt;\"></iframe>"
+                     "<p id=\"kept\">kept text</p>");
+  // Pages that never spell the word: a frame's page with a handler, and an
+  // address split by a tab, which a browser drops as it reads the address;
+  // and a script after a comment a browser ends at once.
+  make(root, "Framed", "<iframe srcdoc=\"<img src=none.png onerror=parent.document.title='ran'>\"></iframe>");
+  make(root, "Split", "<a href=\"javas\tcript:document.title='ran'\">split</a>");
+  make(root, "Comment", "<!---><script>document.title = 'ran';</script><!-- -->");
+  bookmark->setAttr(Key::url, "javascript:document.title='ran'");
+  doc->getStyleNode()->setBodyText("p.note { color: red; }</STYLE><script>document.title = 'ran';</script>");
+  ASSERT_TRUE(exportTo(htmlOptions(ExportOptions::imagesInFolder, 1), "my book.html"));
+  expectGolden("my book.html", "frameset.html");
+  const std::string article = outFile("my bookArt.html");
+  const std::string body = article.substr(article.find("<body>"));
+  for (const char* gone : {"<script", "onerror", "ONCLICK", "srcdoc"})
+    EXPECT_EQ(body.find(gone), std::string::npos) << gone;
+  EXPECT_FALSE(std::regex_search(article, std::regex("=\"\\s*javascript:", std::regex::icase))) << article;
+  EXPECT_NE(article.find("<p id=\"kept\">kept text</p>"), std::string::npos);
+  EXPECT_NE(article.find("p.note { color: red; }<\\/STYLE>"), std::string::npos)
+      << "the sheet stays one element";
+  EXPECT_NE(article.find("<a>go</a>"), std::string::npos);
+  EXPECT_NE(article.find("<a>split</a>"), std::string::npos);
+  if (runCommand({"sh", "-c", "command -v chromium"}).exitCode != 0) GTEST_SKIP() << "no chromium";
+  CommandResult dom = runCommand({"timeout", "120", "chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                                  "--no-first-run", "--disable-background-networking",
+                                  "--user-data-dir=" + scratch.file("chromium"), "--dump-dom",
+                                  fileUrlOf(out("my bookArt.html").utf8_string())});
+  ASSERT_EQ(dom.exitCode, 0) << dom.err;
+  EXPECT_NE(dom.out.find("kept text"), std::string::npos) << dom.out.substr(0, 400);
+  EXPECT_NE(dom.out.find("<title>R&amp;D &lt;draft&gt;</title>"), std::string::npos)
+      << dom.out.substr(0, 400);
+}
+
+// Frames go into a folder of their own: a folder that does not exist yet is
+// made (with its parents); a frameset that fails takes the folders it made
+// away again.
+TEST_F(ExportWriterTest, AFramesetIntoANewFolderMakesIt) {
+  ASSERT_TRUE(exportTo(htmlOptions(ExportOptions::imagesInFolder, 1), "new/book/book.html"));
+  EXPECT_TRUE(writer->problems().empty());
+  for (const char* file : {"new/book/book.html", "new/book/bookNav.html", "new/book/bookArt.html"})
+    EXPECT_TRUE(wxFileExists(out(file))) << file;
+  EXPECT_EQ(outFile("new/book/images/" + std::to_string(objectId) + ".png"), fixture("dot.png"));
+
+  wxRemoveFile(scratch.file("data/html/export.css"));
+  EXPECT_FALSE(exportTo(htmlOptions(ExportOptions::imagesInFolder, 1), "other/deeper/book.html"));
+  EXPECT_FALSE(wxDirExists(out("other")));
+}
+
+// The installation's own sheets: the document's style sheet (made from the
+// custom style file) and the export style sheet go into the page's style
+// block, each rule once, so the document's own classes are not overridden
+// by a second copy of the installed ones.
+TEST_F(ExportWriterTest, ThePageHoldsEachCustomStyleRuleOnce) {
+  ScopedGlobal<wxString> installed{dataFolder, QUENVEL_BINARY_DIR "/Data/"};
+  auto fresh = newSavedDocument(scratch.file("docs/fresh.vesk"));
+  Node* page = fresh->newNode(rootNodeId);
+  page->setAttr(Key::cap, "Page");
+  page->setBodyText("<p class=\"note\">n</p>");
+  fresh->getNode(rootNodeId)->editChildren(page->id, ChildEdit::append, 0);
   ExportOptions o = htmlOptions(ExportOptions::imagesInFolder);
-  o.imageFolderText = "";
-  ASSERT_TRUE(exportTo(o, "page.html"));
-  EXPECT_NE(outFile("page.html").find("<img src=\"./" + std::to_string(objectId) + ".png\">"),
-            std::string::npos);
-  EXPECT_EQ(outFile(std::to_string(objectId) + ".png"), fixture("dot.png"));
-  EXPECT_EQ(outFile("html/e.gif"), fixture("e.gif"));
+  o.rangeChoice = ExportOptions::rangeNode;
+  ExportWriter one(fresh.get(), o);
+  ASSERT_TRUE(one.exportTo(out("styled.html"), page));
+  const std::string html = outFile("styled.html");
+  const std::string style = html.substr(0, html.find("</style>"));
+  std::string custom;
+  ASSERT_TRUE(readWholeFile(QUENVEL_BINARY_DIR "/Data/html/customstyles.css", custom));
+  size_t rules = 0;
+  for (size_t at = 0, end; (end = custom.find('}', at)) != std::string::npos; at = end + 1, ++rules) {
+    std::string selector = custom.substr(at, custom.find('{', at) - at);
+    selector.erase(0, selector.find_first_not_of(" \n"));
+    const std::string head = selector + "{";
+    size_t count = 0;
+    for (size_t p = style.find(head); p != std::string::npos; p = style.find(head, p + 1)) ++count;
+    EXPECT_EQ(count, 1u) << head;
+  }
+  EXPECT_GT(rules, 3u);
+  EXPECT_NE(style.find(".nodelevel0 {"), std::string::npos) << "the export's own rules are there too";
+}
+
+// Header cells of a table are cells: the text export sets them apart with
+// the same " | " as data cells.
+TEST_F(ExportWriterTest, TextExportKeepsTableHeaderCellsApart) {
+  links->setBodyText(
+      "<table><tr><th>Plant</th><th>Height</th></tr><tr><td>Fern</td><td>30</td></tr></table>");
+  ExportOptions o;
+  o.outputChoice = ExportOptions::outputText;
+  o.rangeChoice = ExportOptions::rangeNode;
+  o.captionCheck = false;
+  ASSERT_TRUE(exportTo(o, "table.txt", links));
+  EXPECT_EQ(outFile("table.txt"), " | Plant | Height |\n | Fern | 30 |\n\n");
 }
 
 // The locale's character set: a character it lacks becomes "?", and iconv

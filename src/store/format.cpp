@@ -1,6 +1,8 @@
 #include "store/format.h"
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -119,25 +121,77 @@ NodeHeader parseHeader(const wxString& text) {
   return header;
 }
 
-// The key id of a name given as bytes; 0 when the table has none.
+// The key id of a name given as bytes; 0 when the table has none. The names
+// are kept as their bytes in two words, zero-padded, by length: a lookup
+// compares two integers for each name of its length, not bytes one by one.
 static int32_t attrKeyIdBytes(std::string_view name) {
-  // Names by length, made once: a lookup compares only names of its length.
-  static const std::vector<std::vector<const AttrKey*>> byLength = [] {
-    std::vector<std::vector<const AttrKey*>> table(16);
-    for (const AttrKey& key : attrKeyTable) table[std::strlen(key.name)].push_back(&key);
+  struct PackedName {
+    uint64_t low, high;
+    int32_t id;
+  };
+  constexpr size_t longest = 2 * sizeof(uint64_t);
+  auto pack = [](const char* bytes, size_t length, uint64_t& low, uint64_t& high) {
+    char padded[longest] = {};
+    std::memcpy(padded, bytes, length);
+    std::memcpy(&low, padded, sizeof low);
+    std::memcpy(&high, padded + sizeof low, sizeof high);
+  };
+  static const std::vector<std::vector<PackedName>> byLength = [&] {
+    std::vector<std::vector<PackedName>> table(longest + 1);
+    for (const AttrKey& key : attrKeyTable) {
+      const size_t length = std::strlen(key.name);
+      if (length > longest) continue;  // no name of the table is this long
+      PackedName packed{0, 0, key.id};
+      pack(key.name, length, packed.low, packed.high);
+      table[length].push_back(packed);
+    }
     return table;
   }();
   if (name.size() >= byLength.size()) return 0;
-  for (const AttrKey* key : byLength[name.size()])
-    if (std::memcmp(key->name, name.data(), name.size()) == 0) return key->id;
+  uint64_t low, high;
+  pack(name.data(), name.size(), low, high);
+  for (const PackedName& key : byLength[name.size()])
+    if (key.low == low && key.high == high) return key.id;
   return 0;
+}
+
+// Whether the bytes are all ASCII; eight at a time.
+static bool isAscii(const char* bytes, size_t length) {
+  constexpr uint64_t highBits = 0x8080808080808080ull;
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= length; at += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    if (word & highBits) return false;
+  }
+  for (; at < length; ++at)
+    if (static_cast<unsigned char>(bytes[at]) >= 0x80) return false;
+  return true;
+}
+
+// An ASCII value widened straight into the string (a short one through the
+// stack, without the general decoder's thread buffer).
+static void assignAscii(const char* bytes, size_t length, wxString& out) {
+  wchar_t wide[128];
+  if (length > sizeof wide / sizeof *wide) {
+    decodeUtf8Strict(bytes, length, out);
+    return;
+  }
+  for (size_t i = 0; i < length; ++i) wide[i] = wchar_t(static_cast<unsigned char>(bytes[i]));
+  out.assign(wide, length);
 }
 
 NodeHeader parseHeaderBytes(std::string_view utf8) {
   // As the strict decoding of the text: it ends at a NUL; invalid UTF-8 gives nothing.
   utf8 = utf8.substr(0, utf8.find('\0'));
   NodeHeader header;
-  if (!isValidUtf8(utf8.data(), utf8.size())) return header;
+  const bool ascii = isAscii(utf8.data(), utf8.size());
+  if (!ascii && !isValidUtf8(utf8.data(), utf8.size())) return header;
+  // The entries of one header come from the pool in one go, not one lock
+  // each: as many as it has lines, and never more than there are keys.
+  const size_t lines =
+      size_t(std::count(utf8.begin(), utf8.end(), '\n')) + (utf8.empty() || utf8.back() != '\n' ? 1 : 0);
+  HeaderEntryBatch batch(std::min(lines, std::size(attrKeyTable)));
   size_t pos = 0, len = utf8.size();
   while (pos < len) {
     size_t eq = utf8.find('=', pos);
@@ -145,10 +199,22 @@ NodeHeader parseHeaderBytes(std::string_view utf8) {
     size_t lf = utf8.find('\n', eq + 1);
     if (lf == std::string_view::npos) lf = len;
     int32_t id = attrKeyIdBytes(utf8.substr(pos, eq - pos));
-    // Decoded in place into the map's value: wxString has no move, so a
-    // temporary would cost a second allocation a value.
-    if (id > 0) decodeUtf8Strict(utf8.data() + eq + 1, lf - eq - 1, header.try_emplace(id).first->second);
     pos = lf + 1;
+    if (id <= 0) continue;
+    // Headers are written in rising key order, so an entry mostly goes in at
+    // the end without a search; a key out of order or repeated is looked up
+    // (a later duplicate wins). Decoded in place into the map's value:
+    // wxString has no move, so a temporary would cost a second allocation.
+    auto at = !header.empty() && header.rbegin()->first < id
+                  ? header.emplace_hint(header.end(), std::piecewise_construct, std::forward_as_tuple(id),
+                                        std::forward_as_tuple())
+                  : header.try_emplace(id).first;
+    const char* value = utf8.data() + eq + 1;
+    const size_t valueLength = lf - eq - 1;
+    if (ascii)
+      assignAscii(value, valueLength, at->second);
+    else
+      decodeUtf8Strict(value, valueLength, at->second);
   }
   return header;
 }

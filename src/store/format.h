@@ -97,6 +97,7 @@ inline constexpr const char* selectBlocks = "select id, type, attr from block";
 inline constexpr const char* selectHeader = "select hdr from block where id=?";
 inline constexpr const char* selectHeadersFrom = "select id, hdr from block where id>=? order by id";
 inline constexpr const char* selectBody = "select body from block where id=?";
+inline constexpr const char* selectBodiesFrom = "select id, body from block where id>=? order by id";
 inline constexpr const char* insertBlock = "insert into block values (?, ?, ?, ?, ?)";
 inline constexpr const char* updateHeader = "update block set attr=?, hdr=? where id=?";
 inline constexpr const char* updateHeaderBody = "update block set attr=?, hdr=?, body=? where id=?";

@@ -97,8 +97,25 @@ TEST(ParseHeader, BytesParseAsTheStrictlyDecodedText) {
       "cap=\xF4\x90\x80\x80\n",                      // above U+10FFFF
       "cap=cut \xE2\x82",                            // a sequence cut short
       "",
+      "sz=1\ncap=x\np=2\n",              // keys out of their order
+      "cap=1\nsz=2\ncap=3\np=4\ncap=5",  // a later duplicate, not next to it
+      "paneNotebook=12\ncap=x\n",        // the longest name
+      "paneNotebooks=13\ncap=x\nabcdefghijklmnopq=17\nsz=1\n",
+      "s=1\nss=2\ncapx=3\nca=4\n",  // names that share a start
+      "cap=" + std::string(127, 'a') + "\nsz=" + std::string(128, 'b') + "\np=" + std::string(300, 'c') +
+          "\n",
+      "sz=1\ncap=Gr\xC3\xBC\xC3\x9F" + std::string(200, 'e') + "\np=-1\n",
+      std::string(100, '\n') + "cap=x\n",
   };
-  for (const std::string& bytes : cases)
+  std::vector<std::string> all(std::begin(cases), std::end(cases));
+  // A header of every key, each twice and the second time out of order.
+  std::string everyKey, everyKeyAgain;
+  for (const AttrKey& key : attrKeyTable) {
+    everyKey += std::string(key.name) + "=" + key.name + "\n";
+    everyKeyAgain = std::string(key.name) + "=again\n" + everyKeyAgain;
+  }
+  all.push_back(everyKey + everyKeyAgain);
+  for (const std::string& bytes : all)
     EXPECT_EQ(parseHeaderBytes(bytes), parseHeader(fromUtf8Strict(bytes.data(), bytes.size())))
         << testing::PrintToString(bytes);
 }

@@ -14,11 +14,51 @@
 #include <mutex>
 #include <new>
 
+// What a HeaderEntryBatch asks of the pools on its thread: how many pieces
+// the next taker moves over at once, and who gives back what is left.
+struct HeaderEntryBatchState {
+  size_t wanted = 0;
+  void (*giveBack)() = nullptr;
+};
+inline HeaderEntryBatchState& batchState() {
+  static thread_local HeaderEntryBatchState state;
+  return state;
+}
+
+// While one lives, the first piece its thread takes brings `count` pieces of
+// that size from the shared list under one lock, and the later takes use them
+// without a lock; what is left goes back when it ends. For the entries of one
+// header, which are made together. Batches do not nest (an inner one does
+// nothing).
+class HeaderEntryBatch {
+ public:
+  explicit HeaderEntryBatch(size_t count) : owner(batchState().wanted == 0 && !batchState().giveBack) {
+    if (owner) batchState().wanted = count;
+  }
+  ~HeaderEntryBatch() {
+    if (!owner) return;
+    HeaderEntryBatchState& state = batchState();
+    if (state.giveBack) state.giveBack();
+    state = HeaderEntryBatchState{};
+  }
+  HeaderEntryBatch(const HeaderEntryBatch&) = delete;
+  HeaderEntryBatch& operator=(const HeaderEntryBatch&) = delete;
+
+ private:
+  bool owner;
+};
+
 // Fixed-size pieces of `Size` bytes, shared by all threads.
 template <size_t Size>
 class FixedSizePool {
  public:
   static void* take() {
+    Stash& stash = threadStash();
+    if (!stash.head && batchState().wanted > 1) fillStash(stash);
+    if (FreePiece* piece = stash.head) {
+      stash.head = piece->next;
+      return piece;
+    }
     std::lock_guard<std::mutex> guard(lock());
     FreePiece*& free = freeList();
     if (!free) refill(free);
@@ -43,6 +83,44 @@ class FixedSizePool {
   static constexpr size_t pieceBytes =
       (rawBytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
   static constexpr size_t slabBytes = 1024 * 1024;
+
+  // Pieces a HeaderEntryBatch took for this thread; empty outside one.
+  struct Stash {
+    FreePiece* head;
+  };
+  static Stash& threadStash() {
+    static thread_local Stash stash{nullptr};
+    return stash;
+  }
+  // Moves the batch's count of pieces to the thread under one lock. Only one
+  // size of piece is batched at a time (a header's entries are of one size);
+  // another size keeps taking its pieces one by one.
+  static void fillStash(Stash& stash) {
+    HeaderEntryBatchState& batch = batchState();
+    if (batch.giveBack && batch.giveBack != &giveStashBack) return;
+    std::lock_guard<std::mutex> guard(lock());
+    FreePiece*& free = freeList();
+    for (size_t n = 0; n < batch.wanted; ++n) {
+      if (!free) refill(free);
+      FreePiece* piece = free;
+      free = piece->next;
+      piece->next = stash.head;
+      stash.head = piece;
+    }
+    batch.wanted = 0;
+    batch.giveBack = &giveStashBack;
+  }
+  static void giveStashBack() {
+    Stash& stash = threadStash();
+    if (!stash.head) return;
+    std::lock_guard<std::mutex> guard(lock());
+    FreePiece*& free = freeList();
+    while (FreePiece* piece = stash.head) {
+      stash.head = piece->next;
+      piece->next = free;
+      free = piece;
+    }
+  }
 
   static std::mutex& lock() {
     static std::mutex m;

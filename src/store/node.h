@@ -53,9 +53,9 @@ class Node {
   std::optional<std::string> bodyData;  // unpacked body; absent until loaded
   int32_t bodyLength = 0;
   Database* owner;
-  // The stored body did not unpack (it did not inflate): until a new body is
-  // set, saves keep the stored blob of this node, so the damaged data is not
-  // replaced by the part of it that did inflate.
+  // The stored body did not unpack (it did not inflate): it reads as a body
+  // that cannot be read, and until a new body is set, saves keep the stored
+  // blob of this node, so the damaged data is never replaced.
   bool bodyUnreadable = false;
   // Changes whenever the body's bytes may change (a new body, a dropped
   // change); unique in the process, so that a copy of the bytes kept

@@ -199,7 +199,8 @@ TEST_F(DocumentSearch, ExternalAndDamagedBodiesAreReadAgainEachTime) {
   sqliteScript(damagedPath, testdata + "damaged.sql");
   Database damaged(defaults.get());
   ASSERT_EQ(damaged.open(damagedPath), 0);
-  EXPECT_EQ(damaged.search(damaged.getNode(5), "This is a lon", false).size(), 1u);
+  // A body that does not inflate cannot be read: no hit in the part that did.
+  EXPECT_EQ(damaged.search(damaged.getNode(5), "This is a lon", false).size(), 0u);
   EXPECT_EQ(damaged.plainTexts.bytes(), 0u);
 }
 

@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <wx/log.h>
-#include <wx/regex.h>
 
 #include "core/crypt.h"
 #include "core/folders.h"
@@ -79,6 +78,8 @@ Settings::Settings(const wxString& path, const wxString& salt) : salt(salt) {
 }
 
 void Settings::open(const wxString& path) {
+  // Saved logins and the master password's hash: for the user's eyes only.
+  makePrivateFile(path);
   int rc = sqlite3_open_v2(path.utf8_str().data(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     DbUtil::sql_exec(db, "CREATE TABLE IF NOT EXISTS settings (name TEXT PRIMARY KEY, value TEXT)");
@@ -252,12 +253,13 @@ int Settings::getUserPwdList(std::vector<UserPwdEntry>& entries) {
   if (n <= 0) return 0;
   SqlStatement stmt(db, "select url from userpwd");
   if (!stmt) return 0;
-  wxRegEx webUrl("^(?:http|https)://([^/]+)", wxRE_ADVANCED);
   entries.reserve(n);
   while (static_cast<int>(entries.size()) < n && sqlite3_step(stmt) == SQLITE_ROW) {
     UserPwdEntry entry;
     entry.url = columnText(stmt, 0);
-    if (webUrl.Matches(entry.url)) entry.host = baseDomain(webUrl.GetMatch(entry.url, 1));
+    // The domain of the host alone: "127.0.0.1:40101" is the domain "127.0.0.1".
+    const wxString host = webAddressHost(entry.url);
+    if (!host.empty()) entry.host = baseDomain(host);
     entries.push_back(entry);
   }
   std::stable_sort(entries.begin(), entries.end(),

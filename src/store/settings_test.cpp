@@ -248,7 +248,7 @@ TEST_F(SettingsTest, LoginListGivesBaseDomainsSortedStablyAndOtherUrlsAnEmptyHos
   EXPECT_EQ(got,
             " HTTPS://CAPS.EXAMPLE.COM/\n"
             " ftp://files.example.net/\n"
-            "168.1.1 http://192.168.1.1/admin\n"
+            "192.168.1.1 http://192.168.1.1/admin\n"  // an IP address is its own domain
             "example.co.uk https://shop.example.co.uk/cart\n"
             "example.com http://mail.example.com/in\n"
             "example.com https://www.example.com/login\n");

@@ -68,6 +68,7 @@ int32_t historyLimit() {
 wxString webHistoryTemplatePath() { return dataFolder + "html/webhistory.html"; }
 
 WebHistory::WebHistory(const wxString& path) {
+  makePrivateFile(path);  // the pages the user visited are the user's own business
   int rc = sqlite3_open_v2(path.utf8_str().data(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK)
     rc = DbUtil::sql_exec(db,

@@ -11,6 +11,7 @@
 #include "tree/model/treemenu.h"
 #include "tree/treepanel.h"
 #include "ui/controls/imagearchive.h"
+#include "ui/controls/menukeys.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ void appendEntries(wxMenu& menu, const std::vector<TreeMenuEntry>& entries, Imag
       if (bitmap.IsOk()) item->SetBitmap(bitmap);
     }
     menu.Append(item);
+    // The tree's key answers the command: shown, never a shortcut of the menu.
+    if (entry.shownKey.code)
+      showKeyBesideEntry(
+          item, entry.shownKey.code,
+          (entry.shownKey.ctrl ? wxMOD_CONTROL : 0) | (entry.shownKey.shift ? wxMOD_SHIFT : 0));
     if (entry.kind == Kind::check) item->Check(entry.checked);
     // A command whose handler is not built yet is shown disabled.
     if (entry.kind != Kind::submenu && !TreePanel::handlesCommand(entry.id)) item->Enable(false);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 #include <tuple>
@@ -100,6 +101,9 @@ class TreeMenuTest : public OutlineDocumentTest {
       event.Skip();
       if (!menuOpen && event.GetMenu()) {
         shownMenu = shownListing(event.GetMenu());
+        shownKeys.clear();
+        menuShortcuts = 0;
+        readShownKeys(event.GetMenu());
         openMenu = event.GetMenu();
         menuShown = true;
         menuOpen = true;
@@ -243,6 +247,27 @@ class TreeMenuTest : public OutlineDocumentTest {
   std::atomic<int> wanted{0};                                // the entry to be located on screen
   std::atomic<int> entryX{-1}, entryY{-1};
   wxString shownMenu;
+  std::map<int, wxString> shownKeys;  // the key GTK's label shows beside each entry that shows one
+  int menuShortcuts = 0;              // shortcuts the entries installed
+
+  void readShownKeys(wxMenu* menu) {
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      if (item->GetSubMenu()) readShownKeys(item->GetSubMenu());
+      GList* closures = gtk_widget_list_accel_closures(item->GetMenuItem());
+      menuShortcuts += int(g_list_length(closures));
+      g_list_free(closures);
+      GtkWidget* label = gtk_bin_get_child(GTK_BIN(item->GetMenuItem()));
+      guint key = 0;
+      GdkModifierType modifiers{};
+      if (label && GTK_IS_ACCEL_LABEL(label))
+        gtk_accel_label_get_accel(GTK_ACCEL_LABEL(label), &key, &modifiers);
+      if (!key) continue;
+      gchar* text = gtk_accelerator_get_label(key, modifiers);
+      shownKeys[item->GetId()] = wxString::FromUTF8(text);
+      g_free(text);
+    }
+  }
 };
 
 TEST_F(TreeMenuTest, RightClickMenusFollowTheItemAndTheClipboard) {
@@ -276,6 +301,31 @@ TEST_F(TreeMenuTest, RightClickMenusFollowTheItemAndTheClipboard) {
     EXPECT_EQ(shownMenu.ToStdString(), "49 50 | 12+[15 16 14] 17 52 18+ | " + cut + " " + paste +
                                            " | 19 21+ 22[23 24 26 | 28* 29* 30 | 31 32] | 37 | 53");
   }
+}
+
+// The entries whose commands the tree's own keys run show those keys beside
+// them and install no shortcut: each key, pressed once, acts once.
+TEST_F(TreeMenuTest, EntriesShowTheTreesKeysAndEachActsOnce) {
+  ASSERT_TRUE(rightClickThenChoose(item("b"), 0));
+  const std::map<int, wxString> expected = {
+      {treecmd::newSiblingBelow, "Ctrl+N"}, {treecmd::newSiblingAbove, "Ctrl+M"},
+      {treecmd::newChild, "Shift+Ctrl+N"},  {treecmd::deleteNode, "Delete"},
+      {treecmd::renameNode, "F2"},          {treecmd::icon, "Shift+F2"},
+  };
+  EXPECT_EQ(shownKeys, expected);
+  EXPECT_EQ(menuShortcuts, 0) << "a shortcut of the menu beside the tree's key";
+
+  tree->SelectItem(item("b"));
+  typeKeys("ctrl+m");
+  EXPECT_EQ(outline(), "root(a(a1 a2 a3) * b c)");
+  tree->SelectItem(item("b"));
+  typeKeys("Delete");
+  EXPECT_EQ(outline(), "root(a(a1 a2 a3) * c)");
+  tree->SelectItem(item("c"));
+  typeKeys("F2");
+  EXPECT_TRUE(guitest::pumpUntil([&] { return tree->GetEditControl() != nullptr; })) << "F2 renames";
+  typeKeys("Escape");
+  EXPECT_EQ(outline(), "root(a(a1 a2 a3) * c)");
 }
 
 TEST_F(TreeMenuTest, KeysOfTheTree) {

@@ -76,8 +76,9 @@ class IWebControl {
   virtual ~IWebControl() = default;
   virtual wxWindow* GetWindow() = 0;
 
-  // Loading and history. OpenURI starts a load (flags unused); with post data
-  // the load is emulated as described at WebControl::SetPostHook.
+  // Loading and history. OpenURI starts a load (flags unused); an address
+  // without a scheme is fixed up first (webcontrol/model/addressfixup.h); with
+  // post data the load is emulated as described at WebControl::SetPostHook.
   virtual bool OpenURI(const wxString& uri, unsigned flags = 0, const PostData* post = nullptr) = 0;
   virtual wxString GetCurrentURI() const = 0;
   // False from each OpenURI until the DOM content of the new document has loaded.

@@ -7,7 +7,7 @@
 const std::string& pageHelperSource();
 // The start script's source (data/html/documentstart.js), run after the
 // helper at the start of every top-level document: it posts to the message
-// handlers "quenvelDomLoaded" (the address, at DOMContentLoaded),
+// handlers "quenvelDomLoaded" ([address, title], at DOMContentLoaded),
 // "quenvelSelection" (whether a range is selected, at each change) and
 // "quenvelChange" ([first, changed, address]: the change flag, at
 // DOMContentLoaded and at each change).

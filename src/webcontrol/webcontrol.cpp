@@ -10,6 +10,7 @@
 #include "webcontrol/pagehelper.h"
 #include "webcontrol/scriptrunner.h"
 #include "webcontrol/webdombridge.h"
+#include "webcontrol/model/addressfixup.h"
 
 namespace {
 
@@ -47,6 +48,17 @@ wxString parkForPageServer(const wxString& uri, const PostData& post) {
                       post.contentType.empty() ? "application/octet-stream" : post.contentType);
 }
 
+// The response's "Content-Disposition" says "attachment".
+bool isAttachment(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  if (!headers) return false;
+  char* disposition = nullptr;
+  if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
+  const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+  g_free(disposition);
+  return attachment;
+}
+
 }  // namespace
 
 // The GLib signal handlers of a control's view, with access to its privates.
@@ -67,8 +79,20 @@ struct WebControlSignals {
   static void faviconChanged(GObject*, GParamSpec*, gpointer self) {
     static_cast<WebControl*>(self)->onFaviconChanged();
   }
-  static void domLoaded(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
-    static_cast<WebControl*>(self)->onDomLoaded();
+  static void domLoaded(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    // [href, title] of the document whose DOM content has loaded.
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!value || !jsc_value_is_array(value)) return;
+    auto text = [value](guint i) {
+      JSCValue* item = jsc_value_object_get_property_at_index(value, i);
+      char* chars = jsc_value_to_string(item);
+      wxString out = wxString::FromUTF8(chars ? chars : "");
+      g_free(chars);
+      g_object_unref(item);
+      return out;
+    };
+    const WebControl::DocumentTitle own{text(0), text(1)};
+    static_cast<WebControl*>(self)->onDomLoaded(&own);
   }
   static void selection(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
@@ -94,6 +118,10 @@ struct WebControlSignals {
   static gboolean input(GtkWidget*, GdkEvent*, gpointer self) {
     ++static_cast<WebControl*>(self)->inputCount;
     return FALSE;
+  }
+  // The editor's keys the engine lacks, taken before it sees them (webcontrol_keys.cpp).
+  static gboolean editorKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+    return static_cast<WebControl*>(self)->onEditorKey(event->keyval, event->state);
   }
   static gboolean dropped(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer self) {
     ++static_cast<WebControl*>(self)->inputCount;
@@ -195,6 +223,7 @@ void WebControl::connectSignals() {
   signal = std::string("script-message-received::") + changeHandler;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(WebControlSignals::change), this);
   g_signal_connect(view, "key-press-event", G_CALLBACK(WebControlSignals::input), this);
+  g_signal_connect(view, "key-press-event", G_CALLBACK(WebControlSignals::editorKey), this);
   g_signal_connect(view, "button-press-event", G_CALLBACK(WebControlSignals::input), this);
   g_signal_connect(view, "drag-drop", G_CALLBACK(WebControlSignals::dropped), this);
 
@@ -256,13 +285,16 @@ void WebControl::onLoadChanged(int loadEvent) {
   switch (loadEvent) {
     case WEBKIT_LOAD_STARTED:
       loading = true;
+      provisional = true;
       contentLoaded = false;
       change = PageChange{false, false, inputCount};
       break;
     case WEBKIT_LOAD_COMMITTED: {
       ++pageGeneration;
+      provisional = false;
       domLoadedSent = false;
       selectionIsRange = false;  // a new document has nothing selected yet
+      reportedTitle.reset();
       lastLocation = GetCurrentURI();
       WebEvent event(WEB_EVT_LOCATION_CHANGE);
       event.SetString(lastLocation);
@@ -271,7 +303,9 @@ void WebControl::onLoadChanged(int loadEvent) {
     }
     case WEBKIT_LOAD_FINISHED:
       loading = false;
-      if (!domLoadedSent) onDomLoaded();  // documents without DOMContentLoaded (images, text, error pages)
+      provisional = false;
+      if (!domLoadedSent)
+        onDomLoaded(nullptr);  // documents without DOMContentLoaded (images, text, error pages)
       contentLoaded = true;
       break;
     default: break;
@@ -292,12 +326,18 @@ void WebControl::onUriChanged() {
   });
 }
 
-void WebControl::onDomLoaded() {
+void WebControl::onDomLoaded(const DocumentTitle* own) {
   if (domLoadedSent) return;
   domLoadedSent = true;
   contentLoaded = true;
   WebEvent event(WEB_EVT_DOM_CONTENT_LOADED);
   deliver(event);
+  // Every document tells its title with its load, an empty one when it has
+  // none; a document that does not report its load has the engine's.
+  if (own)
+    reportTitle(own->title, own->href);
+  else
+    reportTitle(GetTitle(), lastLocation);
 }
 
 // The first report of a document makes the flag known, later ones follow it;
@@ -314,8 +354,21 @@ std::optional<bool> WebControl::KnownPageChange() const {
 }
 
 void WebControl::onTitleChanged() {
+  const wxString title = GetTitle();
+  // Until a new load commits, the engine still shows the last document, and
+  // a title it tells then is that document's. The empty title it tells as
+  // the new document commits is no title of either: the new document tells
+  // its own with its load.
+  if (provisional && title.empty()) return;
+  reportTitle(title, lastLocation);
+}
+
+void WebControl::reportTitle(const wxString& title, const wxString& address) {
+  if (reportedTitle && *reportedTitle == title) return;  // the document told it already
+  reportedTitle = title;
   WebEvent event(WEB_EVT_TITLE_CHANGE);
-  event.SetString(GetTitle());
+  event.SetString(title);
+  event.SetURL(address);
   deliver(event);
 }
 
@@ -360,11 +413,16 @@ bool WebControl::onResponsePolicy(void* decisionPointer) {
   const char* mime = webkit_uri_response_get_mime_type(response);
   event.SetContentType(wxString::FromUTF8(mime ? mime : ""));
   deliverNow(event);
-  if (event.IsAnswered() && !event.GetShouldHandle()) {
-    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
-    return true;
-  }
-  return false;
+  // Left to the engine, a response it cannot show, or one its server sends
+  // as an attachment, is a download (WebKitGTK's own default ignores a type
+  // it cannot show: the link would do nothing).
+  const bool download =
+      event.IsAnswered()
+          ? !event.GetShouldHandle()
+          : isAttachment(response) || !webkit_response_policy_decision_is_mime_type_supported(decision);
+  if (!download) return false;
+  webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+  return true;
 }
 
 void WebControl::onNewWindow(wxWebViewEvent& event) {
@@ -374,7 +432,9 @@ void WebControl::onNewWindow(wxWebViewEvent& event) {
 
 // ---- loading ----
 
-bool WebControl::OpenURI(const wxString& uri, unsigned, const PostData* post) {
+bool WebControl::OpenURI(const wxString& address, unsigned, const PostData* post) {
+  // The engine refuses an address without a scheme, which a user means as a file or a site.
+  const wxString uri = fixUpAddress(address);
   wxString target = uri;
   if (post) {
     const PostHook& hook = WebEngine::GetPostHook();
@@ -459,11 +519,6 @@ void WebControl::CopySelection() {
 void WebControl::CutSelection() {
   ++inputCount;
   webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_CUT);
-}
-
-void WebControl::Paste() {
-  ++inputCount;
-  webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE);
 }
 
 void WebControl::SelectAll() {

@@ -126,14 +126,21 @@ class WebControl : public wxPanel, public IWebControl {
   void onNewWindow(wxWebViewEvent& event);
   void onLoadChanged(int loadEvent);
   void onUriChanged();
-  void onDomLoaded();
+  // The address and title a document tells as its DOM content has loaded.
+  struct DocumentTitle {
+    wxString href, title;
+  };
+  void onDomLoaded(const DocumentTitle* own);
   void onPageChange(bool first, bool changed, const wxString& uri);
   void onTitleChanged();
+  void reportTitle(const wxString& title, const wxString& address);
   void onFaviconChanged();
   void onMouseTarget(const WebHitInfo& hit);
   void onLeftDown();
   void onContextMenu(const WebHitInfo& hit);
   bool onResponsePolicy(void* decision);
+  // Acts on a key of the editor that the engine lacks; true when it did.
+  bool onEditorKey(unsigned keyval, unsigned state);
   bool editorState(int which) const;
   void putTextOnClipboard(const wxString& text);
 
@@ -142,6 +149,9 @@ class WebControl : public wxPanel, public IWebControl {
   std::shared_ptr<WebDomBridge> dom;
   bool contentLoaded = true;
   bool loading = false;
+  bool provisional = false;  // a load has started and not yet committed
+  // The title last told for the shown document; none yet after its commit.
+  std::optional<wxString> reportedTitle;
   bool domLoadedSent = true;
   bool selectionIsRange = false;  // as the page last told (see the document start script)
   uint64_t pageGeneration = 1;

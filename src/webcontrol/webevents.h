@@ -24,7 +24,7 @@ class WebEvent : public wxCommandEvent {
   const WebHitInfo& GetHit() const { return hit; }
   void SetHit(const WebHitInfo& info) { hit = info; }
 
-  // Address of the content (should-handle-content and download events).
+  // Address of the content (should-handle-content, download and title events).
   const wxString& GetURL() const { return url; }
   void SetURL(const wxString& value) { url = value; }
   // MIME type of the content, without parameters.
@@ -75,7 +75,9 @@ class WebEvent : public wxCommandEvent {
 wxDECLARE_EVENT(WEB_EVT_LOCATION_CHANGE, WebEvent);
 // The DOM content of the new document has loaded.
 wxDECLARE_EVENT(WEB_EVT_DOM_CONTENT_LOADED, WebEvent);
-// Title change (event string: the new title, may be empty).
+// Title change (event string: the title, may be empty; GetURL: the address of
+// the document it belongs to). Each document tells its title once its DOM
+// content has loaded, an empty one when it has none, and again when it changes.
 wxDECLARE_EVENT(WEB_EVT_TITLE_CHANGE, WebEvent);
 // A favicon is available (WebControl::GetFavIcon).
 wxDECLARE_EVENT(WEB_EVT_FAVICON, WebEvent);

@@ -94,7 +94,8 @@ constexpr Command table[] = {
      .tool = {4, "toolbar/SaveDoc.png", "t.SaveDoc"},
      .rule = whenDocumentOpen,
      .followsDocument = true,
-     .built = true},
+     .built = true,
+     .keyAnsweredElsewhere = true},
     {.id = cmd::saveAs,
      .key = "m.SaveAs",
      .place = at(fileMenu, 60),
@@ -124,28 +125,42 @@ constexpr Command table[] = {
      .built = true},
     {.id = cmd::exit, .key = "m.Exit", .place = at(fileMenu, 130, true), .built = true},
     // Edit
-    {.id = cmd::undo, .key = "m.Undo", .place = at(editMenu, 10), .rule = whenEditMode, .built = true},
-    {.id = cmd::redo, .key = "m.Redo", .place = at(editMenu, 20), .rule = whenEditMode, .built = true},
+    // The page's editor answers the keys of the edit commands.
+    {.id = cmd::undo,
+     .key = "m.Undo",
+     .place = at(editMenu, 10),
+     .rule = whenEditMode,
+     .built = true,
+     .keyAnsweredElsewhere = true},
+    {.id = cmd::redo,
+     .key = "m.Redo",
+     .place = at(editMenu, 20),
+     .rule = whenEditMode,
+     .built = true,
+     .keyAnsweredElsewhere = true},
     {.id = cmd::copy,
      .key = "m.Copy",
      .place = at(editMenu, 30, true),
      .tool = {5, "toolbar/Copy.png", "t.Copy"},
      .rule = whenCanCopy,
-     .built = true},
+     .built = true,
+     .keyAnsweredElsewhere = true},
     {.id = cmd::cut,
      .key = "m.Cut",
      .place = at(editMenu, 40),
      .tool = {6, "toolbar/Cut.png", "t.Cut"},
      .rule = whenCanCut,
      .followsDocument = true,
-     .built = true},
+     .built = true,
+     .keyAnsweredElsewhere = true},
     {.id = cmd::paste,
      .key = "m.Paste",
      .place = at(editMenu, 50),
      .tool = {7, "toolbar/Paste.png", "t.Paste"},
      .rule = whenCanPaste,
      .followsDocument = true,
-     .built = true},
+     .built = true,
+     .keyAnsweredElsewhere = true},
     {.id = cmd::pasteText,
      .key = "m.PasteText",
      .place = at(editMenu, 60),
@@ -153,7 +168,11 @@ constexpr Command table[] = {
      .rule = whenCanPaste,
      .built = true},
     {.id = cmd::textDelete, .key = "m.Delete", .place = at(editMenu, 70), .rule = whenCanCut, .built = true},
-    {.id = cmd::selectAll, .key = "m.SelectAll", .place = at(editMenu, 80, true), .built = true},
+    {.id = cmd::selectAll,
+     .key = "m.SelectAll",
+     .place = at(editMenu, 80, true),
+     .built = true,
+     .keyAnsweredElsewhere = true},
     // Search
     {.id = cmd::find,
      .key = "m.Find",
@@ -346,7 +365,9 @@ std::vector<Entry> menuEntries() {
     for (const auto& [order, command] : placed) {
       const Place& place = command->place.menu == menu ? command->place : command->alsoPlace;
       if (place.separatorBefore) entries.push_back({menu, 0, "", Kind::separator});
-      if (command->key) entries.push_back({menu, command->id, command->key, command->kind, command->sub});
+      if (command->key)
+        entries.push_back(
+            {menu, command->id, command->key, command->kind, command->sub, command->keyAnsweredElsewhere});
     }
   }
   return entries;

@@ -110,6 +110,10 @@ struct Command {
   Rule rule = nullptr;           // its update-UI rule; none: update-UI leaves it alone
   bool followsDocument = false;  // its tool is enabled only while a document is open
   bool built = false;            // its handler is built; else its entries and tools stay disabled
+  // The key its label carries is answered by the window's own key handler or
+  // by the page's editor: shown beside the entry, never made a shortcut of
+  // the menu (which would run the command a second time).
+  bool keyAnsweredElsewhere = false;
 };
 
 // Every command of the window, one row each.
@@ -128,6 +132,7 @@ struct Entry {
   const char* key;
   Kind kind;
   Sub sub = Sub::none;
+  bool keyAnsweredElsewhere = false;  // as the command's row says
 };
 // Every fixed entry of the bar, menu by menu, in order.
 std::vector<Entry> menuEntries();

@@ -111,9 +111,8 @@ DocumentSession::Save DocumentSession::saveFile(const FileNamePrompt& askName, b
 }
 
 wxString DocumentSession::saveTipKey(Save result, bool user) {
-  if (!user) return {};
   if (result == Save::saved) return "s.Saved";
-  if (result == Save::notModified) return "s.NotModified";
+  if (result == Save::notModified && user) return "s.NotModified";
   return {};
 }
 

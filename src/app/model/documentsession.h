@@ -49,8 +49,9 @@ class DocumentSession {
   // Saves a modified document in its file; `named` is set when the prompt
   // gave the document its (first) file name.
   Save save(const FileNamePrompt& askName, bool& named);
-  // The tip after a save: "s.Saved" / "s.NotModified" for the user's save
-  // (`user`), nothing for an autosave or a failure.
+  // The tip after a save: "s.Saved" after every successful one, the
+  // autosave's too; "s.NotModified" for the user's save (`user`) of an
+  // unchanged document; nothing after a failure.
   static wxString saveTipKey(Save result, bool user);
   // Writes a copy to `path`, then continues on it (file name and reopened
   // connection). False, with the document still on its old file, on failure.

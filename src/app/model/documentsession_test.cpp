@@ -112,7 +112,9 @@ TEST_F(DocumentSessionTest, SaveWritesOnlyAModifiedDocumentAndNamesANewOne) {
   EXPECT_EQ(session.save(never, named), DocumentSession::Save::notModified);
   EXPECT_EQ(DocumentSession::saveTipKey(DocumentSession::Save::notModified, true), "s.NotModified");
   EXPECT_EQ(DocumentSession::saveTipKey(DocumentSession::Save::saved, true), "s.Saved");
-  EXPECT_EQ(DocumentSession::saveTipKey(DocumentSession::Save::saved, false), "") << "autosave shows no tip";
+  EXPECT_EQ(DocumentSession::saveTipKey(DocumentSession::Save::saved, false), "s.Saved") << "autosave";
+  EXPECT_EQ(DocumentSession::saveTipKey(DocumentSession::Save::notModified, false), "");
+  EXPECT_EQ(DocumentSession::saveTipKey(DocumentSession::Save::failed, false), "");
   doc.setProjectInt(Key::grp, 42);
   EXPECT_EQ(session.save(never, named), DocumentSession::Save::saved);
   EXPECT_FALSE(named);

@@ -66,9 +66,11 @@ inline void feedLinkBytes(const uint8_t* data, size_t size) {
   const std::optional<std::string> folder = flags & 4 ? std::optional<std::string>("images") : std::nullopt;
   rewriteLinksForExport(begin, end, folder, exported, imageIds, assetPaths);
   exportLinksAbsolute = savedAbsolute;
-  // Assets are data-folder files: never an absolute path or one with a ".." step.
+  // Assets are the installation's page files: never an absolute path, one
+  // with a ".." step, or one outside "html/" and "icons/".
   for (const std::string& path : assetPaths) {
     LINK_FUZZ_CHECK(!path.empty() && !isAbsolutePath(path));
+    LINK_FUZZ_CHECK(path.rfind("html/", 0) == 0 || path.rfind("icons/", 0) == 0);
     for (size_t i = 0; i < path.size(); ++i)
       if (path.compare(i, 2, "..") == 0)
         LINK_FUZZ_CHECK(!((i == 0 || path[i - 1] == '/' || path[i - 1] == '\\') &&

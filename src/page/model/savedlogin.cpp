@@ -2,9 +2,15 @@
 
 #include <wx/regex.h>
 
-wxString loginKey(const wxString& address) {
-  static const wxRegEx parts("^http://localhost:\\d+/file/|^file:///|\\?.+|#.+", wxRE_ADVANCED | wxRE_ICASE);
+wxString loginKey(const wxString& address, uint16_t ownPort) {
+  static const wxRegEx parts("^file:///|\\?.+|#.+", wxRE_ADVANCED | wxRE_ICASE);
+  static const wxRegEx scheme("^[a-z][a-z0-9+.-]*://", wxRE_ADVANCED | wxRE_ICASE);
   wxString key = address;
+  const wxString ownFilePrefix = wxString::Format("http://localhost:%u/file/", unsigned(ownPort));
+  if (key.Left(ownFilePrefix.length()).IsSameAs(ownFilePrefix, false)) {
+    const wxString path = key.Mid(ownFilePrefix.length());
+    if (!scheme.Matches(path)) key = path;
+  }
   parts.ReplaceAll(&key, wxString());
   return key;
 }

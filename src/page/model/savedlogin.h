@@ -4,14 +4,20 @@
 // four lists a captured form gives the save dialog.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <wx/string.h>
 
-// The key of a page's login: its address without a leading local-server
-// "/file/" prefix or "file:///" prefix, without the query from the first '?'
+// The key of a page's login: its address without a leading "file:///"
+// prefix or "/file/" prefix of this program's own page server
+// ("http://localhost:OWNPORT/file/"), without the query from the first '?'
 // and without the fragment from the first '#' (case-insensitive prefixes).
-wxString loginKey(const wxString& address);
+// The server prefix is kept when what follows it is itself an address with
+// a scheme ("http://..."): a page of another server on this machine, or of
+// our server's "/file/" naming an address, never shares the key of a file
+// page or of the web page it names.
+wxString loginKey(const wxString& address, uint16_t ownPort);
 
 // How a saved login names a form field: the input's id, or '*' followed by
 // its name when it has no id; empty (the input is ignored) with neither.

@@ -22,9 +22,31 @@ TEST(SavedLogin, KeysDropLocalPrefixesQueryAndFragment) {
       {"HTTP://LOCALHOST:2345/FILE//home/u/login.html", "/home/u/login.html"},
       {"https://example.org/file:///x", "https://example.org/file:///x"},  // only a leading prefix
   };
-  for (const auto& c : cases) EXPECT_EQ(loginKey(c.address), c.key) << c.address;
-  EXPECT_EQ(loginKey("http://localhost:2345/file//home/u/a.html"), loginKey("file:////home/u/a.html"))
+  for (const auto& c : cases) EXPECT_EQ(loginKey(c.address, 2345), c.key) << c.address;
+  EXPECT_EQ(loginKey("http://localhost:2345/file//home/u/a.html", 2345),
+            loginKey("file:////home/u/a.html", 2345))
       << "a local file page and its file address share one key";
+}
+
+// Another server on this machine, at another port, may answer "/file/"
+// addresses too; and our own "/file/" may be given an address as its path.
+// Neither page may take the login saved for a file page or for the site.
+TEST(SavedLogin, OnlyOurOwnServersFilePagesShareTheKeyOfTheirFile) {
+  const struct {
+    const char* address;
+    const char* key;
+  } cases[] = {
+      {"http://localhost:2346/file//home/u/login.html", "http://localhost:2346/file//home/u/login.html"},
+      {"http://localhost:23456/file//home/u/login.html", "http://localhost:23456/file//home/u/login.html"},
+      {"http://localhost:234/file//home/u/login.html", "http://localhost:234/file//home/u/login.html"},
+      {"http://localhost:2345/file/http://127.0.0.1:8000/login",
+       "http://localhost:2345/file/http://127.0.0.1:8000/login"},
+      {"http://localhost:2345/file/file:///home/u/login.html",
+       "http://localhost:2345/file/file:///home/u/login.html"},
+      {"http://localhost:2345/file/C:/docs/login.html", "C:/docs/login.html"},  // a drive is no scheme
+      {"http://localhost:2345/file/~./login.html?dbid=1", "~./login.html"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(loginKey(c.address, 2345), c.key) << c.address;
 }
 
 TEST(SavedLogin, FormsGiveUserAndPasswordFieldsInPageOrder) {

@@ -19,6 +19,12 @@ TreeMenuEntry command(int id, const char* key, const char* image = "") {
   return entry;
 }
 
+// The entry with the tree's key for its command beside it.
+TreeMenuEntry keyed(TreeMenuEntry entry, int code, bool ctrl, bool shift = false) {
+  entry.shownKey = {code, ctrl, shift};
+  return entry;
+}
+
 TreeMenuEntry check(int id, const char* key, bool checked) {
   TreeMenuEntry entry = command(id, key);
   entry.kind = Kind::check;
@@ -50,14 +56,16 @@ std::vector<TreeMenuEntry> treeContextMenu(const TreeMenuContext& context) {
 
   std::vector<TreeMenuEntry> newNode;
   if (!context.isRoot) {
-    newNode.push_back(command(treecmd::newSiblingBelow, "m.NewSiblingBelow"));
-    newNode.push_back(command(treecmd::newSiblingAbove, "m.NewSiblingAbove"));
+    newNode.push_back(keyed(command(treecmd::newSiblingBelow, "m.NewSiblingBelow"), 'N', true));
+    newNode.push_back(keyed(command(treecmd::newSiblingAbove, "m.NewSiblingAbove"), 'M', true));
   }
-  newNode.push_back(command(treecmd::newChild, "m.NewChildAtTop"));
+  newNode.push_back(keyed(command(treecmd::newChild, "m.NewChildAtTop"), 'N', true, true));
   menu.push_back(submenu(treecmd::newNodeMenu, "m.NewNode", "toolbar/NewNode.png", std::move(newNode)));
   menu.push_back(command(treecmd::newBookmark, "m.NewBookmark"));
   menu.push_back(command(treecmd::editBookmark, "m.EditBookmark"));
-  if (!context.isRoot) menu.push_back(command(treecmd::deleteNode, "m.DeleteNode", "toolbar/DeleteNode.png"));
+  if (!context.isRoot)
+    menu.push_back(
+        keyed(command(treecmd::deleteNode, "m.DeleteNode", "toolbar/DeleteNode.png"), WXK_DELETE, false));
   menu.push_back(separator());
 
   menu.push_back(command(treecmd::cutNode, "m.CutNode", "toolbar/CopyNode.png"));
@@ -68,10 +76,10 @@ std::vector<TreeMenuEntry> treeContextMenu(const TreeMenuContext& context) {
          command(treecmd::pasteChild, "m.PasteChild"), command(treecmd::pasteCancel, "m.PasteCancel")}));
   menu.push_back(separator());
 
-  menu.push_back(command(treecmd::renameNode, "m.RenameNode"));
+  menu.push_back(keyed(command(treecmd::renameNode, "m.RenameNode"), WXK_F2, false));
   if (context.clipboardText && !context.clipboardNode)
     menu.push_back(command(treecmd::pasteLabel, "m.PasteLabel"));
-  menu.push_back(command(treecmd::icon, "m.Icon", "toolbar/Icon.png"));
+  menu.push_back(keyed(command(treecmd::icon, "m.Icon", "toolbar/Icon.png"), WXK_F2, false, true));
   menu.push_back(submenu(treecmd::fontMenu, "m.Font>", "",
                          {command(treecmd::font, "m.Font"), command(treecmd::textColour, "m.Colour"),
                           command(treecmd::highlight, "m.Highlight"), separator(),

@@ -30,6 +30,13 @@ struct TreeMenuEntry {
   wxString image;  // entry name in "toolbar.zip"; empty for none
   bool checked = false;
   std::vector<TreeMenuEntry> submenu;
+  // The tree's own key for the command (treeKeyAction), shown beside the
+  // entry: a toolkit key code (letters upper case), code 0 for none.
+  struct ShownKey {
+    int code = 0;
+    bool ctrl = false;
+    bool shift = false;
+  } shownKey;
 };
 
 std::vector<TreeMenuEntry> treeContextMenu(const TreeMenuContext& context);

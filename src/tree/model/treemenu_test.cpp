@@ -1,5 +1,8 @@
 #include "tree/model/treemenu.h"
 
+#include <functional>
+#include <map>
+
 #include <wx/defs.h>
 
 #include "core/urlutil.h"
@@ -161,6 +164,33 @@ TEST(TreeKeys, TheKeyMap) {
   for (const Case& c : cases)
     EXPECT_EQ(treeKeyAction(c.key, c.ctrl, c.shift, c.navigation), c.expected)
         << c.key << " ctrl " << c.ctrl << " shift " << c.shift << " navigation " << c.navigation;
+}
+
+// The key shown beside an entry is the tree's key for that entry's command,
+// and every entry whose command has a key of the tree shows one.
+TEST(TreeKeys, EachEntryShowsTheTreesKeyForItsCommand) {
+  using A = TreeKeyAction;
+  const std::map<int, A> keyed = {
+      {treecmd::newSiblingBelow, A::newSiblingBelow},
+      {treecmd::newSiblingAbove, A::newSiblingAbove},
+      {treecmd::newChild, A::newChild},
+      {treecmd::deleteNode, A::deleteNode},
+      {treecmd::renameNode, A::rename},
+      {treecmd::icon, A::icon},
+  };
+  std::map<int, A> shown;
+  std::function<void(const std::vector<TreeMenuEntry>&)> walk =
+      [&](const std::vector<TreeMenuEntry>& entries) {
+        for (const TreeMenuEntry& e : entries) {
+          walk(e.submenu);
+          if (!e.shownKey.code) continue;
+          const A action = treeKeyAction(e.shownKey.code, e.shownKey.ctrl, e.shownKey.shift, false);
+          EXPECT_NE(action, A::passOn) << "entry " << e.id << " shows a key the tree passes on";
+          shown[e.id] = action;
+        }
+      };
+  walk(treeContextMenu(TreeMenuContext{}));
+  EXPECT_EQ(shown, keyed);
 }
 
 }  // namespace

@@ -9,7 +9,11 @@
 
 class ClickableLabel : public wxStaticText {
  public:
+  // The label is shown without its mnemonic mark ("&"), as SetLabel shows it.
   ClickableLabel(wxWindow* parent, wxWindowID id, const wxString& label);
+
+  // Shows the label as it stands, less the mnemonic mark of a menu text.
+  void SetLabel(const wxString& label) override;
 
   // Queues a wxEVT_BUTTON with the label's id to the parent.
   void onClick(wxMouseEvent& event);

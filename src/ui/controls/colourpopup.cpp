@@ -5,6 +5,7 @@
 #include <wx/weakref.h>
 
 #include "core/inipropsimple.h"
+#include "ui/controls/workarea.h"
 #include "ui/model/colourgrid.h"
 
 namespace {
@@ -145,6 +146,7 @@ ColourPopupMenu::ColourPopupMenu(wxWindow* parent, int commandId, const wxColour
   wxPoint at = position != wxDefaultPosition ? position : wxGetMousePosition() + wxPoint(0, 5);
   Move(at);
   SetSize(kColourPanelWidth, kColourPanelHeight);
+  keepInsideWorkArea(this);
   Popup();
 }
 

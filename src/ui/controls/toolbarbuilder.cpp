@@ -15,8 +15,9 @@ std::vector<int> layoutOf(const wxString& name, const int* defaultList, int defa
 void addTool(wxAuiToolBar* bar, ImageArchive& archive, const ToolbarItem& item) {
   wxBitmap bitmap = archive.getBitmap(item.imageName);
   if (!bitmap.IsOk()) return;
+  // A tip may share a menu entry's text: its mnemonic and key are no part of a tip.
   bar->AddTool(item.commandId, wxString(), bitmap, wxNullBitmap, item.toggle ? wxITEM_CHECK : wxITEM_NORMAL,
-               constantText(item.tipKey), wxString(), nullptr);
+               wxStripMenuCodes(constantText(item.tipKey)), wxString(), nullptr);
 }
 
 }  // namespace

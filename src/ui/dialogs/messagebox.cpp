@@ -5,6 +5,7 @@
 #include "core/inipropsimple.h"
 #include "ui/controls/imagearchive.h"
 #include "ui/controls/imagebutton.h"
+#include "ui/controls/workarea.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(MyMessage, wxDialog)
@@ -63,6 +64,7 @@ void createButtonRow(wxDialog* dialog, wxSizer* sizer, long flags) {
 void placeDialog(wxWindow* parent, wxDialog* dialog) {
   DialogPlace place = dialogPlaceOverParent(parent->GetClientSize().x, dialog->GetSize().x);
   dialog->Move(parent->ClientToScreen(wxPoint(place.x, place.y)));
+  keepInsideWorkArea(dialog);
 }
 
 void endDialogWith(wxDialog* dialog, int code) {

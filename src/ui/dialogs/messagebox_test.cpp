@@ -1,4 +1,6 @@
 #include "ui/dialogs/messagebox.h"
+
+#include <wx/display.h>
 #include "core/scopedglobal.h"
 
 #include <wx/statline.h>
@@ -166,6 +168,24 @@ TEST(PlaceDialog, CentredOnTheParentFiftyBelowItsClientTop) {
   EXPECT_EQ(wide->GetPosition(), origin + wxPoint((clientWidth - 601) / 2, 50));
   EXPECT_LT(wide->GetPosition().x, origin.x);
   EXPECT_EQ(wide->GetSize(), wxSize(601, 100));
+  parent->Destroy();
+  guitest::pump();
+}
+
+// Over a parent at the screen's corner the dialog would go beyond its edges:
+// it lies inside the work area of the monitor instead.
+TEST(PlaceDialog, ADialogOverAParentAtTheCornerStaysInsideTheWorkArea) {
+  const wxRect area = wxDisplay(0u).GetClientArea();
+  wxFrame* parent = new wxFrame(nullptr, wxID_ANY, "parent",
+                                wxPoint(area.GetRight() - 150, area.GetBottom() - 60), wxSize(400, 300));
+  parent->Show();
+  guitest::pumpUntil([&] { return parent->IsShownOnScreen(); });
+  wxDialog* dialog = new wxDialog(parent, wxID_ANY, "placed", wxDefaultPosition, wxSize(300, 200));
+  placeDialog(parent, dialog);
+  EXPECT_TRUE(area.Contains(dialog->GetScreenRect()))
+      << dialog->GetScreenRect().x << "," << dialog->GetScreenRect().y << " in " << area.width << "x"
+      << area.height;
+  EXPECT_EQ(dialog->GetSize(), wxSize(300, 200));
   parent->Destroy();
   guitest::pump();
 }

@@ -3,6 +3,8 @@
 // sqlite3 command line reading what reached the file.
 #include "ui/dialogs/userpwddialogs.h"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "core/crypt.h"
@@ -217,6 +219,24 @@ TEST_F(LoginDialogs, ListShowsDomainsOnceAndRemovesSelectedLogins) {
   list->GetEventHandler()->ProcessEvent(rightClick);
   EXPECT_TRUE(offered.empty());
   EXPECT_EQ(runModal(dialog, [&] { clickButton(&dialog, kIdCancel); }), kResultCancel);
+}
+
+// A login of a local web site shows its whole address as the domain, not
+// the tail of it that a name's last labels would give ("0.1:40101").
+TEST_F(LoginDialogs, AnIpAddressIsItsOwnDomainInTheList) {
+  for (const char* url : {"http://127.0.0.1:40101/login", "http://10.0.0.1/login",
+                          "https://app.example.org:8443/in", "http://[::1]:8080/login"})
+    ASSERT_TRUE(store->saveUserPwd(url, "u", "ann", "p", "pw"));
+  UserPwdListDialog dialog(nullptr);
+  wxListCtrl* list = dialog.loginList;
+  ASSERT_EQ(list->GetItemCount(), 4);
+  std::map<wxString, wxString> domainOf;
+  for (long row = 0; row < list->GetItemCount(); ++row)
+    domainOf[list->GetItemText(row, 1)] = list->GetItemText(row, 0);
+  EXPECT_EQ(domainOf["http://127.0.0.1:40101/login"], "127.0.0.1");
+  EXPECT_EQ(domainOf["http://10.0.0.1/login"], "10.0.0.1");
+  EXPECT_EQ(domainOf["https://app.example.org:8443/in"], "example.org");
+  EXPECT_EQ(domainOf["http://[::1]:8080/login"], "[::1]");
 }
 
 TEST_F(LoginDialogs, SettingChangingAndRemovingTheMasterPasswordReenciphersEveryLogin) {

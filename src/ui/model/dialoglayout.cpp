@@ -1,5 +1,7 @@
 #include "ui/model/dialoglayout.h"
 
+#include <algorithm>
+
 namespace {
 
 const StandardButton kStandardButtons[] = {
@@ -45,4 +47,13 @@ wxString messageIconName(long style) {
 
 DialogPlace dialogPlaceOverParent(int parentClientWidth, int dialogWidth) {
   return {(parentClientWidth - dialogWidth) / 2, 50};
+}
+
+ScreenRect placeInsideArea(const ScreenRect& window, const ScreenRect& area) {
+  ScreenRect placed = window;
+  placed.width = std::min(window.width, area.width);
+  placed.height = std::min(window.height, area.height);
+  placed.x = std::clamp(window.x, area.x, area.x + area.width - placed.width);
+  placed.y = std::clamp(window.y, area.y, area.y + area.height - placed.height);
+  return placed;
 }

@@ -68,3 +68,11 @@ struct DialogPlace {
   int x, y;
 };
 DialogPlace dialogPlaceOverParent(int parentClientWidth, int dialogWidth);
+
+// A window's place and size on the screen.
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+// The window moved, and cut down where it is wider or higher, so that it lies
+// wholly inside `area` (the work area of its monitor).
+ScreenRect placeInsideArea(const ScreenRect& window, const ScreenRect& area);

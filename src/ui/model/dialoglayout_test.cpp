@@ -62,4 +62,26 @@ TEST(DialogPlace, CentredFiftyBelowTopTruncatingTowardZero) {
   EXPECT_EQ(dialogPlaceOverParent(300, 401).y, 50);
 }
 
+TEST(DialogPlace, AWindowIsMovedAndCutDownIntoTheWorkArea) {
+  const ScreenRect area{0, 27, 1600, 973};  // a 1600 x 1000 screen below a 27-pixel panel
+  const struct {
+    const char* kind;
+    ScreenRect window, placed;
+  } cases[] = {
+      {"inside", {100, 100, 448, 325}, {100, 100, 448, 325}},
+      {"below the bottom", {1152, 690, 448, 325}, {1152, 675, 448, 325}},
+      {"beyond the right", {1400, 100, 448, 325}, {1152, 100, 448, 325}},
+      {"above and left", {-50, 0, 448, 325}, {0, 27, 448, 325}},
+      {"higher than the area", {10, 10, 448, 2000}, {10, 27, 448, 973}},
+      {"wider and higher", {-10, 5000, 3000, 3000}, {0, 27, 1600, 973}},
+  };
+  for (const auto& c : cases) {
+    const ScreenRect placed = placeInsideArea(c.window, area);
+    EXPECT_EQ(placed.x, c.placed.x) << c.kind;
+    EXPECT_EQ(placed.y, c.placed.y) << c.kind;
+    EXPECT_EQ(placed.width, c.placed.width) << c.kind;
+    EXPECT_EQ(placed.height, c.placed.height) << c.kind;
+  }
+}
+
 }  // namespace
