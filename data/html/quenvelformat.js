@@ -86,9 +86,58 @@
     return "";
   }
 
+  // A size chosen on a bare caret is the size of what is typed there next,
+  // as bold or a face chosen there are: the engine's typing style takes the
+  // largest of its legacy sizes (no size the program offers), and the
+  // element the typing makes of it is given the chosen size instead. The
+  // size waits for the typing as long as the caret stays where it was.
+  let typingSize = null;  // {css, node, offset}
+
+  function sizeForTyping(css) {
+    const r = articleRange();
+    format("fontSize", "7", true);
+    typingSize = {css, node: r.startContainer, offset: r.startOffset};
+  }
+
+  const isLegacyLargest = (n) =>
+    (n.tagName === "FONT" && n.getAttribute("size") === "7") || /xxx-large$/.test(n.style.fontSize);
+
+  function sizeTypedText() {
+    if (!typingSize) return;
+    const css = typingSize.css;
+    typingSize = null;
+    const a = article();
+    for (let n = caretElement(); n && n !== a; n = n.parentNode) {
+      if (n.nodeType !== Node.ELEMENT_NODE || !isLegacyLargest(n)) continue;
+      if (n.tagName === "FONT") {
+        const s = document.getSelection();
+        const caret = [s.focusNode, s.focusOffset];
+        const span = document.createElement("span");
+        while (n.firstChild) span.appendChild(n.firstChild);
+        n.replaceWith(span);
+        s.collapse(caret[0] === n ? span : caret[0], caret[1]);
+        n = span;
+      }
+      n.style.fontSize = css;
+      return;
+    }
+  }
+
+  function onSelectionChange() {
+    if (!typingSize) return;
+    const s = document.getSelection();
+    if (!s.rangeCount || !s.isCollapsed || s.focusNode !== typingSize.node || s.focusOffset !== typingSize.offset)
+      typingSize = null;
+  }
+
   function setSelectionSize(size) {
     const css = sizeCss(size);
     if (!css) return false;
+    const r = articleRange();
+    if (r && r.collapsed) {
+      sizeForTyping(css);
+      return false;
+    }
     return wrapSelection((span) => {
       span.style.fontSize = css;
     });
@@ -124,7 +173,12 @@
       html += "</tr>";
     }
     html += "</tbody></table><p><br></p>";
+    const before = new Set(article().querySelectorAll("table"));
     exec("insertHTML", html);
+    // The caret goes into the first cell, where the user goes on typing.
+    const table = Array.from(article().querySelectorAll("table")).find((t) => !before.has(t));
+    const first = table && table.rows.length ? table.rows[0].cells[0] : null;
+    if (first) document.getSelection().collapse(first, 0);
   }
 
   // The block loses its formatting: a list item leaves its list, any other
@@ -174,19 +228,6 @@
     italic: editing(() => format("italic")),
     underline: editing(() => format("underline")),
     removeFormat: editing(() => format("removeFormat")),
-    unlink: editing(() => {
-      const r = articleRange();
-      if (r && r.collapsed) {
-        const anchor = caretElement() && caretElement().closest("a");
-        if (anchor && article().contains(anchor)) {
-          const range = document.createRange();
-          range.selectNode(anchor);
-          document.getSelection().removeAllRanges();
-          document.getSelection().addRange(range);
-        }
-      }
-      exec("unlink");
-    }),
     textColour: editing((p) => format("foreColor", p(1), true)),
     highlight: editing((p) => format("hiliteColor", p(1), true)),
     fontFamily: editing((p) => {
@@ -234,4 +275,9 @@
     formatting[name] = editing(() => exec("formatBlock", "<" + tag + ">"));
 
   Object.assign(page.commands, formatting);
+  // The typed text is sized as part of the typing's step of the edit history.
+  const a = article();
+  if (page.history) page.history.fixEngineEdits(sizeTypedText);
+  else if (a) a.addEventListener("input", sizeTypedText);
+  document.addEventListener("selectionchange", onSelectionChange);
 })();

@@ -14,10 +14,10 @@
 //
 // Commands are entries of the table `commands`: name -> function(params),
 // where params(i) reads "param<i>". A command the table lacks does nothing.
-// The scripts loaded after this one (quenvelformat.js, quenvelinsert.js,
-// outliner.js) add to the table and use the helpers of window.quenvelPage;
-// the outliner hooks in through window.quenvelPage.outliner (an object with
-// saveHoisted()).
+// The scripts loaded after this one (quenvelhistory.js, quenvelformat.js,
+// quenvelinsert.js, quenveltable.js, outliner.js) add to the table and use the helpers of
+// window.quenvelPage; the outliner hooks in through
+// window.quenvelPage.outliner (an object with saveHoisted()).
 (function () {
   "use strict";
 

@@ -3,13 +3,19 @@
 // selection; and the copy of article HTML, which names the page it came from
 // (the X clipboard's HTML carries no source address), so that a paste into
 // another document can take its links and images along. Loaded after
-// quenvelhtml.js, whose command table it extends.
+// quenvelhtml.js, whose command table it extends. The commands that change
+// the article act only while it is edited, as the formatting commands do;
+// each is one step of the page's edit history (quenvelhistory.js), and the
+// attribute changes of one link or image that the program sends one after
+// the other are one step together, as is a selection taken out and the
+// HTML put in its place.
 (function () {
   "use strict";
 
   const page = window.quenvelPage;
   if (!page) return;
-  const { params, setValue, markModified, byId, article, isPlainText, articleRange } = page;
+  const { params, setValue, markModified, byId, article, isPlainText, articleRange, isEditing } = page;
+  const history = page.history;
 
   // The nearest element of that tag around the selection, inside the article.
   function enclosing(tag) {
@@ -90,21 +96,29 @@
     selection.addRange(range);
   }
 
+  // The command changes the article: it runs only while the article is edited.
+  const editing = (command) => (p) => {
+    if (isEditing()) command(p);
+  };
+
   Object.assign(page.commands, {
-    insertHTML() {
+    insertHTML: editing(() => {
       const html = params(1);
       if (!html) return;
+      if (history) history.continueWith("replaceSelection");
       caretInArticle();
       document.execCommand("insertHTML", false, html);
       page.showStoredImages(article());
       changed();
-    },
-    undo() {
-      document.execCommand("undo");
-    },
-    redo() {
-      document.execCommand("redo");
-    },
+    }),
+    undo: editing(() => {
+      if (history) history.undo();
+      else document.execCommand("undo");
+    }),
+    redo: editing(() => {
+      if (history) history.redo();
+      else document.execCommand("redo");
+    }),
     selectAll() {
       const a = article();
       if (!a) return;
@@ -122,7 +136,7 @@
       setValue("param4", link ? link.getAttribute("id") || "" : "");
       setValue("param1", link ? "true" : "false");
     },
-    surroundWith() {
+    surroundWith: editing(() => {
       const range = articleRange();
       const tag = params(1);
       if (!range || range.collapsed || !/^[A-Za-z][A-Za-z0-9]*$/.test(tag)) return;
@@ -141,17 +155,21 @@
       around.selectNodeContents(element);
       selection.addRange(around);
       changed();
-    },
-    setTagAttr() {
+    }),
+    setTagAttr: editing(() => {
       const element = enclosing(params(1));
       if (!element) return;
       const name = params(2), v = params(3);
       if (!name) return;
+      if (history) {
+        history.continueWith("attributes", element);
+        history.leaveOpen("attributes", element);
+      }
       if (v) element.setAttribute(name, v);
       else element.removeAttribute(name);
       changed();
-    },
-    unlink() {
+    }),
+    unlink: editing(() => {
       const link = enclosing("a");
       if (link) {
         const parent = link.parentNode;
@@ -162,7 +180,7 @@
         document.execCommand("unlink");
         changed();
       }
-    },
+    }),
     getImgSrc() {
       const img = selectedImage();
       const size = img ? (img.style.width || img.getAttribute("width") || "") + "," +
@@ -173,13 +191,17 @@
       setValue("param5", img ? img.getAttribute("class") || "" : "");
       setValue("param1", img ? img.getAttribute("src") || "" : "");
     },
-    setAttr() {
+    setAttr: editing(() => {
       const img = selectedImage();
       const name = params(1);
       if (!img || !name) return;
+      if (history) {
+        history.continueWith("attributes", img);
+        history.leaveOpen("attributes", img);
+      }
       img.setAttribute(name, params(2));
       changed();
-    },
+    }),
     getSelectedHtml() {
       const range = articleRange();
       const holder = byId("_selection_");
@@ -191,12 +213,15 @@
       holder.appendChild(range.cloneContents());
       setValue("param1", "1");
     },
-    deleteSelectedHtml() {
+    // What the program puts in the selection's place next ("insertHTML")
+    // is one step with the deletion.
+    deleteSelectedHtml: editing(() => {
       const range = articleRange();
       if (!range || range.collapsed) return;
+      if (history) history.leaveOpen("replaceSelection");
       document.execCommand("delete");
       changed();
-    },
+    }),
   });
 
   const a = article();

@@ -291,6 +291,7 @@ class TabPage : public wxPanel {
   wxAuiToolBar* editToolbar = nullptr;
   FontChoice* fontFace = nullptr;
   wxComboBox* fontSize = nullptr;
+  int32_t fontBoxesNode = 0;  // the node whose face and size the font toolbar's boxes show
 
   void loadArticle(bool busyCursor);
   void applyLockState();

@@ -6,6 +6,7 @@
 // style preview asked of the server with curl, and the dialogs' preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <gdk/gdk.h>
@@ -34,6 +35,7 @@
 #include "testsupport/window/paintedimage.h"
 #include "testsupport/window/pump.h"
 #include "ui/controls/colourpopup.h"
+#include "ui/controls/fontchoice.h"
 #include "ui/dialogs/fontpickers.h"
 #include "ui/model/dialoglayout.h"
 #include "webcontrol/model/jsonstring.h"
@@ -107,6 +109,41 @@ class WebKitFormat : public ServedPageTest {
     page->GetEventHandler()->ProcessEvent(event);
   }
   wxString article() { return script("document.getElementById('text').innerHTML"); }
+  // A click of the pointer's first button at (x, y) of the page's view, as
+  // the pointer gives it, sent to the engine's view widget.
+  void click(double x, double y) {
+    GtkWidget* view = findWebView(static_cast<GtkWidget*>(page->browser()->GetWindow()->GetHandle()));
+    ASSERT_NE(view, nullptr);
+    GdkWindow* window = gtk_widget_get_window(view);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(view)));
+    int originX = 0, originY = 0;
+    gdk_window_get_origin(window, &originX, &originY);
+    for (GdkEventType kind : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+      GdkEvent* event = gdk_event_new(kind);
+      if (kind == GDK_MOTION_NOTIFY) {
+        event->motion.window = GDK_WINDOW(g_object_ref(window));
+        event->motion.send_event = TRUE;
+        event->motion.time = GDK_CURRENT_TIME;
+        event->motion.x = x;
+        event->motion.y = y;
+        event->motion.x_root = originX + x;
+        event->motion.y_root = originY + y;
+      } else {
+        event->button.window = GDK_WINDOW(g_object_ref(window));
+        event->button.send_event = TRUE;
+        event->button.time = GDK_CURRENT_TIME;
+        event->button.x = x;
+        event->button.y = y;
+        event->button.x_root = originX + x;
+        event->button.y_root = originY + y;
+        event->button.button = 1;
+        if (kind == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
+      }
+      gdk_event_set_device(event, pointer);
+      gtk_widget_event(view, event);
+      gdk_event_free(event);
+    }
+  }
   static std::string sqlite(const std::string& query) {
     return runCommand({"sqlite3", "-batch", scratch->file("notes.vesk"), query}).out;
   }
@@ -181,6 +218,160 @@ TEST_F(WebKitFormat, FormattedTextIsSavedIntoTheFileAndShownAgain) {
   const wxString again = article();
   EXPECT_TRUE(again.Contains("<b>beta</b>") && again.Contains("<h2>second</h2>") && again.Contains("<td>"))
       << again;
+}
+
+// A size chosen on a bare caret sizes what is typed there next, as bold
+// chosen there makes it bold: typed with real keys, both hold for the new
+// word alone, and the engine's stand-in size is left nowhere in the page.
+TEST_F(WebKitFormat, ASizeChosenOnABareCaretSizesWhatIsTypedNext) {
+  load("<p>alpha beta</p>");
+  page->switchToEdit();
+  select("beta", true);
+  command(bold);
+  wxTEST_DIALOG(command(selectionFontSize), DialogAnswer<FontSizeMenu>([](FontSizeMenu* picker) {
+                  picker->sizeCombo->SetValue("20");
+                  return kResultOk;
+                }));
+  for (guint key : {GDK_KEY_n, GDK_KEY_e, GDK_KEY_w}) sendKey(key);
+  const char* typed =
+      "(() => { const w = document.createTreeWalker(document.getElementById('text'), NodeFilter.SHOW_TEXT);"
+      " for (let n; (n = w.nextNode());) if (n.data.includes('new')) {"
+      "  const e = n.parentNode; return n.data + '|' + getComputedStyle(e).fontSize + '|' +"
+      "   getComputedStyle(e).fontWeight; } return 'none'; })()";
+  // 20pt is 26.67 CSS pixels.
+  ASSERT_TRUE(pumpUntil([&] { return script(typed).StartsWith("new|26.6"); })) << script(typed) << article();
+  EXPECT_EQ(script(typed).AfterLast('|'), "700") << article();
+  const wxString dom = article();
+  EXPECT_TRUE(dom.Contains("font-size: 20pt")) << dom;
+  EXPECT_FALSE(dom.Contains("large")) << dom;
+  EXPECT_FALSE(dom.Contains("<font")) << dom;
+  EXPECT_EQ(script("document.getElementById('text').textContent"), "alpha newbeta");
+  // The old text keeps its size.
+  EXPECT_EQ(script("getComputedStyle(document.querySelector('#text p')).fontSize"),
+            script("getComputedStyle(document.getElementById('text')).fontSize"));
+  EXPECT_TRUE(page->isTextModified());
+}
+
+// What is typed after a new table goes into its first cell; Tab and
+// Shift+Tab move between the cells, Tab in the last one adds a row, and Tab
+// outside a table types a tab: every key typed stays in the page.
+TEST_F(WebKitFormat, TypingGoesIntoTheNewTableAndTabMovesBetweenItsCells) {
+  load("<p>before</p>");
+  page->switchToEdit();
+  script(
+      "(() => { const t = document.querySelector('#text p').firstChild; "
+      "document.getElementById('text').focus();"
+      " getSelection().collapse(t, t.length); return 1; })()");
+  command(table2x3);
+  const guint tab = GDK_KEY_Tab, back = GDK_KEY_ISO_Left_Tab;
+  for (guint key : {guint(GDK_KEY_a), tab, guint(GDK_KEY_b), back, guint(GDK_KEY_c), tab, tab, tab, tab, tab,
+                    tab, guint(GDK_KEY_d)})
+    sendKey(key, key == back ? GDK_SHIFT_MASK : 0);
+  const char* cells = "Array.from(document.querySelectorAll('#text td'), c => c.textContent).join('|')";
+  EXPECT_TRUE(pumpUntil([&] { return script(cells) == "ac|b|||||d||"; })) << script(cells) << article();
+  EXPECT_EQ(script("document.querySelector('#text table').rows.length"), "3");
+  EXPECT_EQ(script("document.activeElement.id"), "text");
+  // The row Tab added is a step of its own, after the typing before it.
+  page->undo();
+  EXPECT_EQ(script(cells), "ac|b|||||||");
+  page->undo();
+  EXPECT_EQ(script(cells), "ac|b||||");
+
+  // Outside the table Tab types a tab and the focus stays in the page.
+  script(
+      "(() => { const t = document.querySelector('#text p').firstChild;"
+      " getSelection().collapse(t, t.length); return 1; })()");
+  for (guint key : {tab, guint(GDK_KEY_x)}) sendKey(key);
+  const char* first = "document.querySelector('#text p').textContent";
+  EXPECT_TRUE(pumpUntil([&] { return script(first) == "before\tx"; })) << script(first) << article();
+  EXPECT_EQ(script("document.activeElement.id"), "text");
+  EXPECT_TRUE(page->isTextModified());
+}
+
+// With the table editing aids on, the handles at the caret's cell add and
+// remove rows and columns: each clicked with the pointer, each change one
+// step that Edit > Undo takes back.
+TEST_F(WebKitFormat, TableHandlesAddAndRemoveRowsAndColumns) {
+  const char* table =
+      "<table border=\"1\"><tbody><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></tbody></table>"
+      "<p>after</p>";
+  const char* cells =
+      "(() => { const t = document.querySelector('#text table'); if (!t) return 'no table';"
+      " return Array.from(t.rows, r => Array.from(r.cells, c => c.textContent).join('|')).join('/'); })()";
+  const struct Case {
+    const char* action;
+    const char* cells;  // after the click at cell "b"
+  } cases[] = {
+      {"rowAbove", "|/a|b/c|d"},   {"rowBelow", "a|b/|/c|d"},    {"rowRemove", "c|d"},
+      {"columnLeft", "a||b/c||d"}, {"columnRight", "a|b|/c|d|"}, {"columnRemove", "a/c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    load(table);
+    page->switchToEdit();
+    command(tableEditing);
+    select("b", true);
+    const wxString handle =
+        "document.querySelector('._tableHandle_[data-action=\"" + wxString(c.action) + "\"]')";
+    const wxString where = "(() => { const h = " + handle +
+                           "; if (!h || h.offsetParent === null) return '';"
+                           " const r = h.getBoundingClientRect(); return (r.left + r.width / 2) + ',' +"
+                           " (r.top + r.height / 2); })()";
+    ASSERT_TRUE(pumpUntil([&] { return !script(where).empty(); })) << "no handle shows";
+    double x = 0, y = 0;
+    ASSERT_TRUE(script(where).BeforeFirst(',').ToCDouble(&x) && script(where).AfterFirst(',').ToCDouble(&y));
+    click(x, y);
+    EXPECT_TRUE(pumpUntil([&] { return script(cells) == c.cells; })) << script(cells);
+    EXPECT_EQ(script("document.querySelector('#text p').textContent"), "after");
+    EXPECT_TRUE(page->isTextModified());
+    page->undo();
+    EXPECT_EQ(script(cells), "a|b/c|d");
+  }
+  // The handles stand outside the article: the saved article holds none.
+  EXPECT_EQ(script("document.getElementById('text').querySelectorAll('._tableHandle_').length"), "0");
+}
+
+// Edit mode going on to another plain-text node (the tree's selection
+// moving while the page is edited) shows that node's face and size in the
+// font toolbar, not those of the node before.
+TEST_F(WebKitFormat, TheFontToolbarShowsTheNodeEditModeMovedTo) {
+  if (fontFaceList.empty()) (new FontChoice(testFrame(), wxID_ANY))->Destroy();
+  std::vector<wxString> faces;
+  for (const wxString& face : fontFaceList)
+    if (std::count_if(fontFaceList.begin(), fontFaceList.end(),
+                      [&](const wxString& f) { return f.IsSameAs(face, false); }) == 1 &&
+        faces.size() < 2)
+      faces.push_back(face);
+  ASSERT_EQ(faces.size(), 2u) << "the system lists fewer than two font faces";
+  node->setAttr(Key::Fname, faces[0]);
+  node->setAttr(Key::Fsize, "11");
+  Node* other = document->newNode(rootNodeId);
+  ASSERT_NE(other, nullptr);
+  other->setAttr(Key::m, "text/plain");
+  other->setAttr(Key::Fname, faces[1]);
+  other->setAttr(Key::Fsize, "16");
+  other->setBodyBytes("other text");
+  ServedPageTest::load("text/plain", "first text");
+  page->switchToEdit();
+  ASSERT_NE(page->fontTools(), nullptr);
+  EXPECT_EQ(page->fontFaceBox()->GetValue(), faces[0]);
+  EXPECT_EQ(page->fontSizeBox()->GetValue(), "11");
+
+  page->showNode(other, 1);
+  const wxString url = page->nodeUrl(other);
+  ASSERT_TRUE(pumpUntil([&] {
+    return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
+           script("document.getElementById('text').textContent") == "other text";
+  }));
+  ASSERT_TRUE(page->isEditMode());
+  EXPECT_EQ(page->fontFaceBox()->GetValue(), faces[1]);
+  EXPECT_EQ(page->fontSizeBox()->GetValue(), "16");
+  page->showNode(node, 1);
+  waitForScript();
+  EXPECT_EQ(page->fontFaceBox()->GetValue(), faces[0]);
+  EXPECT_EQ(page->fontSizeBox()->GetValue(), "11");
+  node->setAttr(Key::Fname, "");
+  node->setAttr(Key::Fsize, "");
 }
 
 TEST_F(WebKitFormat, BlocksClassesAndPlainTextPages) {

@@ -38,6 +38,12 @@ namespace {
 
 wxString pasteSetting() { return settingsIni ? settingsIni->get("imgPaste") : wxString(); }
 
+// The id of the node whose own page the view shows; 0 for none. A dialog's
+// modal loop runs the program's queued commands, so the page may show
+// another node (or none) when it closes: its answer goes only to the node
+// that was shown when it opened.
+int32_t ownPageNode(const TabPage& page) { return page.isNodeMode() ? page.node()->id : 0; }
+
 }  // namespace
 
 Database* documentOfLocalUrl(const wxString& address) {
@@ -109,6 +115,7 @@ wxString TabPage::absoluteUrl(const wxString& link) const {
 // ---------------------------------------------------------------- links and images
 
 void TabPage::onLinkCommand(wxCommandEvent&) {
+  const int32_t asked = ownPageNode(*this);
   const wxString answer = queryValue(pagecommand::getHref);
   const wxString selected = getElementValue(pageid::param2);
   const wxString href = getElementValue(pageid::param3);
@@ -124,6 +131,7 @@ void TabPage::onLinkCommand(wxCommandEvent&) {
     anchor = dialog.getAnchor();
     text = dialog.getShownText();
   }
+  if (ownPageNode(*this) != asked) return;
   if (result == UrlLinkDialog::kResultUnlink) {
     sendCommand(pagecommand::unlink);
     return;
@@ -153,6 +161,7 @@ void TabPage::onLinkCommand(wxCommandEvent&) {
 }
 
 void TabPage::onImageCommand(wxCommandEvent&) {
+  const int32_t asked = ownPageNode(*this);
   ImageLinkValues given;
   given.url = queryValue(pagecommand::getImgSrc);
   given.align = alignIndexOf(getElementValue(pageid::param2));
@@ -175,7 +184,7 @@ void TabPage::onImageCommand(wxCommandEvent&) {
     chosen = dialog.getValues();
     stylesChanged = dialog.stylesChanged;
   }
-  if (result == kResultOk) {
+  if (result == kResultOk && ownPageNode(*this) == asked) {
     ImageValues image{chosen.url,    alignNameOf(chosen.align), chosen.width,
                       chosen.height, chosen.cssClass,           chosen.alt};
     if (given.url.StartsWith("data:image/")) {
@@ -197,6 +206,7 @@ void TabPage::onImageCommand(wxCommandEvent&) {
 // ---------------------------------------------------------------- raw HTML and the date
 
 void TabPage::onInsertHtmlCommand(wxCommandEvent&) {
+  const int32_t asked = ownPageNode(*this);
   wxString start;
   const bool selection = queryValue(pagecommand::getSelectedHtml) == "1";
   if (selection) {
@@ -212,18 +222,20 @@ void TabPage::onInsertHtmlCommand(wxCommandEvent&) {
     html = dialog.getHtml();
   }
   // The selection goes only when the dialog's text takes its place.
-  if (result != kResultOk) return;
+  if (result != kResultOk || ownPageNode(*this) != asked) return;
   if (selection) sendCommand(pagecommand::deleteSelectedHtml);
   insertHtml(html);
 }
 
 void TabPage::onInsertDateCommand(wxCommandEvent&) {
+  const int32_t asked = ownPageNode(*this);
   wxString text;
   {
     CalendarDialog dialog(this);
     if (dialog.ShowModal() != kResultOk) return;
     text = dialog.getDateText();
   }
+  if (ownPageNode(*this) != asked) return;
   // The date and the time box are text, never markup.
   insertHtml(htmlEscape(text, kEscapeAngles));
 }

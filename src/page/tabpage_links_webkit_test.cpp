@@ -15,6 +15,7 @@
 
 #include "core/dateutil.h"
 #include "core/inipropsimple.h"
+#include "core/pageprotocol.h"
 #include "page/model/pagecommands.h"
 #include "page/inserthtmldialog.h"
 #include "page/tabpage.h"
@@ -251,6 +252,123 @@ TEST_F(WebKitLinks, WhatTheDialogsInsertIsSavedInTheBody) {
   ASSERT_FALSE(date.empty());
   EXPECT_NE(stored.find(date.utf8_string()), std::string::npos) << stored;
   EXPECT_NE(stored.find("<td>raw cell</td>"), std::string::npos) << stored;
+}
+
+// A dialog's modal loop runs the program's queued commands, which may show
+// another node before the dialog closes: the answer then goes nowhere, and
+// the node shown now keeps its text and selection (insert-HTML would delete
+// it, the others put their link, image or date into it).
+TEST_F(WebKitLinks, ADialogAnswersOnlyTheNodeShownWhenItOpened) {
+  OpenDocument a("dialog-node", 17);
+  Node* first = a.document.getNode(2);
+  first->setAttr(Key::m, "text/html");
+  Node* second = a.document.newNode(rootNodeId);
+  ASSERT_NE(second, nullptr);
+  second->setAttr(Key::m, "text/html");
+  TabPage* page = openPage(&a.document);
+  const wxString selectAll =
+      "(() => { const t = document.getElementById('text'); t.focus(); const r = document.createRange();"
+      " r.selectNodeContents(t); const s = getSelection(); s.removeAllRanges(); s.addRange(r); return 1; "
+      "})()";
+  // Shows the node in edit mode, its whole article selected.
+  auto showSelected = [&](Node* node, const char* body) {
+    node->setBodyBytes(body);
+    show(page, node);
+    page->switchToEdit();
+    script(page, selectAll);
+  };
+  // The second node comes up while the dialog is open.
+  auto nodeChanges = [&] { showSelected(second, "<p>Second page</p>"); };
+  struct Case {
+    const char* command;
+    std::function<void()> run;
+  };
+  const std::vector<Case> cases = {
+      {"link",
+       [&] {
+         wxTEST_DIALOG({ command(page, pagecmd::link); },
+                       DialogAnswer<UrlLinkDialog>([&](UrlLinkDialog* dialog) {
+                         nodeChanges();
+                         dialog->urlBox->SetValue("http://example.org/");
+                         return int(kResultOk);
+                       }));
+       }},
+      {"image",
+       [&] {
+         wxTEST_DIALOG({ command(page, pagecmd::image); },
+                       DialogAnswer<ImageLinkDialog>([&](ImageLinkDialog* dialog) {
+                         nodeChanges();
+                         dialog->urlBox->SetValue("http://example.org/i.png");
+                         return int(kResultOk);
+                       }));
+       }},
+      {"insert HTML",
+       [&] {
+         wxTEST_DIALOG({ command(page, pagecmd::insertHtml); },
+                       DialogAnswer<InsertHTMLDialog>([&](InsertHTMLDialog* dialog) {
+                         nodeChanges();
+                         dialog->editBox->SetValue("<b>raw</b>");
+                         return int(kResultOk);
+                       }));
+       }},
+      {"date",
+       [&] {
+         wxTEST_DIALOG({ command(page, pagecmd::insertDate); },
+                       DialogAnswer<CalendarDialog>([&](CalendarDialog*) {
+                         nodeChanges();
+                         return int(kResultOk);
+                       }));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    showSelected(first, "<p>First page</p>");
+    c.run();
+    ASSERT_EQ(page->node(), second);
+    EXPECT_EQ(script(page, "document.getElementById('text').innerHTML"), "<p>Second page</p>");
+    EXPECT_EQ(script(page, "getSelection().toString()"), "Second page");
+    EXPECT_FALSE(page->isTextModified());
+  }
+}
+
+// The page script's commands that insert or change links, images and raw
+// HTML change nothing while the page is only shown, as the formatting
+// commands do not: each sent in view mode over a selected link and image.
+TEST_F(WebKitLinks, InsertCommandsChangeNothingOutsideEditMode) {
+  OpenDocument a("view-mode", 18);
+  Node* node = a.document.getNode(2);
+  node->setAttr(Key::m, "text/html");
+  node->setBodyBytes(
+      "<p>A <a href=\"http://example.org/\">link</a> and <img src=\"http://example.org/i.png\" "
+      "alt=\"i\"> here</p>");
+  TabPage* page = openPage(&a.document);
+  show(page, node);
+  ASSERT_FALSE(page->isEditMode());
+  const wxString before = script(page, "document.getElementById('text').innerHTML");
+  const struct Case {
+    const char* command;
+    std::vector<const char*> params;
+  } cases[] = {
+      {pagecommand::insertHTML, {"<b>new</b>"}},
+      {pagecommand::surroundWith, {"A", "href=http://example.net/"}},
+      {pagecommand::setTagAttr, {"A", "href", "http://example.net/"}},
+      {pagecommand::unlink, {}},
+      {pagecommand::setAttr, {"alt", "changed"}},
+      {pagecommand::deleteSelectedHtml, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    // From inside the link to past the image.
+    script(page,
+           "(() => { const p = document.querySelector('#text p'); const r = document.createRange();"
+           " r.setStart(p.querySelector('a').firstChild, 1); r.setEnd(p.lastChild, 2);"
+           " const s = getSelection(); s.removeAllRanges(); s.addRange(r); return 1; })()");
+    for (size_t i = 0; i < 5; ++i)
+      page->setElementValue(pageParam(int(i) + 1), i < c.params.size() ? c.params[i] : "");
+    page->sendCommand(c.command);
+    EXPECT_EQ(script(page, "document.getElementById('text').innerHTML"), before);
+    EXPECT_FALSE(page->isTextModified());
+  }
 }
 
 // HTML copied with Ctrl+C in one document's page and pasted into another

@@ -185,9 +185,12 @@ void TabPage::updateToolbars() {
       putIn(editToolbar, fontToolbar);
     } else {
       if (!fontToolbar) fontToolbar = createFontToolbar();
-      if (putIn(fontToolbar, editToolbar)) {
+      // The boxes show the node in edit mode, also when edit mode went on
+      // to another node with the toolbar in place.
+      if (putIn(fontToolbar, editToolbar) || fontBoxesNode != shownNode->id) {
         fontFace->SetValue(face);
         fontSize->SetValue(size);
+        fontBoxesNode = shownNode->id;
       }
     }
   } else if (mode == PageMode::view) {
