@@ -496,6 +496,25 @@ TEST_F(WebControlTest, EmulatedPostHandsTheBodyToTheServerThroughTheHook) {
   }));
 }
 
+// The cookie policy the engine's network process applies now; -1 while the
+// answer is on its way.
+int networkCookiePolicy() {
+  struct Answer {
+    int policy = -1;
+  };
+  auto* answer = new Answer;
+  auto done = [](GObject* manager, GAsyncResult* result, gpointer data) {
+    static_cast<Answer*>(data)->policy =
+        webkit_cookie_manager_get_accept_policy_finish(WEBKIT_COOKIE_MANAGER(manager), result, nullptr);
+  };
+  webkit_cookie_manager_get_accept_policy(webkit_web_context_get_cookie_manager(WebEngine::context()),
+                                          nullptr, done, answer);
+  pumpUntil([&] { return answer->policy != -1; });
+  const int policy = answer->policy;
+  if (policy != -1) delete answer;  // else the late answer still writes into it
+  return policy;
+}
+
 TEST_F(WebControlTest, CookiePreferenceDecidesWhetherCookiesAreKeptInTheProfile) {
   server.route("/set", [](const TestRequest& request) {
     TestResponse r;
@@ -517,6 +536,10 @@ TEST_F(WebControlTest, CookiePreferenceDecidesWhetherCookiesAreKeptInTheProfile)
   EXPECT_NE(cookieHeaderAfter("kept").find("kept=1"), std::string::npos);
   EXPECT_TRUE(pumpUntil([] { return wxFileName::FileExists(testProfileFolder() + "/cookies.sqlite"); }));
   WebControl::SetIntPref("network.cookie.cookieBehavior", 2);
+  // The policy reaches the engine's network process on its own channel, which
+  // a load started at once can overtake on a loaded machine: the engine's
+  // answer to a question asked after it says it has arrived.
+  ASSERT_TRUE(pumpUntil([] { return networkCookiePolicy() == WEBKIT_COOKIE_POLICY_ACCEPT_NEVER; }));
   EXPECT_EQ(cookieHeaderAfter("refused").find("refused=1"), std::string::npos);
   WebControl::SetIntPref("network.cookie.cookieBehavior", 0);
 }
