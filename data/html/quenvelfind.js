@@ -126,61 +126,6 @@
       scrollBy(box.left < 0 || box.right > innerWidth ? box.left - innerWidth / 2 : 0, box.top - innerHeight / 2);
   }
 
-  // ---- undo of a replacement of the rest
-  // The hit the find selected is replaced by the engine (its own undo step);
-  // the later hits are changed in their text nodes, which the engine's undo
-  // does not know. They are taken back with that step and brought back with
-  // its redo, as long as nothing else was edited since (a later edit makes
-  // them final: typing's undo steps cannot be counted from the page).
-  let pending = null;  // {changes: [[node, offset, old, new]], undone, depth}
-
-  function applyChanges(changes, forward) {
-    const ok = changes.every(([node, offset, before, after]) => {
-      const now = forward ? before : after;
-      return node.isConnected && node.data.substr(offset, now.length) === now;
-    });
-    if (!ok) return false;
-    if (forward) for (const [node, offset, before, after] of changes) node.replaceData(offset, before.length, after);
-    else
-      for (let i = changes.length - 1; i >= 0; i--) {
-        const [node, offset, before, after] = changes[i];
-        node.replaceData(offset, after.length, before);
-      }
-    return true;
-  }
-
-  document.addEventListener(
-    "beforeinput",
-    (e) => {
-      if (!pending) return;
-      if (e.inputType === "historyUndo") {
-        if (pending.undone) pending.depth++;
-        else if (applyChanges(pending.changes, false)) pending.undone = true;
-        else pending = null;
-      } else if (e.inputType === "historyRedo") {
-        if (!pending.undone) return;
-        if (pending.depth > 0) pending.depth--;
-        else pending.redoNext = true;
-      }
-    },
-    true
-  );
-  document.addEventListener(
-    "input",
-    (e) => {
-      if (!pending) return;
-      if (e.inputType === "historyRedo") {
-        if (!pending.redoNext) return;
-        pending.redoNext = false;
-        if (applyChanges(pending.changes, true)) pending.undone = false;
-        else pending = null;
-      } else if (e.inputType !== "historyUndo") {
-        pending = null;
-      }
-    },
-    true
-  );
-
   // ---- the commands
 
   // A replacement the engine's insertion writes as it stands next to any
@@ -231,7 +176,9 @@
     // case) and every later one up to the end of the page replaced by
     // param4, as the replace loop would one by one, the caret after the
     // last. Answers "2" when all are replaced, "1" when only the selected one
-    // is (the loop goes on from there), nothing when none is.
+    // is (the loop goes on from there), nothing when none is. Like every
+    // command it is one step of the page's edit history (quenvelhistory.js),
+    // the later hits' changes of their text nodes included.
     replaceRest(p) {
       const text = p(2), matchCase = p(3) === "1", replacement = p(4);
       const selection = getSelection();
@@ -255,20 +202,18 @@
       }
       const rest = later.slice(firstHitFrom(later, caret.focusNode, caret.focusOffset));
       const shift = new Map();
-      const changes = [];
+      let last = null;  // [node, offset] of the last replacement
       for (const [node, offset] of rest) {
         const moved = offset + (shift.get(node) || 0);
-        changes.push([node, moved, node.data.substr(moved, text.length), replacement]);
         node.replaceData(moved, text.length, replacement);
         shift.set(node, (shift.get(node) || 0) + replacement.length - text.length);
+        last = [node, moved];
       }
-      if (changes.length) {
-        const [node, offset] = changes[changes.length - 1];
+      if (last) {
         const range = document.createRange();
-        range.setStart(node, offset + replacement.length);
+        range.setStart(last[0], last[1] + replacement.length);
         selectAndReveal(range);
       }
-      pending = changes.length ? { changes, undone: false, depth: 0, redoNext: false } : null;
       page.setValue("param1", "2");
     },
   });

@@ -248,6 +248,12 @@ TEST_F(EditCommandsTest, ReplaceKeepsFormattingAndSaysWhenNothingIsFound) {
   const wxString replaced =
       "<p><b>dog</b> and <i>dog</i>, <span style=\"color:#ff0000\">dog</span> and <b><i>dog</i></b></p>";
   EXPECT_EQ(html(), replaced);
+  // What the user types after it is a step of its own, taken back first;
+  // the rest of the replacements stay one step behind it.
+  run("document.execCommand('insertText', false, '!')");
+  ASSERT_TRUE(pumpUntil([&] { return html() != replaced; }));
+  menu(cmd::undo);
+  EXPECT_TRUE(pumpUntil([&] { return html() == replaced; })) << "the typing first: " << html();
 
   menu(cmd::undo);
   EXPECT_TRUE(pumpUntil([&] {
