@@ -9,6 +9,7 @@
 
 #include <wx/testing.h>
 
+#include "core/pagetoken.h"
 #include "core/urlutil.h"
 #include "store/windowcommand.h"
 #include "testsupport/window/messageanswer.h"
@@ -228,7 +229,7 @@ TEST_F(MainWindowTest, ThePageScriptsDateRequestInsertsTheDate) {
                               .utf8_string();
   wxTEST_DIALOG(
       {
-        EXPECT_EQ(runCommand({"curl", "-s", url}).out, "OK");
+        EXPECT_EQ(runCommand({"curl", "-s", "-H", "X-Quenvel-Token: " + pageScriptToken(), url}).out, "OK");
         EXPECT_TRUE(pumpUntil([&] { return !date.empty(); }));
       },
       AnswerCalendar(&date));

@@ -24,6 +24,12 @@
 namespace {
 
 int testResult = 1;
+
+void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+  ADD_FAILURE() << "toolkit assertion " << cond << " " << msg << " at " << file << ":" << line << " in "
+                << func;
+}
 // Weak: a test that destroys every top-level window deletes it, and a later
 // test (or the end of the run) must not reach the deleted frame.
 wxWeakRef<wxFrame> frame;
@@ -39,6 +45,9 @@ class TestApp : public wxApp {
  public:
   bool OnInit() override {
     delete wxLog::SetActiveTarget(new wxLogStderr);  // no modal log windows in tests
+    // A toolkit assertion (an unmet modal expectation among them) fails the
+    // test; its dialog would wait for a click that never comes.
+    wxSetAssertHandler(failOnAssert);
     wxInitAllImageHandlers();
     SetExitOnFrameDelete(false);  // the loop ends when the tests have run, not with a test's window
     return true;
