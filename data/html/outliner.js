@@ -212,10 +212,9 @@
   // The scroll position before a hoist is kept by the program for this node.
   // Such requests carry the page's token: the server acts only for them.
   function appCall(command, parameters) {
-    const token = document.querySelector('meta[name="quenvel-token"]');
     return fetch("/app/" + command + "?dbid=" + encodeURIComponent(dataset.dbid || "") + "&block=" +
                  encodeURIComponent(dataset.block || "") + parameters,
-                 { headers: { "X-Quenvel-Token": token ? token.content : "" } });
+                 { headers: page.scriptRequestHeaders() });
   }
 
   function hoist(node) {

@@ -186,6 +186,13 @@
     }
   }
 
+  // The headers of a request to the program's "/app/" and "/open/" routes:
+  // the page's token, which the server acts on alone.
+  function scriptRequestHeaders() {
+    const token = document.querySelector('meta[name="quenvel-token"]');
+    return { "X-Quenvel-Token": token ? token.content : "" };
+  }
+
   window.quenvelPage = {
     commands,
     byId,
@@ -199,6 +206,7 @@
     insertPlainText,
     isEditing,
     showStoredImages,
+    scriptRequestHeaders,
     outliner: null,
   };
 
@@ -213,8 +221,7 @@
     const url = new URL(link.getAttribute("href"), document.baseURI);
     if (url.origin !== location.origin || !url.pathname.startsWith("/open/")) return;
     e.preventDefault();
-    const token = document.querySelector('meta[name="quenvel-token"]');
-    fetch(url.href, { headers: { "X-Quenvel-Token": token ? token.content : "" } }).catch(() => {});
+    fetch(url.href, { headers: scriptRequestHeaders() }).catch(() => {});
   }
 
   showStoredImages(document);
