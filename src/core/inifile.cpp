@@ -20,7 +20,7 @@ bool readWholeFile(const wxString& path, std::string& bytes) {
   return ok;
 }
 
-static bool writeAll(int fd, const std::string& bytes) {
+bool writeAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

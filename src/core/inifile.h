@@ -2,11 +2,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <wx/string.h>
 
 // Reads the whole file as bytes; false when it cannot be opened or read.
 bool readWholeFile(const wxString& path, std::string& bytes);
+
+// Writes all of `bytes` to the open file `fd`, again where a write is
+// interrupted or partial; false when a write fails.
+bool writeAll(int fd, std::string_view bytes);
 
 // Writes `bytes` to `path` (created or truncated) and flushes them to disk
 // (fsync); false, with the partial file removed, when any step fails.

@@ -1,11 +1,11 @@
 #include "store/exportfile.h"
 
-#include <cerrno>
-
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/inifile.h"
 
 bool (*testSeamExportRename)(const wxString& target) = nullptr;
 
@@ -13,17 +13,6 @@ namespace {
 
 // Pages are written in pieces this large: one system call for many nodes.
 constexpr size_t kWriteChunk = 1 << 20;
-
-bool writeAll(int fd, const char* bytes, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= size_t(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -45,14 +34,14 @@ void ExportFile::write(std::string_view bytes) {
   if (fd < 0 || bytes.empty()) return;
   if (buffer.size() + bytes.size() > kWriteChunk) flushBuffer();
   if (bytes.size() >= kWriteChunk) {
-    if (!failed && !writeAll(fd, bytes.data(), bytes.size())) failed = true;
+    if (!failed && !writeAll(fd, bytes)) failed = true;
     return;
   }
   buffer.append(bytes);
 }
 
 void ExportFile::flushBuffer() {
-  if (!failed && !writeAll(fd, buffer.data(), buffer.size())) failed = true;
+  if (!failed && !writeAll(fd, buffer)) failed = true;
   buffer.clear();
 }
 

@@ -1,7 +1,6 @@
 #include "store/exportwriter.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -107,13 +106,7 @@ bool writeBinaryFile(const wxString& path, const std::string& bytes) {
   if (::lstat(name, &st) == 0 && S_ISREG(st.st_mode)) ::unlink(name);
   int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += size_t(n);
-  }
+  const bool ok = writeAll(fd, bytes);
   return ::close(fd) == 0 && ok;
 }
 
