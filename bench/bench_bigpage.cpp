@@ -24,7 +24,7 @@
 
 #include "benchsupport.h"
 #include "page/tabpage.h"
-#include "pagebench.h"
+#include "nodepagebench.h"
 #include "store/database.h"
 #include "store/format.h"
 #include "store/node.h"
@@ -196,21 +196,6 @@ class OurFrame : public pagebench::PageFrame {
 
 WebKitWebView* nativeOf(TabPage* page) { return dynamic_cast<WebControl*>(page->browser())->nativeView(); }
 
-bool loadOurs(TabPage* page, Node* node) {
-  page->showBlank();
-  if (!pumpUntil([&] { return page->browser()->IsContentLoaded(); }, 60000)) return false;
-  page->showNode(node, 1);
-  const wxString url = page->nodeUrl(node);
-  return pumpUntil(
-      [&] {
-        return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
-               script(nativeOf(page),
-                      "String(document.readyState !== 'loading' && "
-                      "!!document.getElementById('textmodified'))") == "true";
-      },
-      60000);
-}
-
 bool loadPeer(wxWebView* view, const std::string& html) {
   view->SetPage(wxString::FromUTF8("<html><body contenteditable=\"true\">" + html + "</body></html>"),
                 "http://localhost/");
@@ -258,7 +243,7 @@ int run() {
     std::pair<double, double> fa, fb;
     auto runOurs = [&] {
       node->setBodyBytes(html);
-      if (!loadOurs(ours->page, node)) return;
+      if (!pagebench::loadNodePage(ours->page, node)) return;
       fa = ourFind(ours->page);
       ours->page->switchToEdit();
       pumpFor(200);

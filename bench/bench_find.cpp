@@ -26,8 +26,7 @@
 
 #include "benchsupport.h"
 #include "app/searchlist.h"
-#include "core/pageprotocol.h"
-#include "pagebench.h"
+#include "nodepagebench.h"
 #include "page/tabpage.h"
 #include "store/database.h"
 #include "store/documentlock.h"
@@ -81,29 +80,13 @@ class BenchFrame : public pagebench::PageFrame {
   }
 };
 
-wxString script(TabPage* page, const wxString& code) {
-  ScriptResult r = page->browser()->RunScript(code, 60000);
-  return r.ok ? r.value : "error: " + r.error;
-}
-
-bool load(TabPage* page, Node* node) {
-  page->showBlank();
-  if (!pumpUntil([&] { return page->browser()->IsContentLoaded(); }, 60000)) return false;
-  page->showNode(node, 1);
-  const wxString url = page->nodeUrl(node);
-  return pumpUntil(
-      [&] {
-        return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
-               script(page, wxString("document.readyState !== 'loading' && !!document.getElementById('") +
-                                pageid::textModified + "')") == "true";
-      },
-      60000);
-}
+using pagebench::loadNodePage;
+using pagebench::pageScript;
 
 int occurrences(TabPage* page, const char* word) {
   long n = -1;
-  script(page, wxString("document.getElementById('text').textContent.toLowerCase().split('") + word +
-                   "').length - 1")
+  pageScript(page, wxString("document.getElementById('text').textContent.toLowerCase().split('") + word +
+                       "').length - 1")
       .ToLong(&n);
   return int(n);
 }
@@ -142,7 +125,7 @@ int pageRounds(TabPage* page, Node* node) {
   bool nthFound = true;
   for (int round = 0; round <= rounds; ++round) {  // round 0 warms up and is not counted
     node->setBodyBytes(article());
-    if (!load(page, node)) {
+    if (!loadNodePage(page, node)) {
       std::fprintf(stderr, "the article did not load\n");
       return 1;
     }

@@ -29,8 +29,7 @@
 
 #include "benchsupport.h"
 #include "tree/igetpanel.h"
-#include "core/pageprotocol.h"
-#include "pagebench.h"
+#include "nodepagebench.h"
 #include "page/model/pageserializer.h"
 #include "page/tabpage.h"
 #include "store/database.h"
@@ -97,34 +96,17 @@ class BenchFrame : public pagebench::PageFrame {
 
 // ---------------------------------------------------------------- the page
 
-wxString script(TabPage* page, const wxString& code) {
-  ScriptResult r = page->browser()->RunScript(code, 60000);
-  return r.ok ? r.value : "error: " + r.error;
-}
-
-// Shows the node afresh and waits until the page script is running.
-bool load(TabPage* page, Node* node) {
-  page->showBlank();
-  if (!pumpUntil([&] { return page->browser()->IsContentLoaded(); }, 60000)) return false;
-  page->showNode(node, 1);
-  const wxString url = page->nodeUrl(node);
-  return pumpUntil(
-      [&] {
-        return page->browser()->IsContentLoaded() && page->getCurrentUrl() == url &&
-               script(page, wxString("document.readyState !== 'loading' && !!document.getElementById('") +
-                                pageid::textModified + "')") == "true";
-      },
-      60000);
-}
+using pagebench::loadNodePage;
+using pagebench::pageScript;
 
 // One character typed at the end of the article, as after a click behind its
 // last word.
 void typeAtEnd(TabPage* page) {
-  script(page,
-         "(() => { const t = document.getElementById('text'); t.focus();"
-         " const r = document.createRange(); r.selectNodeContents(t); r.collapse(false);"
-         " const s = getSelection(); s.removeAllRanges(); s.addRange(r);"
-         " document.execCommand('insertText', false, '!'); return true; })()");
+  pageScript(page,
+             "(() => { const t = document.getElementById('text'); t.focus();"
+             " const r = document.createRange(); r.selectNodeContents(t); r.collapse(false);"
+             " const s = getSelection(); s.removeAllRanges(); s.addRange(r);"
+             " document.execCommand('insertText', false, '!'); return true; })()");
 }
 
 // ---------------------------------------------------------------- statistics
@@ -153,7 +135,7 @@ bool measure(TabPage* page, Node* node, size_t bytes, SizeRow& row) {
   row.bytes = html.size();
   node->setAttr(Key::m, "text/html");
   node->setBodyBytes(html);
-  if (!load(page, node)) {
+  if (!loadNodePage(page, node)) {
     std::fprintf(stderr, "%zu bytes: the page did not load\n", html.size());
     return false;
   }
