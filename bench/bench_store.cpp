@@ -172,7 +172,7 @@ void sqliteTransaction(benchmark::State& state, bool packInside) {
   };
   auto pack = [](Row& r, const std::string& html) {
     bool compressed = false;
-    NodeHeader header{{Key::cap, "Page"}, {Key::p, "1"}, {Key::sz, wxString::Format("%zu", html.size())}};
+    NodeHeader header{{Key::cap, "Page"}, {Key::p, "1"}, {Key::sz, std::to_string(html.size())}};
     r.attr = blockAttr(true, false, false);
     r.hdr = packHeaderBytes(header, nullptr);
     r.body = packBodyBytes(html, true, nullptr, compressed);

@@ -180,7 +180,7 @@ TEST_F(DatabaseSave, PasswordChangeKeepsEveryChangeTime) {
   // The node's own "s" (node 9 has none: it shows the project's, which a save changes).
   auto ownTime = [](Node* node) {
     auto it = node->header->find(Key::s);
-    return it == node->header->end() ? wxString("(none)") : it->second;
+    return it == node->header->end() ? wxString("(none)") : headerValueText(it->second);
   };
   std::map<int32_t, wxString> times;
   for (auto& [id, node] : doc->nodes) times[id] = ownTime(doc->getNode(id));

@@ -113,7 +113,7 @@ bool Database::copyNodeData(Node* source, Node* dest, Database* destDb) {
   dest->flushChildList();
   wxString keptParent;
   auto it = dest->header->find(Key::p);
-  if (it != dest->header->end()) keptParent = it->second;
+  if (it != dest->header->end()) keptParent = headerValueText(it->second);
   dest->header = *source->header;
   dest->headerChanged();
   dest->state |= Node::HeaderChanged;

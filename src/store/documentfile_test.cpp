@@ -82,7 +82,7 @@ class DocumentWriter {
     ASSERT_NE(st, nullptr);
     for (const auto& [id, value] : values) {
       sqlite3_bind_text(st, 1, attrKeyName(id).utf8_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 2, value.utf8_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, value.c_str(), -1, SQLITE_TRANSIENT);
       ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
       sqlite3_reset(st);
     }
@@ -183,11 +183,7 @@ TEST_P(DocumentFile, StoredBytesMatchTheFormat) {
 
   std::vector<Block> blocks = {
       {1, kBlockPage, false, {{Key::p, "-1"}, {Key::ch, "2,3,4"}, {Key::cap, "Root"}, {Key::sz, "0"}}, ""},
-      {2,
-       kBlockPage,
-       false,
-       {{Key::p, "1"}, {Key::cap, wxString::FromUTF8("S\xc3\xa9")}, {Key::sz, "149"}},
-       compressible(149)},
+      {2, kBlockPage, false, {{Key::p, "1"}, {Key::cap, "S\xc3\xa9"}, {Key::sz, "149"}}, compressible(149)},
       {3, kBlockPage, false, {{Key::p, "1"}, {Key::m, "text/html"}, {Key::sz, "150"}}, compressible(150)},
       {4, kBlockObject, true, {{Key::fname, "a.bin"}, {Key::ref, "1"}, {Key::sz, "300"}}, randomBytes(300)},
       {5, kBlockStyleSheet, false, {}, "body { color: red }"},  // no properties: hdr is NULL

@@ -48,10 +48,15 @@ int32_t attrKeyId(const wxString& name) {
   return 0;
 }
 
-wxString attrKeyName(int32_t id) {
+const char* attrKeyNameBytes(int32_t id) {
   for (const AttrKey& key : attrKeyTable)
     if (key.id == id) return key.name;
-  return wxString();
+  return nullptr;
+}
+
+wxString attrKeyName(int32_t id) {
+  const char* name = attrKeyNameBytes(id);
+  return name ? wxString(name) : wxString();
 }
 
 int32_t blockAttr(bool compressed, bool ciphered, bool flag) {
@@ -83,27 +88,65 @@ int createDocumentTables(sqlite3* db) {
 
 // ---------------------------------------------------------------- header text
 
+// A value as wide text: ASCII (nearly every value) widened straight into
+// the string, through the stack for a short one, without the general
+// decoder's thread buffer.
+wxString headerValueText(const std::string& value) {
+  wchar_t wide[128];
+  const size_t length = value.size();
+  if (length <= std::size(wide)) {
+    size_t i = 0;
+    for (; i < length; ++i) {
+      const auto byte = static_cast<unsigned char>(value[i]);
+      if (byte >= 0x80) break;
+      wide[i] = wchar_t(byte);
+    }
+    if (i == length) return wxString(wide, length);
+  }
+  wxString text;
+  decodeUtf8Strict(value.data(), length, text);
+  return text;
+}
+
+// Text that holds a character UTF-8 cannot carry (a lone surrogate) keeps
+// the rest: such a character becomes U+FFFD, where the whole header used to
+// be written empty.
+std::string headerValueBytes(const wxString& text) {
+  std::string bytes;
+  bytes.reserve(text.length());
+  for (wxUniChar c : text) {
+    const char32_t v = c.GetValue();
+    appendUtf8CodePoint(bytes, (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF ? char32_t(0xFFFD) : v);
+  }
+  return bytes;
+}
+
 // A value stays on its own line: a line feed (and a NUL, which would end the
 // UTF-8 conversion of the whole header) becomes a blank. A carriage return
 // stays: the reader ends a value only at a line feed.
-static void appendValue(wxString& out, const wxString& value) {
-  for (wxUniChar c : value) {
-    wxUint32 v = c.GetValue();
-    out += (v == '\n' || v == 0) ? wxUniChar(' ') : c;
-  }
+static void appendValue(std::string& out, const std::string& value) {
+  const size_t start = out.size();
+  out += value;
+  for (size_t i = start; i < out.size(); ++i)
+    if (out[i] == '\n' || out[i] == '\0') out[i] = ' ';
 }
 
-wxString headerText(const NodeHeader& header) {
-  wxString out;
+std::string headerBytes(const NodeHeader& header) {
+  std::string out;
   for (const auto& [id, value] : header) {
-    wxString name = attrKeyName(id);
-    if (name.empty()) continue;
+    const char* name = attrKeyNameBytes(id);
+    if (!name) continue;
     out += name;
     out += '=';
     appendValue(out, value);
     out += '\n';
   }
   return out;
+}
+
+wxString headerText(const NodeHeader& header) {
+  const std::string bytes = headerBytes(header);
+  return wxString::FromUTF8(bytes.data(), bytes.size());
 }
 
 NodeHeader parseHeader(const wxString& text) {
@@ -115,7 +158,7 @@ NodeHeader parseHeader(const wxString& text) {
     size_t lf = text.find('\n', eq + 1);
     if (lf == wxString::npos) lf = len;
     int32_t id = attrKeyId(text.substr(pos, eq - pos));
-    if (id > 0) header[id] = text.substr(eq + 1, lf - eq - 1);
+    if (id > 0) header[id] = headerValueBytes(text.substr(eq + 1, lf - eq - 1));
     pos = lf + 1;
   }
   return header;
@@ -185,8 +228,7 @@ NodeHeader parseHeaderBytes(std::string_view utf8) {
   // As the strict decoding of the text: it ends at a NUL; invalid UTF-8 gives nothing.
   utf8 = utf8.substr(0, utf8.find('\0'));
   NodeHeader header;
-  const bool ascii = isAscii(utf8.data(), utf8.size());
-  if (!ascii && !isValidUtf8(utf8.data(), utf8.size())) return header;
+  if (!isAscii(utf8.data(), utf8.size()) && !isValidUtf8(utf8.data(), utf8.size())) return header;
   // The entries of one header come from the pool in one go, not one lock
   // each: as many as it has lines, and never more than there are keys.
   const size_t lines =
@@ -203,18 +245,12 @@ NodeHeader parseHeaderBytes(std::string_view utf8) {
     if (id <= 0) continue;
     // Headers are written in rising key order, so an entry mostly goes in at
     // the end without a search; a key out of order or repeated is looked up
-    // (a later duplicate wins). Decoded in place into the map's value:
-    // wxString has no move, so a temporary would cost a second allocation.
-    auto at = !header.empty() && header.rbegin()->first < id
-                  ? header.emplace_hint(header.end(), std::piecewise_construct, std::forward_as_tuple(id),
-                                        std::forward_as_tuple())
-                  : header.try_emplace(id).first;
-    const char* value = utf8.data() + eq + 1;
-    const size_t valueLength = lf - eq - 1;
-    if (ascii)
-      assignAscii(value, valueLength, at->second);
+    // (a later duplicate wins).
+    const std::string_view value = utf8.substr(eq + 1, lf - eq - 1);
+    if (!header.empty() && header.rbegin()->first < id)
+      header.emplace_hint(header.end(), id, value);
     else
-      decodeUtf8Strict(value, valueLength, at->second);
+      header.insert_or_assign(id, std::string(value));
   }
   return header;
 }

@@ -36,9 +36,16 @@
 class Crypt;
 struct sqlite3;
 
-// Node properties (and project values) by key id of the key table.
-using NodeHeader =
-    std::map<int32_t, wxString, std::less<int32_t>, HeaderEntryAllocator<std::pair<const int32_t, wxString>>>;
+// Node properties by key id of the key table, each value as its UTF-8
+// bytes: the form the file stores, so that reading a header copies bytes
+// (most values fit in the string itself) instead of widening each into
+// allocated wide text. Values are always valid UTF-8.
+using NodeHeader = std::map<int32_t, std::string, std::less<int32_t>,
+                            HeaderEntryAllocator<std::pair<const int32_t, std::string>>>;
+
+// A header value as wide text, and wide text as a header value.
+wxString headerValueText(const std::string& value);
+std::string headerValueBytes(const wxString& text);
 
 // ---------------------------------------------------------------- key table
 
@@ -69,6 +76,8 @@ enum : int32_t {
 int32_t attrKeyId(const wxString& name);
 // The name of the entry with that id; empty when there is none.
 wxString attrKeyName(int32_t id);
+// The same as the table's own bytes; null for an id without a name.
+const char* attrKeyNameBytes(int32_t id);
 
 // ---------------------------------------------------------------- fixed values
 
@@ -123,6 +132,8 @@ int createDocumentTables(sqlite3* db);
 // "name=value\n" per property in ascending key-id order; ids without a name
 // are skipped; a LF or NUL inside a value is written as a blank, a CR as it is.
 wxString headerText(const NodeHeader& header);
+// The same text as UTF-8 bytes, as the file stores it.
+std::string headerBytes(const NodeHeader& header);
 // Reads header text: pairs up to the next "=" and line feed, names compared
 // case-sensitively; lines with unknown names are dropped, a later duplicate wins.
 NodeHeader parseHeader(const wxString& text);

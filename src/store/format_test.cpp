@@ -53,13 +53,27 @@ TEST(HeaderText, LineBreaksInAValueCannotMakeASecondProperty) {
   wxString value = "a\nurl=http://evil/\r\nb";
   value += wxUniChar(0);
   value += "c";
-  NodeHeader h{{Key::cap, value}, {Key::sz, "3"}};
+  NodeHeader h{{Key::cap, headerValueBytes(value)}, {Key::sz, "3"}};
   wxString text = headerText(h);
   // Only a line feed (or NUL) ends a line: a carriage return stays as it is.
   EXPECT_EQ(text, "cap=a url=http://evil/\r b c\nsz=3\n");
   NodeHeader back = parseHeader(text);
   EXPECT_EQ(back.size(), 2u);
   EXPECT_EQ(back.count(Key::url), 0u);
+}
+
+TEST(HeaderText, ACharacterUtf8CannotCarryCostsOnlyThatCharacter) {
+  // A lone surrogate in a caption once made the whole stored header empty:
+  // the node lost its parent, its children and its size at the next save.
+  wxString caption = "ab";
+  caption += wxUniChar(0xD800);
+  caption += "c";
+  NodeHeader h{{Key::cap, headerValueBytes(caption)}, {Key::ch, "2,3"}, {Key::sz, "3"}};
+  const std::string packed = packHeaderBytes(h, nullptr);
+  EXPECT_EQ(packed,
+            "cap=ab\xEF\xBF\xBD"
+            "c\nch=2,3\nsz=3\n");
+  EXPECT_EQ(unpackHeaderBytes(packed, nullptr), h);
 }
 
 TEST(ParseHeader, FollowsTheReadingRules) {
@@ -121,8 +135,9 @@ TEST(ParseHeader, BytesParseAsTheStrictlyDecodedText) {
 }
 
 TEST(ParseHeader, NonAsciiValuesRoundTrip) {
-  NodeHeader h{{Key::cap, wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f"
-                                             "e \xe4\xb8\x96")},
+  NodeHeader h{{Key::cap,
+                "Gr\xc3\xbc\xc3\x9f"
+                "e \xe4\xb8\x96"},
                {Key::p, "-1"}};
   EXPECT_EQ(parseHeader(headerText(h)), h);
 }

@@ -136,7 +136,7 @@ std::string packBodyBytes(std::string_view body, bool compress, const Crypt* cry
 }
 
 std::string packHeaderBytes(const NodeHeader& header, const Crypt* crypt) {
-  std::string out = toUtf8Strict(headerText(header));
+  std::string out = headerBytes(header);
   if (crypt) encipherBytes(out, *crypt, reversesHeader(crypt->mode));
   return out;
 }

@@ -90,7 +90,7 @@ TEST(PackBody, ModesReverseThenEncipher) {
                         {"nr", false, true}, {"r", true, false},   {"", false, false}};
   const std::string plainBody = "abcdefghijklmnopqrstuvwxyz0123456789";
   const std::string bigBody = compressible(1000);
-  NodeHeader header{{Key::cap, wxString::FromUTF8("Caf\xc3\xa9")}, {Key::p, "1"}};
+  NodeHeader header{{Key::cap, "Caf\xc3\xa9"}, {Key::p, "1"}};
   const std::string headerUtf8 = "cap=Caf\xc3\xa9\np=1\n";
   for (const Case& c : cases) {
     Crypt crypt;
