@@ -287,6 +287,70 @@ pid_t floodAsUser(uid_t uid, uint16_t port, int held) {
   }
 }
 
+// Samples of the server taken only between the owner's own requests. The
+// owner's connection stays listed, and its thread alive, until that thread
+// has seen the close, which on a loaded machine can outlast the owner's next
+// request; once the owner has waited for the list to empty, whatever is
+// listed is another user's.
+class BetweenOwnRequests {
+ public:
+  BetweenOwnRequests(RunningServer& s, size_t (*threads)()) : s(s), threads(threads) {
+    s.waitForConnections(0);
+    sampler = std::thread([this] { run(); });
+    baselineThreads = threads ? threads() : 0;
+  }
+  ~BetweenOwnRequests() { stop(); }
+  void stop() {
+    running = false;
+    if (sampler.joinable()) sampler.join();
+  }
+  // Runs one request of the owner; then waits until its connection has left
+  // the list and a sample was taken.
+  template <class Ask>
+  void ownerAsks(Ask ask) {
+    asking = true;
+    ++asks;
+    ask();
+    s.waitForConnections(0, 2000);
+    // Its thread ends a moment after it left the list.
+    for (const auto start = Clock::now(); threads && threads() > baselineThreads && msSince(start) < 2000;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const long before = taken.load();
+    asking = false;
+    // One sample between every two requests of the owner.
+    const auto start = Clock::now();
+    while (taken.load() == before && msSince(start) < 1000) std::this_thread::yield();
+  }
+  size_t mostListed() const { return listed; }
+  size_t mostThreads() const { return mostThreadCount; }
+  long samples() const { return taken; }
+
+ private:
+  void run() {
+    while (running) {
+      const long before = asks.load();
+      if (!asking) {
+        const size_t n = s.server->connectionCount();
+        const size_t t = threads ? threads() : 0;
+        if (!asking && asks.load() == before) {
+          listed = std::max(listed.load(), n);
+          mostThreadCount = std::max(mostThreadCount.load(), t);
+          ++taken;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  RunningServer& s;
+  size_t (*threads)();
+  size_t baselineThreads = 0;
+  std::atomic<bool> running{true}, asking{false};
+  std::atomic<long> asks{0}, taken{0};
+  std::atomic<size_t> listed{0}, mostThreadCount{0};
+  std::thread sampler;
+};
+
 // Another user's connections cost the owner nothing: while a process of uid
 // nobody floods the server with connections, every request of the owner is
 // answered, no connection of the other user is listed, and the server's
@@ -296,15 +360,14 @@ TEST(HttpServer, AnotherUsersFloodCostsTheOwnerNothing) {
   RunningServer s;
   const long baseline = residentKiB();
   std::atomic<bool> flooding{true};
-  std::atomic<size_t> mostListed{0};
   std::atomic<long> mostResident{baseline};
   std::thread sampler([&] {
     while (flooding) {
-      mostListed = std::max(mostListed.load(), s.server->connectionCount());
       mostResident = std::max(mostResident.load(), residentKiB());
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
+  BetweenOwnRequests between(s, nullptr);
   const pid_t flood = floodAsUser(65534, s.port(), 400);
   ASSERT_GT(flood, 0) << "the flood could not run as uid 65534";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -312,17 +375,22 @@ TEST(HttpServer, AnotherUsersFloodCostsTheOwnerNothing) {
   int answered = 0;
   const auto start = Clock::now();
   for (int i = 0; i < asked; ++i)
-    if (curl({"-i", s.url("/sys/")}).find("404 Not Found") != std::string::npos) ++answered;
+    between.ownerAsks([&] {
+      if (curl({"-i", s.url("/sys/")}).find("404 Not Found") != std::string::npos) ++answered;
+    });
   const long seconds = msSince(start) / 1000;
   kill(flood, SIGKILL);
   waitpid(flood, nullptr, 0);
+  between.stop();
   flooding = false;
   sampler.join();
   std::cout << "[ flood ] owner answered " << answered << " of " << asked << " in " << seconds
             << " s; resident " << baseline / 1024 << " MiB before, at most " << mostResident / 1024
-            << " MiB during; at most " << mostListed << " connections listed\n";
+            << " MiB during; at most " << between.mostListed()
+            << " connections listed between the owner's requests (" << between.samples() << " samples)\n";
   EXPECT_EQ(answered, asked);
-  EXPECT_LE(mostListed.load(), 2u) << "the other user's connections took slots";
+  EXPECT_GT(between.samples(), 0);
+  EXPECT_EQ(between.mostListed(), 0u) << "the other user's connections took slots";
   EXPECT_LT(mostResident - baseline, 64 * 1024) << "KiB grown during the flood";
 }
 
@@ -434,16 +502,14 @@ TEST(HttpServer, RequestsOnSocketsAnotherUserClosedAtOnceRunNothing) {
   new (sent) std::atomic<long>(0);
   const size_t threadsBefore = threadCount();
   std::atomic<bool> flooding{true};
-  std::atomic<size_t> mostListed{0}, mostThreads{0};
   std::atomic<long> mostQueued{0};
   std::thread sampler([&] {
     while (flooding) {
-      mostListed = std::max(mostListed.load(), s.server->connectionCount());
-      mostThreads = std::max(mostThreads.load(), threadCount());
       mostQueued = std::max(mostQueued.load(), acceptQueue(s.port()));
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   });
+  BetweenOwnRequests between(s, threadCount);
   const pid_t flood = sendAndCloseAsUser(65534, s.port(),
                                          "POST /file/1/0/x.png HTTP/1.0\r\nContent-Length: 1\r\n\r\nx", sent);
   ASSERT_GT(flood, 0) << "the requests could not come from uid 65534";
@@ -453,16 +519,19 @@ TEST(HttpServer, RequestsOnSocketsAnotherUserClosedAtOnceRunNothing) {
   int asked = 0, unanswered = 0;
   long slowest = 0;
   for (const auto asking = Clock::now(); msSince(asking) < 3000; ++asked) {
-    const auto t = Clock::now();
-    const int fd = connectLoopback(s.port());
-    sendText(fd, "GET /sys/ HTTP/1.0\r\n\r\n");
-    if (receiveThrough(fd, "Not found</body></html>", 2000).find("404 Not Found") == std::string::npos)
-      ++unanswered;
-    close(fd);
-    slowest = std::max(slowest, msSince(t));
+    between.ownerAsks([&] {
+      const auto t = Clock::now();
+      const int fd = connectLoopback(s.port());
+      sendText(fd, "GET /sys/ HTTP/1.0\r\n\r\n");
+      if (receiveThrough(fd, "Not found</body></html>", 2000).find("404 Not Found") == std::string::npos)
+        ++unanswered;
+      close(fd);
+      slowest = std::max(slowest, msSince(t));
+    });
   }
   kill(flood, SIGKILL);
   waitpid(flood, nullptr, 0);
+  between.stop();
   flooding = false;
   sampler.join();
   // What the flood left in the accept queue is taken off at once.
@@ -470,9 +539,10 @@ TEST(HttpServer, RequestsOnSocketsAnotherUserClosedAtOnceRunNothing) {
   const long requests = sent->load();
   munmap(sent, sizeof(std::atomic<long>));
   std::cout << "[ flood ] " << requests << " requests sent and closed; the owner asked " << asked
-            << " times, " << unanswered << " unanswered, slowest " << slowest << " ms; at most " << mostListed
-            << " connections listed, " << mostThreads << " threads (" << threadsBefore << " before), "
-            << mostQueued << " queued\n";
+            << " times, " << unanswered << " unanswered, slowest " << slowest
+            << " ms; between the owner's requests at most " << between.mostListed()
+            << " connections listed and " << between.mostThreads() << " threads (" << threadsBefore
+            << " before, " << between.samples() << " samples); " << mostQueued << " queued\n";
   EXPECT_GT(requests, 200) << "the flood did not run";
   EXPECT_EQ(unanswered, 0);
   EXPECT_LE(slowest, 2000);
@@ -480,8 +550,10 @@ TEST(HttpServer, RequestsOnSocketsAnotherUserClosedAtOnceRunNothing) {
     DocumentStoreGuard lock;
     EXPECT_EQ(world.doc1.lastNodeId, objects) << "an upload of the other user ran";
   }
-  EXPECT_LE(mostListed.load(), 2u) << "the other user's connections took slots";
-  EXPECT_LE(mostThreads.load(), threadsBefore + 4) << "the other user's connections took threads";
+  EXPECT_GT(between.samples(), 0);
+  EXPECT_EQ(between.mostListed(), 0u) << "the other user's connections took slots";
+  // The two sampling threads alone: the other user's connections get no thread.
+  EXPECT_LE(between.mostThreads(), threadsBefore + 2) << "the other user's connections took threads";
   EXPECT_TRUE(drained) << "connections stayed in the accept queue after the flood";
 }
 
