@@ -212,18 +212,6 @@ static bool isAscii(const char* bytes, size_t length) {
   return true;
 }
 
-// An ASCII value widened straight into the string (a short one through the
-// stack, without the general decoder's thread buffer).
-static void assignAscii(const char* bytes, size_t length, wxString& out) {
-  wchar_t wide[128];
-  if (length > sizeof wide / sizeof *wide) {
-    decodeUtf8Strict(bytes, length, out);
-    return;
-  }
-  for (size_t i = 0; i < length; ++i) wide[i] = wchar_t(static_cast<unsigned char>(bytes[i]));
-  out.assign(wide, length);
-}
-
 NodeHeader parseHeaderBytes(std::string_view utf8) {
   // As the strict decoding of the text: it ends at a NUL; invalid UTF-8 gives nothing.
   utf8 = utf8.substr(0, utf8.find('\0'));
