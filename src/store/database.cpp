@@ -159,6 +159,7 @@ bool Database::close() {
   projectDirty = false;
   unmodifiedMark.reset();
   nodes.clear();
+  lookupFinger = nodes.end();
   deleted.clear();
   pendingWrites.clear();
   plainTexts.clear();
@@ -233,8 +234,19 @@ Node* Database::makeNode(uint8_t type) {
 }
 
 Node* Database::getNode(int32_t id) {
-  auto it = nodes.find(id);
-  if (it == nodes.end()) return nullptr;
+  auto it = nodes.end();
+  if (lookupFinger != nodes.end()) {
+    if (lookupFinger->first == id) {
+      it = lookupFinger;
+    } else if (auto next = std::next(lookupFinger); next != nodes.end() && next->first == id) {
+      it = next;
+    }
+  }
+  if (it == nodes.end()) {
+    it = nodes.find(id);
+    if (it == nodes.end()) return nullptr;
+  }
+  lookupFinger = it;
   Node* node = it->second.get();
   if (!node->header) readHead(node);
   return node;
@@ -275,6 +287,7 @@ void Database::deleteNode(int32_t id) {
   auto it = nodes.find(id);
   if (it == nodes.end()) return;
   std::unique_ptr<Node> node = std::move(it->second);
+  if (lookupFinger == it) lookupFinger = nodes.end();
   nodes.erase(it);
   plainTexts.drop(id);
   node->flushChildList();

@@ -257,6 +257,10 @@ class Database {
     std::string hdr, body;
   };
   std::vector<PendingWrite> pendingWrites;
+  // The node getNode found last: walks ask for nodes mostly in rising id
+  // order, so it and the one after it are tried before a search of the whole
+  // registry. end() when none (it goes with the node it names).
+  NodeMap::iterator lookupFinger = nodes.end();
 
   // Writes the node's row inside the open transaction; false when the row
   // (or its external file) could not be written. The node is marked saved

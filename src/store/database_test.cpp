@@ -483,7 +483,7 @@ TEST_F(DatabaseModel, AWalkReadsEachHeaderAsALookupDoesInAnyOrder) {
     doc.readHead(doc.nodes[id].get());
     alone[id] = *doc.nodes[id]->header;
   }
-  EXPECT_EQ(alone[9].at(Key::cap), "Page 5 \xc3\xa9");
+  EXPECT_EQ(alone[9].value(Key::cap), "Page 5 \xc3\xa9");
   for (int32_t gone : {10, 20, 21, 30, 55, 60, 83}) EXPECT_TRUE(alone[gone].empty()) << gone;
 
   std::vector<int32_t> descending(ids.rbegin(), ids.rend()), shuffled = ids, strided, repeated;

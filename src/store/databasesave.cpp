@@ -74,7 +74,7 @@ std::string Database::packBody(Node* node, uint8_t& compressed) {
 std::string Database::packBodyWith(Node* node, const Crypt* cipher, uint8_t& compressed) {
   const std::string& body = node->body();
   node->getAttr(Key::sz);
-  (*node->header)[Key::sz] = std::to_string(int(body.size()));
+  node->header->set(Key::sz, std::to_string(int(body.size())));
   bool packedCompressed = false;
   std::string out = packBodyBytes(body, isCompressionOn(getProjectAttr(Key::comp)), cipher, packedCompressed);
   compressed = packedCompressed ? 1 : 0;
@@ -104,7 +104,7 @@ bool Database::writeNodeRow(sqlite3* conn, Node* node, const Crypt* cipher, cons
   // A header-only change keeps the time of the last body change in "s"; a
   // row rewritten into a copy (a password change) keeps "s" as it was.
   if (state == Node::HeaderChanged && !stored) {
-    header[Key::s] = headerValueBytes(node->getAttr(Key::s).Left(19) + ";" + utcNowText());
+    header.set(Key::s, headerValueBytes(node->getAttr(Key::s).Left(19) + ";" + utcNowText()));
     node->headerChanged();
   }
 

@@ -112,8 +112,8 @@ bool Database::copyNodeData(Node* source, Node* dest, Database* destDb) {
   source->flushChildList();
   dest->flushChildList();
   wxString keptParent;
-  auto it = dest->header->find(Key::p);
-  if (it != dest->header->end()) keptParent = headerValueText(it->second);
+  if (std::optional<std::string_view> parent = dest->header->value(Key::p))
+    keptParent = headerValueText(*parent);
   dest->header = *source->header;
   dest->headerChanged();
   dest->state |= Node::HeaderChanged;

@@ -82,7 +82,7 @@ class DocumentWriter {
     ASSERT_NE(st, nullptr);
     for (const auto& [id, value] : values) {
       sqlite3_bind_text(st, 1, attrKeyName(id).utf8_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
       ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
       sqlite3_reset(st);
     }
@@ -175,8 +175,8 @@ TEST_P(DocumentFile, StoredBytesMatchTheFormat) {
                      {Key::c, kCreated},
                      {Key::comp, cfg.comp ? "1" : "0"}};
   if (cfg.mode) {
-    project[Key::c_algo] = cipherDescription(cfg.mode);
-    project[Key::pwd] = passwordCheckValue(password, kDbid);
+    project.set(Key::c_algo, headerValueBytes(cipherDescription(cfg.mode)));
+    project.set(Key::pwd, headerValueBytes(passwordCheckValue(password, kDbid)));
   }
   DocumentWriter writer(db, crypt.get(), cfg.comp);
   writer.writeProject(project);
@@ -202,7 +202,7 @@ TEST_P(DocumentFile, StoredBytesMatchTheFormat) {
   // Project rows: plain text, in ascending key order.
   std::string expectProject;
   for (const auto& [id, value] : project)
-    expectProject += (attrKeyName(id) + "=" + value + "\n").utf8_str().data();
+    expectProject += attrKeyName(id).utf8_string() + "=" + std::string(value) + "\n";
   EXPECT_EQ(sqlite(path, "select name||'='||value from project order by rowid"), expectProject);
 
   // Rows: type, attr bits, NULL header, body lengths.

@@ -91,7 +91,7 @@ int createDocumentTables(sqlite3* db) {
 // A value as wide text: ASCII (nearly every value) widened straight into
 // the string, through the stack for a short one, without the general
 // decoder's thread buffer.
-wxString headerValueText(const std::string& value) {
+wxString headerValueText(std::string_view value) {
   wchar_t wide[128];
   const size_t length = value.size();
   if (length <= std::size(wide)) {
@@ -124,7 +124,7 @@ std::string headerValueBytes(const wxString& text) {
 // A value stays on its own line: a line feed (and a NUL, which would end the
 // UTF-8 conversion of the whole header) becomes a blank. A carriage return
 // stays: the reader ends a value only at a line feed.
-static void appendValue(std::string& out, const std::string& value) {
+static void appendValue(std::string& out, std::string_view value) {
   const size_t start = out.size();
   out += value;
   for (size_t i = start; i < out.size(); ++i)
@@ -158,7 +158,7 @@ NodeHeader parseHeader(const wxString& text) {
     size_t lf = text.find('\n', eq + 1);
     if (lf == wxString::npos) lf = len;
     int32_t id = attrKeyId(text.substr(pos, eq - pos));
-    if (id > 0) header[id] = headerValueBytes(text.substr(eq + 1, lf - eq - 1));
+    if (id > 0) header.set(id, headerValueBytes(text.substr(eq + 1, lf - eq - 1)));
     pos = lf + 1;
   }
   return header;
@@ -215,13 +215,12 @@ static bool isAscii(const char* bytes, size_t length) {
 NodeHeader parseHeaderBytes(std::string_view utf8) {
   // As the strict decoding of the text: it ends at a NUL; invalid UTF-8 gives nothing.
   utf8 = utf8.substr(0, utf8.find('\0'));
-  NodeHeader header;
-  if (!isAscii(utf8.data(), utf8.size()) && !isValidUtf8(utf8.data(), utf8.size())) return header;
-  // The entries of one header come from the pool in one go, not one lock
-  // each: as many as it has lines, and never more than there are keys.
+  if (!isAscii(utf8.data(), utf8.size()) && !isValidUtf8(utf8.data(), utf8.size())) return NodeHeader();
+  // The header keeps the text and points into it: one copy, one array of
+  // entries (as many as it has lines, never more than there are keys).
   const size_t lines =
       size_t(std::count(utf8.begin(), utf8.end(), '\n')) + (utf8.empty() || utf8.back() != '\n' ? 1 : 0);
-  HeaderEntryBatch batch(std::min(lines, std::size(attrKeyTable)));
+  NodeHeader header = NodeHeader::over(utf8, std::min(lines, std::size(attrKeyTable)));
   size_t pos = 0, len = utf8.size();
   while (pos < len) {
     size_t eq = utf8.find('=', pos);
@@ -230,15 +229,8 @@ NodeHeader parseHeaderBytes(std::string_view utf8) {
     if (lf == std::string_view::npos) lf = len;
     int32_t id = attrKeyIdBytes(utf8.substr(pos, eq - pos));
     pos = lf + 1;
-    if (id <= 0) continue;
-    // Headers are written in rising key order, so an entry mostly goes in at
-    // the end without a search; a key out of order or repeated is looked up
-    // (a later duplicate wins).
-    const std::string_view value = utf8.substr(eq + 1, lf - eq - 1);
-    if (!header.empty() && header.rbegin()->first < id)
-      header.emplace_hint(header.end(), id, value);
-    else
-      header.insert_or_assign(id, std::string(value));
+    // A later duplicate wins.
+    if (id > 0) header.place(id, eq + 1, lf - eq - 1);
   }
   return header;
 }

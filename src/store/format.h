@@ -31,20 +31,18 @@
 
 #include <wx/string.h>
 
-#include "store/headerpool.h"
+#include "store/nodeheader.h"
 
 class Crypt;
 struct sqlite3;
 
-// Node properties by key id of the key table, each value as its UTF-8
-// bytes: the form the file stores, so that reading a header copies bytes
-// (most values fit in the string itself) instead of widening each into
-// allocated wide text. Values are always valid UTF-8.
-using NodeHeader = std::map<int32_t, std::string, std::less<int32_t>,
-                            HeaderEntryAllocator<std::pair<const int32_t, std::string>>>;
+// A node's properties (NodeHeader) are by key id of the key table, each
+// value as its UTF-8 bytes: the form the file stores, so that reading a
+// header copies bytes instead of widening each value into allocated wide
+// text. Values are always valid UTF-8.
 
 // A header value as wide text, and wide text as a header value.
-wxString headerValueText(const std::string& value);
+wxString headerValueText(std::string_view value);
 std::string headerValueBytes(const wxString& text);
 
 // ---------------------------------------------------------------- key table

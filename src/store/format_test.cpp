@@ -155,8 +155,8 @@ TEST(ParseHeader, HeadersReadOnManyThreadsAtOnceKeepTheirValues) {
         for (int i = 0; i < 8; ++i)
           headers.push_back(parseHeaderBytes("cap=" + caption + "\np=" + std::to_string(i) + "\n"));
         for (int i = 0; i < 8; ++i)
-          if (headers[i].size() != 2 || headers[i][Key::cap] != caption ||
-              headers[i][Key::p] != std::to_string(i))
+          if (headers[i].size() != 2 || headers[i].value(Key::cap) != caption ||
+              headers[i].value(Key::p) != std::to_string(i))
             ++wrong;
       }
     });

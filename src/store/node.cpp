@@ -41,8 +41,7 @@ NodeHeader& Node::loadedHeader() {
 wxString Node::getAttr(int32_t key) {
   if (key == Key::ch) flushChildList();
   NodeHeader& h = loadedHeader();
-  auto it = h.find(key);
-  if (it != h.end()) return headerValueText(it->second);
+  if (std::optional<std::string_view> value = h.value(key)) return headerValueText(*value);
   return owner->getProjectAttr(key);
 }
 
@@ -79,7 +78,7 @@ std::vector<int32_t> Node::getIntList(int32_t key) {
 
 void Node::setAttr(int32_t key, const wxString& value) {
   if (key == Key::ch) editedChildren.reset();
-  loadedHeader()[key] = headerValueBytes(value);
+  loadedHeader().set(key, headerValueBytes(value));
   state |= HeaderChanged;
   headerChanged();
 }
@@ -281,7 +280,7 @@ void Node::flushChildList() {
   if (!editedChildren) return;
   std::vector<int32_t> list(editedChildren->begin(), editedChildren->end());
   editedChildren.reset();
-  loadedHeader()[Key::ch] = headerValueBytes(textFromInts(list.data(), int(list.size())));
+  loadedHeader().set(Key::ch, headerValueBytes(textFromInts(list.data(), int(list.size()))));
   headerChanged();
 }
 
