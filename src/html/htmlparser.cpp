@@ -1,5 +1,8 @@
 #include "html/htmlparser.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -237,59 +240,116 @@ std::string decodeHtmlEntities(std::string_view text) {
 
 namespace {
 
-bool isTagSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+// Byte classes of the start-tag reader: white space, and each set of stops
+// with white space.
+enum : uint8_t { kTagSpace = 1, kNameStop = 2, kAttributeNameStop = 4, kValueStop = 8 };
 
-bool isOneOf(char c, const char* stops) {
-  for (; *stops; ++stops)
-    if (c == *stops) return true;
-  return false;
+constexpr std::array<uint8_t, 256> tagByteClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (unsigned char c : {' ', '\t', '\n', '\r', '\f'})
+    classes[c] = kTagSpace | kNameStop | kAttributeNameStop | kValueStop;
+  classes['/'] |= kNameStop | kAttributeNameStop;
+  classes['>'] |= kNameStop | kAttributeNameStop | kValueStop;
+  classes['='] |= kAttributeNameStop;
+  return classes;
 }
+constexpr std::array<uint8_t, 256> tagBytes = tagByteClasses();
 
-// The first byte at or after p that is white space or one of the stops.
-const char* scanUntil(const char* p, const char* end, const char* stops) {
-  while (p < end && !isTagSpace(*p) && !isOneOf(*p, stops)) ++p;
+bool hasClass(char c, uint8_t classes) { return tagBytes[static_cast<unsigned char>(c)] & classes; }
+
+// The first byte at or after p of one of the classes.
+const char* scanUntil(const char* p, const char* end, uint8_t stops) {
+  while (p < end && !hasClass(*p, stops)) ++p;
   return p;
 }
 
 const char* skipTagSpace(const char* p, const char* end) {
-  while (p < end && isTagSpace(*p)) ++p;
+  while (p < end && hasClass(*p, kTagSpace)) ++p;
   return p;
 }
 
+bool nameLess(const TagAttributes::value_type& a, const TagAttributes::value_type& b) {
+  return a.first < b.first;
+}
+
 }  // namespace
+
+TagAttributes::TagAttributes(std::initializer_list<value_type> pairs) {
+  for (const value_type& pair : pairs) (*this)[pair.first] = pair.second;
+}
+
+TagAttributes::iterator TagAttributes::find(std::string_view name) {
+  for (auto it = items.begin(); it != items.end(); ++it)
+    if (it->first == name) return it;
+  return items.end();
+}
+
+TagAttributes::const_iterator TagAttributes::find(std::string_view name) const {
+  for (auto it = items.begin(); it != items.end(); ++it)
+    if (it->first == name) return it;
+  return items.end();
+}
+
+std::string& TagAttributes::operator[](std::string_view name) {
+  auto it = items.begin();
+  while (it != items.end() && std::string_view(it->first) < name) ++it;
+  if (it != items.end() && it->first == name) return it->second;
+  return items.emplace(it, std::string(name), std::string())->second;
+}
+
+size_t TagAttributes::erase(std::string_view name) {
+  auto it = find(name);
+  if (it == items.end()) return 0;
+  items.erase(it);
+  return 1;
+}
+
+void TagAttributes::sortRead(bool* repeated) {
+  // Stable, so that of a repeated name the last one read stays last.
+  if (items.size() > 1 && !std::is_sorted(items.begin(), items.end(), nameLess))
+    std::stable_sort(items.begin(), items.end(), nameLess);
+  size_t kept = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i + 1 < items.size() && items[i].first == items[i + 1].first) {
+      if (repeated) *repeated = true;
+      continue;
+    }
+    if (kept != i) items[kept] = std::move(items[i]);
+    ++kept;
+  }
+  items.resize(kept);
+}
 
 const char* parseTag(const char* p, const char* end, std::string& name, TagAttributes& attributes,
                      bool* repeated) {
   attributes.clear();
   if (repeated) *repeated = false;
-  const char* nameEnd = scanUntil(p, end, "/>");
+  const char* nameEnd = scanUntil(p, end, kNameStop);
   name.assign(p, nameEnd);
   p = nameEnd;
-  std::string attributeName;
+  std::vector<TagAttributes::value_type>& read = attributes.items;
   while (true) {
-    while (p < end && (isTagSpace(*p) || *p == '/')) ++p;
-    if (p >= end) return end;
-    if (*p == '>') return p + 1;
+    while (p < end && (hasClass(*p, kTagSpace) || *p == '/')) ++p;
+    if (p >= end || *p == '>') break;
     // A name may begin with "=" (an attribute written '=x' is named "=x").
     const char* start = p;
-    p = scanUntil(p + 1, end, "/>=");
-    attributeName.assign(start, p);
+    p = scanUntil(p + 1, end, kAttributeNameStop);
+    TagAttributes::value_type& attribute = read.emplace_back(std::string(start, p), std::string());
     p = skipTagSpace(p, end);
-    std::string value;
     if (p < end && *p == '=') {
       p = skipTagSpace(p + 1, end);
       if (p < end && (*p == '"' || *p == '\'')) {
         const char* close = static_cast<const char*>(std::memchr(p + 1, *p, end - p - 1));
         const char* valueEnd = close ? close : end;
-        value.assign(p + 1, valueEnd);
+        attribute.second.assign(p + 1, valueEnd);
         p = close ? close + 1 : end;
       } else {
-        const char* valueEnd = scanUntil(p, end, ">");
-        value.assign(p, valueEnd);
+        const char* valueEnd = scanUntil(p, end, kValueStop);
+        attribute.second.assign(p, valueEnd);
         p = valueEnd;
       }
     }
-    if (repeated && attributes.count(attributeName)) *repeated = true;
-    attributes[attributeName] = std::move(value);
   }
+  attributes.sortRead(repeated);
+  return p >= end ? end : p + 1;
 }

@@ -4,7 +4,7 @@
 // types get no special treatment, and tag names are compared byte for byte.
 #pragma once
 
-#include <map>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,8 +55,44 @@ HtmlAttributes parseTagAttributes(std::string_view attributeText);
 std::string decodeHtmlEntities(std::string_view text);
 
 // The attributes of a tag read by parseTag: one value per name (a repeated
-// name keeps its last value), in byte order of the names.
-using TagAttributes = std::map<std::string, std::string>;
+// name keeps its last value), in byte order of the names. A sorted vector
+// rather than a map: a tag has a few attributes, and the tag passes read
+// hundreds of thousands of tags, each into the same object, whose storage
+// is kept from tag to tag.
+class TagAttributes {
+ public:
+  using value_type = std::pair<std::string, std::string>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  TagAttributes() = default;
+  TagAttributes(std::initializer_list<value_type> pairs);
+
+  iterator begin() { return items.begin(); }
+  iterator end() { return items.end(); }
+  const_iterator begin() const { return items.begin(); }
+  const_iterator end() const { return items.end(); }
+  size_t size() const { return items.size(); }
+  bool empty() const { return items.empty(); }
+  void clear() { items.clear(); }
+
+  // The attribute of exactly that name; end() when there is none.
+  iterator find(std::string_view name);
+  const_iterator find(std::string_view name) const;
+  size_t count(std::string_view name) const { return find(name) == end() ? 0 : 1; }
+  // The value of the name, added empty in its place when missing.
+  std::string& operator[](std::string_view name);
+  iterator erase(iterator it) { return items.erase(it); }
+  size_t erase(std::string_view name);
+
+  bool operator==(const TagAttributes& other) const { return items == other.items; }
+
+ private:
+  friend const char* parseTag(const char*, const char*, std::string&, TagAttributes&, bool*);
+  std::vector<value_type> items;  // sorted by name, names unique
+  // parseTag's reading: appended in document order, then put in order.
+  void sortRead(bool* repeated);
+};
 
 // Reads the start tag that begins at `p`, the byte after its "<", up to `end`:
 // the name is the bytes up to the first white space, "/" or ">"; then each
