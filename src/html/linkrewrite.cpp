@@ -11,6 +11,7 @@
 #include "core/utf8text.h"
 #include "html/htmlparser.h"
 #include "html/linkify.h"
+#include "html/pastefilter.h"
 
 void IdMap::add(int32_t source, int32_t copy) {
   first.emplace(source, int32_t(list.size()));  // an earlier pair for the id stays first
@@ -448,4 +449,78 @@ std::string rewriteLinksForExport(const char* begin, const char* end,
     exportTag(name, attributes, context);
   });
   return out;
+}
+
+namespace {
+
+// The bytes of a start tag as writeTag gives them, the tag read back by
+// parseTag: each double quote of a value is "&quot;" there. False when no
+// value holds one (the attributes then read back as they are).
+bool quotesEscaped(const TagAttributes& attributes, TagAttributes& readBack) {
+  bool any = false;
+  for (const auto& [key, value] : attributes) any |= value.find('"') != std::string::npos;
+  if (!any) return false;
+  readBack = attributes;
+  for (auto& [key, value] : readBack) replaceAll(value, "\"", "&quot;");
+  return true;
+}
+
+// appendExportedBody's pass of both steps, tag by tag: false, with `out`
+// as it was, when the body holds what the filter reads otherwise than the
+// rewrite wrote it (a comment or declaration, a script or style element).
+//
+// Why one pass gives the bytes of two: the rewrite copies everything but
+// start tags, and writes each start tag as writeTag does, which the
+// filter's parseTag reads back as the same name and attributes (a quote in
+// a value read as "&quot;"), no name twice, and ends where the rewrite
+// ended it. Without comments, declarations and raw-text elements, the two
+// passes meet every "<" at the same place and take it alike, so the
+// filter's decision on the tag read back is all that is left to make.
+bool exportInOnePass(const char* p, const char* end, ExportContext& context, std::string& out) {
+  const size_t start = out.size();
+  std::string name, element;
+  TagAttributes attributes, readBack;
+  while (p < end) {
+    const char* lt = static_cast<const char*>(std::memchr(p, '<', end - p));
+    if (!lt) {
+      out.append(p, end);
+      return true;
+    }
+    out.append(p, lt);
+    const char* next = lt + 1;
+    if (next < end && (*next == '!' || *next == '?')) {
+      out.resize(start);
+      return false;
+    }
+    if (next == end || !isAsciiLetter(*next)) {
+      out += '<';
+      p = next;
+      continue;
+    }
+    p = parseTag(next, end, name, attributes);
+    if (equalsIgnoringCase(name, "script") || equalsIgnoringCase(name, "style")) {
+      out.resize(start);
+      return false;
+    }
+    exportTag(name, attributes, context);
+    element.resize(name.size());
+    for (size_t i = 0; i < name.size(); ++i) element[i] = lowerAscii(name[i]);
+    TagAttributes& filtered = quotesEscaped(attributes, readBack) ? readBack : attributes;
+    dropUnsafeAttributes(element, filtered);
+    writeTag(out, name, filtered);
+  }
+  return true;
+}
+
+}  // namespace
+
+void appendExportedBody(const char* begin, const char* end, const std::optional<std::string>& imagesFolder,
+                        LinkExport& document, std::vector<int32_t>& imageIds,
+                        std::vector<std::string>& assetPaths, std::string& out) {
+  ExportContext context{document, imagesFolder, imageIds, assetPaths, std::nullopt};
+  out.reserve(out.size() + (end - begin) + (end - begin) / 16);
+  if (exportInOnePass(begin, end, context, out)) return;
+  // The ids and paths the partial pass collected come again in the same
+  // order, and each is collected once.
+  out += sanitizePastedHtml(rewriteLinksForExport(begin, end, imagesFolder, document, imageIds, assetPaths));
 }

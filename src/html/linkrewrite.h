@@ -103,3 +103,13 @@ std::string localUrlToStoredPath(const std::string& url, LinkCopy& copy, bool& k
 std::string rewriteLinksForExport(const char* begin, const char* end,
                                   const std::optional<std::string>& imagesFolder, LinkExport& document,
                                   std::vector<int32_t>& imageIds, std::vector<std::string>& assetPaths);
+
+// The body [begin, end) as an exported page holds it, appended to `out`:
+// rewriteLinksForExport (its arguments as there), then sanitizePastedHtml
+// over what that wrote, the same bytes as the two passes. A body without
+// comments, declarations ("<!", "<?") and script and style elements is
+// rewritten and filtered tag by tag in one pass; any other goes through
+// the two passes.
+void appendExportedBody(const char* begin, const char* end, const std::optional<std::string>& imagesFolder,
+                        LinkExport& document, std::vector<int32_t>& imageIds,
+                        std::vector<std::string>& assetPaths, std::string& out);

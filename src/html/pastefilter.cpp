@@ -526,6 +526,10 @@ std::string sanitizePastedHtml(std::string_view html, uint16_t serverPort) {
                      });
 }
 
+bool dropUnsafeAttributes(const std::string& element, TagAttributes& attributes, uint16_t serverPort) {
+  return sanitizeTag(element, attributes, TagFacts(), serverPort) == TagChange::changed;
+}
+
 std::string localizeOwnAddresses(std::string_view html, uint16_t port, int32_t sourceSerial) {
   return rewriteTags(html, [&](const std::string& name, TagAttributes& attributes, const TagFacts&) {
     bool changed = false;

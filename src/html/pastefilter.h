@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "html/htmlparser.h"
+
 // The HTML without script elements (start tag, content and end tag), without
 // event-handler attributes (any name beginning with "on", in any case), without
 // "srcdoc" attributes (a frame's whole page, scripts included) and
@@ -30,6 +32,14 @@
 // A link's (a, area) href keeps them: only the user's click follows it. A
 // tag that repeats an attribute is written again with one value per name.
 std::string sanitizePastedHtml(std::string_view html, uint16_t serverPort = 0);
+
+// The filter's decision on one start tag of an element other than script and
+// style, read as parseTag reads it, as sanitizePastedHtml takes it: drops
+// from `attributes` what the filter does not keep and tells whether it
+// dropped any (the tag is then written again). `element` is the tag's name
+// in lower case; a tag read with a repeated name is always written again,
+// which is the caller's to know.
+bool dropUnsafeAttributes(const std::string& element, TagAttributes& attributes, uint16_t serverPort = 0);
 
 // Addresses of this server (port `port`) in the href of links and the src of
 // images: "http://127.0.0.1:PORT/" is written "http://localhost:PORT/"; an

@@ -67,6 +67,13 @@ std::string rewriteLinksForExport(const char* begin, const char* end,
   return rewriteLinksForExport(begin, end, imagesFolder, exported, imageIds, assetPaths);
 }
 
+void appendExportedBody(const char* begin, const char* end, const std::optional<std::string>& imagesFolder,
+                        Database* document, std::vector<int32_t>& imageIds,
+                        std::vector<std::string>& assetPaths, std::string& out) {
+  DatabaseLinkExport exported(document);
+  appendExportedBody(begin, end, imagesFolder, exported, imageIds, assetPaths, out);
+}
+
 std::string fileLinksToAnchors(const std::string& link, Database* document) {
   return fileLinksToAnchors(link, documentFolderOf(document ? document->fileName : wxString()));
 }

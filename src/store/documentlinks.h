@@ -60,6 +60,9 @@ std::string localUrlToStoredPath(const std::string& url, Database* source, Datab
 std::string rewriteLinksForExport(const char* begin, const char* end,
                                   const std::optional<std::string>& imagesFolder, Database* document,
                                   std::vector<int32_t>& imageIds, std::vector<std::string>& assetPaths);
+void appendExportedBody(const char* begin, const char* end, const std::optional<std::string>& imagesFolder,
+                        Database* document, std::vector<int32_t>& imageIds,
+                        std::vector<std::string>& assetPaths, std::string& out);
 // The anchor of a link node's "url"; relative file links are read against
 // the folder of the document's file.
 std::string fileLinksToAnchors(const std::string& link, Database* document);

@@ -372,23 +372,22 @@ void ExportWriter::writeNodeHtml(ExportFile& file, Node* node) {
     file.write(open + "\">\n");
   }
   std::string url = textOf(node, Key::url);
+  // The document may come from anyone: what it holds runs no script where
+  // the export is opened, as pasted HTML runs none in a page. Every page goes
+  // through the filter itself, so that what it takes is never guessed here.
   std::string html;
   if (!url.empty()) {
-    html = fileLinksToAnchors(url, document);
+    html = sanitizePastedHtml(fileLinksToAnchors(url, document));
   } else if (node->getAttr(Key::m) == "text/plain") {
-    html = textToHtml(node->body());
+    html = sanitizePastedHtml(textToHtml(node->body()));
   } else {
     const std::string& body = node->body();
     std::optional<std::string> folder;
     if (imagesInFolder()) folder = encodeUtf8(options.imageFolderText);
-    html =
-        rewriteLinksForExport(body.data(), body.data() + body.size(), folder, document, imageIds, assetPaths);
+    appendExportedBody(body.data(), body.data() + body.size(), folder, document, imageIds, assetPaths, html);
   }
   queueNewImages();
-  // The document may come from anyone: what it holds runs no script where
-  // the export is opened, as pasted HTML runs none in a page. Every page goes
-  // through the filter itself, so that what it takes is never guessed here.
-  file.write(sanitizePastedHtml(html));
+  file.write(html);
   file.write("</div>\n\n");
   node->releaseBody();
 }

@@ -8,6 +8,6 @@
 # QUENVEL_FUZZ_DIR: as for run_http_fuzz.sh.
 set -euo pipefail
 source "$(dirname "$0")/fuzzlib.sh"
-sources=(src/html/fuzz/fuzz_link_rewrite.cpp src/html/htmlparser.cpp src/html/linkify.cpp src/html/linkrewrite.cpp)
+sources=(src/html/fuzz/fuzz_link_rewrite.cpp src/html/htmlparser.cpp src/html/linkify.cpp src/html/linkrewrite.cpp src/html/pastefilter.cpp)
 for s in casefold crypt md5 filepath mime nodepageaddress strutil urlutil utf8text; do sources+=("src/core/$s.cpp"); done
 run_fuzzer link_rewrite "${1:-20}" "${sources[@]}" -- -max_len=16384 -dict="$fuzz_top/tests/fuzz/link_rewrite.dict"

@@ -14,6 +14,7 @@
 #include "html/htmlparser.h"
 #include "html/linkify.h"
 #include "html/linkrewrite.h"
+#include "html/pastefilter.h"
 #include "testsupport/links.h"
 
 // Breaks of the passes' promises abort, so the fuzzer reports them as crashes.
@@ -64,7 +65,15 @@ inline void feedLinkBytes(const uint8_t* data, size_t size) {
   std::vector<int32_t> imageIds;
   std::vector<std::string> assetPaths;
   const std::optional<std::string> folder = flags & 4 ? std::optional<std::string>("images") : std::nullopt;
-  rewriteLinksForExport(begin, end, folder, exported, imageIds, assetPaths);
+  const std::string rewritten = rewriteLinksForExport(begin, end, folder, exported, imageIds, assetPaths);
+  // The export's pass of both steps writes and collects what the rewrite
+  // and then the filter do.
+  std::vector<int32_t> onePassIds;
+  std::vector<std::string> onePassPaths;
+  std::string onePass;
+  appendExportedBody(begin, end, folder, exported, onePassIds, onePassPaths, onePass);
+  LINK_FUZZ_CHECK(onePass == sanitizePastedHtml(rewritten));
+  LINK_FUZZ_CHECK(onePassIds == imageIds && onePassPaths == assetPaths);
   exportLinksAbsolute = savedAbsolute;
   // Assets are the installation's page files: never an absolute path, one
   // with a ".." step, or one outside "html/" and "icons/".
