@@ -1,5 +1,6 @@
 #include "html/linkrewrite.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -75,13 +76,14 @@ void writeTag(std::string& out, const std::string& name, const TagAttributes& at
     out += ' ';
     out += key;
     out += "=\"";
-    size_t from = 0;
-    for (size_t quote = value.find('"'); quote != std::string::npos; quote = value.find('"', from)) {
-      out.append(value, from, quote - from);
+    // Values are short: a plain search beats a call of memchr.
+    const char* from = value.data();
+    const char* const end = from + value.size();
+    for (const char* quote; (quote = std::find(from, end, '"')) != end; from = quote + 1) {
+      out.append(from, quote);
       out += "&quot;";
-      from = quote + 1;
     }
-    out.append(value, from, std::string::npos);
+    out.append(from, end);
     out += '"';
   }
   out += '>';
@@ -386,7 +388,7 @@ void exportImage(std::string& src, ExportContext& context) {
     src = "data:" + encodeUtf8(mimeType) + ";base64," + base64Of(body);
 }
 
-void exportTag(const std::string& name, TagAttributes& attributes, ExportContext& context) {
+void exportTag(std::string_view name, TagAttributes& attributes, ExportContext& context) {
   if (name == "img") {
     if (std::string* stored = attribute(attributes, "_src")) {
       FileLink link;
@@ -458,7 +460,8 @@ namespace {
 // value holds one (the attributes then read back as they are).
 bool quotesEscaped(const TagAttributes& attributes, TagAttributes& readBack) {
   bool any = false;
-  for (const auto& [key, value] : attributes) any |= value.find('"') != std::string::npos;
+  for (const auto& [key, value] : attributes)
+    any |= std::find(value.begin(), value.end(), '"') != value.end();
   if (!any) return false;
   readBack = attributes;
   for (auto& [key, value] : readBack) replaceAll(value, "\"", "&quot;");

@@ -17,6 +17,12 @@ std::string lowered(std::string_view text) {
   return out;
 }
 
+// The same into `out`, whose storage is reused.
+void lowerInto(std::string& out, std::string_view text) {
+  out.resize(text.size());
+  for (size_t i = 0; i < text.size(); ++i) out[i] = lowerAscii(text[i]);
+}
+
 int digitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   c = lowerAscii(c);
@@ -198,15 +204,31 @@ std::string normalizedAddress(std::string_view text) {
 // The attribute value as a browser reads an address from it.
 std::string addressAsRead(std::string_view value) { return normalizedAddress(decodeReferences(value)); }
 
-bool isAddressAttribute(const std::string& name) {
-  static const char* names[] = {"href",   "src",        "action", "formaction", "xlink:href", "data",
-                                "poster", "background", "cite",   "codebase",   "lowsrc",     "dynsrc"};
-  for (const char* n : names)
+bool isAddressAttribute(std::string_view name) {
+  static constexpr std::string_view names[] = {"href",       "src",      "action", "formaction",
+                                               "xlink:href", "data",     "poster", "background",
+                                               "cite",       "codebase", "lowsrc", "dynsrc"};
+  for (std::string_view n : names)
     if (name == n) return true;
   return false;
 }
 
-bool runsScript(const std::string& value) {
+// Whether the address read from a value without character references
+// (blanks and control characters removed, in lower case) begins with the
+// lower-case `prefix`; the same as startsWith(addressAsRead(value), prefix).
+bool plainAddressStartsWith(std::string_view value, std::string_view prefix) {
+  size_t matched = 0;
+  for (char c : value) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) continue;
+    if (lowerAscii(c) != prefix[matched]) return false;
+    if (++matched == prefix.size()) return true;
+  }
+  return false;
+}
+
+bool runsScript(std::string_view value) {
+  if (value.find('&') == std::string_view::npos)
+    return plainAddressStartsWith(value, "javascript:") || plainAddressStartsWith(value, "vbscript:");
   const std::string address = addressAsRead(value);
   return startsWith(address, "javascript:") || startsWith(address, "vbscript:");
 }
@@ -410,11 +432,11 @@ std::string refreshAddress(std::string_view content) {
 }
 
 // Attributes whose every address loads as the page is shown, on any element.
-bool loadsWithoutClick(const std::string& name) {
-  static const char* names[] = {"src",  "srcset",   "imagesrcset", "action", "formaction",
-                                "data", "poster",   "background",  "lowsrc", "dynsrc",
-                                "ping", "manifest", "codebase"};
-  for (const char* n : names)
+bool loadsWithoutClick(std::string_view name) {
+  static constexpr std::string_view names[] = {"src",  "srcset",   "imagesrcset", "action", "formaction",
+                                               "data", "poster",   "background",  "lowsrc", "dynsrc",
+                                               "ping", "manifest", "codebase"};
+  for (std::string_view n : names)
     if (name == n) return true;
   return false;
 }
@@ -423,7 +445,7 @@ bool loadsWithoutClick(const std::string& name) {
 // without the user's click on a link. A link's (a, area) href does not: only
 // a click follows it; every other element's href (link, base, SVG images)
 // loads at once.
-bool loadsActionRoute(const std::string& element, const std::string& name, const TagAttributes& attributes,
+bool loadsActionRoute(std::string_view element, std::string_view name, const TagAttributes& attributes,
                       const std::string& value, uint16_t port) {
   if (name == "style") return cssNamesActionRoute(decodeReferences(value), port);
   if (name == "content" && element == "meta") {
@@ -451,15 +473,17 @@ bool loadsActionRoute(const std::string& element, const std::string& name, const
 }
 
 // What the paste filter does to one start tag.
-TagChange sanitizeTag(const std::string& name, TagAttributes& attributes, const TagFacts& facts,
+TagChange sanitizeTag(std::string_view name, TagAttributes& attributes, const TagFacts& facts,
                       uint16_t port) {
   if (name == "script") return TagChange::dropElement;
   if (name == "style" && cssNamesActionRoute(facts.content, port)) return TagChange::dropElement;
   // Written again with one value per name: the browser would read the first
   // of two, and the one checked here is the last.
   bool changed = facts.repeated;
+  std::string lowerKey;
   for (auto it = attributes.begin(); it != attributes.end();) {
-    const std::string key = lowered(it->first);
+    lowerInto(lowerKey, it->first);
+    const std::string_view key = lowerKey;
     // "srcdoc" is a whole page of markup, its scripts included.
     if (startsWith(key, "on") || key == "srcdoc" || (isAddressAttribute(key) && runsScript(it->second)) ||
         loadsActionRoute(name, key, attributes, it->second, port)) {
