@@ -20,6 +20,7 @@
 #include "store/bodyfile.h"
 #include "store/dbutil.h"
 #include "store/format.h"
+#include "store/readaheadvfs.h"
 #include "store/sqlstatement.h"
 #include "store/statementcache.h"
 
@@ -518,6 +519,9 @@ Database::ReadWalk::ReadWalk(Database& doc) : doc(doc) {
   if (doc.walkDepth++ > 0) return;
   // A transaction of the connection's own (a save) is left alone.
   if (sqlite3_get_autocommit(doc.db) && DbUtil::sql_exec(doc.db, "begin") == 0) connection = doc.db;
+  // The walk's reads go mostly in file order, and the file stays as it is
+  // while the transaction holds it.
+  if (connection) setReadAhead(connection, true);
 }
 
 Database::ReadWalk::~ReadWalk() {
@@ -527,6 +531,7 @@ Database::ReadWalk::~ReadWalk() {
   // connection it began it on (a copy or password change in between closes it).
   if (connection && connection == doc.db && !sqlite3_get_autocommit(doc.db))
     DbUtil::sql_exec(doc.db, DocSql::commit);
+  if (connection && connection == doc.db) setReadAhead(connection, false);
 }
 
 // ---------------------------------------------------------------- project values

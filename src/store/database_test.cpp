@@ -514,6 +514,49 @@ TEST_F(DatabaseModel, AWalkReadsEachHeaderAsALookupDoesInAnyOrder) {
   }
 }
 
+// A walk reads the file ahead of its rows in larger blocks; what it reads
+// is the file as it stands when the walk reads it: in any order of the
+// rows, and after another connection rewrote the bodies between two walks.
+TEST_F(DatabaseModel, WalksReadTheBodiesTheFileHoldsInAnyOrder) {
+  wxString path = scratch.file("ahead.vesk");
+  auto bodyOf = [](int32_t id, int version) {
+    return "<p>" + std::to_string(version) + ":" + std::to_string(id) + "</p>" + std::string(3000 + id, 'x');
+  };
+  std::vector<int32_t> ids;
+  {
+    auto saved = newSavedDocument(path);
+    for (int k = 0; k < 120; ++k) {
+      Node* page = saved->newNode(1);
+      page->setBodyBytes(bodyOf(page->id, 1));
+      ids.push_back(page->id);
+    }
+    ASSERT_TRUE(saved->saveAll());
+  }
+  Database doc(defaults.get());
+  ASSERT_EQ(doc.open(path), 0);
+  std::vector<int32_t> shuffled = ids;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  std::vector<int32_t> backwards(ids.rbegin(), ids.rend());
+  int version = 1;
+  for (const std::vector<int32_t>* order : {&ids, &shuffled, &backwards, &ids}) {
+    {
+      Database::ReadWalk walk(doc);
+      for (int32_t id : *order) {
+        Node* node = doc.getNode(id);
+        ASSERT_TRUE(node->body() == bodyOf(id, version))
+            << "node " << id << " in walk " << version << ": " << node->body().substr(0, 12);
+        node->releaseBody();
+      }
+    }
+    // Between the walks another connection writes every body anew.
+    Database other(defaults.get());
+    ASSERT_EQ(other.open(path), 0);
+    ++version;
+    for (int32_t id : ids) other.getNode(id)->setBodyBytes(bodyOf(id, version));
+    ASSERT_TRUE(other.saveAll());
+  }
+}
+
 TEST_F(DatabaseModel, ClosingWithStatementsPreparedLeavesNoHandleOnTheFile) {
   wxString path = scratch.file("handles.vesk");
   {

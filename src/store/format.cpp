@@ -12,6 +12,7 @@
 #include "core/propsimple.h"
 #include "core/utf8text.h"
 #include "store/dbutil.h"
+#include "store/readaheadvfs.h"
 
 // ---------------------------------------------------------------- key table
 
@@ -66,7 +67,8 @@ int32_t blockAttr(bool compressed, bool ciphered, bool flag) {
 // ---------------------------------------------------------------- tables
 
 int openDocumentFile(const wxString& path, int busyTimeoutMs, sqlite3** db) {
-  int rc = sqlite3_open(path.utf8_str(), db);
+  int rc =
+      sqlite3_open_v2(path.utf8_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, readAheadVfsName());
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(*db, busyTimeoutMs);
     return rc;

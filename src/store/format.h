@@ -117,8 +117,9 @@ inline constexpr const char* commit = "commit";
 inline constexpr const char* rollback = "rollback";
 }  // namespace DocSql
 
-// Opens (creating when missing) a document file with sqlite3_open; its
-// statements wait up to `busyTimeoutMs` for a lock another process holds.
+// Opens (creating when missing) a document file, read and written as
+// sqlite3_open does, through the read-ahead file layer (store/readaheadvfs.h);
+// its statements wait up to `busyTimeoutMs` for a lock another process holds.
 // The SQLite code; on failure *db is null.
 int openDocumentFile(const wxString& path, int busyTimeoutMs, sqlite3** db);
 // Creates the tables "project" and "block" in one transaction. 0 on success,
