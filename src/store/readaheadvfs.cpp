@@ -16,7 +16,7 @@ constexpr int kReadAheadControl = 0x5156;
 // The first block read ahead, and the largest: each block read in order
 // after the one before is twice as large, up to the largest.
 constexpr int kFirstBlock = 64 * 1024;
-constexpr int kLargestBlock = 1024 * 1024;
+constexpr int kLargestBlock = 256 * 1024;
 
 // One open file of the layer, followed in the same allocation by the file
 // of the layer below.
