@@ -42,9 +42,10 @@ constexpr const char* kImageFolderName = "exp.ImageFolderName";
 // The headings of nodes this deep or deeper share the last heading class.
 constexpr size_t kDeepestHeadingLevel = 6;
 
-std::string escaped(const wxString& text) {
+// The node's caption, HTML-escaped.
+std::string escapedCaption(Node* node) {
   std::string out;
-  appendHtmlEscaped(out, encodeUtf8(text));
+  appendHtmlEscaped(out, node->getAttrUtf8(Key::cap));
   return out;
 }
 
@@ -53,14 +54,14 @@ std::string bareFileLink(const wxString& path) {
   return percentEncodePath(encodeUtf8(wxFileName(path).GetFullName()));
 }
 
-std::string textOf(Node* node, int32_t key) { return encodeUtf8(node->getAttr(key)); }
+std::string textOf(Node* node, int32_t key) { return node->getAttrUtf8(key); }
 
 // The node's own style text from its font and colour keys, empty ones left out.
 std::string styleText(Node* node) {
   std::string style;
   auto add = [&](const char* name, int32_t key, const char* unit) {
-    wxString value = node->getAttr(key);
-    if (!value.empty()) style += std::string(name) + encodeUtf8(value) + unit + ";";
+    const std::string value = node->getAttrUtf8(key);
+    if (!value.empty()) ((style += name) += value) += std::string(unit) + ";";
   };
   add("font-family:", Key::Fname, "");
   add("font-size:", Key::Fsize, "pt");
@@ -358,10 +359,17 @@ void ExportWriter::writeNodeText(ExportFile& file, Node* node) {
 
 void ExportWriter::writeNodeHtml(ExportFile& file, Node* node) {
   if (options.captionCheck) {
-    size_t level = std::min(outlineCounters.size(), kDeepestHeadingLevel);
-    std::string number = nextOutlineNumber();
-    file.write("<div class=\"nodelevel" + std::to_string(level) + "\"><a id=\"" + std::to_string(node->id) +
-               "\">" + number + " " + escaped(node->getAttr(Key::cap)) + "</a></div>\n");
+    const size_t level = std::min(outlineCounters.size(), kDeepestHeadingLevel);
+    std::string heading = "<div class=\"nodelevel";
+    heading += std::to_string(level);
+    heading += "\"><a id=\"";
+    heading += std::to_string(node->id);
+    heading += "\">";
+    heading += nextOutlineNumber();
+    heading += ' ';
+    appendHtmlEscaped(heading, node->getAttrUtf8(Key::cap));
+    heading += "</a></div>\n";
+    file.write(heading);
   }
   std::string style = styleText(node);
   if (style.empty()) {
@@ -378,7 +386,7 @@ void ExportWriter::writeNodeHtml(ExportFile& file, Node* node) {
   std::string html;
   if (!url.empty()) {
     html = sanitizePastedHtml(fileLinksToAnchors(url, document));
-  } else if (node->getAttr(Key::m) == "text/plain") {
+  } else if (node->getAttrUtf8(Key::m) == "text/plain") {
     html = sanitizePastedHtml(textToHtml(node->body()));
   } else {
     const std::string& body = node->body();
@@ -408,8 +416,8 @@ bool ExportWriter::writePage(const wxString& path, Node* node) {
   std::string css;
   {
     DocumentStoreGuard lock;
-    file->write("<!DOCTYPE html><html><head><meta charset=\"UTF-8\">\n<title>" +
-                escaped(node->getAttr(Key::cap)) + "</title>\n<style type=\"text/css\">\n");
+    file->write("<!DOCTYPE html><html><head><meta charset=\"UTF-8\">\n<title>" + escapedCaption(node) +
+                "</title>\n<style type=\"text/css\">\n");
     if (Node* style = document->getStyleNode()) file->write(styleSheetText(encodeUtf8(style->bodyText())));
   }
   const wxString cssPath = dataFolder + "html/export.css";
@@ -511,9 +519,9 @@ bool ExportWriter::writeFrameset(const wxString& framesetPath, const wxString& n
   ExportFile* file = stage(framesetPath);
   if (!file) return false;
   DocumentStoreGuard lock;
-  file->write("<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>" +
-              escaped(node->getAttr(Key::cap)) + "</title></head>\n<frameset cols=\"20%,*\">\n<frame src=\"" +
-              bareFileLink(navigatorPath) + "\"><frame src=\"" + bareFileLink(articlePath) +
+  file->write("<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>" + escapedCaption(node) +
+              "</title></head>\n<frameset cols=\"20%,*\">\n<frame src=\"" + bareFileLink(navigatorPath) +
+              "\"><frame src=\"" + bareFileLink(articlePath) +
               "\" id=\"nodes\" name=\"nodes\">\n</frameset></html>");
   return true;
 }
@@ -531,7 +539,7 @@ bool ExportWriter::writeNavigator(const wxString& navigatorPath, const wxString&
   {
     DocumentStoreGuard lock;
     file->write("<a href=\"" + article + "#" + std::to_string(node->id) + "\" target=\"nodes\">" +
-                escaped(node->getAttr(Key::cap)) + "</a>\n");
+                escapedCaption(node) + "</a>\n");
   }
   bool listed = false;
   std::vector<Node*> children = childrenToVisit(node, &listed);
@@ -549,7 +557,7 @@ void ExportWriter::writeNavigatorItem(ExportFile& file, Node* node, const std::s
   {
     DocumentStoreGuard lock;
     file.write("<li><a href=\"" + articleName + "#" + std::to_string(node->id) + "\" target=\"nodes\">" +
-               escaped(node->getAttr(Key::cap)) + "</a>");
+               escapedCaption(node) + "</a>");
   }
   bool listed = false;
   std::vector<Node*> children = childrenToVisit(node, &listed);

@@ -45,6 +45,44 @@ wxString Node::getAttr(int32_t key) {
   return owner->getProjectAttr(key);
 }
 
+namespace {
+
+// Bytes 1 to 127 only: such a value reads as the same text in any form.
+bool isPlainAscii(std::string_view bytes) {
+  for (char c : bytes)
+    if (c <= 0) return false;
+  return true;
+}
+
+// A list value in the form every list is written in, numbers of at most
+// nine digits between single commas, as intsFromText reads it; nothing for
+// a value of any other form.
+std::optional<std::vector<int32_t>> plainIntList(std::string_view value) {
+  std::vector<int32_t> list;
+  size_t at = 0;
+  while (at < value.size()) {
+    int32_t number = 0;
+    size_t digits = 0;
+    for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at, ++digits)
+      number = number * 10 + (value[at] - '0');
+    if (digits == 0 || digits > 9) return std::nullopt;
+    list.push_back(number);
+    if (at == value.size()) break;
+    if (value[at] != ',' || ++at == value.size()) return std::nullopt;
+  }
+  return list;
+}
+
+}  // namespace
+
+std::string Node::getAttrUtf8(int32_t key) {
+  if (key == Key::ch) flushChildList();
+  NodeHeader& h = loadedHeader();
+  if (std::optional<std::string_view> value = h.value(key))
+    return isPlainAscii(*value) ? std::string(*value) : encodeUtf8(headerValueText(*value));
+  return encodeUtf8(owner->getProjectAttr(key));
+}
+
 int32_t Node::getInt(int32_t key) { return int32_t(intFromText(getAttr(key))); }
 
 uint32_t Node::getULong(int32_t key) {
@@ -72,6 +110,9 @@ int Node::getIntArray(int32_t key, int32_t* values, int n) {
 std::vector<int32_t> Node::getIntList(int32_t key) {
   if (key == Key::ch && editedChildren)
     return std::vector<int32_t>(editedChildren->begin(), editedChildren->end());
+  if (key == Key::ch) flushChildList();
+  if (std::optional<std::string_view> value = loadedHeader().value(key))
+    if (auto list = plainIntList(*value)) return *std::move(list);
   std::vector<int> read = intsFromText(getAttr(key));
   return std::vector<int32_t>(read.begin(), read.end());
 }

@@ -71,6 +71,9 @@ class Node {
   // ---- properties (the header is loaded on demand)
   // The header's value, else the project's value of the key, else empty.
   wxString getAttr(int32_t key);
+  // getAttr as UTF-8 (encodeUtf8 of it); a stored value of plain ASCII is
+  // copied as it is, without the wide string.
+  std::string getAttrUtf8(int32_t key);
   // getAttr read as a whole decimal number (leading blanks allowed); 0 otherwise.
   int32_t getInt(int32_t key);
   uint32_t getULong(int32_t key);
