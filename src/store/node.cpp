@@ -80,7 +80,8 @@ std::string Node::getAttrUtf8(int32_t key) {
   NodeHeader& h = loadedHeader();
   if (std::optional<std::string_view> value = h.value(key))
     return isPlainAscii(*value) ? std::string(*value) : encodeUtf8(headerValueText(*value));
-  return encodeUtf8(owner->getProjectAttr(key));
+  const wxString inherited = owner->getProjectAttr(key);
+  return inherited.empty() ? std::string() : encodeUtf8(inherited);
 }
 
 int32_t Node::getInt(int32_t key) { return int32_t(intFromText(getAttr(key))); }
