@@ -16,13 +16,20 @@ constexpr size_t kWriteChunk = 1 << 20;
 
 }  // namespace
 
+int createExportFile(const wxString& path) {
+  const wxCharBuffer name = path.fn_str();
+  struct stat st;
+  if (::lstat(name, &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(name);
+  return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
 ExportFile::ExportFile(const wxString& target) : targetPath(target), stagedPath(target + ".$$$") {
   // The finished file keeps the permissions of the one it replaces; a new
   // one gets those of any new file (0666 less the umask).
   struct stat st;
   const bool exists = ::stat(targetPath.fn_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) return;  // a folder or device is no export file
-  fd = ::open(stagedPath.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  fd = createExportFile(stagedPath);
   if (fd < 0) return;
   if (exists) ::fchmod(fd, st.st_mode & 07777);
   buffer.reserve(kWriteChunk);

@@ -42,6 +42,13 @@ class ExportFile {
   bool failed = false;
 };
 
+// Creates the file `path` anew for writing and returns its descriptor, -1
+// on failure. An entry already there that is no folder (a file, or a link,
+// which is never followed) is removed first; an entry that appears in
+// between fails the open. So an export writes only inside its folder, even
+// where a link was planted under one of its names (a shared folder).
+int createExportFile(const wxString& path);
+
 // Test seam (null in the program): when set, called before the staged file
 // of `target` is renamed over it; returning false fails the rename.
 extern bool (*testSeamExportRename)(const wxString& target);

@@ -102,10 +102,7 @@ wxString folderOf(const wxString& path) { return wxFileName(path).GetPath(); }
 // flush of a truncated file's data when the new one is closed, which made
 // rewriting an earlier export many times slower than writing a new one.
 bool writeBinaryFile(const wxString& path, const std::string& bytes) {
-  const wxCharBuffer name = path.fn_str();
-  struct stat st;
-  if (::lstat(name, &st) == 0 && S_ISREG(st.st_mode)) ::unlink(name);
-  int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = createExportFile(path);
   if (fd < 0) return false;
   const bool ok = writeAll(fd, bytes);
   return ::close(fd) == 0 && ok;
@@ -449,10 +446,27 @@ bool ExportWriter::makeMissingFolders(const wxString& folder, std::vector<wxStri
   return true;
 }
 
-bool ExportWriter::makeFolders(const wxString& path) {
-  wxString folder = folderOf(path);
-  wxLogNull quiet;  // a folder that cannot be made is reported with the export's other problems
-  return folder.empty() || wxDirExists(folder) || wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
+bool ExportWriter::makeFolders(const wxString& base, const wxString& path) {
+  // Each folder below `base` is made or must already be a real folder: a
+  // link planted in its place (a shared export folder) would send the
+  // files written into it elsewhere.
+  const wxString folder = folderOf(path);
+  if (folder == base) return true;
+  wxString made = base.EndsWith("/") ? base.Left(base.length() - 1) : base;
+  if (!folder.StartsWith(made + "/")) return false;
+  for (const wxString& part : wxSplit(folder.Mid(made.length() + 1), '/', '\0')) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") return false;
+    made += "/" + part;
+    const wxCharBuffer name = made.fn_str();
+    struct stat st;
+    if (::lstat(name, &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return false;
+    } else if (::mkdir(name, 0777) != 0) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void ExportWriter::queueNewImages() {
@@ -460,7 +474,7 @@ void ExportWriter::queueNewImages() {
   if (!imageWriter) {
     // The folder once, before its first file; when it cannot be made,
     // writeImages reports it and nothing is given to a writer.
-    if (!makeFolders(imageFolder + "/")) {
+    if (!makeFolders(folderOf(imageFolder), imageFolder + "/")) {
       imageFolder.clear();
       return;
     }
@@ -479,14 +493,15 @@ void ExportWriter::queueNewImages() {
 }
 
 void ExportWriter::writeImages(const wxString& exportPath) {
-  wxString folder = folderOf(exportPath);
+  const wxString exportFolder = folderOf(exportPath);
+  wxString folder = exportFolder;
   if (imagesInFolder()) folder += "/" + options.imageFolderText;
   if (imageIds.empty() && assetPaths.empty()) return;
   queueNewImages();
   // The images the walk gave to the writer are written once it has done.
   if (imageWriter)
     for (const wxString& failed : imageWriter->finish()) problem(kImageWriteError, failed);
-  if (!makeFolders(folder + "/")) {
+  if (!makeFolders(exportFolder, folder + "/")) {
     problem(kImageWriteError, folder);
     return;
   }
@@ -508,7 +523,7 @@ void ExportWriter::writeImages(const wxString& exportPath) {
     wxString relative = wxString::FromUTF8(asset);
     wxString target = folder + "/" + relative;
     std::string bytes;
-    if (!makeFolders(target) || !readWholeFile(dataFolder + relative, bytes) ||
+    if (!makeFolders(exportFolder, target) || !readWholeFile(dataFolder + relative, bytes) ||
         !writeBinaryFile(target, bytes))
       problem(kImageWriteError, target);
   }

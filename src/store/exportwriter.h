@@ -114,9 +114,10 @@ class ExportWriter {
   // The image files of imageIds and the copies of assetPaths beside
   // `exportPath` (in the image folder when images go into one).
   void writeImages(const wxString& exportPath);
-  // Creates every missing folder on the way to the file `path`; false when
-  // one cannot be made.
-  static bool makeFolders(const wxString& path);
+  // Creates every missing folder between the folder `base` and the file
+  // `path`; false when one cannot be made or an entry on the way is a link
+  // or no folder.
+  static bool makeFolders(const wxString& base, const wxString& path);
   // Creates `folder` and every missing folder above it, appending each one
   // made to `made` (outermost first); false when one cannot be made.
   static bool makeMissingFolders(const wxString& folder, std::vector<wxString>& made);

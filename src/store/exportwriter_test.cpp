@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "core/inifile.h"
 #include "core/scopedglobal.h"
@@ -366,6 +367,52 @@ TEST_F(ExportWriterTest, AnOpenDocumentsFileIsNeverExportedOver) {
   // A name beside them is no document: written as always.
   EXPECT_TRUE(exportTo(htmlOptions(ExportOptions::imagesInFolder, 1), "notes.html"));
   manager.removeWindow(&window);
+}
+
+// Another user who may write in a shared export folder can plant links
+// under the names the export writes: each is replaced or refused, and
+// nothing outside the folder changes.
+TEST_F(ExportWriterTest, ALinkPlantedInTheExportFolderIsNeverWrittenThrough) {
+  const std::string png = std::to_string(objectId) + ".png";
+  struct Case {
+    const char* link;     // in the export folder
+    bool toFolder;        // the link points at the outside folder, else at its file
+    const char* problem;  // the image write refused, if any
+  } cases[] = {
+      {"page.html", false, nullptr},    {"page.html.$$$", false, nullptr},
+      {"images/@PNG@", false, nullptr}, {"images/html/e.gif", false, nullptr},
+      {"images", true, "images"},       {"images/html", true, "images/html/e.gif"},
+  };
+  for (const Case& c : cases) {
+    std::string link = c.link;
+    replaceAllIn(link, "@PNG@", png);
+    wxFileName::Rmdir(scratch.file("out"), wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Rmdir(scratch.file("outside"), wxPATH_RMDIR_RECURSIVE);
+    ASSERT_TRUE(wxFileName::Mkdir(scratch.file("outside"), 0777, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(wxFileName(out(link)).GetPath(), 0777, wxPATH_MKDIR_FULL));
+    writeFile(scratch.file("outside/kept"), "not the export's");
+    const wxString target = c.toFolder ? scratch.file("outside") : scratch.file("outside/kept");
+    ASSERT_EQ(::symlink(target.fn_str(), out(link).fn_str()), 0) << link;
+
+    ASSERT_TRUE(exportTo(htmlOptions(ExportOptions::imagesInFolder), "page.html")) << link;
+    if (c.problem)
+      EXPECT_EQ(writer->problems(), (std::vector<ExportProblem>{{"exp.ImageWriteError", out(c.problem)}}))
+          << link;
+    else
+      EXPECT_TRUE(writer->problems().empty()) << link;
+    wxArrayString outside;
+    wxDir::GetAllFiles(scratch.file("outside"), &outside);
+    EXPECT_EQ(std::vector<wxString>(outside.begin(), outside.end()),
+              std::vector<wxString>{scratch.file("outside/kept")})
+        << link;
+    EXPECT_EQ(readFile(scratch.file("outside/kept")), "not the export's") << link;
+    EXPECT_NE(outFile("page.html").find("Top"), std::string::npos) << link;
+    if (!c.toFolder) {
+      EXPECT_EQ(outFile("images/" + png), fixture("dot.png")) << link;
+      EXPECT_EQ(outFile("images/html/e.gif"), fixture("e.gif")) << link;
+    }
+    expectNoStagedFiles();
+  }
 }
 
 // A page may show any file of the data folder by "/appdata/" or "/H/"; the
