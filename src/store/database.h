@@ -33,6 +33,7 @@
 
 #include "core/crypt.h"
 #include "core/rgbcolour.h"
+#include "store/blockpool.h"
 #include "store/node.h"
 #include "store/plaintextcache.h"
 #include "store/search.h"
@@ -55,7 +56,8 @@ enum : int {
 
 class Database {
  public:
-  using NodeMap = std::map<int32_t, std::unique_ptr<Node>>;
+  using NodeMap = std::map<int32_t, std::unique_ptr<Node>, std::less<int32_t>,
+                           PooledAllocator<std::pair<const int32_t, std::unique_ptr<Node>>>>;
   // How long a statement waits for a lock another process holds on the file
   // (a save meeting "database is locked") before it fails.
   static constexpr int busyTimeoutMs = 2000;

@@ -11,6 +11,7 @@
 #include "core/propsimple.h"
 #include "core/utf8text.h"
 #include "html/htmltoplain.h"
+#include "store/blockpool.h"
 #include "store/database.h"
 
 // Body versions are unique in the process, so a version names one body of
@@ -21,6 +22,10 @@ static uint64_t newBodyVersion() { return ++lastBodyVersion; }
 
 // Header versions are unique in the process in the same way.
 static std::atomic<uint64_t> lastHeaderVersion{0};
+
+void* Node::operator new(size_t bytes) { return takePooledBlock(bytes); }
+
+void Node::operator delete(void* node, size_t bytes) noexcept { givePooledBlock(node, bytes); }
 
 Node::Node(Database* owner, uint8_t type)
     : type(type), owner(owner), bodyVersion(newBodyVersion()), headerVersion(++lastHeaderVersion) {}

@@ -42,6 +42,9 @@ class Node {
   enum : uint8_t { HeaderChanged = 1, BodyChanged = 2, New = 4, Deleted = 8 };
   // Made only by its Database: id 0, state New, no header, no body.
   explicit Node(Database* owner, uint8_t type);
+  // A document's nodes come from the block pool: opening one makes them all.
+  static void* operator new(size_t bytes);
+  static void operator delete(void* node, size_t bytes) noexcept;
 
   int32_t id = 0;
   uint8_t type;

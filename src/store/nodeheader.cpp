@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "store/headerpool.h"
+#include "store/blockpool.h"
 
 NodeHeader::NodeHeader(std::initializer_list<std::pair<int32_t, std::string_view>> values) {
   for (const auto& [key, value] : values) set(key, value);
@@ -38,7 +38,7 @@ NodeHeader& NodeHeader::operator=(NodeHeader&& other) noexcept {
 NodeHeader::~NodeHeader() { release(); }
 
 void NodeHeader::release() {
-  giveHeaderBlock(block, blockBytes);
+  givePooledBlock(block, blockBytes);
   block = nullptr;
   blockBytes = entryCount = entryRoom = used = byteRoom = liveBytes = 0;
 }
@@ -62,7 +62,7 @@ std::optional<std::string_view> NodeHeader::value(int32_t key) const {
 
 void NodeHeader::remake(size_t slots, size_t room) {
   size_t wanted = slots * sizeof(Entry) + room;
-  char* fresh = static_cast<char*>(takeHeaderBlock(wanted));
+  char* fresh = static_cast<char*>(takePooledBlock(wanted));
   // What the pool's rounding added goes to the bytes.
   const size_t freshRoom = wanted - slots * sizeof(Entry);
   auto* freshEntries = reinterpret_cast<Entry*>(fresh);
