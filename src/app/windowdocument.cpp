@@ -23,6 +23,7 @@
 #include "tree/groupcontainer.h"
 #include "tree/navigator.h"
 #include "tree/treepanel.h"
+#include "ui/controls/inputhold.h"
 #include "ui/dialogs/messagebox.h"
 #include "ui/dialogs/objectviewer.h"
 #include "ui/dialogs/passworddialog.h"
@@ -176,8 +177,11 @@ bool WindowDocument::openFile(const wxString& path) {
   DocumentSession::OpenResult result{DocumentSession::Open::failed, {}};
   {
     wxBusyCursor busy;
-    result =
-        DocumentSession(&document).open(path, [this](wxString& password) { return askPassword(password); });
+    // The nodes are read off the GUI thread: the loop meanwhile keeps the
+    // browser engine's processes going (at start-up the first page waits
+    // for them) while the user's input waits for the document.
+    result = DocumentSession(&document).open(
+        path, [this](wxString& password) { return askPassword(password); }, runHoldingInput);
   }
   // Read by the recent-files list: a file whose password was not given still opens.
   lastOpenCancelled = result.status == DocumentSession::Open::cancelled;

@@ -24,7 +24,8 @@
 #include "store/sqlstatement.h"
 #include "store/statementcache.h"
 
-static int32_t documentSerialCounter = 0;
+// Documents may be opened on another thread than the GUI's.
+static std::atomic<int32_t> documentSerialCounter{0};
 
 int32_t nextDocumentSerial() { return ++documentSerialCounter; }
 

@@ -39,8 +39,9 @@ wxString DocumentSession::openErrorKey(int code) {
   }
 }
 
-DocumentSession::OpenResult DocumentSession::open(const wxString& path, const PasswordPrompt& prompt) {
-  OpenResult result = openFile(path, prompt);
+DocumentSession::OpenResult DocumentSession::open(const wxString& path, const PasswordPrompt& prompt,
+                                                  const Reader& reader) {
+  OpenResult result = openFile(path, prompt, reader);
   switch (result.status) {
     case Open::opened: logDocument("Document opened", path); break;
     case Open::cancelled: logDocument("Document not opened: no password given", path); break;
@@ -49,13 +50,22 @@ DocumentSession::OpenResult DocumentSession::open(const wxString& path, const Pa
   return result;
 }
 
-DocumentSession::OpenResult DocumentSession::openFile(const wxString& path, const PasswordPrompt& prompt) {
+DocumentSession::OpenResult DocumentSession::openFile(const wxString& path, const PasswordPrompt& prompt,
+                                                      const Reader& reader) {
   wxString check, cipherName, hashName, mode;
   // SQLite would only say that it cannot open a folder: say what it is.
   if (wxDirExists(path)) return {Open::failed, "s.OpenErrorFolder"};
+  int code = OpenCode::failed;
+  const auto read = [&] {
+    DocumentStoreGuard guard;
+    code = doc->open(path);
+  };
+  if (reader)
+    reader(read);
+  else
+    read();
   {
     DocumentStoreGuard guard;
-    int code = doc->open(path);
     if (code != OpenCode::opened) {
       // Nothing of the attempt stays: above all not its path, which a new
       // document made next would otherwise be saved to without a question.

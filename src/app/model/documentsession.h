@@ -36,10 +36,13 @@ class DocumentSession {
   };
   // Asks the document's password; true with the confirmed password, false when cancelled.
   using PasswordPrompt = std::function<bool(wxString& password)>;
+  // Runs the reading of the file's list of nodes, which takes long for a
+  // large document, as the window chooses (off the GUI thread); empty: here.
+  using Reader = std::function<void(const std::function<void()>& read)>;
   // Opens the file into the (closed) document; a protected one is keyed from
   // the prompted password before any header is read. On any failure the
   // document is closed again.
-  OpenResult open(const wxString& path, const PasswordPrompt& prompt);
+  OpenResult open(const wxString& path, const PasswordPrompt& prompt, const Reader& reader = {});
   // The text key of a Database::open answer (an OpenCode; empty for opened).
   static wxString openErrorKey(int code);
 
@@ -90,7 +93,7 @@ class DocumentSession {
 
  private:
   // open() and save() without their lines in the program's log.
-  OpenResult openFile(const wxString& path, const PasswordPrompt& prompt);
+  OpenResult openFile(const wxString& path, const PasswordPrompt& prompt, const Reader& reader);
   Save saveFile(const FileNamePrompt& askName, bool& named);
 
   Database* doc;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <thread>
 #include <utility>
 
 #include <wx/filefn.h>
@@ -96,6 +97,47 @@ TEST_F(DocumentSessionTest, ProtectedDocumentIsReadWithThePromptedPasswordOrClos
     EXPECT_EQ(result.messageKey, "s.pwd.notSupported");
     EXPECT_EQ(asked, 0) << "no password is asked for a cipher that cannot be read";
     EXPECT_FALSE(doc.isOpen());
+  }
+}
+
+// The window reads the file's nodes on a thread of its own; the password is
+// still asked on the caller's thread, after the read, and a failure of the
+// read is reported as it is without one.
+TEST_F(DocumentSessionTest, TheReaderReadsTheNodesOffTheCallersThread) {
+  const std::thread::id caller = std::this_thread::get_id();
+  struct Case {
+    wxString path;
+    DocumentSession::Open status;
+    const char* caption;
+  } cases[] = {
+      {makeDocument("secret.vesk", "Hidden caption", "s3cret"), DocumentSession::Open::opened,
+       "Hidden caption"},
+      {scratch.file("missing.vesk"), DocumentSession::Open::failed, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.utf8_string());
+    Database doc(defaults.get());
+    int reads = 0;
+    std::optional<std::thread::id> prompted;
+    auto result = DocumentSession(&doc).open(
+        c.path,
+        [&](wxString& out) {
+          prompted = std::this_thread::get_id();
+          EXPECT_EQ(reads, 1) << "the nodes are read before the password is asked";
+          out = "s3cret";
+          return true;
+        },
+        [&](const std::function<void()>& read) {
+          ++reads;
+          std::thread(read).join();
+        });
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(doc.isOpen(), c.caption != nullptr);
+    if (c.caption) {
+      EXPECT_EQ(prompted, caller);
+      EXPECT_EQ(doc.getNode(1)->getAttr(Key::cap), c.caption);
+    }
   }
 }
 

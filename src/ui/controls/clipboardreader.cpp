@@ -1,14 +1,12 @@
 #include "ui/controls/clipboardreader.h"
 
 #include <cstring>
-#include <memory>
 
 #include <gtk/gtk.h>
-#include <wx/apptrait.h>
-#include <wx/evtloop.h>
 #include <wx/mstream.h>
 
 #include "core/clipboarddata.h"
+#include "ui/controls/inputhold.h"
 
 // GTK's clipboard requests are used, not the toolkit's reads: each of GTK's
 // requests has a requestor window of its own, so an answer always meets the
@@ -33,28 +31,6 @@ GtkClipboard* systemClipboard() {
 
 GdkAtom atom(const char* name) { return gdk_atom_intern_static_string(name); }
 
-// Waits until `done`, handling only the clipboard's events meanwhile, as the
-// toolkit's own clipboard reads wait: input, commands and closes are held
-// back until the answer has come, so nothing of the window changes under
-// the reader. GTK ends a request by itself when its owner never answers.
-void waitForAnswer(const bool& done) {
-  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-  std::unique_ptr<wxEventLoopBase> own;
-  if (!loop && wxTheApp) {
-    own.reset(wxTheApp->GetTraits()->CreateEventLoop());
-    loop = own.get();
-  }
-  while (!done) {
-    if (!loop || loop->IsYielding()) {
-      // Inside a wait of the toolkit already, whose rules then hold.
-      g_main_context_iteration(nullptr, TRUE);
-      continue;
-    }
-    loop->YieldFor(wxEVT_CATEGORY_CLIPBOARD);
-    if (!done) g_usleep(500);
-  }
-}
-
 struct ContentsAnswer {
   bool done = false;
   GtkSelectionData* data = nullptr;
@@ -71,7 +47,9 @@ void onContents(GtkClipboard*, GtkSelectionData* data, gpointer answer) {
 GtkSelectionData* waitForContents(GtkClipboard* clipboard, GdkAtom target) {
   ContentsAnswer answer;
   gtk_clipboard_request_contents(clipboard, target, onContents, &answer);
-  waitForAnswer(answer.done);
+  // Input waits until the answer has come; GTK ends a request by itself
+  // when its owner never answers.
+  waitHoldingInput([&answer] { return answer.done; });
   return answer.data;
 }
 
@@ -161,7 +139,7 @@ wxString ClipboardReader::getText() {
   // UTF-8, whichever of the text formats the owner gave.
   TextAnswer answer;
   gtk_clipboard_request_text(clipboard, onText, &answer);
-  waitForAnswer(answer.done);
+  waitHoldingInput([&answer] { return answer.done; });
   if (!answer.given) return wxString();
   return wxString::FromUTF8(answer.text.data(), answer.text.size());
 }
