@@ -139,10 +139,23 @@ case "$cmd" in
       configure_and_build "$top/build"
       # Bounded fuzzing runs of the request parser and of the link passes, and
       # the window tests built with AddressSanitizer, first, so that ctest's
-      # summary stays the last line.
-      QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_http_fuzz.sh" "${QUENVEL_FUZZ_SECONDS:-60}"
-      QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_link_fuzz.sh" "${QUENVEL_LINK_FUZZ_SECONDS:-20}"
-      asan_window_build "$asan_window_sources"
+      # summary stays the last line. A fuzzer runs on one CPU for a fixed
+      # time: the AddressSanitizer build goes on beside the two runs, at the
+      # lowest priority, so that it takes only the CPUs they leave; its
+      # output follows theirs.
+      mkdir -p "$top/build-address"
+      asan_log="$top/build-address/build.log"
+      (renice -n 19 -p "$BASHPID" >/dev/null && asan_window_build "$asan_window_sources") >"$asan_log" 2>&1 &
+      asan_build=$!
+      fuzzed=0
+      QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_http_fuzz.sh" "${QUENVEL_FUZZ_SECONDS:-60}" &&
+        QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_link_fuzz.sh" "${QUENVEL_LINK_FUZZ_SECONDS:-20}" ||
+        fuzzed=$?
+      built=0
+      wait "$asan_build" || built=$?
+      cat "$asan_log"
+      [ "$fuzzed" -eq 0 ] || exit "$fuzzed"
+      [ "$built" -eq 0 ] || exit "$built"
       asan_window_run "$asan_window_filter" "$asan_window_sources"
       ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
     fi
