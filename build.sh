@@ -55,13 +55,27 @@ configure_and_build() {   # build folder, extra cmake arguments...
 # the system's, and what they keep until exit is no leak of ours: leak
 # checking is off.
 asan_window_filter='^quenvel_app\.MainWindowTest\.DeletingABranchThatASecondTabShows$|^quenvel_page\.WebKitWindow\.CancelMidWayStopsTheTransferAndNothingReachesTheClosedDialog$|^quenvel_tree\.ModalLoopTest\.|^quenvel_page\.FindPage\.APageThatGoesDuringTheQuestionEndsTheRun$|^quenvel_app\.SearchListTest\.ARowWhoseNodeWasDeletedIsPassedOver$|^quenvel_page\.PageCommands\.RemovingAnObjectATabShowsFreesNothingItReads$'
-asan_window_tests() {   # CTest regular expression
+# The test sources that hold them: ./build.sh test builds the test programs
+# from these alone (the libraries whole), and checks that the filter finds
+# as many tests there as in build/.
+asan_window_sources='mainwindow_test.cpp;searchlist_test.cpp;tabpage_find_test.cpp;tabpage_links_test.cpp;webwindow_webkit_test.cpp;treecommands_test.cpp'
+ctest_count() {   # build folder, CTest regular expression
+  ctest --test-dir "$1" -N -R "$2" | sed -n 's/^Total Tests: //p'
+}
+asan_window_build() {   # test sources (empty: every one)
   local dir="$top/build-address"
   cmake -S "$top" -B "$dir" -G Ninja -DQUENVEL_SANITIZE=address -DQUENVEL_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=Debug >/dev/null
+    -DCMAKE_BUILD_TYPE=Debug -DQUENVEL_TEST_SOURCES="$1" >/dev/null
   cmake --build "$dir" -j "$jobs" --target quenvel_data quenvel_app_tests quenvel_page_tests quenvel_tree_tests
+}
+asan_window_run() {   # CTest regular expression, test sources the build had (empty: every one)
+  local dir="$top/build-address"
+  if [ -n "$2" ] && [ "$(ctest_count "$dir" "$1")" != "$(ctest_count "$top/build" "$1")" ]; then
+    echo "build-address/ lacks some of the tests that $1 names in build/: a test moved to another source?" >&2
+    exit 1
+  fi
   ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R "$1"
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" -R "$1"
 }
 
 cmd=${1:-}
@@ -103,7 +117,8 @@ case "$cmd" in
       # shellcheck disable=SC2086  # the seeds are a list
       QUENVEL_JOBS=$jobs python3 "$top/tests/run_shuffled.py" "$top/build" ${QUENVEL_SHUFFLE_SEEDS:-1 2}
     elif [ -n "$display" ]; then
-      asan_window_tests "${QUENVEL_TEST_FILTER:-$asan_window_filter}"
+      asan_window_build ""
+      asan_window_run "${QUENVEL_TEST_FILTER:-$asan_window_filter}" ""
     elif [ -n "$sanitize" ]; then
       # The libraries without a display (core, html, store, server and the
       # headless halves ui/model, webcontrol/model, tree/model, page/model,
@@ -124,10 +139,24 @@ case "$cmd" in
       configure_and_build "$top/build"
       # Bounded fuzzing runs of the request parser and of the link passes, and
       # the window tests built with AddressSanitizer, first, so that ctest's
-      # summary stays the last line.
-      QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_http_fuzz.sh" "${QUENVEL_FUZZ_SECONDS:-60}"
-      QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_link_fuzz.sh" "${QUENVEL_LINK_FUZZ_SECONDS:-20}"
-      asan_window_tests "$asan_window_filter"
+      # summary stays the last line. A fuzzer runs on one CPU for a fixed
+      # time: the AddressSanitizer build goes on beside the two runs, at the
+      # lowest priority, so that it takes only the CPUs they leave; its
+      # output follows theirs.
+      mkdir -p "$top/build-address"
+      asan_log="$top/build-address/build.log"
+      (renice -n 19 -p "$BASHPID" >/dev/null && asan_window_build "$asan_window_sources") >"$asan_log" 2>&1 &
+      asan_build=$!
+      fuzzed=0
+      QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_http_fuzz.sh" "${QUENVEL_FUZZ_SECONDS:-60}" &&
+        QUENVEL_FUZZ_DIR="$top/build/fuzz" "$top/tests/fuzz/run_link_fuzz.sh" "${QUENVEL_LINK_FUZZ_SECONDS:-20}" ||
+        fuzzed=$?
+      built=0
+      wait "$asan_build" || built=$?
+      cat "$asan_log"
+      [ "$fuzzed" -eq 0 ] || exit "$fuzzed"
+      [ "$built" -eq 0 ] || exit "$built"
+      asan_window_run "$asan_window_filter" "$asan_window_sources"
       ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
     fi
     ;;

@@ -49,6 +49,12 @@ function(quenvel_use_pch target kind)
   endif()
 endfunction()
 
+# A build for a few tests only (build.sh's AddressSanitizer window tests)
+# names the *_test.cpp files that hold them: a test program with one of them
+# is built from those alone, the others stay whole (and are only built when
+# asked for). Empty: every program from every *_test.cpp of its folder.
+set(QUENVEL_TEST_SOURCES "" CACHE STRING "The only *_test.cpp files (by name) the test programs are built from")
+
 # quenvel_library(NAME <target> [DEPS <targets>...])
 #
 # One library per source folder: every *.cpp of the folder except *_test.cpp.
@@ -68,6 +74,18 @@ function(quenvel_library)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(tests)
     list(REMOVE_ITEM sources ${tests})
+  endif()
+  if(QUENVEL_TEST_SOURCES)
+    set(chosen "")
+    foreach(test IN LISTS tests)
+      get_filename_component(name ${test} NAME)
+      if(name IN_LIST QUENVEL_TEST_SOURCES)
+        list(APPEND chosen ${test})
+      endif()
+    endforeach()
+    if(chosen)
+      set(tests ${chosen})
+    endif()
   endif()
   if(sources)
     add_library(${Q_NAME} STATIC ${sources})

@@ -27,9 +27,9 @@ status=$?
 # An X server that ignores SIGTERM must not hold the test for ever: wait a
 # bounded time for it to go, then end it by force.
 kill "$server" 2>/dev/null
-for _ in $(seq 50); do
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.1
+deadline=$((${EPOCHREALTIME/[.,]/} + 5000000))   # in microseconds
+while kill -0 "$server" 2>/dev/null && [ "${EPOCHREALTIME/[.,]/}" -lt "$deadline" ]; do
+  sleep 0.01
 done
 kill -KILL "$server" 2>/dev/null
 wait "$server" 2>/dev/null
