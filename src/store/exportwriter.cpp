@@ -140,11 +140,16 @@ class ImageFileWriter {
   ImageFileWriter() : thread([this] { run(); }) {}
   ~ImageFileWriter() { finish(); }
   void write(wxString path, std::string bytes) {
+    bool start;
     {
       std::lock_guard<std::mutex> guard(lock);
+      queuedBytes += bytes.size();
       jobs.emplace_back(std::move(path), std::move(bytes));
+      // A waiting thread is woken for a batch, not for every small file:
+      // each wake-up costs the walk more than the file's own write.
+      start = waiting && (jobs.size() >= kBatchFiles || queuedBytes >= kBatchBytes);
     }
-    wake.notify_one();
+    if (start) wake.notify_one();
   }
   // Waits until every file is written; the paths that could not be, in order.
   std::vector<wxString> finish() {
@@ -161,22 +166,35 @@ class ImageFileWriter {
   void run() {
     std::unique_lock<std::mutex> guard(lock);
     while (true) {
-      wake.wait(guard, [this] { return closing || !jobs.empty(); });
-      if (jobs.empty()) return;
-      auto job = std::move(jobs.front());
-      jobs.pop_front();
-      guard.unlock();
-      const bool written = writeBinaryFile(job.first, job.second);
-      guard.lock();
-      if (!written) failures.push_back(job.first);
+      waiting = true;
+      wake.wait(guard, [this] {
+        return closing || jobs.size() >= kBatchFiles || (!jobs.empty() && queuedBytes >= kBatchBytes);
+      });
+      waiting = false;
+      if (jobs.empty()) return;  // closing, and every file written
+      // Once woken, every file given so far is written before waiting again.
+      while (!jobs.empty()) {
+        auto job = std::move(jobs.front());
+        jobs.pop_front();
+        queuedBytes -= job.second.size();
+        guard.unlock();
+        const bool written = writeBinaryFile(job.first, job.second);
+        guard.lock();
+        if (!written) failures.push_back(job.first);
+      }
     }
   }
 
   std::mutex lock;
   std::condition_variable wake;
+  static constexpr size_t kBatchFiles = 32;
+  static constexpr size_t kBatchBytes = 1 << 20;
+
   std::deque<std::pair<wxString, std::string>> jobs;
+  size_t queuedBytes = 0;
   std::vector<wxString> failures;
   bool closing = false;
+  bool waiting = false;
   std::thread thread;  // last: it starts once the rest is made
 };
 
