@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int tipMs = 5000;
-// Lets the page settle after the caret moved to the top, before the search.
-constexpr int topWaitMs = 100;
 
 // The text of the first "title" element among the children of the head
 // (the document element's first child).
@@ -78,8 +76,10 @@ RestReplaced replaceRest(TabPage& page, const wxString& text, bool matchCase, co
 void TabPage::startSearch(const wxString& text, bool matchCase) {
   searchText = text;
   findFlags = WEB_FIND_WRAP | WEB_FIND_SEARCH_FRAMES | (matchCase ? WEB_FIND_MATCH_CASE : 0);
+  // The page runs the command before the call returns (the command
+  // button's click handler moves the selection at once), so the search
+  // starts from the top without waiting for the page.
   sendCommand(pagecommand::positionToTop);
-  wxMilliSleep(topWaitMs);
 }
 
 bool TabPage::findText(const wxString& text, bool matchCase) {
