@@ -141,9 +141,16 @@ int runPeer(Database* served) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "peer", wxPoint(0, 0), wxSize(1060, 820));
   auto* book = new wxNotebook(frame, wxID_ANY);
   std::vector<wxWebView*> views;
+  // Each view counts as loaded once its page has finished loading: its
+  // address is set, and the view not yet busy, before the load begins.
+  std::vector<bool> finished(tabCount, false);
   for (int i = 0; i < tabCount; ++i) {
     wxWebView* view =
         wxWebView::New(book, wxID_ANY, urls[i], wxDefaultPosition, wxDefaultSize, wxWebViewBackendWebKit);
+    view->Bind(wxEVT_WEBVIEW_LOADED, [&finished, &urls, view, i](wxWebViewEvent& event) {
+      if (view->GetCurrentURL() == urls[i]) finished[i] = true;
+      event.Skip();
+    });
     book->AddPage(view, wxString::Format("Page %d", i + 1), i == tabCount - 1);
     views.push_back(view);
   }
@@ -151,7 +158,7 @@ int runPeer(Database* served) {
   const bool loaded = pumpUntil(
       [&] {
         for (int i = 0; i < tabCount; ++i)
-          if (views[i]->IsBusy() || views[i]->GetCurrentURL() != urls[i]) return false;
+          if (!finished[i] || views[i]->IsBusy()) return false;
         return true;
       },
       120000);
