@@ -168,6 +168,14 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+void assignAsciiLowered(std::string& out, std::string_view text) {
+  out.resize(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    out[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+  }
+}
+
 void restoreParentPathMarker(wxString& path) { path.Replace("~./", "../"); }
 void restoreParentPathMarker(std::string& path) { replaceAll(path, "~./", "../"); }
 

@@ -71,6 +71,9 @@ class TextAsHtmlWriter {
 // another letter): does `text` begin with the lower-case `prefix`?
 bool startsWithNoCase(const wxString& text, const char* prefix);
 bool startsWithNoCase(std::string_view text, std::string_view prefix);  // the same over bytes
+// `out` becomes `text` with its ASCII capitals in lower case; its storage is
+// reused, so a caller lowering many short names allocates once.
+void assignAsciiLowered(std::string& out, std::string_view text);
 // Turns every "~./" back into "../".
 void restoreParentPathMarker(wxString& path);
 void restoreParentPathMarker(std::string& path);

@@ -506,8 +506,7 @@ bool exportInOnePass(const char* p, const char* end, ExportContext& context, std
       return false;
     }
     exportTag(name, attributes, context);
-    element.resize(name.size());
-    for (size_t i = 0; i < name.size(); ++i) element[i] = lowerAscii(name[i]);
+    assignAsciiLowered(element, name);
     TagAttributes& filtered = quotesEscaped(attributes, readBack) ? readBack : attributes;
     dropUnsafeAttributes(element, filtered);
     writeTag(out, name, filtered);

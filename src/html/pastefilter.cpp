@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/nodepageaddress.h"
+#include "core/strutil.h"
 #include "core/utf8text.h"
 #include "html/htmlparser.h"
 
@@ -12,15 +13,9 @@ namespace {
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = lowerAscii(c);
+  std::string out;
+  assignAsciiLowered(out, text);
   return out;
-}
-
-// The same into `out`, whose storage is reused.
-void lowerInto(std::string& out, std::string_view text) {
-  out.resize(text.size());
-  for (size_t i = 0; i < text.size(); ++i) out[i] = lowerAscii(text[i]);
 }
 
 int digitValue(char c) {
@@ -482,7 +477,7 @@ TagChange sanitizeTag(std::string_view name, TagAttributes& attributes, const Ta
   bool changed = facts.repeated;
   std::string lowerKey;
   for (auto it = attributes.begin(); it != attributes.end();) {
-    lowerInto(lowerKey, it->first);
+    assignAsciiLowered(lowerKey, it->first);
     const std::string_view key = lowerKey;
     // "srcdoc" is a whole page of markup, its scripts included.
     if (startsWith(key, "on") || key == "srcdoc" || (isAddressAttribute(key) && runsScript(it->second)) ||
