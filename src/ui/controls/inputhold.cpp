@@ -22,11 +22,8 @@ wxEventLoopBase* loopForWait(std::unique_ptr<wxEventLoopBase>& own) {
   return loop;
 }
 
-}  // namespace
-
-void waitHoldingInput(const std::function<bool()>& done) {
-  std::unique_ptr<wxEventLoopBase> own;
-  wxEventLoopBase* loop = loopForWait(own);
+// waitHoldingInput on `loop` (null: only the main context is run).
+void waitOn(wxEventLoopBase* loop, const std::function<bool()>& done) {
   while (!done()) {
     if (!loop || loop->IsYielding()) {
       g_main_context_iteration(nullptr, TRUE);
@@ -37,6 +34,13 @@ void waitHoldingInput(const std::function<bool()>& done) {
     loop->YieldFor(wxEVT_CATEGORY_CLIPBOARD);
     if (!done()) g_usleep(500);
   }
+}
+
+}  // namespace
+
+void waitHoldingInput(const std::function<bool()>& done) {
+  std::unique_ptr<wxEventLoopBase> own;
+  waitOn(loopForWait(own), done);
 }
 
 void runHoldingInput(const std::function<void()>& work) {
@@ -59,7 +63,7 @@ void runHoldingInput(const std::function<void()>& work) {
     finished = true;
     g_main_context_wakeup(nullptr);
   });
-  waitHoldingInput([&] { return finished.load(); });
+  waitOn(loop, [&] { return finished.load(); });
   worker.join();
   if (failure) std::rethrow_exception(failure);
 }
