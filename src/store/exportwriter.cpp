@@ -147,7 +147,7 @@ class ImageFileWriter {
       jobs.emplace_back(std::move(path), std::move(bytes));
       // A waiting thread is woken for a batch, not for every small file:
       // each wake-up costs the walk more than the file's own write.
-      start = waiting && (jobs.size() >= kBatchFiles || queuedBytes >= kBatchBytes);
+      start = waiting && batchReady();
     }
     if (start) wake.notify_one();
   }
@@ -163,13 +163,16 @@ class ImageFileWriter {
   }
 
  private:
+  // Enough is queued to be worth waking the thread for. Under the lock.
+  bool batchReady() const {
+    return jobs.size() >= kBatchFiles || (!jobs.empty() && queuedBytes >= kBatchBytes);
+  }
+
   void run() {
     std::unique_lock<std::mutex> guard(lock);
     while (true) {
       waiting = true;
-      wake.wait(guard, [this] {
-        return closing || jobs.size() >= kBatchFiles || (!jobs.empty() && queuedBytes >= kBatchBytes);
-      });
+      wake.wait(guard, [this] { return closing || batchReady(); });
       waiting = false;
       if (jobs.empty()) return;  // closing, and every file written
       // Once woken, every file given so far is written before waiting again.
