@@ -5,16 +5,81 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include "core/inifile.h"
 
 bool (*testSeamExportRename)(const wxString& target) = nullptr;
 
-namespace {
+class ExportFile::Background {
+ public:
+  explicit Background(int fd) : fd(fd), thread([this] { run(); }) {}
+  ~Background() { finish(); }
 
-// Pages are written in pieces this large: one system call for many nodes.
-constexpr size_t kWriteChunk = 1 << 20;
+  // Queues `piece` and returns a buffer to fill next (one written before,
+  // when there is one, so that its memory is used again).
+  std::string give(std::string piece) {
+    std::string next;
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      // A walk faster than the disk waits here rather than holding the page.
+      room.wait(guard, [this] { return queue.size() < kQueuedPieces; });
+      queue.push_back(std::move(piece));
+      if (!spares.empty()) {
+        next = std::move(spares.back());
+        spares.pop_back();
+      }
+    }
+    wake.notify_one();
+    return next;
+  }
 
-}  // namespace
+  // Waits until every piece is written; false when a write failed.
+  bool finish() {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      closing = true;
+    }
+    wake.notify_one();
+    if (thread.joinable()) thread.join();
+    return !failed;
+  }
+
+ private:
+  static constexpr size_t kQueuedPieces = 4;
+
+  void run() {
+    std::unique_lock<std::mutex> guard(lock);
+    while (true) {
+      wake.wait(guard, [this] { return closing || !queue.empty(); });
+      if (queue.empty()) return;  // closing, and every piece written
+      std::string piece = std::move(queue.front());
+      queue.pop_front();
+      const bool write = !failed;
+      guard.unlock();
+      room.notify_one();
+      const bool written = !write || writeAll(fd, piece);
+      piece.clear();
+      guard.lock();
+      failed = failed || !written;
+      spares.push_back(std::move(piece));
+    }
+  }
+
+  const int fd;
+  std::mutex lock;
+  std::condition_variable wake, room;
+  std::deque<std::string> queue;
+  std::vector<std::string> spares;
+  bool closing = false;
+  bool failed = false;
+  std::thread thread;  // last: it starts once the rest is made
+};
 
 int createExportFile(const wxString& path) {
   const wxCharBuffer name = path.fn_str();
@@ -32,7 +97,7 @@ ExportFile::ExportFile(const wxString& target) : targetPath(target), stagedPath(
   fd = createExportFile(stagedPath);
   if (fd < 0) return;
   if (exists) ::fchmod(fd, st.st_mode & 07777);
-  buffer.reserve(kWriteChunk);
+  buffer.reserve(kBufferRoom);
 }
 
 ExportFile::~ExportFile() { discard(); }
@@ -40,21 +105,30 @@ ExportFile::~ExportFile() { discard(); }
 void ExportFile::write(std::string_view bytes) {
   if (fd < 0 || bytes.empty()) return;
   if (buffer.size() + bytes.size() > kWriteChunk) flushBuffer();
-  if (bytes.size() >= kWriteChunk) {
-    if (!failed && !writeAll(fd, bytes)) failed = true;
-    return;
-  }
   buffer.append(bytes);
+  if (buffer.size() >= kWriteChunk) flushBuffer();
 }
 
 void ExportFile::flushBuffer() {
-  if (!failed && !writeAll(fd, buffer)) failed = true;
-  buffer.clear();
+  if (buffer.empty()) return;
+  if (!background) background = std::make_unique<Background>(fd);
+  buffer = background->give(std::move(buffer));
+  buffer.reserve(kBufferRoom);
+}
+
+void ExportFile::finishBackground() {
+  if (!background) return;
+  if (!background->finish()) failed = true;
+  background.reset();
 }
 
 bool ExportFile::commit() {
   if (fd < 0) return false;
-  flushBuffer();
+  // A page of one piece is written here; a longer one ends on its thread.
+  if (background) flushBuffer();
+  finishBackground();
+  if (!buffer.empty() && !failed && !writeAll(fd, buffer)) failed = true;
+  buffer.clear();
   // No flush to the disk: an export is made again from its document at any
   // time, and waiting for the disk would cost more than the whole export.
   // The rename alone keeps a failed export from replacing the earlier file.
@@ -84,6 +158,7 @@ bool ExportFile::replaceExisting() {
 
 void ExportFile::discard() {
   if (fd < 0) return;
+  finishBackground();
   ::close(fd);
   fd = -1;
   buffer.clear();

@@ -3,6 +3,7 @@
 // user chose as it was, and no partial page behind.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,15 @@ class ExportFile {
   const wxString& target() const { return targetPath; }
   // Appends the bytes; a failed write is remembered and fails commit().
   void write(std::string_view bytes);
+  // Appends what `fill` appends to the string it is given, about `expected`
+  // bytes: the file's own buffer, so the bytes are not copied on their way.
+  template <class Fill>
+  void writeWith(size_t expected, Fill&& fill) {
+    if (fd < 0) return;
+    if (buffer.size() + expected > kWriteChunk) flushBuffer();
+    fill(buffer);
+    if (buffer.size() >= kWriteChunk) flushBuffer();
+  }
   // Closes the staged file and renames it over the target (which keeps its
   // permissions). False, with the staged file removed and the target
   // untouched, when any write or step failed.
@@ -30,8 +40,20 @@ class ExportFile {
   void discard();
 
  private:
-  // Writes the collected bytes to the staged file.
+  // Pages are written in pieces this large: one system call for many nodes.
+  static constexpr size_t kWriteChunk = 1 << 20;
+  // What a buffer holds before it grows: a piece and what a fill may add.
+  static constexpr size_t kBufferRoom = kWriteChunk + kWriteChunk / 8;
+  // Writes whole pieces on a thread of its own, in order, so that the page
+  // goes on being made while the last piece is written.
+  class Background;
+
+  // Hands the collected bytes on to be written (to the thread once the
+  // file has more than one piece); the buffer is empty afterwards.
   void flushBuffer();
+  // Waits until every piece handed on is written, and stops the thread;
+  // a failed write then counts.
+  void finishBackground();
   // Puts the staged file in place of an existing target; false (nothing
   // changed) when there is none or the two cannot be exchanged.
   bool replaceExisting();
@@ -39,6 +61,7 @@ class ExportFile {
   wxString targetPath, stagedPath;
   int fd = -1;
   std::string buffer;  // bytes not yet written
+  std::unique_ptr<Background> background;
   bool failed = false;
 };
 

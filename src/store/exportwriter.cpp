@@ -344,14 +344,16 @@ std::vector<Node*> ExportWriter::childrenToVisit(Node* node, bool* listed) {
 
 void ExportWriter::writeTree(ExportFile& file, Node* node) {
   if (!visited.insert(node->id).second) return;  // a damaged "ch" list leads back here
+  std::vector<Node*> children;
   {
     DocumentStoreGuard lock;
     if (options.outputChoice == ExportOptions::outputText)
       writeNodeText(file, node);
     else
       writeNodeHtml(file, node);
+    children = childrenToVisit(node);
   }
-  std::vector<Node*> children = childrenToVisit(node);
+  batchFilled();
   if (children.empty()) return;
   outlineCounters.push_back(0);
   for (Node* child : children) writeTree(file, child);
@@ -387,35 +389,106 @@ void ExportWriter::writeNodeHtml(ExportFile& file, Node* node) {
     heading += ' ';
     appendHtmlEscaped(heading, node->getAttrUtf8(Key::cap));
     heading += "</a></div>\n";
-    file.write(heading);
+    emit(file, heading);
   }
   std::string style = styleText(node);
   if (style.empty()) {
-    file.write("<div>\n");
+    emit(file, "<div>\n");
   } else {
     std::string open = "<div style=\"";
     appendHtmlEscaped(open, style);
-    file.write(open + "\">\n");
+    emit(file, open + "\">\n");
   }
   std::string url = textOf(node, Key::url);
   // The document may come from anyone: what it holds runs no script where
   // the export is opened, as pasted HTML runs none in a page. Every page goes
   // through the filter itself, so that what it takes is never guessed here.
-  std::string html;
-  if (!url.empty()) {
-    html = sanitizePastedHtml(fileLinksToAnchors(url, document));
-  } else if (node->getAttrUtf8(Key::m) == "text/plain") {
-    html = sanitizePastedHtml(textToHtml(node->body()));
-  } else {
-    const std::string& body = node->body();
+  if (!url.empty())
+    emit(file, sanitizePastedHtml(fileLinksToAnchors(url, document)));
+  else if (node->getAttrUtf8(Key::m) == "text/plain")
+    emit(file, sanitizePastedHtml(textToHtml(node->body())));
+  else
+    emitBody(file, node->body());
+  emit(file, "</div>\n\n");
+  node->releaseBody();
+}
+
+void ExportWriter::emit(ExportFile& file, std::string_view text) {
+  if (batch)
+    batch->addText(text);
+  else
+    file.write(text);
+}
+
+void ExportWriter::emitBody(ExportFile& file, const std::string& body) {
+  if (batch) {
+    batch->addBody(body);
+    return;
+  }
+  writeBody(file, body.data(), body.data() + body.size());
+  queueNewImages();
+}
+
+void ExportWriter::writeBody(ExportFile& file, const char* begin, const char* end) {
+  std::optional<std::string> folder;
+  if (imagesInFolder()) folder = encodeUtf8(options.imageFolderText);
+  const size_t size = size_t(end - begin);
+  file.writeWith(size + size / 16, [&](std::string& out) {
+    appendExportedBody(begin, end, folder, document, imageIds, assetPaths, out);
+  });
+}
+
+void ExportWriter::batchFilled() {
+  // Bodies go to the workers in batches this large: few hand-overs, and
+  // little left for the end of the walk.
+  constexpr size_t kBatchBodyBytes = 512 * 1024;
+  if (!batch || batch->bodyBytes < kBatchBodyBytes) return;
+  if (!bodies) {
     std::optional<std::string> folder;
     if (imagesInFolder()) folder = encodeUtf8(options.imageFolderText);
-    appendExportedBody(body.data(), body.data() + body.size(), folder, document, imageIds, assetPaths, html);
+    std::string documentFolder;
+    {
+      DocumentStoreGuard lock;
+      documentFolder = DatabaseLinkExport(document).documentFolder();
+    }
+    bodies = std::make_unique<BodyRewriter>(std::move(documentFolder), std::move(folder),
+                                            BodyRewriter::workersForThisMachine(),
+                                            static_cast<BodyRewriter::Sink&>(*this));
+  }
+  batch = bodies->submit(std::move(batch));
+}
+
+void ExportWriter::finishBatches() {
+  if (!batch) return;
+  if (bodies) {
+    bodies->finish(std::move(batch));
+    bodies.reset();
+  } else {
+    // Too little for the workers: every body is made here.
+    for (BodyRewriter::Piece& piece : batch->pieces) piece.undone = piece.body;
+    write(*batch);
+  }
+  batch.reset();
+}
+
+void ExportWriter::write(BodyRewriter::Batch& done) {
+  auto appendOnce = [](auto& list, const auto& value) {
+    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+  };
+  const char* input = done.input.data();
+  for (const BodyRewriter::Piece& piece : done.pieces) {
+    if (!piece.body) {
+      article->write(std::string_view(input + piece.begin, piece.end - piece.begin));
+    } else if (piece.undone) {
+      DocumentStoreGuard lock;
+      writeBody(*article, input + piece.begin, input + piece.end);
+    } else {
+      article->write(std::string_view(done.output.data() + piece.outBegin, piece.outEnd - piece.outBegin));
+      for (int32_t id : piece.imageIds) appendOnce(imageIds, id);
+      for (const std::string& path : piece.assetPaths) appendOnce(assetPaths, path);
+    }
   }
   queueNewImages();
-  file.write(html);
-  file.write("</div>\n\n");
-  node->releaseBody();
 }
 
 ExportFile* ExportWriter::stage(const wxString& path) {
@@ -450,7 +523,13 @@ bool ExportWriter::writePage(const wxString& path, Node* node) {
     DocumentStoreGuard lock;
     writeNodeHtml(*file, node);
   } else {
+    // The bodies are rewritten on workers while the walk reads on, where
+    // the machine has processors to spare.
+    article = file;
+    if (BodyRewriter::workersForThisMachine() > 0) batch = std::make_unique<BodyRewriter::Batch>();
     writeTree(*file, node);
+    finishBatches();
+    article = nullptr;
   }
   file->write("</body></html>");
   return true;

@@ -28,6 +28,8 @@
 
 #include <wx/string.h>
 
+#include "store/bodyrewriter.h"
+
 #include "store/exportfile.h"
 
 class Database;
@@ -76,11 +78,11 @@ bool isOneFolderName(const wxString& name);
 // followed by its files, one a line (at most 10, then "...").
 wxString exportProblemMessage(const std::vector<ExportProblem>& problems);
 
-class ExportWriter {
+class ExportWriter : private BodyRewriter::Sink {
  public:
   // `document` (not owned) is the document the nodes belong to.
   ExportWriter(Database* document, const ExportOptions& options);
-  ~ExportWriter();
+  ~ExportWriter() override;
 
   // The whole export of `root` (and its descendants unless rangeNode) to
   // `path`. True when every page stands in place; failures to write an image
@@ -161,6 +163,19 @@ class ExportWriter {
   // the image writer, which writes them beside the page while the walk goes on.
   void queueNewImages();
 
+  // Text of the page and a stored body of it, into `file`, or into the batch
+  // the walk fills while the bodies are rewritten on workers.
+  void emit(ExportFile& file, std::string_view text);
+  void emitBody(ExportFile& file, const std::string& body);
+  // The body's bytes as the page holds them, made here (with the document).
+  void writeBody(ExportFile& file, const char* begin, const char* end);
+  // After each node of the article's walk: a full batch goes to the workers.
+  void batchFilled();
+  // Writes the last batch, and every batch still with the workers.
+  void finishBatches();
+  // A batch the workers are done with, into the article.
+  void write(BodyRewriter::Batch& batch) override;
+
   std::vector<ExportProblem> problemList;
   std::vector<std::unique_ptr<ExportFile>> staged;
   std::set<int32_t> visited;  // nodes of the current walk already written
@@ -169,4 +184,9 @@ class ExportWriter {
   wxString imageFolder;
   std::unique_ptr<class ImageFileWriter> imageWriter;
   size_t imagesQueued = 0;
+  // While the article's walk batches its bodies: the article, the batch
+  // being filled, and the workers once the first batch is full.
+  ExportFile* article = nullptr;
+  std::unique_ptr<BodyRewriter::Batch> batch;
+  std::unique_ptr<BodyRewriter> bodies;
 };

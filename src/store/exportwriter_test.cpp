@@ -3,6 +3,8 @@
 #include <clocale>
 #include <regex>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "core/filepath.h"
 #include "html/linkify.h"
 #include "store/docmanager.h"
+#include "store/exportfile.h"
 #include "testsupport/store.h"
 
 namespace {}  // namespace
@@ -484,6 +487,75 @@ TEST_F(ExportWriterTest, ExportedPagesRunNoScriptOfTheDocument) {
       << dom.out.substr(0, 400);
 }
 
+// A long outline's bodies are rewritten on worker threads: the pages and
+// files are byte for byte those of the export made on the walk's thread
+// alone, in every form the bodies take (links, stored and installed images,
+// a script the filter reads in two passes, plain text, bookmarks).
+TEST_F(ExportWriterTest, WorkersWriteTheBytesOfTheWalkAlone) {
+  std::vector<int32_t> objects;
+  for (int i = 0; i < 40; ++i) {
+    Node* object = doc->newObject(i % 2 ? "image/png" : "image/gif");
+    object->setObjectData(fixture("dot.png") + std::to_string(i), "dot.png");
+    objects.push_back(object->id);
+  }
+  std::string filler;
+  while (filler.size() < 3000)
+    filler += "<p>Words &amp; more <b>words</b> <a href=\"/file/~./a.pdf\">pdf</a></p>\n";
+  for (int s = 0; s < 4; ++s) {
+    Node* section = make(root, ("Section " + std::to_string(s)).c_str(), "<h2>Section</h2>");
+    for (int p = 0; p < 120; ++p) {
+      const int n = s * 120 + p;
+      std::string body = "<h1>Page " + std::to_string(n) + "</h1>";
+      if (n % 7 == 0) body += "<img src=\"" + std::to_string(objects[n % objects.size()]) + ".png\">";
+      if (n % 11 == 0)
+        body += "<img src=\"/H/c.gif\"><a href=\"" + std::to_string(child->id) + "\">child</a>";
+      if (n % 13 == 0) body += "<!-- note --><script>x()</script>";
+      Node* page = make(section, ("Page " + std::to_string(n)).c_str(), (body + filler).c_str());
+      if (n % 17 == 0) page->setMime("text/plain");
+      if (n % 19 == 0) page->setAttr(Key::url, "file:////home/u/b.pdf");
+    }
+  }
+  ASSERT_TRUE(doc->saveAll());
+  auto filesOf = [&](const std::string& folder) {
+    wxArrayString names;
+    wxDir::GetAllFiles(out(folder), &names);
+    names.Sort();
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const wxString& name : names)
+      files.emplace_back(name.Mid(out(folder).size()).utf8_string(), readFile(name));
+    return files;
+  };
+  for (int mode : {ExportOptions::imagesInFolder, ExportOptions::imagesEmbedded})
+    for (int navigator : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "images " << mode << ", frameset " << navigator);
+      std::vector<int32_t> ids[2];
+      std::vector<std::string> assets[2];
+      for (int workers : {0, 2}) {
+        ScopedGlobal<int> seam(testSeamBodyWorkers, workers);
+        const std::string folder =
+            "w" + std::to_string(workers) + std::to_string(mode) + std::to_string(navigator);
+        wxMkdir(out(folder));
+        ASSERT_TRUE(exportTo(htmlOptions(mode, navigator), folder + "/book.html"));
+        EXPECT_TRUE(writer->problems().empty());
+        ids[workers / 2] = writer->imageIds;
+        assets[workers / 2] = writer->assetPaths;
+      }
+      const std::string suffix = std::to_string(mode) + std::to_string(navigator);
+      const auto alone = filesOf("w0" + suffix), withWorkers = filesOf("w2" + suffix);
+      ASSERT_EQ(alone.size(), withWorkers.size());
+      for (size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(alone[i].first, withWorkers[i].first);
+        EXPECT_TRUE(alone[i].second == withWorkers[i].second) << alone[i].first << " differs";
+      }
+      size_t largest = 0;
+      for (const auto& file : alone) largest = std::max(largest, file.second.size());
+      EXPECT_GT(largest, 1u << 20) << "the page fills several batches";
+      EXPECT_EQ(ids[0], ids[1]);
+      EXPECT_EQ(assets[0], assets[1]);
+    }
+  expectNoStagedFiles();
+}
+
 // Frames go into a folder of their own: a folder that does not exist yet is
 // made (with its parents); a frameset that fails takes the folders it made
 // away again.
@@ -569,6 +641,41 @@ TEST_F(ExportWriterTest, TextInTheLocaleCharsetUsesReplacementCharacters) {
   EXPECT_EQ(iconv.exitCode, 0) << iconv.err;
   EXPECT_EQ(wxString(iconv.out.data(), wxMBConvUTF16LE(), iconv.out.size()),
             wxString::FromUTF8(" Grüße €\n") + wxString('-', 50) + "\nTop\n\n");
+}
+
+// A page longer than a piece is written on a thread of its own: a write
+// that fails there (the file may grow no further) fails the commit, and the
+// earlier file stays as it was.
+TEST_F(ExportWriterTest, AFailedWriteOfALongPageFailsTheCommit) {
+  const wxString target = out("page.html");
+  writeFile(target, "earlier");
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*savedSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 3 << 20;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool committed;
+  {
+    ExportFile file(target);
+    ASSERT_TRUE(file.isOpen());
+    const std::string piece(300 * 1024, 'x');
+    for (int i = 0; i < 20; ++i) file.write(piece);
+    committed = file.commit();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, savedSignal);
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(readFile(target), "earlier");
+  EXPECT_FALSE(wxFileExists(target + ".$$$"));
+  // Within the limit the same page stands whole.
+  {
+    ExportFile file(target);
+    const std::string piece(300 * 1024, 'y');
+    for (int i = 0; i < 20; ++i) file.write(piece);
+    EXPECT_TRUE(file.commit());
+  }
+  EXPECT_EQ(readFile(target), std::string(20 * 300 * 1024, 'y'));
 }
 
 TEST(ExportProblemMessage, EachKeyOnceWithItsFiles) {
