@@ -303,13 +303,6 @@ bool staysInDataFolder(const std::string& path) {
   return true;
 }
 
-template <class T>
-void appendOnce(std::vector<T>& list, const T& value) {
-  for (const T& kept : list)
-    if (kept == value) return;
-  list.push_back(value);
-}
-
 std::string base64Of(const std::string& bytes) {
   std::string text((bytes.size() * 4 + 8) / 3 + 1, '\0');
   int n = base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), text.data());

@@ -113,3 +113,12 @@ std::string rewriteLinksForExport(const char* begin, const char* end,
 void appendExportedBody(const char* begin, const char* end, const std::optional<std::string>& imagesFolder,
                         LinkExport& document, std::vector<int32_t>& imageIds,
                         std::vector<std::string>& assetPaths, std::string& out);
+
+// Appends `value` unless `list` holds it already: how the export's passes
+// collect ids and paths, each once, in the order first met.
+template <class T>
+void appendOnce(std::vector<T>& list, const T& value) {
+  for (const T& kept : list)
+    if (kept == value) return;
+  list.push_back(value);
+}

@@ -430,12 +430,16 @@ void ExportWriter::emitBody(ExportFile& file, const std::string& body) {
 }
 
 void ExportWriter::writeBody(ExportFile& file, const char* begin, const char* end) {
-  std::optional<std::string> folder;
-  if (imagesInFolder()) folder = encodeUtf8(options.imageFolderText);
+  const std::optional<std::string> folder = imagesFolderOfLinks();
   const size_t size = size_t(end - begin);
   file.writeWith(size + size / 16, [&](std::string& out) {
     appendExportedBody(begin, end, folder, document, imageIds, assetPaths, out);
   });
+}
+
+std::optional<std::string> ExportWriter::imagesFolderOfLinks() const {
+  if (!imagesInFolder()) return std::nullopt;
+  return encodeUtf8(options.imageFolderText);
 }
 
 void ExportWriter::batchFilled() {
@@ -444,14 +448,12 @@ void ExportWriter::batchFilled() {
   constexpr size_t kBatchBodyBytes = 512 * 1024;
   if (!batch || batch->bodyBytes < kBatchBodyBytes) return;
   if (!bodies) {
-    std::optional<std::string> folder;
-    if (imagesInFolder()) folder = encodeUtf8(options.imageFolderText);
     std::string documentFolder;
     {
       DocumentStoreGuard lock;
       documentFolder = DatabaseLinkExport(document).documentFolder();
     }
-    bodies = std::make_unique<BodyRewriter>(std::move(documentFolder), std::move(folder),
+    bodies = std::make_unique<BodyRewriter>(std::move(documentFolder), imagesFolderOfLinks(),
                                             BodyRewriter::workersForThisMachine(),
                                             static_cast<BodyRewriter::Sink&>(*this));
   }
@@ -472,9 +474,6 @@ void ExportWriter::finishBatches() {
 }
 
 void ExportWriter::write(BodyRewriter::Batch& done) {
-  auto appendOnce = [](auto& list, const auto& value) {
-    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-  };
   const char* input = done.input.data();
   for (const BodyRewriter::Piece& piece : done.pieces) {
     if (!piece.body) {

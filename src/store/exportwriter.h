@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,7 +30,6 @@
 #include <wx/string.h>
 
 #include "store/bodyrewriter.h"
-
 #include "store/exportfile.h"
 
 class Database;
@@ -169,6 +169,9 @@ class ExportWriter : private BodyRewriter::Sink {
   void emitBody(ExportFile& file, const std::string& body);
   // The body's bytes as the page holds them, made here (with the document).
   void writeBody(ExportFile& file, const char* begin, const char* end);
+  // The image folder as the page's links name it (UTF-8); none when images
+  // are embedded.
+  std::optional<std::string> imagesFolderOfLinks() const;
   // After each node of the article's walk: a full batch goes to the workers.
   void batchFilled();
   // Writes the last batch, and every batch still with the workers.
