@@ -47,12 +47,10 @@ void BodyRewriter::Batch::addText(std::string_view text) {
 }
 
 void BodyRewriter::Batch::addBody(std::string_view body) {
-  Piece& piece = pieces.emplace_back();
-  piece.body = true;
-  piece.begin = input.size();
-  input.append(body);
-  piece.end = input.size();
-  bodyBytes += body.size();
+  addBodyFrom([body](std::string& to) {
+    to.append(body);
+    return true;
+  });
 }
 
 void BodyRewriter::Batch::clear() {

@@ -47,6 +47,18 @@ class BodyRewriter {
 
     void addText(std::string_view text);
     void addBody(std::string_view body);
+    // A body that `fill(input)` appends; nothing is added when it is false.
+    template <typename Fill>
+    bool addBodyFrom(Fill&& fill) {
+      const size_t begin = input.size();
+      if (!fill(input)) return false;
+      Piece& piece = pieces.emplace_back();
+      piece.body = true;
+      piece.begin = begin;
+      piece.end = input.size();
+      bodyBytes += piece.end - begin;
+      return true;
+    }
     void clear();
   };
   // Writes a finished batch; called on the walk's thread, in batch order.

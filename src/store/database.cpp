@@ -511,6 +511,30 @@ bool Database::readBody(Node* node) {
   return true;
 }
 
+bool Database::appendBody(Node* node, std::string& out) {
+  if (node->bodyData) {
+    out.append(*node->bodyData);
+    return true;
+  }
+  if (!node->header) readHead(node);
+  if (!db || (node->state & Node::New) || !node->getAttr(Key::editable).empty()) return false;
+  const size_t start = out.size();
+  bool unpacked = true;
+  int rc;
+  const bool row = readBodyRow(node->id, rc, [&](std::string_view blob) {
+    if (!node->compressed && !crypt) {
+      out.append(blob);
+      return;
+    }
+    std::string body;
+    unpacked = unpackBodyBytes(blob, node->compressed, crypt.get(), body, node->getSize());
+    out.append(body);
+  });
+  if ((row || rc == SQLITE_DONE) && unpacked) return true;
+  out.resize(start);
+  return false;
+}
+
 // ---------------------------------------------------------------- walks
 
 Database::ReadWalk::ReadWalk(Database& doc) : doc(doc) {

@@ -157,6 +157,12 @@ class Database {
   // connection is open.
   void readHead(Node* node);
   bool readBody(Node* node);
+  // Appends the node's body to `out` without keeping it in the node: the
+  // loaded body when there is one, else the stored row's bytes read straight
+  // into `out`. False, with `out` as it was, where readBody would be false
+  // (and for a body that is not a plain stored row: an external file, a new
+  // node); the caller then takes the node's own body.
+  bool appendBody(Node* node, std::string& out);
 
   // One read transaction for a walk over many nodes (a search, every
   // header): the file is locked and checked once for the walk, not for every

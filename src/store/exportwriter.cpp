@@ -407,7 +407,9 @@ void ExportWriter::writeNodeHtml(ExportFile& file, Node* node) {
     emit(file, sanitizePastedHtml(fileLinksToAnchors(url, document)));
   else if (node->getAttrUtf8(Key::m) == "text/plain")
     emit(file, sanitizePastedHtml(textToHtml(node->body())));
-  else
+  // With workers, a stored body goes from its row straight into the batch.
+  else if (!batch ||
+           !batch->addBodyFrom([&](std::string& input) { return document->appendBody(node, input); }))
     emitBody(file, node->body());
   emit(file, "</div>\n\n");
   node->releaseBody();

@@ -514,6 +514,12 @@ TEST_F(ExportWriterTest, WorkersWriteTheBytesOfTheWalkAlone) {
       if (n % 17 == 0) page->setMime("text/plain");
       if (n % 19 == 0) page->setAttr(Key::url, "file:////home/u/b.pdf");
     }
+    // The last two sections are stored compressed: the workers' bodies are
+    // read from either kind of row.
+    if (s == 1) {
+      ASSERT_TRUE(doc->saveAll());
+      doc->setProjectInt(Key::comp, 1);
+    }
   }
   ASSERT_TRUE(doc->saveAll());
   auto filesOf = [&](const std::string& folder) {
