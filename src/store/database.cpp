@@ -488,10 +488,7 @@ bool Database::readBody(Node* node) {
   } else {
     int rc;
     bool unpacked = true;
-    size_t expected = node->getSize();
-    if (!readBodyRow(node->id, rc, [&](std::string_view blob) {
-          unpacked = unpackBodyBytes(blob, node->compressed, crypt.get(), body, expected);
-        })) {
+    if (!appendRowBody(node, body, rc, unpacked)) {
       wxLogMessage("Database::readBody %d", rc);
       // No row is an empty body; a busy file or a failed query is no body at all.
       if (rc != SQLITE_DONE) return false;
@@ -519,20 +516,25 @@ bool Database::appendBody(Node* node, std::string& out) {
   if (!node->header) readHead(node);
   if (!db || (node->state & Node::New) || !node->getAttr(Key::editable).empty()) return false;
   const size_t start = out.size();
-  bool unpacked = true;
   int rc;
-  const bool row = readBodyRow(node->id, rc, [&](std::string_view blob) {
-    if (!node->compressed && !crypt) {
-      out.append(blob);
-      return;
-    }
-    std::string body;
-    unpacked = unpackBodyBytes(blob, node->compressed, crypt.get(), body, node->getSize());
-    out.append(body);
-  });
-  if ((row || rc == SQLITE_DONE) && unpacked) return true;
+  bool unpacked = true;
+  if ((appendRowBody(node, out, rc, unpacked) || rc == SQLITE_DONE) && unpacked) return true;
   out.resize(start);
   return false;
+}
+
+bool Database::appendRowBody(Node* node, std::string& out, int& rc, bool& unpacked) {
+  return readBodyRow(node->id, rc, [&](std::string_view blob) {
+    if (!node->compressed && !crypt) {
+      out.append(blob);
+    } else if (out.empty()) {
+      unpacked = unpackBodyBytes(blob, node->compressed, crypt.get(), out, node->getSize());
+    } else {
+      std::string body;
+      unpacked = unpackBodyBytes(blob, node->compressed, crypt.get(), body, node->getSize());
+      out.append(body);
+    }
+  });
 }
 
 // ---------------------------------------------------------------- walks

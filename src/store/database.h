@@ -307,6 +307,10 @@ class Database {
     bool onRow = false;
   } bodyCursor;
   bool readBodyRow(int32_t id, int& rc, const std::function<void(std::string_view)>& use);
+  // The node's stored row, its body unpacked onto the end of `out`: the row
+  // read of readBody and appendBody. False as readBodyRow (`rc` tells why);
+  // `unpacked` is cleared when the stored bytes do not inflate.
+  bool appendRowBody(Node* node, std::string& out, int& rc, bool& unpacked);
   int stepCursor(RowCursor& cursor);
   std::string packBodyWith(Node* node, const Crypt* cipher, uint8_t& compressed);
   bool writeExternalBody(Node* node);
