@@ -264,6 +264,9 @@ int WindowDocument::askSaveChanges() {
   session.beforeClose = [this] {
     window.enableDocumentCommands(false);
     outline.documentClosing();
+    // The page server finds the document through the window until the
+    // window lets it go: let go before the document closes.
+    if (docManager) docManager->clearWindow(&window);
   };
   DocumentSession::CloseResult result = session.close(
       saveFlag(SaveFlag::saveOnClose),

@@ -133,9 +133,9 @@ void Database::initNew() {
   if (!icon.empty()) root->setAttr(Key::i, icon);
   newNode(root->id);
   root->setAttr(Key::ch, "2");
+  isNew = true;
   getStyleNode();
   serial = nextDocumentSerial();
-  isNew = true;
   // What a new document is made of is no change of the user's.
   unmodifiedMark = unsavedDigest();
 }
@@ -275,6 +275,9 @@ Node* Database::newObject(const wxString& mimeType) {
 }
 
 Node* Database::getStyleNode() {
+  // A closed document has no style sheet to give: one made now would stay
+  // among the nodes and be saved beside the real one after the next open.
+  if (!isOpen()) return nullptr;
   if (styleNodeId != 0) {
     // A style sheet that was deleted is made again rather than missing.
     if (Node* node = getNode(styleNodeId)) return node;

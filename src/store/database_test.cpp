@@ -355,6 +355,14 @@ TEST_F(DatabaseModel, StyleSheetIsMadeOnDemandAndAgainAfterDeletion) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->id, 3);
 
+  // A closed document makes none: the next open and save keep the one sheet.
+  ASSERT_TRUE(doc.saveAll());
+  doc.close();
+  EXPECT_EQ(doc.getStyleNode(), nullptr);
+  ASSERT_EQ(doc.open(path), 0);
+  ASSERT_TRUE(doc.saveAll());
+  EXPECT_EQ(sqliteQuery(path, "select id from block where type=" + std::to_string(kBlockStyleSheet)), "3\n");
+
   // Without a style sheet file the body stays unloaded.
   ScopedGlobal<wxString> dataSwap{dataFolder, scratch.file("nowhere/")};
   Database bare(defaults.get());
