@@ -74,6 +74,13 @@ void TabPage::onLocationChange(WebEvent& event) {
         node = document->isOpen() ? document->getNode(int32_t(where.node)) : nullptr;
       }
       if (!node) return;
+      // The box shows the entry once the page is drawn: drawn now, in the
+      // middle of the page's load, it would put the page's paint back by a
+      // frame.
+      history->holdDisplay();
+      web->WhenPageDrawn([box = wxWeakRef<ComboUrlHistory>(history)] {
+        if (box) box->showHeld();
+      });
       history->addNode(UrlHistory(address, int(where.group), node));
       updateHistoryButtons();
       siteName.clear();
@@ -190,6 +197,7 @@ void TabPage::onFavIcon(WebEvent& event) {
   if (!image.IsOk()) return;
   if (webIconNeedsScaling(image.GetWidth(), image.GetHeight())) image.Rescale(16, 16, wxIMAGE_QUALITY_NORMAL);
   icon = wxBitmap(image);
+  history->showHeld();  // the box's items are the entries
   const int current = history->currentIndex();
   if (current >= 0 && current < int(history->GetCount()) && !history->GetItemBitmap(current).IsOk())
     history->SetItemBitmap(current, icon);

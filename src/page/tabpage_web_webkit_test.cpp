@@ -152,6 +152,10 @@ TEST_F(WebKitNotices, LocationComesFirstAndEditModeAndScrollPositionSurviveALoad
   EXPECT_EQ(order[0], "location " + page->nodeUrl(node));
   EXPECT_EQ(order[1], "dom");
   EXPECT_EQ(page->historyBox()->count(), 1) << "the node's entry, from its location";
+  // The address box shows the entry once the page is drawn.
+  const wxString caption = node->getAttr(Key::cap);
+  EXPECT_TRUE(pumpUntil([&] { return page->historyBox()->GetValue() == caption; }))
+      << page->historyBox()->GetValue() << " for " << caption;
   EXPECT_TRUE(pumpUntil([&] { return script("window.scrollY") == "640"; })) << script("window.scrollY");
 
   // The position remembered in this run goes before the stored one; edit mode comes back.

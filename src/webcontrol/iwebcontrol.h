@@ -3,6 +3,7 @@
 // WebControl implements it on WebKit; the test support's FakeWebControl
 // records calls for window tests that should not need the engine. Notifications are WebEvents
 // (webevents.h) sent with the control's window id.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -143,4 +144,10 @@ class IWebControl {
   // still loading, one without the flag's report, or input to the page that
   // it may not have told about yet): then only TakeArticle or a read says.
   virtual std::optional<bool> KnownPageChange() const { return std::nullopt; }
+  // Runs `done` once the page being loaded (or the one shown, when no load
+  // goes on) has finished and been drawn, or at once where nothing is drawn.
+  // For what the window beside the page would otherwise draw while it
+  // loads: a frame of its own just before the page's paint holds that paint
+  // back by the toolkit's frame pacing.
+  virtual void WhenPageDrawn(std::function<void()> done) { done(); }
 };

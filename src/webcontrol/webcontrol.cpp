@@ -67,6 +67,10 @@ struct WebControlSignals {
   static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
     static_cast<WebControl*>(self)->onLoadChanged(event);
   }
+  static gboolean drawn(GtkWidget*, cairo_t*, gpointer self) {
+    static_cast<WebControl*>(self)->onDrawn();
+    return FALSE;
+  }
   static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self) {
     static_cast<WebControl*>(self)->contentLoaded = true;
     return FALSE;
@@ -229,6 +233,7 @@ void WebControl::connectSignals() {
   g_signal_connect(view, "drag-drop", G_CALLBACK(WebControlSignals::dropped), this);
 
   g_signal_connect(view, "load-changed", G_CALLBACK(WebControlSignals::loadChanged), this);
+  g_signal_connect_after(view, "draw", G_CALLBACK(WebControlSignals::drawn), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(WebControlSignals::loadFailed), this);
   g_signal_connect(view, "notify::uri", G_CALLBACK(WebControlSignals::uriChanged), this);
   g_signal_connect(view, "notify::title", G_CALLBACK(WebControlSignals::titleChanged), this);
@@ -278,7 +283,37 @@ void WebControl::flushQueue() {
   }
 }
 
+void WebControl::WhenPageDrawn(std::function<void()> done) {
+  drawnWaits.push_back(std::move(done));
+  if (!loading) drawForWaiting();  // the shown page is drawn at the next frame
+}
+
+void WebControl::drawForWaiting() {
+  if (!gtk_widget_is_drawable(GTK_WIDGET(view))) {
+    // A view off the screen (a tab behind another) draws nothing.
+    CallAfter(&WebControl::runDrawnWaits);
+    return;
+  }
+  // Even a page that changed nothing on the screen gets its draw.
+  drawDue = true;
+  gtk_widget_queue_draw(GTK_WIDGET(view));
+}
+
+void WebControl::onDrawn() {
+  if (!drawDue) return;
+  drawDue = false;
+  // After the frame that showed the page: what the waits change is drawn in the next.
+  CallAfter(&WebControl::runDrawnWaits);
+}
+
+void WebControl::runDrawnWaits() {
+  std::vector<std::function<void()>> waits;
+  waits.swap(drawnWaits);
+  for (auto& done : waits) done();
+}
+
 void WebControl::onLoadChanged(int loadEvent) {
+  if (loadEvent == WEBKIT_LOAD_FINISHED && !drawnWaits.empty()) drawForWaiting();
   if (quiet) {
     if (loadEvent == WEBKIT_LOAD_FINISHED) quiet = false;
     return;

@@ -100,6 +100,7 @@ class WebControl : public wxPanel, public IWebControl {
   ArticleResult TakeArticle(const ArticleCall& call) override;
   ScriptResult RunScript(const wxString& script, int timeoutMs = 5000) override;
   std::optional<bool> KnownPageChange() const override;
+  void WhenPageDrawn(std::function<void()> done) override;
 
   // The WebKit view inside (wxWebView::GetNativeBackend).
   WebKitWebView* nativeView() const { return view; }
@@ -127,6 +128,12 @@ class WebControl : public wxPanel, public IWebControl {
   void flushQueue();
   void onNewWindow(wxWebViewEvent& event);
   void onLoadChanged(int loadEvent);
+  // The view drew: the callers of WhenPageDrawn waiting for this draw go on.
+  void onDrawn();
+  // Asks for a draw of the view for those waiting, or runs them at once
+  // when the view is not on the screen.
+  void drawForWaiting();
+  void runDrawnWaits();
   void onUriChanged();
   // The address and title a document tells as its DOM content has loaded.
   struct DocumentTitle {
@@ -174,6 +181,8 @@ class WebControl : public wxPanel, public IWebControl {
   } page;
   std::deque<WebEvent> queued;
   bool flushPosted = false;
+  std::vector<std::function<void()>> drawnWaits;  // see WhenPageDrawn
+  bool drawDue = false;                           // the next draw ends the waits
   // During the first "about:blank" load, which reports nothing. Loads,
   // scripts, printing and snapshots wait for it to end (settleFirstLoad).
   bool quiet = true;

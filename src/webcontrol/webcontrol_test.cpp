@@ -1,7 +1,10 @@
 // End-to-end tests of WebControl with the real WebKit under Xvfb, against a
 // loopback server of the test's own.
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <optional>
+#include <thread>
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 #include <wx/filename.h>
@@ -313,6 +316,61 @@ TEST_F(WebControlTest, LocationTitleAndLoadedArriveInOrderAndInPageChangesAreLoc
   ASSERT_TRUE(pumpUntil([&] { return count("location") == 1; }));
   EXPECT_EQ(events, std::vector<wxString>{"location " + server.url("/titled#part2")});
   EXPECT_TRUE(control->IsContentLoaded());
+}
+
+// What waits for the page drawn goes on once the engine has finished the
+// page and the view has drawn since; a view off the screen draws nothing and
+// lets its waits go on all the same.
+TEST_F(WebControlTest, WaitsForThePageDrawnEndAfterItsFinishAndADraw) {
+  // The picture comes late: the page is drawn before its load finishes.
+  server.route("/drawn", "<html><body><p>drawn</p><img src=\"/late.png\"></body></html>");
+  server.route("/late.png", [](const TestRequest&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    TestResponse response;
+    response.status = 404;
+    return response;
+  });
+  struct Seen {
+    bool finished = false;
+    int drawsSinceFinish = 0;
+  } seen;
+  WebKitWebView* view = control->nativeView();
+  const gulong onLoad = g_signal_connect(view, "load-changed",
+                                         G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer to) {
+                                           if (event == WEBKIT_LOAD_FINISHED)
+                                             static_cast<Seen*>(to)->finished = true;
+                                         }),
+                                         &seen);
+  const gulong onDraw = g_signal_connect(view, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer to) {
+                                           auto* s = static_cast<Seen*>(to);
+                                           if (s->finished) ++s->drawsSinceFinish;
+                                           return FALSE;
+                                         }),
+                                         &seen);
+  std::optional<Seen> atEnd;
+  control->Bind(WEB_EVT_LOCATION_CHANGE, [&](WebEvent& event) {
+    event.Skip();
+    seen = Seen{};  // the control's first page (about:blank) finished before
+    control->WhenPageDrawn([&] { atEnd = seen; });
+  });
+  ASSERT_TRUE(load(server.url("/drawn")));
+  ASSERT_TRUE(pumpUntil([&] { return atEnd.has_value(); }));
+  EXPECT_TRUE(atEnd->finished);
+  EXPECT_GE(atEnd->drawsSinceFinish, 1);
+
+  // The page shown, no load: the next draw ends the wait.
+  seen.drawsSinceFinish = 0;
+  bool ended = false;
+  control->WhenPageDrawn([&] { ended = seen.drawsSinceFinish > 0; });
+  ASSERT_TRUE(pumpUntil([&] { return ended; }));
+
+  control->Hide();
+  ASSERT_TRUE(pumpUntil([&] { return !gtk_widget_is_drawable(GTK_WIDGET(view)); }));
+  bool hiddenEnded = false;
+  control->WhenPageDrawn([&] { hiddenEnded = true; });
+  EXPECT_TRUE(pumpUntil([&] { return hiddenEnded; }));
+  g_signal_handler_disconnect(view, onLoad);
+  g_signal_handler_disconnect(view, onDraw);
 }
 
 TEST_F(WebControlTest, PointerOverALinkGivesStatusTextAndAClickNamesTheLink) {

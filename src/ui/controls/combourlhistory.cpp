@@ -1,5 +1,8 @@
 #include "ui/controls/combourlhistory.h"
 
+#include <functional>
+#include <vector>
+
 #include "core/urlutil.h"
 #include "store/documentlock.h"
 #include "store/node.h"
@@ -25,31 +28,66 @@ class ComboUrlHistory::Shown : public UrlHistoryContext, public UrlHistoryView {
   wxString baseUrl() const override { return serverBaseUrl; }
 
   void insertItem(int index, const wxString& label, const UrlHistoryImage& image) override {
-    combo.Insert(label, bitmapOf(image), unsigned(index));
+    apply([this, index, label, bitmap = bitmapOf(image)] { combo.Insert(label, bitmap, unsigned(index)); });
   }
-  void removeItem(int index) override { combo.Delete(unsigned(index)); }
+  void removeItem(int index) override {
+    apply([this, index] { combo.Delete(unsigned(index)); });
+  }
   void setItem(int index, const wxString& label, const UrlHistoryImage& image) override {
-    combo.SetString(unsigned(index), label);
-    combo.SetItemBitmap(unsigned(index), bitmapOf(image));
+    apply([this, index, label, bitmap = bitmapOf(image)] {
+      combo.SetString(unsigned(index), label);
+      combo.SetItemBitmap(unsigned(index), bitmap);
+    });
   }
-  void selectItem(int index) override { combo.SetSelection(index); }
+  void selectItem(int index) override {
+    apply([this, index] { combo.SetSelection(index); });
+  }
   void clearItems() override {
-    combo.Clear();
-    combo.SetValue(wxString());
+    apply([this] {
+      combo.Clear();
+      combo.SetValue(wxString());
+    });
+  }
+
+  // The changes made while held are made on the box in their order.
+  void hold() { holding = true; }
+  void release() {
+    holding = false;
+    std::vector<std::function<void()>> changes;
+    changes.swap(held);
+    for (auto& change : changes) change();
   }
 
  private:
+  void apply(std::function<void()> change) {
+    if (holding)
+      held.push_back(std::move(change));
+    else
+      change();
+  }
   static wxBitmap bitmapOf(const UrlHistoryImage& image) {
     return image && treeIcons ? treeIcons->bitmap(*image) : wxNullBitmap;
   }
   wxBitmapComboBox& combo;
+  bool holding = false;
+  std::vector<std::function<void()>> held;
 };
 
 ComboUrlHistory::ComboUrlHistory(wxWindow* parent, wxWindowID id, int capacity)
     : wxBitmapComboBox(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
                        wxCB_DROPDOWN | wxTE_PROCESS_ENTER, wxDefaultValidator, "bitmapComboBox"),
       shown(std::make_unique<Shown>(*this)),
-      history(std::make_unique<UrlHistoryList>(*shown, *shown, capacity)) {}
+      history(std::make_unique<UrlHistoryList>(*shown, *shown, capacity)) {
+  // What the user is about to read or choose is brought up to date first.
+  Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+    showHeld();
+    event.Skip();
+  });
+  Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
+    showHeld();
+    event.Skip();
+  });
+}
 
 ComboUrlHistory::~ComboUrlHistory() = default;
 
@@ -62,6 +100,10 @@ const UrlHistory* ComboUrlHistory::select(int index) { return history->select(in
 void ComboUrlHistory::refreshNode(Node* node) { history->refreshNode(node); }
 int ComboUrlHistory::removeNode(int nodeId) { return history->removeNode(nodeId); }
 void ComboUrlHistory::clear() { history->clear(); }
+void ComboUrlHistory::holdDisplay() {
+  if (!HasFocus()) shown->hold();
+}
+void ComboUrlHistory::showHeld() { shown->release(); }
 int ComboUrlHistory::count() const { return history->count(); }
 int ComboUrlHistory::currentIndex() const { return history->currentIndex(); }
 int ComboUrlHistory::capacity() const { return history->getCapacity(); }

@@ -38,6 +38,13 @@ class ComboUrlHistory : public wxBitmapComboBox {
   // Forgets every entry and empties the combo (items and text).
   void clear();
 
+  // Keeps the box as it is drawn now while the entries change, until
+  // showHeld (or the box taking the focus or opening its list) brings it up
+  // to date: what the box reads of its own items and text stays as before
+  // meanwhile, so only a box without the focus is held.
+  void holdDisplay();
+  void showHeld();
+
   int count() const;
   int currentIndex() const;
   int capacity() const;

@@ -78,4 +78,44 @@ TEST_F(ComboUrlHistoryTest, BackForwardSelectTheItemAndRenamingUpdatesTheText) {
   EXPECT_EQ(combo->current(), nullptr);
 }
 
+// A held box draws what it showed before; the entries change at once, and
+// the box replays their changes in order once shown, ending where a box that
+// was never held stands.
+TEST_F(ComboUrlHistoryTest, AHeldBoxCatchesUpWhenShownOrWhenItsListOpens) {
+  auto* plain = new ComboUrlHistory(frame, 7, 5);
+  Node* one = page("One", "folder");
+  Node* two = page("Two", "page");
+  auto visits = [&](ComboUrlHistory* box) {
+    box->addNode(UrlHistory(pageUrl(one), 1, one));
+    box->addUrl("http://example.com/a");
+    box->addNode(UrlHistory(pageUrl(two), 1, two));
+    box->older();
+    box->removeNode(one->id);
+    box->addUrl("http://example.com/b");
+  };
+  combo->addUrl("http://example.com/first");
+  plain->addUrl("http://example.com/first");
+  combo->holdDisplay();
+  visits(combo);
+  visits(plain);
+  EXPECT_EQ(items(), (std::vector<wxString>{"http://example.com/first"})) << "drawn as before";
+  EXPECT_EQ(combo->count(), plain->count());
+  EXPECT_EQ(combo->current()->url, "http://example.com/b");
+  combo->showHeld();
+  std::vector<wxString> plainItems;
+  for (unsigned i = 0; i < plain->GetCount(); ++i) plainItems.push_back(plain->GetString(i));
+  EXPECT_EQ(items(), plainItems);
+  EXPECT_EQ(combo->GetSelection(), plain->GetSelection());
+  EXPECT_EQ(combo->GetValue(), "http://example.com/b");
+
+  // Opening the list shows the entries the user chooses from.
+  frame->Show();
+  combo->holdDisplay();
+  combo->addUrl("http://example.com/c");
+  EXPECT_EQ(combo->GetValue(), "http://example.com/b");
+  combo->Popup();
+  EXPECT_TRUE(pumpUntil([&] { return combo->GetValue() == "http://example.com/c"; })) << combo->GetValue();
+  combo->Dismiss();
+}
+
 }  // namespace
