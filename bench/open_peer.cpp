@@ -72,19 +72,18 @@ class PeerApp : public wxApp {
     frame->Show();
     std::string html;
     if (!readDocument(std::string(argv[1].utf8_str()), tree, html)) return false;
-    view->Bind(wxEVT_WEBVIEW_LOADED, [view](wxWebViewEvent& event) {
-      if (event.GetURL() == "about:blank" && !shown) return;
+    // The view's first blank page also finishes loading, often before the
+    // root's page, which is the one that counts.
+    view->Bind(wxEVT_WEBVIEW_LOADED, [](wxWebViewEvent& event) {
+      if (event.GetURL() == "about:blank") return;
       std::fprintf(stderr, "peer: page loaded\n");
       std::fflush(stderr);
     });
-    shown = true;
     view->SetPage(wxString::FromUTF8(html), "http://localhost/");
     return true;
   }
 
  private:
-  static inline bool shown = false;
-
   bool readDocument(const std::string& path, wxTreeCtrl* tree, std::string& html) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return false;
