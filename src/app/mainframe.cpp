@@ -28,6 +28,7 @@
 #include "tree/treepanel.h"
 #include "ui/controls/articlepane.h"
 #include "ui/controls/imagearchive.h"
+#include "ui/controls/layoutpaints.h"
 #include "ui/controls/toolbarart.h"
 #include "ui/controls/treeiconlist.h"
 #include "webcontrol/iwebcontrol.h"
@@ -120,6 +121,10 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& position, const wxSiz
   // width of two pixels first, and the menu bar's layout then reports a
   // critical error ("gtk_distribute_natural_allocation") at every start.
   m_deferShow = false;
+  // The panes' and toolbars' size handlers would draw the window once each
+  // in a layout pass (the one after a document's layout is restored draws
+  // it a dozen times while its first page loads).
+  paintOncePerLayout(static_cast<GtkWidget*>(GetHandle()));
   if (treeIcons && treeIcons->GetImageCount() > 0) {
     wxIcon icon;
     icon.CopyFromBitmap(treeIcons->bitmap("quenvel"));
