@@ -7,6 +7,7 @@
 
 #include <wx/aui/aui.h>
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 
 #include "app/mainframe.h"
 #include "app/model/savedtabs.h"
@@ -84,6 +85,9 @@ void WindowDocument::restoreWindowFromDocument() {
   const wxSize display = wxGetDisplaySize();
   const auto restore = WindowLayout::restoreFromDocument(stored, display.x, display.y);
   if (!restore) return;
+  // The panes are laid out twice below, and each time wxAUI draws at once:
+  // the window is drawn once, when it is next painted.
+  wxWindowUpdateLocker noDraws(&window);
   if (restore->width) {
     // Stored is the window's own size: the decorations known by now come on top.
     const wxSize decorations = window.GetSize() - ownSize(window);
