@@ -23,10 +23,6 @@ gboolean onDraw(GtkWidget*, cairo_t*, gpointer data) {
   if (draws->inLayout) ++draws->duringLayout;
   return FALSE;
 }
-gboolean countDraw(GtkWidget*, cairo_t*, gpointer count) {
-  ++*static_cast<int*>(count);
-  return FALSE;
-}
 void onLayoutBegins(GdkFrameClock*, gpointer data) { static_cast<Draws*>(data)->inLayout = true; }
 void onLayoutEnds(GdkFrameClock*, gpointer data) { static_cast<Draws*>(data)->inLayout = false; }
 
@@ -99,10 +95,10 @@ TEST_F(LayoutPaintsTest, HeldTheLayoutPassDrawsNothingAndTheFramePaints) {
   EXPECT_EQ(draws.duringLayout, 0);
   EXPECT_GT(draws.total, 0);
   // Nothing stays frozen: a later change is painted as well.
-  int later = 0;
-  const gulong id = g_signal_connect(widget(), "draw", G_CALLBACK(countDraw), &later);
+  Draws later;
+  const gulong id = g_signal_connect(widget(), "draw", G_CALLBACK(onDraw), &later);
   frame->Refresh();
-  EXPECT_TRUE(guitest::pumpUntil([&] { return later > 0; }));
+  EXPECT_TRUE(guitest::pumpUntil([&] { return later.total > 0; }));
   g_signal_handler_disconnect(widget(), id);
 }
 
