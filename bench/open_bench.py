@@ -17,6 +17,7 @@ and a private runtime folder, and ends with a close request (SIGTERM). It
 prints the medians, the ratio of the whole open and the ratio of what the N
 nodes add, and the load at the start and the end."""
 import os, shutil, signal, statistics, subprocess, sys, tempfile, time
+from benchroot import fresh_root
 
 build = os.path.abspath(sys.argv[1])
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
@@ -51,22 +52,12 @@ def timed(argv, marker, cwd, extra_env):
 
 
 def quenvel_once(document):
-    root = tempfile.mkdtemp(prefix="quenvel-bench-open-")
-    try:
-        try:
-            os.link(os.path.join(build, "quenvel"), os.path.join(root, "quenvel"))
-        except OSError:
-            shutil.copy2(os.path.join(build, "quenvel"), os.path.join(root, "quenvel"))
-        shutil.copytree(os.path.join(build, "Data"), os.path.join(root, "Data"))
+    with fresh_root(build, "quenvel-bench-open-") as root:
         # A copy of the document: opening writes the layout back on close.
         copy = os.path.join(root, os.path.basename(document))
         shutil.copy2(document, copy)
-        run = os.path.join(root, "run")
-        os.mkdir(run, 0o700)
         return timed([os.path.join(root, "quenvel"), copy], "quenvel: node page loaded", root,
-                     {"XDG_RUNTIME_DIR": run})
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
+                     {"XDG_RUNTIME_DIR": os.path.join(root, "run")})
 
 
 def peer_once(document):

@@ -11,7 +11,8 @@ minimal program is bench/minimal_webview.cpp, built with the benchmarks
 
 Each quenvel run uses a fresh private copy of the data folder (a first start)
 and a private runtime folder, and ends with a close request (SIGTERM)."""
-import os, shutil, signal, statistics, subprocess, sys, tempfile, time
+import os, signal, statistics, subprocess, sys, time
+from benchroot import fresh_root
 
 build = os.path.abspath(sys.argv[1])
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
@@ -40,19 +41,9 @@ def timed(argv, marker, cwd, extra_env):
 
 
 def quenvel_once():
-    root = tempfile.mkdtemp(prefix="quenvel-bench-")
-    try:
-        try:
-            os.link(os.path.join(build, "quenvel"), os.path.join(root, "quenvel"))
-        except OSError:
-            shutil.copy2(os.path.join(build, "quenvel"), os.path.join(root, "quenvel"))
-        shutil.copytree(os.path.join(build, "Data"), os.path.join(root, "Data"))
-        run = os.path.join(root, "run")
-        os.mkdir(run, 0o700)
+    with fresh_root(build, "quenvel-bench-") as root:
         return timed([os.path.join(root, "quenvel")], "quenvel: welcome page loaded", root,
-                     {"XDG_RUNTIME_DIR": run})
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
+                     {"XDG_RUNTIME_DIR": os.path.join(root, "run")})
 
 
 def minimal_once():
