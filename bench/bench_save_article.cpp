@@ -10,6 +10,9 @@
 //
 //   xvfb-run -a ./bench_save_article [repetitions=7] [largest KB=4096] [comment]
 //
+// The repetitions are those of the 4 MB article; the 1 MB one is saved
+// twice as often and the 100 KB one five times as often.
+//
 // With "comment" every article begins with an HTML comment, which the
 // engine's text would keep and the stored text leaves out: the save then
 // cannot take the engine's text and serialises the article in the page.
@@ -130,6 +133,15 @@ struct SizeRow {
 
 // ---------------------------------------------------------------- the run
 
+// The rounds for an article of `bytes`: the given repetitions for the
+// largest, more for the smaller ones. A save of 100 KB takes a few
+// milliseconds, about one time slice of the scheduler on a loaded machine,
+// so a few rounds give a median of where the slices fell, not of the save.
+int roundsFor(size_t bytes) {
+  const size_t kb = bytes / 1024;
+  return repetitions * (kb <= 128 ? 5 : kb <= 1024 ? 2 : 1);
+}
+
 bool measure(TabPage* page, Node* node, size_t bytes, SizeRow& row) {
   const std::string html = article(bytes);
   row.bytes = html.size();
@@ -147,7 +159,8 @@ bool measure(TabPage* page, Node* node, size_t bytes, SizeRow& row) {
   std::vector<double> save, read, serialise, peer;
   size_t stored = html.size() - (withComment ? comment.size() : 0);  // the comment is never stored
   // The first round warms up the engine and is not counted.
-  for (int i = 0; i <= repetitions; ++i) {
+  const int rounds = roundsFor(bytes);
+  for (int i = 0; i <= rounds; ++i) {
     typeAtEnd(page);
     pumpFor(20);
     if (!page->isTextModified()) {
@@ -238,8 +251,10 @@ int run() {
     std::fprintf(stderr, "%zu KB done in %.1f s\n", kb, (nowMs() - start) / 1000);
   }
 
-  std::printf("\nsaving an edited article, %d repetitions per size (one warm-up not counted), times in ms\n",
-              repetitions);
+  std::printf(
+      "\nsaving an edited article, %d repetitions at 100 KB, %d at 1 MB, %d at 4 MB (one warm-up not "
+      "counted), times in ms\n",
+      roundsFor(100 * 1024), roundsFor(1024 * 1024), roundsFor(4096 * 1024));
   std::printf("%-10s %17s %17s %17s %17s %17s\n", "article", "saveArticle", "tree read", "domToHtml",
               "read+serialise", "innerHTML peer");
   std::printf("%-10s", "");
