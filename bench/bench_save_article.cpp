@@ -10,8 +10,10 @@
 //
 //   xvfb-run -a ./bench_save_article [repetitions=7] [largest KB=4096] [comment]
 //
-// The repetitions are those of the 4 MB article; the 1 MB one is saved
-// twice as often and the 100 KB one five times as often.
+// The repetitions are those of the 4 MB article (rounded up to an even
+// count); the 1 MB one is saved twice as often and the 100 KB one five times
+// as often. A side's median is the mean of its medians going first and going
+// second.
 //
 // With "comment" every article begins with an HTML comment, which the
 // engine's text would keep and the stored text leaves out: the save then
@@ -123,6 +125,14 @@ Stats stats(std::vector<double> v) {
   return {v[v.size() / 2], v.back()};
 }
 
+// The figures of one side from its rounds in either order. The call that
+// goes second meets what the first left behind in the engine, which beside
+// other load can double it; each order's median counts alike.
+Stats stats(const std::vector<double>& first, const std::vector<double>& second) {
+  const Stats a = stats(first), b = stats(second);
+  return {(a.median + b.median) / 2, std::max(a.max, b.max)};
+}
+
 struct SizeRow {
   size_t bytes = 0;
   Stats save{}, read{}, serialise{}, peer{};
@@ -137,9 +147,11 @@ struct SizeRow {
 // largest, more for the smaller ones. A save of 100 KB takes a few
 // milliseconds, about one time slice of the scheduler on a loaded machine,
 // so a few rounds give a median of where the slices fell, not of the save.
+// The count is even, so that each side goes first as often as second.
 int roundsFor(size_t bytes) {
   const size_t kb = bytes / 1024;
-  return repetitions * (kb <= 128 ? 5 : kb <= 1024 ? 2 : 1);
+  const int rounds = repetitions * (kb <= 128 ? 5 : kb <= 1024 ? 2 : 1);
+  return (rounds + 1) / 2 * 2;
 }
 
 bool measure(TabPage* page, Node* node, size_t bytes, SizeRow& row) {
@@ -156,7 +168,8 @@ bool measure(TabPage* page, Node* node, size_t bytes, SizeRow& row) {
     std::fprintf(stderr, "%zu bytes: no edit mode\n", html.size());
     return false;
   }
-  std::vector<double> save, read, serialise, peer;
+  std::vector<double> read, serialise;
+  std::vector<double> save[2], peer[2];                              // [0] the side went first, [1] second
   size_t stored = html.size() - (withComment ? comment.size() : 0);  // the comment is never stored
   // The first round warms up the engine and is not counted.
   const int rounds = roundsFor(bytes);
@@ -211,12 +224,13 @@ bool measure(TabPage* page, Node* node, size_t bytes, SizeRow& row) {
     row.same = innerPart(ours) == theirs.value;
     row.savedAsOracle = node->body() == innerPart(ours).utf8_string();
     if (i == 0) continue;
-    save.push_back(saveMs);
+    save[i % 2].push_back(saveMs);
     read.push_back(readMs);
     serialise.push_back(serialiseMs);
-    peer.push_back(peerMs);
+    peer[1 - i % 2].push_back(peerMs);
   }
-  row.save = stats(save), row.read = stats(read), row.serialise = stats(serialise), row.peer = stats(peer);
+  row.save = stats(save[0], save[1]), row.peer = stats(peer[0], peer[1]);
+  row.read = stats(read), row.serialise = stats(serialise);
   return true;
 }
 
