@@ -48,9 +48,11 @@ class Environment {
  public:
   explicit Environment(const char* name) : scratch(name), folder(scratch.path()) {
     dataFolder = wxString(BENCH_BINARY_DIR) + "/Data/";
-    // Settings may be written back: the benchmark works on copies.
-    wxCopyFile(dataFolder + "settings.ini", file("settings.ini"));
-    wxCopyFile(dataFolder + "project.ini", file("project.ini"));
+    // Settings may be written back: the benchmark works on copies, of the
+    // shipped files (the build's may hold the state of a run from the build).
+    const wxString shipped = BENCH_SOURCE_DATA_DIR;
+    wxCopyFile(shipped + "settings.ini", file("settings.ini"));
+    wxCopyFile(shipped + "project.ini", file("project.ini"));
     settingsIni = new IniPropSimple(file("settings.ini"));
     projectIni = new IniPropSimple(file("project.ini"));
     constantsIni = new IniPropSimple(dataFolder + "constants.ini");
