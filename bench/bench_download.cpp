@@ -3,7 +3,8 @@
 // tests/web_test_server.py, saved by a browser window through its download
 // handler, listener and progress dialog, against curl from the same server
 // in the same run: "curl -o /dev/null" (the issue's yardstick) and "curl -o
-// FILE" (the same disk write as ours). Rounds alternate; the table gives
+// FILE" (the same disk write as ours). Rounds (5 by default, the second
+// argument gives another count) alternate; the table gives
 // each side's median and the ratios of the medians, and the load of
 // /proc/loadavg at the start and the end. Needs a display (run it
 // under xvfb-run) and runs the engine in the application's own main loop.
@@ -24,7 +25,10 @@
 namespace {
 
 int64_t size = (int64_t(1) << 31) + 12345;
-constexpr int rounds = 3;
+// Beside other load one download through the engine takes from 25 to 70 s
+// on either side, round by round; three rounds left the ratio of the two
+// medians anywhere from 0.8 to 1.4.
+int rounds = 5;
 
 using bench::median;
 
@@ -141,5 +145,6 @@ int run() {
 
 int main(int argc, char** argv) {
   if (argc > 1) size = std::atoll(argv[1]);
+  if (argc > 2) rounds = std::max(1, std::atoi(argv[2]));
   return pagebench::runInMainLoop(argc, argv, "bench-download-profile", run);
 }
