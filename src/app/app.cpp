@@ -236,6 +236,7 @@ bool MyApp::OnInit() {
   docManager->setHandlerResolver(currentHandlerOf);
 
   // 16. The first window; 17.-19. follow once its first frame is drawn.
+  letEngineProcessesStart();
   openFirstWindow();
   traceLine("start-up: window shown");
   initDone = true;
@@ -275,6 +276,19 @@ void MyApp::finishStartUpOnce() {
   traceLine("start-up: finished");
   // A request that came while a dialog of the document was open.
   closeOnRequest();
+}
+
+void MyApp::letEngineProcessesStart() {
+  // The engine launched its page and network processes in the warm-up, but
+  // finishes each launch (the channel to the process, the messages queued
+  // for it) from the main loop. Building and drawing the window holds this
+  // thread for a while, beside other load several time slices, and the new
+  // processes would wait for it. What the toolkit queues for windows (a
+  // handed-over file, a command of the page server) waits for the window.
+  SuspendProcessingOfPendingEvents();
+  for (int i = 0; i < 100 && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+  ResumeProcessingOfPendingEvents();
 }
 
 void MyApp::openFirstWindow() {

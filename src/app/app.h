@@ -48,6 +48,8 @@ class MyApp : public wxApp {
   void finishStartUpOnce();
 
  private:
+  // Runs what the main loop has ready, before the first window is built.
+  void letEngineProcessesStart();
   void openFirstWindow();
   void startTipOfDay(wxWindow* window);
   // Carries out a termination request: ends an open modal dialog as its
