@@ -115,6 +115,10 @@ for conns in 1 8 64; do
     printf "%-6s %-12s %10s %9s %9s %10s\n" "$conns" "$who" "$(median <<<"${rps[$who]}")" \
       "$(median <<<"${p50[$who]}")" "$(median <<<"${p99[$who]}")" "${errors[$who]}"
   done
+  # Round by round, in the order they ran: beside other load one round can
+  # differ from the next by half (where the scheduler put the two threads of
+  # a connection), and the medians alone would hide it.
+  printf "%-6s rounds req/s: quenvel%s; nginx%s\n" "$conns" "${rps[quenvel]}" "${rps[nginx]}"
   awk -v a="$(median <<<"${rps[quenvel]}")" -v b="$(median <<<"${rps[nginx]}")" -v c="$conns" \
     'BEGIN { if (b > 0) printf "%-6s ratio quenvel/nginx requests per second: %.2f (goal at least 1.0)\n", c, a / b }'
   awk -v a="$(median <<<"${p99[quenvel]}")" -v b="$(median <<<"${p99[nginx]}")" -v c="$conns" \
