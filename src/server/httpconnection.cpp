@@ -23,13 +23,22 @@ int64_t steadyNow() { return std::chrono::steady_clock::now().time_since_epoch()
 
 HttpConnection::HttpConnection(SocketClient* socket, IThreadManager* manager, uint16_t serverPort,
                                ThreadCount* live)
+    : HttpConnection(manager, serverPort, live) {
+  takeOver(socket);
+}
+
+HttpConnection::HttpConnection(IThreadManager* manager, uint16_t serverPort, ThreadCount* live)
     : MyThread(connectionStackSize, true),
-      socket_(socket),
+      socket_(nullptr),
       manager_(manager),
       live_(live),
       serverPort_(serverPort),
       idle_(steadyNow()) {
   if (live_) live_->add();
+}
+
+void HttpConnection::takeOver(SocketClient* socket) {
+  socket_ = socket;
   // The socket's options are set once for the whole connection: receives
   // wake at the idle time-out (the source waits longer within a request),
   // sends wait as long as a request may.
@@ -41,13 +50,35 @@ HttpConnection::HttpConnection(SocketClient* socket, IThreadManager* manager, ui
   setsockopt(socket_->handle(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+void HttpConnection::hand(SocketClient* socket) {
+  {
+    std::lock_guard<std::mutex> lock(handoffLock_);
+    takeOver(socket);
+    idle_ = steadyNow();  // idle since its accept
+  }
+  handedOver_.notify_one();
+}
+
+bool HttpConnection::waitForSocket() {
+  std::unique_lock<std::mutex> lock(handoffLock_);
+  handedOver_.wait(lock, [this] { return socket_ || closed_; });
+  return !closed_;
+}
+
 HttpConnection::~HttpConnection() {
   SocketClient::closeAndDelete(socket_);
   // The last touch of the server: it may be deleted as soon as this returns.
   if (live_) live_->remove();
 }
 
-void HttpConnection::closeSocket() { socket_->shutdownBoth(); }
+void HttpConnection::closeSocket() {
+  {
+    std::lock_guard<std::mutex> lock(handoffLock_);
+    closed_ = true;
+    if (socket_) socket_->shutdownBoth();
+  }
+  handedOver_.notify_one();
+}
 
 bool HttpConnection::idleSince(int64_t& since) const {
   since = idle_.load();
@@ -94,7 +125,11 @@ bool HttpConnection::serveOneRequest(SocketSource& source, SocketSink& sink) {
 }
 
 int HttpConnection::Entry() {
-  // The peer was checked before the connection was made (HttpServer::admit).
+  // The peer was checked before the socket came (HttpServer::admit).
+  if (!waitForSocket()) {
+    manager_->threadFinished(this);
+    return 0;
+  }
   // One source for the connection: bytes received past one request are the
   // start of the next.
   SocketSource source(*socket_);

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "core/mythread.h"
 #include "core/socketserver.h"
@@ -31,12 +33,25 @@ class HttpConnection : public MyThread {
   // until it is deleted. The thread is suspended until run().
   HttpConnection(SocketClient* socket, IThreadManager* manager, uint16_t serverPort,
                  ThreadCount* live = nullptr);
+  // A connection whose socket comes later: once run, its thread waits for
+  // hand() (or for closeSocket(), which ends it without a request). The
+  // server starts the next connection's thread this way ahead of its
+  // connection: a thread that has waited counts as light to the scheduler,
+  // which then runs it beside the peer that wakes it, and a thread made
+  // just for a connection counts as busy and stays on a CPU of its own.
+  HttpConnection(IThreadManager* manager, uint16_t serverPort, ThreadCount* live = nullptr);
   // Closes and deletes the socket; then leaves `live`.
   ~HttpConnection() override;
 
+  // Gives a connection made without a socket its accepted socket, taken
+  // over as by the first constructor; its thread then serves it. Once only,
+  // and not after closeSocket().
+  void hand(SocketClient* socket);
+
   // Shuts the socket down both ways, so that a receive or send blocked in the
   // connection's thread fails at once; the handle is closed by the destructor.
-  // Safe from any thread.
+  // A connection still waiting for its socket ends without one. Safe from any
+  // thread.
   void closeSocket();
 
   // Since when the connection has waited for its next request (the steady
@@ -58,12 +73,20 @@ class HttpConnection : public MyThread {
   bool serveOneRequest(SocketSource& source, SocketSink& sink);
   // Marks the connection busy with a request; false when it was taken off.
   bool beginRequest();
+  // Sets the options of a socket just taken over.
+  void takeOver(SocketClient* socket);
+  // Waits until the socket is handed over; false when the connection was
+  // closed first.
+  bool waitForSocket();
 
   // Values of idle_ besides an idle time.
   static constexpr int64_t busyMark = -1;
   static constexpr int64_t takenOffMark = -2;
 
-  SocketClient* socket_;
+  SocketClient* socket_;    // set once, under handoffLock_ when it comes later
+  std::mutex handoffLock_;  // guards socket_ and closed_ while the thread waits
+  std::condition_variable handedOver_;
+  bool closed_ = false;  // closeSocket() was called
   IThreadManager* manager_;
   ThreadCount* live_;
   uint16_t serverPort_;

@@ -48,6 +48,18 @@ size_t HttpServer::testSeamIdleCount() const {
 }
 
 void HttpServer::stopConnections() {
+  HttpConnection* spare;
+  {
+    std::lock_guard<std::mutex> lock(listLock_);
+    closing_ = true;
+    spare = spare_;
+    spare_ = nullptr;
+    if (spare) {
+      spare->requestStop();
+      spare->closeSocket();  // it waits for a socket: this ends it
+    }
+  }
+  if (spare) spare->stop();
   for (;;) {
     HttpConnection* connection;
     {
@@ -95,12 +107,30 @@ void HttpServer::admit(SocketClient* client) {
     SocketClient::closeAndDelete(client);
     return;
   }
-  HttpConnection* connection = new HttpConnection(client, this, local.port, &connectionObjects_);
-  if (!connection->run()) {
-    connection->stop();  // never ran: stop() deletes it, and the socket with it
-    return;
+  // The waiting thread takes the connection, and the next one's starts now.
+  // Without a waiting thread (one could not be started), the connection gets
+  // one of its own at once.
+  HttpConnection* connection = spare_;
+  spare_ = startSpare();
+  if (connection) {
+    connection->hand(client);
+  } else {
+    connection = new HttpConnection(client, this, local.port, &connectionObjects_);
+    if (!connection->run()) {
+      connection->stop();  // never ran: stop() deletes it, and the socket with it
+      return;
+    }
   }
   connections_.push_back(connection);
+}
+
+HttpConnection* HttpServer::startSpare() {
+  auto* connection = new HttpConnection(this, listener_->port(), &connectionObjects_);
+  if (!connection->run()) {
+    connection->stop();  // never ran: stop() deletes it
+    return nullptr;
+  }
+  return connection;
 }
 
 // Under listLock_. A listed connection has not passed its notification, so
@@ -128,6 +158,11 @@ bool HttpServer::takeOffLongestIdle() {
 }
 
 int HttpServer::Entry() {
+  {
+    // Before the first connection can come.
+    std::lock_guard<std::mutex> lock(listLock_);
+    if (!closing_) spare_ = startSpare();
+  }
   if (!listener_->listen()) return 0;
   while (!testDestroy()) {
     SocketClient* client = listener_->accept();

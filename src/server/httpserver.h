@@ -1,6 +1,7 @@
 // The page server's accept thread: listens on 127.0.0.1, hands every accepted
 // connection to a thread of its own (HttpConnection) and keeps the list of
-// live connections so that exit can stop them.
+// live connections so that exit can stop them. The next connection's thread
+// is started ahead and waits for it.
 //
 // Ownership: whoever creates the server owns it; it never deletes itself. Exit
 // calls stopConnections(), then stop(), then deletes it. The destructor also
@@ -70,9 +71,13 @@ class HttpServer : public MyThread, public IThreadManager {
   bool takeOffLongestIdle();
   // Waits up to acceptPollMs for a pending connection.
   void waitForConnection();
+  // A running connection that waits for its socket, or null when its thread
+  // could not be started. Under listLock_.
+  HttpConnection* startSpare();
 
   SocketServer* listener_;
   std::vector<HttpConnection*> connections_;  // not owned; in order of acceptance
+  HttpConnection* spare_ = nullptr;           // the next connection's thread, waiting for it
   ThreadCount connectionObjects_;             // every connection not yet deleted, listed or not
   mutable std::mutex listLock_;               // guards connections_ and closing_
   bool closing_ = false;

@@ -557,6 +557,33 @@ TEST(HttpServer, RequestsOnSocketsAnotherUserClosedAtOnceRunNothing) {
   EXPECT_TRUE(drained) << "connections stayed in the accept queue after the flood";
 }
 
+// Each connection is served by a thread started ahead of it, which waited
+// for it; the one waiting for the next connection ends with the server, as
+// do the connections' own.
+TEST(HttpServer, EndsEveryThreadItStarted) {
+  const size_t before = threadCount();
+  {
+    RunningServer s;
+    for (int i = 0; i < 3; ++i) {
+      const int fd = connectLoopback(s.port());
+      sendText(fd, "GET /sys/ HTTP/1.1\r\n\r\n");
+      EXPECT_NE(receiveThrough(fd, "Not found</body></html>", 2000).find("404 Not Found"), std::string::npos)
+          << "request " << i;
+      close(fd);
+    }
+    const int open = connectLoopback(s.port());  // still open when the server ends
+    ASSERT_TRUE(s.waitForConnections(1));
+    EXPECT_GT(threadCount(), before + 1) << "the accept thread and the one that waits";
+    s.server->stopConnections();
+    close(open);
+  }
+  // A thread that deleted its own connection leaves a moment after.
+  const auto start = Clock::now();
+  while (threadCount() != before && msSince(start) < 2000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(threadCount(), before);
+}
+
 TEST(HttpServer, StopEndsIdleConnectionsQuickly) {
   RunningServer s;
   std::vector<int> clients;
