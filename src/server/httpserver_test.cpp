@@ -561,6 +561,9 @@ TEST(HttpServer, RequestsOnSocketsAnotherUserClosedAtOnceRunNothing) {
 // for it; the one waiting for the next connection ends with the server, as
 // do the connections' own.
 TEST(HttpServer, EndsEveryThreadItStarted) {
+  // A thread started and joined first, so that what a runtime starts with
+  // the first thread of the process (a sanitizer's own) is counted.
+  std::thread([] {}).join();
   const size_t before = threadCount();
   {
     RunningServer s;
