@@ -21,12 +21,6 @@ int64_t steadyNow() { return std::chrono::steady_clock::now().time_since_epoch()
 
 }  // namespace
 
-HttpConnection::HttpConnection(SocketClient* socket, IThreadManager* manager, uint16_t serverPort,
-                               ThreadCount* live)
-    : HttpConnection(manager, serverPort, live) {
-  takeOver(socket);
-}
-
 HttpConnection::HttpConnection(IThreadManager* manager, uint16_t serverPort, ThreadCount* live)
     : MyThread(connectionStackSize, true),
       socket_(nullptr),
@@ -37,23 +31,19 @@ HttpConnection::HttpConnection(IThreadManager* manager, uint16_t serverPort, Thr
   if (live_) live_->add();
 }
 
-void HttpConnection::takeOver(SocketClient* socket) {
-  socket_ = socket;
-  // The socket's options are set once for the whole connection: receives
-  // wake at the idle time-out (the source waits longer within a request),
-  // sends wait as long as a request may.
-  socket_->setNonBlocking(false);
-  socket_->setTimeouts(idleTimeoutMs, requestTimeoutMs);
-  // A streamed file goes out as the header block and then its pieces;
-  // without this a piece waits for the peer's delayed acknowledgement.
-  int on = 1;
-  setsockopt(socket_->handle(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-}
-
 void HttpConnection::hand(SocketClient* socket) {
   {
     std::lock_guard<std::mutex> lock(handoffLock_);
-    takeOver(socket);
+    socket_ = socket;
+    // The socket's options are set once for the whole connection: receives
+    // wake at the idle time-out (the source waits longer within a request),
+    // sends wait as long as a request may.
+    socket_->setNonBlocking(false);
+    socket_->setTimeouts(idleTimeoutMs, requestTimeoutMs);
+    // A streamed file goes out as the header block and then its pieces;
+    // without this a piece waits for the peer's delayed acknowledgement.
+    int on = 1;
+    setsockopt(socket_->handle(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     idle_ = steadyNow();  // idle since its accept
   }
   handedOver_.notify_one();

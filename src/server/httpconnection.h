@@ -26,26 +26,23 @@ class HttpConnection : public MyThread {
   // A shorter limit for tests; 0 (the default) means requestHeadLimitMs.
   static inline std::atomic<int> testSeamRequestHeadLimitMs{0};
 
-  // Takes the accepted socket over (blocking mode, no Nagle delay between
-  // the header block and the body); `serverPort` is the server's own port,
-  // which a "host" header must name. The manager is told when the thread
-  // ends by itself. The connection counts itself in `live` (when given)
-  // until it is deleted. The thread is suspended until run().
-  HttpConnection(SocketClient* socket, IThreadManager* manager, uint16_t serverPort,
-                 ThreadCount* live = nullptr);
   // A connection whose socket comes later: once run, its thread waits for
   // hand() (or for closeSocket(), which ends it without a request). The
   // server starts the next connection's thread this way ahead of its
   // connection: a thread that has waited counts as light to the scheduler,
   // which then runs it beside the peer that wakes it, and a thread made
   // just for a connection counts as busy and stays on a CPU of its own.
+  // `serverPort` is the server's own port, which a "host" header must name.
+  // The manager is told when the thread ends by itself. The connection
+  // counts itself in `live` (when given) until it is deleted. The thread is
+  // suspended until run().
   HttpConnection(IThreadManager* manager, uint16_t serverPort, ThreadCount* live = nullptr);
   // Closes and deletes the socket; then leaves `live`.
   ~HttpConnection() override;
 
-  // Gives a connection made without a socket its accepted socket, taken
-  // over as by the first constructor; its thread then serves it. Once only,
-  // and not after closeSocket().
+  // Gives the connection its accepted socket and takes it over (blocking
+  // mode, no Nagle delay between the header block and the body); its thread
+  // then serves it. Once only, and not after closeSocket().
   void hand(SocketClient* socket);
 
   // Shuts the socket down both ways, so that a receive or send blocked in the
@@ -73,8 +70,6 @@ class HttpConnection : public MyThread {
   bool serveOneRequest(SocketSource& source, SocketSink& sink);
   // Marks the connection busy with a request; false when it was taken off.
   bool beginRequest();
-  // Sets the options of a socket just taken over.
-  void takeOver(SocketClient* socket);
   // Waits until the socket is handed over; false when the connection was
   // closed first.
   bool waitForSocket();
@@ -83,7 +78,7 @@ class HttpConnection : public MyThread {
   static constexpr int64_t busyMark = -1;
   static constexpr int64_t takenOffMark = -2;
 
-  SocketClient* socket_;    // set once, under handoffLock_ when it comes later
+  SocketClient* socket_;    // set once, by hand()
   std::mutex handoffLock_;  // guards socket_ and closed_ while the thread waits
   std::condition_variable handedOver_;
   bool closed_ = false;  // closeSocket() was called

@@ -108,19 +108,15 @@ void HttpServer::admit(SocketClient* client) {
     return;
   }
   // The waiting thread takes the connection, and the next one's starts now.
-  // Without a waiting thread (one could not be started), the connection gets
-  // one of its own at once.
-  HttpConnection* connection = spare_;
+  // Without a waiting thread (the last one could not be started), one is
+  // started for it at once; without that either, the connection is closed.
+  HttpConnection* connection = spare_ ? spare_ : startSpare();
   spare_ = startSpare();
-  if (connection) {
-    connection->hand(client);
-  } else {
-    connection = new HttpConnection(client, this, local.port, &connectionObjects_);
-    if (!connection->run()) {
-      connection->stop();  // never ran: stop() deletes it, and the socket with it
-      return;
-    }
+  if (!connection) {
+    SocketClient::closeAndDelete(client);
+    return;
   }
+  connection->hand(client);
   connections_.push_back(connection);
 }
 
